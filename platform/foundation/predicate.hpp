@@ -1,0 +1,81 @@
+#pragma once
+// Predicates over objects seen through key-value subjects: comparisons of a
+// key path with an argument, ANY over a collection, SUBQUERY with its
+// variable, @count, NOT, AND and OR. Arguments are always values, never
+// pasted into predicate text, so a value cannot change what a predicate does.
+//
+// Key paths: "key", "$variable.key", and either followed by ".stringValue",
+// which turns a number into its decimal text (a string stays itself).
+//
+// Semantics:
+// - Strings compare by UTF-16 code units; with both options by their
+//   foldCD keys (case and diacritics ignored).
+// - "==" and "!=" compare numbers numerically and strings exactly; a number
+//   never equals a string. The orderings compare numbers numerically and
+//   strings by code units; a number against a string is an EvaluationError.
+// - BeginsWith, Contains and EndsWith with an empty argument are false.
+// - Like is a whole-string glob ("*" any run, "?" one character); Matches is
+//   a whole-string ICU match and takes no options; an invalid pattern is an
+//   EvaluationError.
+// - A substring, Like or Matches test where either side is not a string is an
+//   EvaluationError.
+// - A null operand gives false, for Ne as well.
+// - AND and OR short-circuit from left to right; ANY and SUBQUERY stop at
+//   the first member that satisfies them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/error.hpp"
+#include "platform/foundation/value.hpp"
+
+namespace platform::pred {
+
+// What a predicate sees of an object. Unknown keys answer null / no members.
+// The pointers members() returns stay valid as long as the subject does.
+struct Subject {
+    virtual ~Subject() = default;
+    virtual Value value(std::string_view key) const = 0;
+    virtual std::vector<const Subject*> members(std::string_view /*collection*/) const { return {}; }
+};
+
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge, BeginsWith, Contains, EndsWith, Like, Matches };
+
+struct Options {
+    bool caseInsensitive = false;
+    bool diacriticInsensitive = false;
+};
+inline constexpr Options kCaseDiacriticInsensitive{true, true};
+
+// Raised while evaluating a predicate whose operands do not fit its relation,
+// as the platform's predicates raised "NSInvalidArgumentException".
+class EvaluationError : public Exception {
+public:
+    explicit EvaluationError(std::string reason) : Exception("NSInvalidArgumentException", std::move(reason)) {}
+};
+
+struct Node;
+using Ptr = std::shared_ptr<const Node>;
+
+// keyPath op arg
+Ptr compare(std::string keyPath, Op op, Options options, Value arg);
+// ANY collection.keyPath op arg
+Ptr any(std::string collection, std::string keyPath, Op op, Options options, Value arg);
+// collection.@count > 0
+Ptr countPositive(std::string collection);
+// SUBQUERY(collection, $variable, inner).@count > 0; inner sees each member as
+// itself and as $variable.
+Ptr subqueryAny(std::string collection, std::string variable, Ptr inner);
+Ptr negate(Ptr inner);
+Ptr both(Ptr left, Ptr right);
+Ptr either(Ptr left, Ptr right);
+
+// Throws EvaluationError.
+bool evaluate(const Ptr& predicate, const Subject& subject);
+
+// The canonical text of a predicate ("content CONTAINS[cd] \"x\"").
+std::string describe(const Ptr& predicate);
+
+}  // namespace platform::pred

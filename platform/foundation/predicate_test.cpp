@@ -1,0 +1,209 @@
+#include "platform/foundation/predicate.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace platform::pred {
+namespace {
+
+// A subject made of plain values and member lists.
+struct FakeSubject : Subject {
+    Dict values;
+    std::map<std::string, std::vector<const Subject*>, std::less<>> collections;
+
+    Value value(std::string_view key) const override {
+        const auto it = values.find(key);
+        return it == values.end() ? Value() : it->second;
+    }
+    std::vector<const Subject*> members(std::string_view key) const override {
+        const auto it = collections.find(key);
+        return it == collections.end() ? std::vector<const Subject*>{} : it->second;
+    }
+};
+
+// Counts the evaluations of a key, to see short-circuits.
+struct CountingSubject : FakeSubject {
+    mutable int reads = 0;
+    Value value(std::string_view key) const override {
+        ++reads;
+        return FakeSubject::value(key);
+    }
+};
+
+constexpr Options kExact{};
+constexpr Options kCD = kCaseDiacriticInsensitive;
+
+FakeSubject line(std::u16string text, int level = 0) {
+    FakeSubject s;
+    s.values["text"] = Value(std::move(text));
+    s.values["level"] = Value(level);
+    return s;
+}
+
+struct Case {
+    const char* name;
+    Op op;
+    Options options;
+    Value lhs, arg;
+    bool expected;
+};
+
+TEST(Predicate, ComparisonsOfStringsAndNumbers) {
+    const Case cases[] = {
+        {"string equal", Op::Eq, kExact, u"Café", u"Café", true},
+        {"equal counts case", Op::Eq, kExact, u"Café", u"café", false},
+        {"equal [cd] ignores case and accents", Op::Eq, kCD, u"Café", u"CAFE", true},
+        {"[cd] folds decomposed accents", Op::Eq, kCD, u"Cafe\u0301", u"café", true},
+        {"case only keeps accents", Op::Eq, Options{true, false}, u"Café", u"CAFE", false},
+        {"case only folds case", Op::Eq, Options{true, false}, u"Café", u"CAFÉ", true},
+        {"diacritics only keeps case", Op::Eq, Options{false, true}, u"Café", u"cafe", false},
+        {"diacritics only drops accents", Op::Eq, Options{false, true}, u"Café", u"Cafe", true},
+        {"not equal", Op::Ne, kExact, u"a", u"b", true},
+        {"numbers equal across integer and real", Op::Eq, kExact, 2, 2.0, true},
+        {"number never equals its text", Op::Eq, kExact, 2, u"2", false},
+        {"number differs from its text", Op::Ne, kExact, 2, u"2", true},
+        {"less numerically", Op::Lt, kExact, 9, 10, true},
+        {"less or equal", Op::Le, kExact, 1.5, 1.5, true},
+        {"greater", Op::Gt, kExact, -1, -2, true},
+        {"greater or equal false", Op::Ge, kExact, 1, 1.5, false},
+        {"strings order by code units", Op::Lt, kExact, u"Z", u"a", true},
+        {"dates as text order by date", Op::Lt, kExact, u"2020-01-31", u"2020-02-01", true},
+        {"ordering [cd] folds first", Op::Lt, kCD, u"Z", u"a", false},
+        {"begins with", Op::BeginsWith, kExact, u"Hello world", u"Hello", true},
+        {"begins with [cd]", Op::BeginsWith, kCD, u"Hello world", u"hÉllo", true},
+        {"ends with", Op::EndsWith, kExact, u"Hello world", u"world", true},
+        {"contains", Op::Contains, kExact, u"Hello world", u"o w", true},
+        {"contains counts case", Op::Contains, kExact, u"Hello world", u"WORLD", false},
+        {"empty argument never contained", Op::Contains, kExact, u"Hello", u"", false},
+        {"empty argument never begins", Op::BeginsWith, kExact, u"Hello", u"", false},
+        {"empty argument never ends", Op::EndsWith, kExact, u"Hello", u"", false},
+        {"like with star", Op::Like, kExact, u"Hello world", u"H*d", true},
+        {"like is whole text", Op::Like, kExact, u"Hello world", u"Hello", false},
+        {"like question is one character", Op::Like, kExact, u"cat", u"c?t", true},
+        {"like question is one code point", Op::Like, kExact, u"a\U0001F600b", u"a?b", true},
+        {"like star backtracks", Op::Like, kExact, u"abcabd", u"*ab?", true},
+        {"like [cd]", Op::Like, kCD, u"Crème brûlée", u"creme*", true},
+        {"like empty pattern matches empty text", Op::Like, kExact, u"", u"", true},
+        {"matches whole text", Op::Matches, kExact, u"abc123", u"[a-z]+\\d+", true},
+        {"matches is not a search", Op::Matches, kExact, u"abc123", u"\\d+", false},
+        {"null operand is false", Op::Eq, kExact, Value(), u"x", false},
+        {"null operand is false for not equal", Op::Ne, kExact, Value(), u"x", false},
+        {"null argument is false for not equal", Op::Ne, kExact, u"x", Value(), false},
+        {"number against no number is false", Op::Gt, kExact, 3, Value(), false},
+    };
+    for (const Case& c : cases) {
+        FakeSubject s;
+        s.values["k"] = c.lhs;
+        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), s), c.expected) << c.name;
+    }
+}
+
+TEST(Predicate, OperandsThatDoNotFitRaise) {
+    const Case cases[] = {
+        {"substring test on a number", Op::Contains, kCD, 12, u"1", false},
+        {"substring test with a number", Op::BeginsWith, kExact, u"12", 1, false},
+        {"like on a number", Op::Like, kExact, 12, u"1*", false},
+        {"matches on a number", Op::Matches, kExact, 12, u"1.", false},
+        {"invalid pattern", Op::Matches, kExact, u"abc", u"(", false},
+        {"number ordered against a string", Op::Lt, kExact, 1, u"2", false},
+    };
+    for (const Case& c : cases) {
+        FakeSubject s;
+        s.values["k"] = c.lhs;
+        EXPECT_THROW(evaluate(compare("k", c.op, c.options, c.arg), s), EvaluationError) << c.name;
+    }
+    try {
+        FakeSubject s;
+        s.values["k"] = Value(3);
+        evaluate(compare("k", Op::Contains, kCD, u"3"), s);
+    } catch (const EvaluationError& e) {
+        EXPECT_EQ(e.name(), "NSInvalidArgumentException");
+    }
+}
+
+TEST(Predicate, StringValueKeyPathComparesANumbersText) {
+    FakeSubject s = line(u"x", 12);
+    EXPECT_TRUE(evaluate(compare("level.stringValue", Op::Contains, kCD, u"2"), s));
+    EXPECT_TRUE(evaluate(compare("level.stringValue", Op::Matches, kExact, u"1\\d"), s));
+    EXPECT_FALSE(evaluate(compare("level.stringValue", Op::BeginsWith, kCD, u"2"), s));
+    s.values["level"] = Value(1.5);
+    EXPECT_TRUE(evaluate(compare("level.stringValue", Op::Eq, kExact, u"1.5"), s));
+    EXPECT_TRUE(evaluate(compare("text.stringValue", Op::Eq, kExact, u"x"), s));
+}
+
+TEST(Predicate, CollectionsAnyCountAndSubquery) {
+    FakeSubject done, due;
+    done.values = {{"name", Value(u"Done")}, {"value", Value(u"")}, {"numberValue", Value(0.0)}};
+    due.values = {{"name", Value(u"priority")}, {"value", Value(u"2")}, {"numberValue", Value(2.0)}};
+    FakeSubject tagged = line(u"task @Done @priority(2)");
+    tagged.collections["tags"] = {&done, &due};
+    FakeSubject untagged = line(u"note");
+
+    const Ptr anyDone = any("tags", "name", Op::Eq, kCD, u"done");
+    EXPECT_TRUE(evaluate(anyDone, tagged));
+    EXPECT_FALSE(evaluate(anyDone, untagged));
+    EXPECT_TRUE(evaluate(countPositive("tags"), tagged));
+    EXPECT_FALSE(evaluate(countPositive("tags"), untagged));
+
+    auto priorityOver = [](double n) {
+        return subqueryAny("tags", "tag",
+                           both(compare("$tag.name", Op::Eq, kCD, u"PRIORITY"), compare("$tag.numberValue", Op::Gt, kExact, n)));
+    };
+    EXPECT_TRUE(evaluate(priorityOver(1), tagged));
+    EXPECT_FALSE(evaluate(priorityOver(2), tagged));
+    EXPECT_FALSE(evaluate(priorityOver(0), untagged));
+
+    // One member must satisfy the whole inner condition, not each part separately.
+    const Ptr doneWithTwo = subqueryAny(
+        "tags", "tag", both(compare("$tag.name", Op::Eq, kCD, u"done"), compare("$tag.value", Op::Eq, kExact, u"2")));
+    EXPECT_FALSE(evaluate(doneWithTwo, tagged));
+
+    // Inside a subquery a plain key is the member itself; the variable stays bound in a nested one.
+    FakeSubject parent = line(u"Home:");
+    FakeSubject root;
+    FakeSubject child = line(u"- call");
+    child.collections["ancestors"] = {&parent, &root};
+    parent.collections["ancestors"] = {&root};
+    EXPECT_TRUE(evaluate(subqueryAny("ancestors", "ancestor", compare("text", Op::EndsWith, kExact, u":")), child));
+    EXPECT_TRUE(evaluate(subqueryAny("ancestors", "a",
+                                     subqueryAny("ancestors", "b", compare("$a.text", Op::Eq, kExact, u"Home:"))),
+                         child));
+    EXPECT_THROW(evaluate(compare("$nobody.text", Op::Eq, kExact, u"x"), child), EvaluationError);
+}
+
+TEST(Predicate, LogicShortCircuitsLeftToRight) {
+    CountingSubject s;
+    s.values["a"] = Value(1);
+    const Ptr yes = compare("a", Op::Eq, kExact, 1);
+    const Ptr no = compare("a", Op::Eq, kExact, 2);
+    const Ptr raises = compare("a", Op::Contains, kExact, u"1");
+
+    EXPECT_TRUE(evaluate(either(yes, raises), s));
+    EXPECT_FALSE(evaluate(both(no, raises), s));
+    EXPECT_THROW(evaluate(both(yes, raises), s), EvaluationError);
+    EXPECT_THROW(evaluate(either(no, raises), s), EvaluationError);
+    EXPECT_TRUE(evaluate(negate(no), s));
+    EXPECT_FALSE(evaluate(negate(negate(no)), s));
+
+    s.reads = 0;
+    EXPECT_TRUE(evaluate(either(yes, either(raises, raises)), s));
+    EXPECT_EQ(s.reads, 1);
+}
+
+TEST(Predicate, DescribeGivesCanonicalText) {
+    const Ptr tag = subqueryAny("tags", "tag",
+                                both(compare("$tag.name", Op::Eq, kCD, u"due"), compare("$tag.value", Op::Lt, kExact, u"2020-01-01")));
+    EXPECT_EQ(describe(tag), "SUBQUERY(tags, $tag, $tag.name ==[cd] \"due\" AND $tag.value < \"2020-01-01\").@count > 0");
+    EXPECT_EQ(describe(either(both(compare("level", Op::Ge, kExact, 2), countPositive("tags")),
+                              negate(any("tags", "name", Op::Eq, kCD, u"a\"b\\")))),
+              "(level >= 2 AND tags.@count > 0) OR NOT ANY tags.name ==[cd] \"a\\\"b\\\\\"");
+    EXPECT_EQ(describe(negate(both(countPositive("a"), negate(countPositive("b"))))),
+              "NOT (a.@count > 0 AND NOT b.@count > 0)");
+    EXPECT_EQ(describe(compare("x", Op::Matches, kExact, Value())), "x MATCHES nil");
+    EXPECT_EQ(describe(compare("x", Op::Ne, Options{true, false}, 1.25)), "x !=[c] 1.25");
+    EXPECT_EQ(describe(nullptr), "nil");
+}
+
+}  // namespace
+}  // namespace platform::pred

@@ -1,0 +1,55 @@
+#include "platform/testing/test_context.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+std::string sourceResourcesDir() {
+    // This file sits at <source>/platform/testing/.
+    std::filesystem::path here(__FILE__);
+    return (here.parent_path().parent_path().parent_path() / "resources").string();
+}
+
+namespace {
+
+std::string makeTemporaryContainer() {
+    auto pattern = (std::filesystem::temp_directory_path() / "rellumo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("cannot make a temporary container", pattern,
+                                                                          std::error_code(errno, std::generic_category()));
+    return pattern;
+}
+
+}  // namespace
+
+TestContext::TestContext(DispatchMode mode) : containerRoot_(makeTemporaryContainer()) {
+    auto loop = std::make_unique<VirtualRunLoop>(0);
+    loop_ = loop.get();
+    PlatformContext::Options options;
+    options.runLoop = std::move(loop);
+    options.dispatchMode = mode;
+    options.containerRoot = containerRoot_;
+    options.resourcesDir = sourceResourcesDir();
+    options.persistentSettings = false;
+    context_ = std::make_unique<PlatformContext>(std::move(options));
+    context_->install();
+}
+
+TestContext::~TestContext() {
+    context_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(containerRoot_, ignored);
+}
+
+void TestContext::expectNoPending() {
+    auto due = loop_->nextDue();
+    EXPECT_FALSE(due.has_value()) << "work is still queued on the run loop, due at t = " << *due;
+    if (context_->dispatcher().mode() == DispatchMode::Manual) {
+        EXPECT_EQ(context_->dispatcher().pendingJobs(), 0u) << "background jobs are still queued";
+    }
+}
+
+}  // namespace platform
