@@ -3,7 +3,8 @@
 # One folder, one library target. Sources are the folder's *.cpp files except
 # *_test.cpp; headers are included as "<folder>/<file>.hpp" from the repository
 # root. The folder's *_test.cpp files build one test binary, <target>_tests,
-# registered with ctest. RECURSE also takes the files of subfolders (used by
+# registered with ctest as one test (its cases may rely on running in order).
+# RECURSE also takes the files of subfolders (used by
 # platform/services, whose services each have a subfolder).
 function(rellumo_module target)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -31,8 +32,8 @@ function(rellumo_module target)
     add_executable(${target}_tests ${tests})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target}_tests PRIVATE RELLUMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${target}_tests COMMAND ${target}_tests --gtest_brief=1)
+    set_tests_properties(${target}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

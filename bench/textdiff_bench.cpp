@@ -1,0 +1,74 @@
+// The text diff on the undo and merge paths: one line changed in a large
+// document must make and apply its patch in time linear in the document's
+// size, and an unrelated pair of texts stops at the diff's deadline.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/textdiff/diff_match_patch.hpp"
+
+namespace {
+
+using textdiff::DiffMatchPatch;
+
+// An outline document of about `size` UTF-16 units.
+std::u16string document(std::size_t size) {
+    std::u16string text;
+    text.reserve(size + 64);
+    for (std::size_t line = 0; text.size() < size; ++line) {
+        text += line % 7 == 0 ? u"Project " : u"\t- task @due(2026-12-15) number ";
+        for (char c : std::to_string(line)) text += static_cast<char16_t>(c);
+        text += u'\n';
+    }
+    return text;
+}
+
+// The document with one line in the middle edited.
+std::u16string edited(const std::u16string& text) {
+    std::u16string result = text;
+    const std::size_t line = result.find(u'\n', result.size() / 2) + 1;
+    result.insert(line + 3, u"edited ");
+    return result;
+}
+
+void BM_PatchMakeOneLineChange(benchmark::State& state) {
+    const std::u16string before = document(static_cast<std::size_t>(state.range(0)));
+    const std::u16string after = edited(before);
+    DiffMatchPatch dmp;
+    for (auto _ : state) benchmark::DoNotOptimize(dmp.patch_make(before, after));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PatchMakeOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
+
+void BM_PatchApplyOneLineChange(benchmark::State& state) {
+    const std::u16string before = document(static_cast<std::size_t>(state.range(0)));
+    DiffMatchPatch dmp;
+    const std::vector<textdiff::Patch> patches = dmp.patch_make(before, edited(before));
+    std::size_t reports = 0;
+    const textdiff::EditReporter report = [&](std::size_t, std::size_t, const std::u16string&) { ++reports; };
+    for (auto _ : state) benchmark::DoNotOptimize(dmp.patch_apply(patches, before, report));
+    state.SetComplexityN(state.range(0));
+    state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PatchApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
+
+// Two unrelated texts: the deadline (50 ms here) bounds the diff.
+void BM_DiffMainUnrelatedTexts(benchmark::State& state) {
+    std::u16string a, b;
+    for (int i = 0; a.size() < 200'000; ++i) {
+        for (char c : std::to_string(i * 7919 % 100'003)) a += static_cast<char16_t>(c);
+        a += u' ';
+        for (char c : std::to_string(i * 104'729 % 99'991)) b += static_cast<char16_t>(c);
+        b += u' ';
+    }
+    DiffMatchPatch dmp;
+    dmp.Diff_Timeout = 0.05;
+    for (auto _ : state) benchmark::DoNotOptimize(dmp.diff_main(a, b));
+}
+BENCHMARK(BM_DiffMainUnrelatedTexts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#pragma once
+// Dropbox's content hash: SHA-256 over the concatenated SHA-256 digests of the
+// content's 4 MiB blocks, as lower-case hex. The server keeps its own copy so
+// that it checks the client's rather than agreeing with it by construction.
+
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+std::string dropboxContentHash(std::string_view content);
+
+}  // namespace tools

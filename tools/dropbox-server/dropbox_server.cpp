@@ -1,0 +1,529 @@
+#include "tools/dropbox-server/dropbox_server.hpp"
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include "tools/dropbox-server/content_hash.hpp"
+
+namespace tools {
+
+using json = nlohmann::json;
+
+namespace {
+
+const std::set<std::string> kContentRoutes = {"files/download", "files/upload"};
+
+std::string randomHex(std::size_t bytes) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned>(generator() & 0xff);
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+std::string base64UrlSha256(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    unsigned bits = 0, value = 0;
+    for (unsigned int i = 0; i < length; ++i) {
+        value = (value << 8) | digest[i];
+        bits += 8;
+        while (bits >= 6) {
+            out += kAlphabet[(value >> (bits - 6)) & 63];
+            bits -= 6;
+        }
+    }
+    if (bits > 0) out += kAlphabet[(value << (6 - bits)) & 63];
+    return out;
+}
+
+std::optional<std::int64_t> parseDate(const std::string& text) {
+    std::tm tm{};
+    const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+    if (!end || *end) return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
+bool isAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+void plainError(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(text, "text/plain; charset=utf-8");
+}
+
+void jsonReply(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+// The error value of a route error with this tag path; the upload route wraps its
+// write error in UploadWriteFailed, as the service does.
+json routeErrorValue(const std::string& route, const std::string& tagPath) {
+    std::vector<std::string> tags;
+    for (std::size_t start = 0;;) {
+        const auto slash = tagPath.find('/', start);
+        tags.push_back(tagPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    json inner = json::object();
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+        json level{{".tag", *it}};
+        if (!inner.empty()) level[*it] = inner;
+        inner = level;
+    }
+    if (route == "files/upload" && tags.size() > 1 && tags[0] == "path")
+        inner["path"] = json{{"reason", inner["path"]}, {"upload_session_id", ""}};
+    return inner;
+}
+
+void routeError(httplib::Response& res, const std::string& route, const std::string& tagPath) {
+    jsonReply(res, 409, {{"error_summary", tagPath + "/.."}, {"error", routeErrorValue(route, tagPath)}});
+}
+
+// FileMetadata or FolderMetadata where a route returns the struct rather than the Metadata union.
+json structJson(const TreeEntry& e) {
+    json j = ServerTree::metadataJson(e);
+    j.erase(".tag");
+    return j;
+}
+
+std::string treeTag(const TreeError& error, const std::string& lookupField, const std::string& writeField) {
+    return (error.kind == TreeError::Lookup ? lookupField : writeField) + "/" + error.tagPath;
+}
+
+// The part of the request a path argument must satisfy; the text explains a 400.
+std::optional<std::string> badPath(const std::string& route, const json& arg, bool rootAllowed) {
+    if (!arg.contains("path") || !arg["path"].is_string()) return "missing required field 'path'";
+    const std::string path = arg["path"];
+    if (path.empty()) {
+        if (rootAllowed) return std::nullopt;
+        return route == "files/get_metadata" ? "path: The root folder is unsupported." : "path: root is not a valid path";
+    }
+    if (path == "/") return "path: Specify the root folder as an empty string rather than as \"/\".";
+    if (path[0] != '/') return "path: '" + path + "' did not match pattern '(/(.|[\\r\\n])*)|(ns:[0-9]+(/(.|[\\r\\n])*)?)'";
+    if (path.back() == '/' && path.size() > 1) return "path: a trailing slash is not allowed";
+    return std::nullopt;
+}
+
+}  // namespace
+
+DropboxServer::DropboxServer() : http_(std::make_unique<httplib::Server>()) {
+    // Idle keep-alive connections hold stop() up for this long.
+    http_->set_keep_alive_timeout(1);
+    clock_ = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    installRoutes();
+}
+
+DropboxServer::~DropboxServer() {
+    stop();
+}
+
+bool DropboxServer::start(int port) {
+    if (port == 0) {
+        port_ = http_->bind_to_any_port("127.0.0.1");
+        if (port_ < 0) return false;
+    } else {
+        if (!http_->bind_to_port("127.0.0.1", port)) return false;
+        port_ = port;
+    }
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() only works once the listener runs.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void DropboxServer::stop() {
+    if (thread_.joinable()) {
+        http_->stop();
+        thread_.join();
+    }
+}
+
+std::string DropboxServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void DropboxServer::serveFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    tree_.mirrorTo(folder, now());
+}
+
+void DropboxServer::setClock(Clock clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void DropboxServer::setDefaultPageLimit(int limit) {
+    std::lock_guard lock(mutex_);
+    defaultPageLimit_ = limit;
+}
+
+void DropboxServer::setAccessTokenLifetime(int seconds) {
+    std::lock_guard lock(mutex_);
+    accessTokenLifetime_ = seconds;
+}
+
+std::int64_t DropboxServer::now() const {
+    return clock_();
+}
+
+void DropboxServer::injectFault(const std::string& route, Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_[route].push_back(std::move(fault));
+}
+
+std::optional<Fault> DropboxServer::takeFault(const std::string& route) {
+    auto it = faults_.find(route);
+    if (it == faults_.end() || it->second.empty()) return std::nullopt;
+    Fault fault = it->second.front();
+    if (--it->second.front().count <= 0) it->second.erase(it->second.begin());
+    return fault;
+}
+
+void DropboxServer::setBeforeRequestHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+std::vector<LoggedRequest> DropboxServer::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+int DropboxServer::requestCount(const std::string& route) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& r : log_) n += r.route == route;
+    return n;
+}
+
+void DropboxServer::clearRequestLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+TreeResult<TreeEntry> DropboxServer::putFile(const std::string& path, std::string content,
+                                             std::optional<std::int64_t> clientModified) {
+    std::lock_guard lock(mutex_);
+    return tree_.writeFile(path, std::move(content), {ServerTree::WriteMode::Overwrite, {}}, clientModified, now());
+}
+
+TreeResult<TreeEntry> DropboxServer::makeFolder(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return tree_.createFolder(path, now());
+}
+
+TreeResult<TreeEntry> DropboxServer::removePath(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return tree_.remove(path, std::nullopt);
+}
+
+std::optional<TreeEntry> DropboxServer::entry(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return tree_.lookup(path);
+}
+
+void DropboxServer::expireAccessTokens() {
+    std::lock_guard lock(mutex_);
+    accessTokens_.clear();
+}
+
+void DropboxServer::revokeAllTokens() {
+    std::lock_guard lock(mutex_);
+    accessTokens_.clear();
+    refreshTokens_.clear();
+}
+
+bool DropboxServer::isAccessTokenValid(const std::string& token) const {
+    std::lock_guard lock(mutex_);
+    const auto it = accessTokens_.find(token);
+    return it != accessTokens_.end() && it->second > now();
+}
+
+std::string DropboxServer::lastAuthorizeClientId() const {
+    std::lock_guard lock(mutex_);
+    return lastAuthorizeClientId_;
+}
+
+std::string DropboxServer::issueAccessToken() {
+    std::string token = "sl.lsrv" + std::to_string(++tokenCounter_) + "-" + randomHex(24);
+    accessTokens_[token] = now() + accessTokenLifetime_;
+    return token;
+}
+
+void DropboxServer::installRoutes() {
+    // The authorize page approves at once and sends the browser back with a code.
+    http_->Get("/oauth2/authorize", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        LoggedRequest entry{"oauth2/authorize", req.target, 0, false};
+        const auto param = [&](const char* key) { return req.get_param_value(key); };
+        if (param("response_type") != "code" || param("client_id").empty() || param("redirect_uri").empty() ||
+            param("code_challenge").empty() || param("code_challenge_method") != "S256") {
+            plainError(res, 400, "Invalid authorization request: code flow with a S256 code challenge is required.");
+        } else {
+            lastAuthorizeClientId_ = param("client_id");
+            const std::string code = randomHex(16);
+            codes_[code] = {param("client_id"), param("redirect_uri"), param("code_challenge")};
+            std::string location = param("redirect_uri");
+            location += location.find('?') == std::string::npos ? "?" : "&";
+            location += "code=" + code;
+            if (req.has_param("state")) location += "&state=" + httplib::detail::encode_query_param(param("state"));
+            res.set_redirect(location);
+        }
+        entry.status = res.status;
+        log_.push_back(entry);
+    });
+
+    http_->Post("/oauth2/token", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        LoggedRequest entry{"oauth2/token", req.body, 0, false};
+        const auto param = [&](const char* key) { return req.get_param_value(key); };
+        const auto fail = [&](const std::string& error, const std::string& description) {
+            jsonReply(res, 400, {{"error", error}, {"error_description", description}});
+        };
+        if (auto fault = takeFault("oauth2/token"); fault && fault->kind == Fault::ServerError) {
+            plainError(res, 500, "Internal server error");
+            entry.faulted = true;
+        } else if (param("grant_type") == "authorization_code") {
+            const auto it = codes_.find(param("code"));
+            if (it == codes_.end()) {
+                fail("invalid_grant", "code doesn't exist or has expired");
+            } else if (it->second.clientId != param("client_id") || it->second.redirectUri != param("redirect_uri")) {
+                fail("invalid_grant", "redirect_uri or client_id mismatch");
+                codes_.erase(it);
+            } else if (base64UrlSha256(param("code_verifier")) != it->second.challenge) {
+                fail("invalid_grant", "invalid code verifier");
+                codes_.erase(it);
+            } else {
+                codes_.erase(it);
+                const std::string refresh = "lsrv-refresh-" + randomHex(24);
+                refreshTokens_.insert(refresh);
+                jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
+                                     {"expires_in", accessTokenLifetime_}, {"refresh_token", refresh},
+                                     {"scope", "files.content.read files.content.write files.metadata.read"},
+                                     {"uid", "1"}, {"account_id", "dbid:lsrv-account"}});
+            }
+        } else if (param("grant_type") == "refresh_token") {
+            if (param("client_id").empty() || !refreshTokens_.count(param("refresh_token"))) {
+                fail("invalid_grant", "refresh token is invalid or revoked");
+            } else {
+                jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
+                                     {"expires_in", accessTokenLifetime_}});
+            }
+        } else {
+            fail("unsupported_grant_type", "grant_type is missing or unknown");
+        }
+        entry.status = res.status;
+        log_.push_back(entry);
+    });
+
+    http_->Post(R"(/2/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string route = req.matches[1];
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = hook_;
+        }
+        if (hook) hook(route);
+
+        std::lock_guard lock(mutex_);
+        tree_.rescanDisk(now());   // the served folder may have been edited directly
+        const bool contentRoute = kContentRoutes.count(route) > 0;
+        LoggedRequest entry{route, contentRoute ? req.get_header_value("Dropbox-API-Arg") : req.body, 0, false};
+        const auto finish = [&] {
+            entry.status = res.status;
+            log_.push_back(entry);
+        };
+
+        if (auto fault = takeFault(route)) {
+            entry.faulted = true;
+            switch (fault->kind) {
+            case Fault::DropConnection:
+                res.set_content_provider(1024, "application/json",
+                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                break;
+            case Fault::ServerError:
+                plainError(res, 500, "Internal server error");
+                break;
+            case Fault::RateLimited:
+                res.set_header("Retry-After", std::to_string(fault->retryAfter));
+                jsonReply(res, 429, {{"error_summary", "too_many_requests/.."},
+                                     {"error", {{"reason", {{".tag", "too_many_requests"}}},
+                                                {"retry_after", fault->retryAfter}}}});
+                break;
+            case Fault::Unavailable:
+                res.set_header("Retry-After", std::to_string(fault->retryAfter));
+                plainError(res, 503, "Service unavailable");
+                break;
+            case Fault::ExpiredToken:
+                jsonReply(res, 401, {{"error_summary", "expired_access_token/.."},
+                                     {"error", {{".tag", "expired_access_token"}}}});
+                break;
+            case Fault::RouteError:
+                routeError(res, route, fault->tagPath);
+                break;
+            }
+            return finish();
+        }
+
+        const std::string authorization = req.get_header_value("Authorization");
+        if (!authorization.starts_with("Bearer ") || authorization.size() <= 7) {
+            plainError(res, 400, "Error in call to API function \"" + route +
+                                     "\": Must provide HTTP header \"Authorization\" or URL parameter \"authorization\".");
+            return finish();
+        }
+        const std::string token = authorization.substr(7);
+        const auto tokenIt = accessTokens_.find(token);
+        if (tokenIt == accessTokens_.end()) {
+            jsonReply(res, 401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
+            return finish();
+        }
+        if (tokenIt->second <= now()) {
+            jsonReply(res, 401, {{"error_summary", "expired_access_token/.."}, {"error", {{".tag", "expired_access_token"}}}});
+            return finish();
+        }
+
+        if (route == "auth/token/revoke") {
+            accessTokens_.erase(tokenIt);
+            res.status = 200;
+            res.set_content("null", "application/json");
+            return finish();
+        }
+
+        json arg;
+        {
+            const std::string text = contentRoute ? req.get_header_value("Dropbox-API-Arg") : req.body;
+            if (contentRoute && !isAscii(text)) {
+                plainError(res, 400, "Error in call to API function \"" + route +
+                                         "\": HTTP header \"Dropbox-API-Arg\": could not decode input as JSON");
+                return finish();
+            }
+            if (!contentRoute && !req.get_header_value("Content-Type").starts_with("application/json")) {
+                plainError(res, 400, "Error in call to API function \"" + route +
+                                         "\": Bad HTTP \"Content-Type\" header: \"" + req.get_header_value("Content-Type") +
+                                         "\".  Expecting one of \"application/json\", \"application/json; charset=utf-8\", \"text/plain; charset=dropbox-cors-hack\".");
+                return finish();
+            }
+            arg = json::parse(text, nullptr, false);
+            if (arg.is_discarded() || !arg.is_object()) {
+                plainError(res, 400, "Error in call to API function \"" + route + "\": request body: could not decode input as JSON");
+                return finish();
+            }
+        }
+        const auto bad = [&](const std::string& why) {
+            plainError(res, 400, "Error in call to API function \"" + route + "\": request body: " + why);
+        };
+
+        if (route == "files/get_metadata") {
+            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
+            const std::string path = arg["path"];
+            if (auto found = tree_.lookup(path)) {
+                jsonReply(res, 200, ServerTree::metadataJson(*found));
+            } else if (auto gone = tree_.lookupDeleted(path); gone && arg.value("include_deleted", false)) {
+                jsonReply(res, 200, {{".tag", "deleted"}, {"name", gone->name}, {"path_lower", gone->pathLower},
+                                     {"path_display", gone->pathDisplay}});
+            } else {
+                routeError(res, route, "path/not_found");
+            }
+        } else if (route == "files/list_folder" || route == "files/list_folder/continue") {
+            std::string cursorId;
+            if (route == "files/list_folder") {
+                if (auto why = badPath(route, arg, true)) return bad(*why), finish();
+                if (arg.value("recursive", false)) return bad("recursive listing is not served here"), finish();
+                auto listing = tree_.list(arg["path"], arg.value("include_deleted", false));
+                if (!listing.ok()) return routeError(res, route, "path/" + listing.error.tagPath), finish();
+                const int limit = arg.contains("limit") ? arg["limit"].get<int>() : defaultPageLimit_;
+                if (limit < 1 || limit > 2000) return bad("limit: value must be between 1 and 2000"), finish();
+                cursorId = "lsrv-cursor-" + randomHex(12);
+                cursors_[cursorId] = {std::move(*listing.value), static_cast<std::size_t>(limit)};
+            } else {
+                if (!arg.contains("cursor") || !arg["cursor"].is_string()) return bad("missing required field 'cursor'"), finish();
+                cursorId = arg["cursor"];
+                if (!cursors_.count(cursorId)) return routeError(res, route, "reset"), finish();
+            }
+            auto& remaining = cursors_[cursorId].remaining;
+            const std::size_t limit = cursors_[cursorId].limit;
+            json entries = json::array();
+            const std::size_t n = std::min(limit, remaining.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& e = remaining[i];
+                entries.push_back(e.id.empty() ? json{{".tag", "deleted"}, {"name", e.name}, {"path_lower", e.pathLower},
+                                                      {"path_display", e.pathDisplay}}
+                                               : ServerTree::metadataJson(e));
+            }
+            remaining.erase(remaining.begin(), remaining.begin() + static_cast<std::ptrdiff_t>(n));
+            jsonReply(res, 200, {{"entries", entries}, {"cursor", cursorId}, {"has_more", !remaining.empty()}});
+        } else if (route == "files/create_folder_v2") {
+            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
+            auto made = tree_.createFolder(arg["path"], now());
+            if (!made.ok()) return routeError(res, route, "path/" + made.error.tagPath), finish();
+            jsonReply(res, 200, {{"metadata", structJson(*made.value)}});
+        } else if (route == "files/delete_v2") {
+            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
+            std::optional<std::string> parentRev;
+            if (arg.contains("parent_rev") && arg["parent_rev"].is_string()) parentRev = arg["parent_rev"];
+            auto removed = tree_.remove(arg["path"], parentRev);
+            if (!removed.ok()) return routeError(res, route, treeTag(removed.error, "path_lookup", "path_write")), finish();
+            jsonReply(res, 200, {{"metadata", ServerTree::metadataJson(*removed.value)}});
+        } else if (route == "files/download") {
+            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
+            auto found = tree_.lookup(arg["path"]);
+            if (!found) return routeError(res, route, "path/not_found"), finish();
+            if (found->isFolder) return routeError(res, route, "path/not_file"), finish();
+            res.status = 200;
+            res.set_header("Dropbox-API-Result", structJson(*found).dump(-1, ' ', true));
+            res.set_content(found->content, "application/octet-stream");
+        } else if (route == "files/upload") {
+            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
+            if (req.get_header_value("Content-Type") != "application/octet-stream") {
+                plainError(res, 400, "Error in call to API function \"files/upload\": Bad HTTP \"Content-Type\" header: \"" +
+                                         req.get_header_value("Content-Type") + "\".  Expecting one of \"application/octet-stream\".");
+                return finish();
+            }
+            ServerTree::WriteMode mode;
+            const json modeArg = arg.value("mode", json("add"));
+            const std::string modeTag = modeArg.is_string() ? modeArg.get<std::string>() : modeArg.value(".tag", "");
+            if (modeTag == "overwrite") {
+                mode.kind = ServerTree::WriteMode::Overwrite;
+            } else if (modeTag == "update" && modeArg.is_object() && modeArg.contains("update")) {
+                mode.kind = ServerTree::WriteMode::Update;
+                mode.rev = modeArg["update"];
+            } else if (modeTag != "add") {
+                return bad("mode: unknown tag '" + modeTag + "'"), finish();
+            }
+            std::optional<std::int64_t> clientModified;
+            if (arg.contains("client_modified")) {
+                clientModified = parseDate(arg["client_modified"].get<std::string>());
+                if (!clientModified) return bad("client_modified: not a timestamp"), finish();
+            }
+            if (arg.contains("content_hash") && arg["content_hash"] != dropboxContentHash(req.body))
+                return routeError(res, route, "content_hash_mismatch"), finish();
+            auto written = tree_.writeFile(arg["path"], req.body, mode, clientModified, now());
+            if (!written.ok()) return routeError(res, route, "path/" + written.error.tagPath), finish();
+            jsonReply(res, 200, structJson(*written.value));
+        } else {
+            plainError(res, 400, "Unknown API function: \"" + route + "\"");
+        }
+        finish();
+    });
+}
+
+}  // namespace tools

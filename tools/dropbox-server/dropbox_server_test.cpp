@@ -1,0 +1,213 @@
+// The server's own rules over HTTP, seen with a plain HTTP client: what the
+// app's client tests rely on without checking themselves.
+
+#include "tools/dropbox-server/dropbox_server.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "tools/dropbox-server/content_hash.hpp"
+
+namespace tools {
+namespace {
+
+using json = nlohmann::json;
+
+class DropboxServerTest : public ::testing::Test {
+protected:
+    virtual void prepare() {}
+    void SetUp() override {
+        prepare();
+        server.setClock([this] { return clock; });
+        ASSERT_TRUE(server.start());
+        client = std::make_unique<httplib::Client>(server.baseUrl());
+        token = link();
+    }
+
+    // The code flow as a browser and an app would run it; answers the access token.
+    std::string link() {
+        const std::string verifier = "verifier-0123456789-0123456789-0123456789-abc";
+        // base64url(sha256(verifier)), computed with the standard tools.
+        const std::string challenge = "uE2T3AGHOnS-NjpxOKWgYVLWgRsEsgk2csQmWWiPzr8";
+        auto res = client->Get("/oauth2/authorize?client_id=key&response_type=code&code_challenge=" + challenge +
+                               "&code_challenge_method=S256&redirect_uri=http%3A%2F%2F127.0.0.1%3A9%2F&state=s1");
+        EXPECT_EQ(res->status, 302);
+        const std::string location = res->get_header_value("Location");
+        EXPECT_TRUE(location.starts_with("http://127.0.0.1:9/?code=")) << location;
+        const std::string code = location.substr(location.find("code=") + 5, location.find("&state") - location.find("code=") - 5);
+        EXPECT_TRUE(location.ends_with("&state=s1"));
+        httplib::Params form{{"grant_type", "authorization_code"}, {"code", code}, {"client_id", "key"},
+                             {"code_verifier", verifier}, {"redirect_uri", "http://127.0.0.1:9/"}};
+        res = client->Post("/oauth2/token", form);
+        EXPECT_EQ(res->status, 200) << res->body;
+        return json::parse(res->body)["access_token"];
+    }
+
+    httplib::Result rpc(const std::string& route, const json& arg) {
+        return client->Post(("/2/" + route).c_str(), {{"Authorization", "Bearer " + token}}, arg.dump(), "application/json");
+    }
+    httplib::Result upload(const std::string& arg, const std::string& body) {
+        return client->Post("/2/files/upload", {{"Authorization", "Bearer " + token}, {"Dropbox-API-Arg", arg}}, body,
+                            "application/octet-stream");
+    }
+
+    std::int64_t clock = 1431445838;   // 2015-05-12T15:50:38Z
+    DropboxServer server;
+    std::unique_ptr<httplib::Client> client;
+    std::string token;
+};
+
+TEST(ContentHashTest, MatchesTheServicesDefinition) {
+    EXPECT_EQ(dropboxContentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(dropboxContentHash("hello"), "9595c9df90075148eb06860365df33584b75bff782a510c6cd4883a419833d50");
+    std::string big(4 * 1024 * 1024 + 10, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7 + 3) % 251);
+    EXPECT_EQ(dropboxContentHash(big), "6680e73bcc5cbbff118113bdb154d9cd1960a02bd1fc159d202d0c08c4d842c9");
+}
+
+TEST_F(DropboxServerTest, NamesAreCaseInsensitiveAndKeepTheirCase) {
+    auto res = upload(R"({"path":"/Notes/\u00c4pfel.TXT","mode":"add"})", "one");
+    ASSERT_EQ(res->status, 200) << res->body;
+    const auto file = json::parse(res->body);
+    EXPECT_EQ(file["path_display"], "/Notes/\xc3\x84pfel.TXT");
+    EXPECT_EQ(file["path_lower"], "/notes/\xc3\xa4pfel.txt");
+    EXPECT_EQ(file["server_modified"], "2015-05-12T15:50:38Z");
+    EXPECT_EQ(file["content_hash"], dropboxContentHash("one"));
+
+    res = rpc("files/get_metadata", {{"path", "/NOTES/\xc3\xa4PFEL.txt"}});
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(json::parse(res->body)["id"], file["id"]);
+    // The parent was made on the way, with its own id.
+    res = rpc("files/get_metadata", {{"path", "/notes"}});
+    EXPECT_EQ(json::parse(res->body)[".tag"], "folder");
+}
+
+TEST_F(DropboxServerTest, WriteModesAndConflicts) {
+    const auto first = json::parse(upload(R"({"path":"/a.txt","mode":"add"})", "v1")->body);
+    // add onto a different file conflicts; onto the same content it is no change.
+    auto res = upload(R"({"path":"/a.txt","mode":"add"})", "v2");
+    EXPECT_EQ(res->status, 409);
+    EXPECT_EQ(json::parse(res->body)["error"]["path"]["reason"]["conflict"][".tag"], "file");
+    EXPECT_EQ(json::parse(upload(R"({"path":"/a.txt","mode":"add"})", "v1")->body)["rev"], first["rev"]);
+    // update needs the current revision.
+    res = upload(R"({"path":"/a.txt","mode":{".tag":"update","update":"000000000001"}})", "v2");
+    EXPECT_EQ(res->status, 409);
+    res = upload(json{{"path", "/a.txt"}, {"mode", {{".tag", "update"}, {"update", first["rev"]}}}}.dump(), "v2");
+    ASSERT_EQ(res->status, 200);
+    EXPECT_NE(json::parse(res->body)["rev"], first["rev"]);
+    EXPECT_EQ(upload(R"({"path":"/a.txt","mode":"overwrite"})", "v3")->status, 200);
+    EXPECT_EQ(server.entry("/A.TXT")->content, "v3");
+
+    EXPECT_EQ(json::parse(rpc("files/create_folder_v2", {{"path", "/a.txt"}})->body)["error_summary"], "path/conflict/file/..");
+    EXPECT_EQ(upload(R"({"path":"/a.txt/b","mode":"add"})", "x")->status, 409);
+    // Non-ASCII in the header must be escaped.
+    EXPECT_EQ(upload("{\"path\":\"/\xc3\xa4.txt\"}", "x")->status, 400);
+}
+
+TEST_F(DropboxServerTest, DeletedSetAndPaging) {
+    for (const char* name : {"/d/1", "/d/2", "/d/3", "/d/4", "/d/5"}) ASSERT_TRUE(server.putFile(name, name).ok());
+    ASSERT_TRUE(server.removePath("/d/3").ok());
+    auto res = rpc("files/get_metadata", {{"path", "/d/3"}});
+    EXPECT_EQ(res->status, 409);
+    EXPECT_EQ(json::parse(res->body)["error_summary"], "path/not_found/..");
+    res = rpc("files/get_metadata", {{"path", "/d/3"}, {"include_deleted", true}});
+    EXPECT_EQ(json::parse(res->body)[".tag"], "deleted");
+
+    std::vector<std::string> names;
+    auto page = json::parse(rpc("files/list_folder", {{"path", "/d"}, {"limit", 3}})->body);
+    while (true) {
+        for (const auto& e : page["entries"]) names.push_back(e["name"]);
+        if (!page["has_more"]) break;
+        page = json::parse(rpc("files/list_folder/continue", {{"cursor", page["cursor"]}})->body);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "4", "5"}));
+    EXPECT_EQ(server.requestCount("files/list_folder/continue"), 1);
+
+    EXPECT_EQ(rpc("files/list_folder", {{"path", "/"}})->status, 400);
+    EXPECT_EQ(rpc("files/get_metadata", {{"path", ""}})->status, 400);
+    EXPECT_EQ(json::parse(rpc("files/delete_v2", {{"path", "/nothing"}})->body)["error_summary"], "path_lookup/not_found/..");
+}
+
+TEST_F(DropboxServerTest, FaultsTokensAndHooks) {
+    server.injectFault("files/get_metadata", {Fault::RateLimited, 2, 7, {}});
+    server.injectFault("files/get_metadata", {Fault::RouteError, 1, 0, "path/not_found"});
+    for (int i = 0; i < 2; ++i) {
+        auto res = rpc("files/get_metadata", {{"path", "/x"}});
+        EXPECT_EQ(res->status, 429);
+        EXPECT_EQ(res->get_header_value("Retry-After"), "7");
+    }
+    EXPECT_EQ(rpc("files/get_metadata", {{"path", "/x"}})->status, 409);
+
+    server.injectFault("files/list_folder", {Fault::DropConnection, 1, 0, {}});
+    auto dropped = rpc("files/list_folder", {{"path", ""}});
+    EXPECT_TRUE(!dropped || dropped->body.empty());
+
+    int hooked = 0;
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/list_folder" && hooked++ == 0) server.putFile("/other-device.txt", "hi");
+    });
+    auto listing = json::parse(rpc("files/list_folder", {{"path", ""}})->body);
+    EXPECT_EQ(listing["entries"][0]["name"], "other-device.txt");
+
+    server.expireAccessTokens();
+    auto res = rpc("files/list_folder", {{"path", ""}});
+    EXPECT_EQ(res->status, 401);
+    EXPECT_EQ(json::parse(res->body)["error"][".tag"], "invalid_access_token");
+    EXPECT_EQ(client->Post("/2/files/list_folder", "{}", "application/json")->status, 400);
+}
+
+class DropboxServerFolderTest : public DropboxServerTest {
+protected:
+    void prepare() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Sub");
+        std::ofstream(dir / "Sub" / "note.txt") << "from disk";
+        server.serveFolder(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string onDisk(const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("dropbox-server-test-" + std::to_string(::getpid()));
+};
+
+TEST_F(DropboxServerFolderTest, ServesAndMirrorsAFolderOnDisk) {
+    EXPECT_EQ(server.entry("/sub/NOTE.txt")->content, "from disk");
+    ASSERT_EQ(upload(R"({"path":"/Sub/new.txt","mode":"add"})", "written")->status, 200);
+    EXPECT_EQ(onDisk(dir / "Sub" / "new.txt"), "written");
+    ASSERT_EQ(rpc("files/delete_v2", {{"path", "/sub/note.txt"}})->status, 200);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Sub" / "note.txt"));
+    ASSERT_EQ(rpc("files/create_folder_v2", {{"path", "/Sub/Deeper"}})->status, 200);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Sub" / "Deeper"));
+}
+
+TEST_F(DropboxServerFolderTest, EditsMadeOnDiskShowUpAsAnotherDevicesChanges) {
+    const auto before = json::parse(rpc("files/get_metadata", {{"path", "/Sub/note.txt"}})->body);
+    std::ofstream(dir / "Sub" / "note.txt") << "edited on disk, longer";
+    std::ofstream(dir / "added.txt") << "added";
+    std::filesystem::remove_all(dir / "Sub");
+    std::filesystem::create_directories(dir / "Sub");
+    std::ofstream(dir / "Sub" / "note.txt") << "edited on disk, longer";
+
+    const auto after = json::parse(rpc("files/get_metadata", {{"path", "/Sub/note.txt"}})->body);
+    EXPECT_NE(after["rev"], before["rev"]);
+    EXPECT_NE(after["content_hash"], before["content_hash"]);
+    EXPECT_EQ(rpc("files/get_metadata", {{"path", "/added.txt"}})->status, 200);
+
+    std::filesystem::remove(dir / "added.txt");
+    auto res = rpc("files/get_metadata", {{"path", "/added.txt"}, {"include_deleted", true}});
+    EXPECT_EQ(json::parse(res->body)[".tag"], "deleted");
+}
+
+}  // namespace
+}  // namespace tools
