@@ -1,0 +1,66 @@
+// Evaluating a parsed query over every line of a generated outline: the
+// cost must grow linearly with the number of lines.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/query_parser.hpp"
+#include "model/root_section.hpp"
+#include "model/section_subject.hpp"
+#include "platform/foundation/text.hpp"
+
+namespace {
+
+// Projects of twenty lines: tasks with tags, notes, a nested project.
+std::u16string outline(int lines) {
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) {
+        const std::u16string n = platform::u16(std::to_string(i));
+        switch (i % 20) {
+            case 0: text += u"Project " + n + u":\n"; break;
+            case 1: text += u"\tNotes about project " + n + u" and what it needs\n"; break;
+            case 10: text += u"\tStage " + n + u": @priority(" + platform::u16(std::to_string(i % 5)) + u")\n"; break;
+            default:
+                text += (i % 20 > 10 ? u"\t\t- " : u"\t- ") + std::u16string(u"Task ") + n + u" buy milk and bread";
+                if (i % 3 == 0) text += u" @done(2026-12-0" + platform::u16(std::to_string(1 + i % 9)) + u")";
+                if (i % 4 == 0) text += u" @due(2026-11-2" + platform::u16(std::to_string(i % 10)) + u")";
+                if (i % 7 == 0) text += u" @priority(" + platform::u16(std::to_string(i % 5)) + u")";
+                text += u"\n";
+        }
+    }
+    return text;
+}
+
+const model::RootSection& document(int lines) {
+    static std::map<int, std::shared_ptr<model::RootSection>> documents;
+    auto& root = documents[lines];
+    if (!root) root = model::Section::rootSectionFromString(outline(lines));
+    return *root;
+}
+
+void evaluateQuery(benchmark::State& state, std::u16string_view query) {
+    const model::RootSection& root = document(static_cast<int>(state.range(0)));
+    const auto matches = model::SectionSubject::matching(model::QueryParser::sharedInstance().parse(query));
+    for (auto _ : state) {
+        int64_t selected = 0;
+        for (model::Section* s = root.firstChild(); s; s = s->treeOrderNext()) selected += matches(*s) ? 1 : 0;
+        benchmark::DoNotOptimize(selected);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_QueryWords(benchmark::State& state) { evaluateQuery(state, u"milk and bread"); }
+void BM_QueryTags(benchmark::State& state) { evaluateQuery(state, u"@priority > 2 or @due < 2026-11-25 and not @done"); }
+void BM_QueryProject(benchmark::State& state) { evaluateQuery(state, u"project \"Stage 1\" and type = task"); }
+
+BENCHMARK(BM_QueryWords)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryTags)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryProject)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

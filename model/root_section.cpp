@@ -1,0 +1,155 @@
+#include "model/root_section.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "model/change_batch.hpp"
+#include "model/tracked_location.hpp"
+#include "model/tree.hpp"
+#include "platform/foundation/error.hpp"
+
+namespace model {
+
+RootSection::RootSection() { storeLevel(-1); }
+
+void RootSection::setLevel(std::int64_t, bool) { throw platform::Exception("Can't set level on root", ""); }
+
+SectionPtr RootSection::parentRemoveChild(Section* parent, Section* child) {
+    assert(child->parent_ == parent);
+    Section* previous = child->previousSibling_;
+    SectionPtr owned = previous ? std::move(previous->nextSibling_) : std::move(parent->firstChild_);
+    SectionPtr next = std::move(child->nextSibling_);
+    if (next) next->previousSibling_ = previous;
+    if (parent->lastChild_ == child) parent->lastChild_ = previous;
+    if (previous)
+        previous->nextSibling_ = std::move(next);
+    else
+        parent->firstChild_ = std::move(next);
+    --parent->countOfChildren_;
+    parent->childIndexesCounted_ = false;
+    child->previousSibling_ = nullptr;
+    child->parent_ = nullptr;
+    return owned;
+}
+
+void RootSection::parentInsertChildAfterSibling(Section* parent, SectionPtr child, Section* sibling) {
+    if (child->parent_) child = parentRemoveChild(child->parent_, child.get());
+    assert(!sibling || sibling->parent_ == parent);
+    Section* section = child.get();
+    ++parent->countOfChildren_;
+    parent->childIndexesCounted_ = false;
+    if (sibling) {
+        section->nextSibling_ = std::move(sibling->nextSibling_);
+        sibling->nextSibling_ = std::move(child);
+    } else {
+        section->nextSibling_ = std::move(parent->firstChild_);
+        parent->firstChild_ = std::move(child);
+    }
+    section->previousSibling_ = sibling;
+    if (section->nextSibling_)
+        section->nextSibling_->previousSibling_ = section;
+    else
+        parent->lastChild_ = section;
+    section->parent_ = parent;
+}
+
+void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previous) {
+    assert(section && !section->parent());
+    if (previous == this) previous = nullptr;
+    ChangeBatch batch(tree());
+    Section* inserted = section.get();
+    Section* following = previous ? previous->treeOrderNext() : firstChild();
+    parentInsertChildAfterSibling(previous ? previous : this, std::move(section), nullptr);
+    inserted->fixTreeParentFromSection(previous);
+    // The lines after it that are deeper move under it, with their subtrees.
+    Section* last = inserted->leftmostDescendantOrSelf();
+    while (following && following->level() > inserted->level()) {
+        Section* next = following->treeOrderNextSkippingInterior();
+        following->fixTreeParentFromSection(last);
+        last = following;
+        following = next;
+    }
+    inserted->setTree(tree());
+}
+
+void RootSection::insertSubtreeSectionBefore(SectionPtr section, Section* next) {
+    insertSubtreeSectionAfter(std::move(section), next ? next->treeOrderPrevious() : lastSection());
+}
+
+SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChildren, bool fixLocations) {
+    assert(section->root() == this);
+    Tree* tree = this->tree();
+    ChangeBatch batch(tree);
+    Section* previous = section->treeOrderPrevious();
+    std::vector<std::shared_ptr<TrackedLocation>> locations;
+    const bool collect = fixLocations && tree && tree->hasTrackedLocations();
+    if (includeChildren) {
+        if (collect)
+            for (Section* s : section->descendantsWithSelf())
+                for (auto& location : tree->trackedLocationsFor(s)) locations.push_back(std::move(location));
+    } else if (collect) {
+        locations = tree->trackedLocationsFor(section);
+    }
+    SectionPtr removed = parentRemoveChild(section->parent(), section);
+    section->setTree(nullptr);
+    if (!includeChildren && section->firstChild()) {
+        // The children stay where they were in document order and are placed
+        // again by their levels.
+        Section* under = previous ? previous : this;
+        std::vector<Section*> moved;
+        moved.reserve(section->countOfChildren());
+        while (Section* child = section->firstChild()) {
+            parentInsertChildAfterSibling(under, parentRemoveChild(section, child), moved.empty() ? nullptr : moved.back());
+            child->setTree(tree);
+            moved.push_back(child);
+        }
+        Section* before = under;
+        for (Section* child : moved) {
+            child->fixTreeParentFromSection(before);
+            before = child;
+        }
+    }
+    if (!locations.empty()) {
+        Section* target = previous ? previous : (firstChild() ? firstChild() : this);
+        const std::uint64_t offset = previous ? static_cast<std::uint64_t>(previous->selfStringLength() - 1) : 0;
+        for (const auto& location : locations) {
+            location->setSectionID(target->uniqueID());
+            location->setSectionOffset(offset);
+        }
+    }
+    return removed;
+}
+
+void RootSection::replaceSubtreeCharactersInRange(platform::Range range, std::u16string_view string) {
+    ChangeBatch batch(tree());
+    const std::int64_t end = range.location + range.length;
+    std::vector<Section*> touched;
+    std::int64_t firstStart = 0;
+    Section* afterTouched = nullptr;
+    std::int64_t start = 0;
+    for (Section* section = firstChild(); section; section = section->treeOrderNext()) {
+        if (start > end) break;
+        const std::int64_t length = section->selfStringLength();
+        if (start + length > range.location) {
+            if (touched.empty()) firstStart = start;
+            touched.push_back(section);
+        }
+        start += length;
+    }
+    if (!touched.empty()) afterTouched = touched.back()->treeOrderNext();
+
+    std::u16string text;
+    for (Section* section : touched) text += section->selfString();
+    if (touched.empty()) {
+        text = string;
+    } else {
+        const auto offset = static_cast<std::size_t>(std::max<std::int64_t>(range.location - firstStart, 0));
+        const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(range.length), text.size() - offset);
+        text.replace(offset, length, string);
+    }
+    for (Section* section : touched) removeSubtreeSection(section, false);
+    if (text.empty()) return;
+    for (SectionPtr& section : sectionsFromString(text)) insertSubtreeSectionBefore(std::move(section), afterTouched);
+}
+
+}  // namespace model

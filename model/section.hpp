@@ -1,0 +1,219 @@
+#pragma once
+// One line of an outline and one node of its tree: level, type, content with
+// its tags inline, and the links to parent, siblings and children. The shape
+// of the tree follows from the levels (see RootSection); a section owns its
+// children, and parent, sibling, last-child and tree links do not own.
+//
+// Sections are always held by std::shared_ptr (make them with
+// sectionWithString or std::make_shared<NodewickSection>): a section taken
+// out of a tree is handed to the caller, and a tree keeps its deleted
+// sections alive until its "TreeChanged" has been delivered.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/section_enumerator.hpp"
+#include "model/tag.hpp"
+#include "platform/foundation/text.hpp"
+
+namespace model {
+
+class RootSection;
+class Tree;
+class Section;
+using SectionPtr = std::shared_ptr<Section>;
+
+// The type of a line; a root section has 0.
+enum SectionType : std::uint64_t {
+    SectionTypeProject = 1,
+    SectionTypeTask = 2,
+    SectionTypeNote = 3,
+};
+
+class Section : public std::enable_shared_from_this<Section> {
+public:
+    virtual ~Section();
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+    // --- Whole texts -------------------------------------------------------
+
+    // A new section of the outline format parsed from one line.
+    static SectionPtr sectionWithString(std::u16string_view line);
+    // The line without its final line end (LF, CR LF, CR or U+2029); raises
+    // "Bad Section String" when it holds more than one line.
+    static std::u16string validateSectionString(std::u16string_view string);
+    // A detached root holding the text's lines; an empty text gives one
+    // empty line, no text (nullopt) none. Never raises.
+    static std::shared_ptr<RootSection> rootSectionFromString(std::optional<std::u16string_view> text);
+    // The top-level sections of the text, each detached with its subtree.
+    static std::vector<SectionPtr> sectionsFromString(std::optional<std::u16string_view> text);
+    // The written lines of exactly these sections (not their children).
+    static std::u16string sectionsToString(const std::vector<Section*>& sections, bool includeTags);
+    static std::u16string sectionToString(const Section& section, bool includeTags);
+    // The sections, in the given order, without those that have an ancestor
+    // among them.
+    static std::vector<Section*> commonAncestorsForSections(const std::vector<Section*>& sections);
+
+    // --- Properties --------------------------------------------------------
+
+    Tree* tree() const { return tree_; }
+    // "n" and a process-wide counter; fixed for the section's life.
+    const std::string& uniqueID() const { return uniqueID_; }
+    // Leading tabs; -1 for a root.
+    std::int64_t level() const { return level_; }
+    // The line without level tabs, task prefix and project colon; tags inline.
+    const std::u16string& content() const { return content_; }
+    SectionType type() const { return type_; }
+    Section* parent() const { return parent_; }
+    Section* previousSibling() const { return previousSibling_; }
+    Section* nextSibling() const { return nextSibling_.get(); }
+    Section* firstChild() const { return firstChild_.get(); }
+    Section* lastChild() const { return lastChild_; }
+    std::uint64_t countOfChildren() const { return countOfChildren_; }
+    bool isBlank() const { return content_.empty(); }
+    // Number of previous siblings; the positions of a parent's children are
+    // counted once after each change of its children.
+    std::uint64_t index() const;
+    // The written line with its final line feed, cached until the line changes.
+    const std::u16string& selfString() const;
+    std::int64_t selfStringLength() const { return static_cast<std::int64_t>(selfString().size()); }
+    // "project", "task", "note" ("unknown" for other values) for a line of
+    // the outline format; nullopt for a root.
+    virtual std::optional<std::u16string> typeAsString() const { return std::nullopt; }
+
+    // --- Line edits --------------------------------------------------------
+
+    // Stores the content and parses the line written from it, so type and
+    // level follow the text. Content holding a line break raises "Bad
+    // Section String" and changes nothing.
+    void setContent(std::u16string_view content);
+    // Replaces a range of the content (raises "NSRangeException" for a range
+    // outside it), in one change batch, and reports the update to the tree.
+    void replaceContentInRange(platform::Range range, std::u16string_view string);
+    virtual void setType(SectionType type);
+    // Moves the line and its subtree by the same number of levels.
+    void setLevel(std::int64_t level) { setLevel(level, true); }
+    // One change batch. With includeChildren false only this line moves; its
+    // children are placed again by their levels. Raises "Can't set level without including
+    // children unless connected to root." for a detached section without
+    // children included.
+    virtual void setLevel(std::int64_t level, bool includeChildren);
+    // The written line changed: clears its cache and tells the tree.
+    void noteSelfStringChanged();
+    // Parses one line into level, type and content.
+    virtual void setSelfString(std::u16string_view line) = 0;
+    // Appends the written line, final line feed included.
+    virtual void writeSelfToString(std::u16string& string, bool includeTags) const = 0;
+
+    // --- Tags --------------------------------------------------------------
+
+    // The content's tags in content order (a copy).
+    std::vector<Tag> tags() const;
+    // The first tag named exactly `name` (case counts), whatever its value;
+    // nullopt when none or when the name is empty.
+    std::optional<Tag> tagWithOnlyName(std::u16string_view name) const;
+    // The first tag equal in name and value to a tag parsed from "@" + name
+    // (which may carry a value in parentheses).
+    std::optional<Tag> tagWithName(std::u16string_view name) const { return findTagWithName(name); }
+    // As tagWithName; when none is found and create is true, every tag parsed
+    // from "@" + name is appended to the content.
+    std::optional<Tag> tagWithName(std::u16string_view name, bool createIfNeccessary);
+    void addTag(const Tag& tag);
+    // Leaves the content as it is when the tag is not in it as a tag.
+    void removeTag(const Tag& tag);
+
+    // --- Navigation --------------------------------------------------------
+
+    virtual bool isRoot() const { return false; }
+    // The root at the top of the parent chain; nullptr when detached.
+    RootSection* root() const;
+    Section* treeOrderNext() const;
+    // The line before in document order; nullptr before the first line.
+    Section* treeOrderPrevious() const;
+    // The first section after this section's subtree.
+    Section* treeOrderNextSkippingInterior() const;
+    // The last section of the subtree (last-child links down).
+    Section* leftmostDescendantOrSelf() const;
+    // First-child links down to a leaf.
+    Section* rightmostDescendantOrSelf() const;
+    // Positions among siblings from the top-level ancestor down; sorts
+    // sections into document order.
+    std::vector<std::uint64_t> treeIndexPath() const;
+    // Whether other is an ancestor of this section (both spell the same test).
+    bool isAncestor(const Section* other) const;
+    bool isDecendent(const Section* other) const { return isAncestor(other); }
+    // Parent, grandparent, ... the root included.
+    SectionEnumerator ancestors() const;
+    // The subtree in document order without / with this section.
+    SectionEnumerator descendants() const;
+    SectionEnumerator descendantsWithSelf() const;
+    // The direct children; empty when there are none.
+    SectionEnumerator enumeratorOfChildren() const;
+
+    // --- Children ----------------------------------------------------------
+    // Inserting detaches the section from its parent first and gives it this
+    // section's level + 1, its descendants shifted by the same amount.
+
+    void addChildrenObject(SectionPtr section) { insertChildrenObjectAfter(std::move(section), lastChild_); }
+    // After child's previous sibling; nullptr: after the last child.
+    void insertChildrenObjectBefore(SectionPtr section, Section* child);
+    // After child's subtree; nullptr: first, directly after this line.
+    void insertChildrenObjectAfter(SectionPtr section, Section* child);
+    // Takes the section out with its subtree and hands it to the caller.
+    SectionPtr removeChildrenObject(Section* section);
+    // In a tree, takes out only the section's line; its children stay and are
+    // placed by their levels.
+    SectionPtr removeChildrenObjectWithoutChild(Section* section);
+    SectionPtr removeFromParent();
+    SectionPtr removeFromParentWithoutChild();
+
+protected:
+    Section();
+
+    void storeType(SectionType type) { type_ = type; }
+    void storeContent(std::u16string content) { content_ = std::move(content); }
+    void storeLevel(std::int64_t level) { level_ = level; }
+    void clearTagsCache() { tags_.reset(); }
+    void clearSelfStringCache() { selfString_.reset(); }
+
+private:
+    friend class RootSection;
+    friend class Tree;
+
+    // The parsed tags, parsed on first use.
+    const std::vector<Tag>& cachedTags() const;
+    std::optional<Tag> findTagWithName(std::u16string_view name) const;
+    // The level rule: links this section under the nearest section at or
+    // before `previous` (in document order) whose level is smaller.
+    void fixTreeParentFromSection(Section* previous);
+    // Registers this section and its subtree with a tree, or unregisters them.
+    void setTree(Tree* tree);
+    // Counted by the tree for the app-icon badge: a task not tagged done.
+    bool isOpenTask() const;
+
+    Tree* tree_ = nullptr;
+    std::string uniqueID_;
+    std::int64_t level_ = 0;
+    std::u16string content_;
+    SectionType type_ = SectionType{0};
+    mutable std::optional<std::vector<Tag>> tags_;
+    mutable std::optional<std::u16string> selfString_;
+    Section* parent_ = nullptr;
+    Section* previousSibling_ = nullptr;
+    SectionPtr nextSibling_;
+    SectionPtr firstChild_;
+    Section* lastChild_ = nullptr;
+    std::uint64_t countOfChildren_ = 0;
+    mutable std::uint64_t index_ = 0;
+    // Whether the children's index_ values are up to date.
+    mutable bool childIndexesCounted_ = false;
+    // Whether the tree's open-task count includes this section.
+    bool countedAsOpenTask_ = false;
+};
+
+}  // namespace model

@@ -1,0 +1,12 @@
+#include "model/tag_subject.hpp"
+
+namespace model {
+
+platform::Value TagSubject::value(std::string_view key) const {
+    if (key == kName) return platform::Value(tag_->name());
+    if (key == kValue) return tag_->value() ? platform::Value(*tag_->value()) : platform::Value();
+    if (key == kNumberValue) return platform::Value(tag_->numberValue());
+    return {};
+}
+
+}  // namespace model

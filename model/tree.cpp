@@ -1,0 +1,263 @@
+#include "model/tree.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <set>
+#include <unordered_set>
+
+#include "model/change_batch.hpp"
+#include "model/icon_badge.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/system_log.hpp"
+#include "platform/foundation/text.hpp"
+
+namespace model {
+
+Tree::Tree() { setTextContent(std::nullopt); }
+
+Tree::Tree(std::u16string_view textContent) { setTextContent(textContent); }
+
+Tree::~Tree() {
+    // Sections and locations that others still hold outlive the tree.
+    for (Section* section : rootSection_->descendantsWithSelf()) section->tree_ = nullptr;
+    for (auto& [id, locations] : trackedLocations_)
+        for (auto& location : locations) location->tree_ = nullptr;
+}
+
+Section* Tree::lastSection() const {
+    return rootSection_->firstChild() ? rootSection_->leftmostDescendantOrSelf() : nullptr;
+}
+
+Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
+    auto found = uniqueIDsToSections_.find(std::string(uniqueID));
+    return found == uniqueIDsToSections_.end() ? nullptr : found->second;
+}
+
+// --- Text ------------------------------------------------------------------
+
+const std::u16string& Tree::textContent() const {
+    if (!textContent_) {
+        std::u16string text;
+        for (const Section* section : enumeratorOfSubtreeSections()) text += section->selfString();
+        textContent_ = std::move(text);
+    }
+    return *textContent_;
+}
+
+void Tree::setTextContent(std::optional<std::u16string_view> text) {
+    ChangeBatch batch(this);
+    if (rootSection_) rootSection_->setTree(nullptr);
+    rootSection_ = Section::rootSectionFromString(text);
+    rootSection_->setTree(this);
+}
+
+// --- Change batches ------------------------------------------------------------
+
+void Tree::beginChangingSections() {
+    ++changingSections_;
+    textContent_.reset();
+}
+
+void Tree::endChangingSections() {
+    assert(changingSections_ > 0);
+    --changingSections_;
+    textContent_.reset();
+    if (changingSections_ == 0) {
+        // The sets are handed over before the post, so that a batch made by an
+        // observer starts afresh.
+        TreeChangedSections sections;
+        sections.emplace(InsertedSectionsKey, std::exchange(insertedSections_, {}));
+        sections.emplace(UpdatedSectionsKey, std::exchange(updatedSections_, {}));
+        sections.emplace(DeletedSectionsKey, std::exchange(deletedSections_, {}));
+        platform::NotificationCenter::defaultCenter().post(TreeChanged, this, {}, std::move(sections));
+        updateIconBadgeNumberCount();
+    }
+    if (!delegate_) return;
+    if (skipSave_) {
+        if (changingSections_ == 0) skipSave_ = false;
+        return;
+    }
+    delegate_->saveToDisk();
+    if (delegate_ && delegate_->windowMode() == NewCloudWindowMode) delegate_->saveToCloud();
+}
+
+void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view) {
+    ChangeBatch batch(this);
+    if (!deletedSections_.contains(section) && !insertedSections_.contains(section))
+        updatedSections_.insert(section->shared_from_this());
+    if (section->tree_ == this) recountOpenTask(section);
+}
+
+void Tree::setSectionForID(Section* section) {
+    ChangeBatch batch(this);
+    uniqueIDsToSections_[section->uniqueID()] = section;
+    insertedSections_.insert(section->shared_from_this());
+    updatedSections_.erase(section);
+    if (openTaskCount_) {
+        section->countedAsOpenTask_ = section->isOpenTask();
+        *openTaskCount_ += section->countedAsOpenTask_;
+    }
+}
+
+void Tree::removeSectionForID(Section* section) {
+    ChangeBatch batch(this);
+    deletedSections_.insert(section->shared_from_this());
+    updatedSections_.erase(section);
+    insertedSections_.erase(section);
+    uniqueIDsToSections_.erase(section->uniqueID());
+    if (openTaskCount_) {
+        *openTaskCount_ -= section->countedAsOpenTask_;
+        section->countedAsOpenTask_ = false;
+    }
+}
+
+void Tree::recountOpenTask(Section* section) {
+    if (!openTaskCount_) return;
+    const bool open = section->isOpenTask();
+    *openTaskCount_ += static_cast<std::int64_t>(open) - static_cast<std::int64_t>(section->countedAsOpenTask_);
+    section->countedAsOpenTask_ = open;
+}
+
+// --- Tags --------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::u16string> sorted(std::set<std::u16string> distinct) {
+    return std::vector<std::u16string>(distinct.begin(), distinct.end());
+}
+
+}  // namespace
+
+std::vector<std::u16string> Tree::allTagNames() const {
+    std::set<std::u16string> names;
+    for (const Section* section : enumeratorOfSubtreeSections())
+        for (const Tag& tag : section->cachedTags()) names.insert(tag.name());
+    return sorted(std::move(names));
+}
+
+std::vector<std::u16string> Tree::sectionTags() const {
+    std::set<std::u16string> written;
+    for (const Section* section : enumeratorOfSubtreeSections())
+        for (const Tag& tag : section->cachedTags())
+            if (tag.value() && !tag.value()->empty()) written.insert(tag.description());
+    return sorted(std::move(written));
+}
+
+std::vector<std::u16string> Tree::tagsAndOneValueArray() const {
+    std::set<std::u16string> entries;
+    for (const std::u16string& written : sectionTags()) {
+        // "@name(value)": the name part cannot hold "(", the value cannot hold ")".
+        const std::size_t open = written.find(u'(');
+        const std::u16string name = written.substr(0, open);
+        std::u16string_view value = std::u16string_view(written).substr(open + 1);
+        value = value.substr(0, value.find(u')'));
+        std::size_t skip = 0;
+        while (skip < value.size() && (platform::isWhitespace(value[skip]) || value[skip] == u'\u0085' || value[skip] == u'\v'))
+            ++skip;
+        value.remove_prefix(skip);
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = value.find(u',', start);
+            const std::u16string_view piece = value.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+            entries.insert(name + u"(" + std::u16string(piece) + u")");
+            if (comma == std::u16string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+    return sorted(std::move(entries));
+}
+
+// --- Search --------------------------------------------------------------------
+
+Section* Tree::firstSubtreeSectionMatchingPredicate(const SectionPredicate& predicate) const {
+    for (Section* section : enumeratorOfSubtreeSections())
+        if (!predicate || predicate(*section)) return section;
+    return nullptr;
+}
+
+std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPredicate& predicate, bool includeAncestors,
+                                                               bool includeDescendants) const {
+    std::vector<SectionPtr> result;
+    std::unordered_set<const Section*> seen;
+    try {
+        Section* section = firstSection();
+        while (section) {
+            if (predicate && !predicate(*section)) {
+                section = section->treeOrderNext();
+                continue;
+            }
+            if (includeAncestors) {
+                std::vector<Section*> unseen;
+                for (Section* a = section->parent(); a && !a->isRoot() && !seen.count(a); a = a->parent()) unseen.push_back(a);
+                for (auto a = unseen.rbegin(); a != unseen.rend(); ++a) {
+                    result.push_back((*a)->shared_from_this());
+                    seen.insert(*a);
+                }
+                seen.insert(section);
+            }
+            result.push_back(section->shared_from_this());
+            if (includeDescendants) {
+                for (Section* descendant : section->descendants()) result.push_back(descendant->shared_from_this());
+                section = section->treeOrderNextSkippingInterior();
+            } else {
+                section = section->treeOrderNext();
+            }
+        }
+    } catch (const std::exception& exception) {
+        platform::systemLog(platform::u16(exception.what()));
+        return {};
+    } catch (...) {
+        platform::systemLog(u"unknown exception while evaluating a predicate");
+        return {};
+    }
+    return result;
+}
+
+// --- Badge -------------------------------------------------------------------
+
+void Tree::updateIconBadgeNumberCount() {
+    IconBadge* badge = platform::context().extension<IconBadge>();
+    if (!badge) return;
+    if (!badge->iconBadgeNumberEnabled()) {
+        openTaskCount_.reset();
+        badge->setApplicationIconBadgeNumber(0);
+        return;
+    }
+    if (!openTaskCount_) {
+        std::int64_t count = 0;
+        for (Section* section : enumeratorOfSubtreeSections()) {
+            section->countedAsOpenTask_ = section->isOpenTask();
+            count += section->countedAsOpenTask_;
+        }
+        openTaskCount_ = count;
+    }
+    badge->setApplicationIconBadgeNumber(*openTaskCount_);
+}
+
+// --- Tracked locations -----------------------------------------------------------
+
+void Tree::addTrackedLocation(std::shared_ptr<TrackedLocation> location) {
+    if (location->tree_) location->tree_->removeTrackedLocation(location.get());
+    location->tree_ = this;
+    trackedLocations_[location->sectionID()].push_back(std::move(location));
+}
+
+void Tree::removeTrackedLocation(TrackedLocation* location) {
+    if (location->tree_ != this) return;
+    auto filed = trackedLocations_.find(location->sectionID());
+    if (filed != trackedLocations_.end()) {
+        auto& locations = filed->second;
+        locations.erase(std::remove_if(locations.begin(), locations.end(),
+                                       [location](const auto& held) { return held.get() == location; }),
+                        locations.end());
+        if (locations.empty()) trackedLocations_.erase(filed);
+    }
+    location->tree_ = nullptr;
+}
+
+std::vector<std::shared_ptr<TrackedLocation>> Tree::trackedLocationsFor(const Section* section) const {
+    auto filed = trackedLocations_.find(section->uniqueID());
+    return filed == trackedLocations_.end() ? std::vector<std::shared_ptr<TrackedLocation>>{} : filed->second;
+}
+
+}  // namespace model

@@ -1,0 +1,151 @@
+#pragma once
+// One open document's outline. A tree owns its root section and through it
+// every line, maps section ids to sections, and batches changes: the end of
+// each outermost batch posts "TreeChanged" once with the inserted, updated
+// and deleted sections, and every batch end asks the delegate to save.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/root_section.hpp"
+#include "model/section.hpp"
+#include "model/section_set.hpp"
+#include "model/tracked_location.hpp"
+#include "model/tree_delegate.hpp"
+
+namespace model {
+
+inline constexpr std::string_view TreeChanged = "TreeChanged";
+inline constexpr std::string_view InsertedSectionsKey = "InsertedSectionsKey";
+inline constexpr std::string_view UpdatedSectionsKey = "UpdatedSectionsKey";
+inline constexpr std::string_view DeletedSectionsKey = "DeletedSectionsKey";
+
+// The payload of "TreeChanged": the three sets under their keys, each
+// present, possibly empty.
+using TreeChangedSections = std::map<std::string, SectionSet, std::less<>>;
+
+// A condition on sections; an empty function selects every section.
+using SectionPredicate = std::function<bool(const Section&)>;
+
+class Tree {
+public:
+    // A tree without sections.
+    Tree();
+    // A tree of the text's lines (an empty text gives one empty note).
+    explicit Tree(std::u16string_view textContent);
+    ~Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // --- Structure ---------------------------------------------------------
+
+    RootSection* rootSection() const { return rootSection_.get(); }
+    Section* firstSection() const { return rootSection_->firstChild(); }
+    Section* lastSection() const;
+    // Every section in document order, the root excluded.
+    SectionEnumerator enumeratorOfSubtreeSections() const { return rootSection_->descendants(); }
+    Section* valueInSectionsWithID(std::string_view uniqueID) const;
+
+    void addSubtreeSectionsObject(SectionPtr section) { rootSection_->insertSubtreeSectionBefore(std::move(section), nullptr); }
+    void insertSubtreeSectionBefore(SectionPtr section, Section* next) {
+        rootSection_->insertSubtreeSectionBefore(std::move(section), next);
+    }
+    void insertSubtreeSectionAfter(SectionPtr section, Section* previous) {
+        rootSection_->insertSubtreeSectionAfter(std::move(section), previous);
+    }
+    SectionPtr removeSubtreeSectionsObject(Section* section, bool includeChildren) {
+        return rootSection_->removeSubtreeSection(section, includeChildren);
+    }
+
+    // --- Text --------------------------------------------------------------
+
+    // Every written line in document order; cached until a batch begins or
+    // ends, so the reference is valid until then.
+    const std::u16string& textContent() const;
+    // Replaces every section by the lines of the text (none for nullopt).
+    void setTextContent(std::optional<std::u16string_view> text);
+    // An edit of the document text, applied by parsing anew the lines it touches.
+    void replaceTextContentCharactersInRange(platform::Range range, std::u16string_view string) {
+        rootSection_->replaceSubtreeCharactersInRange(range, string);
+    }
+
+    // --- Change batches ----------------------------------------------------
+
+    void beginChangingSections();
+    void endChangingSections();
+    void sectionUpdated(Section* section) { sectionUpdated(section, platform::Range{platform::kNotFound, 0}, {}); }
+    void sectionUpdated(Section* section, platform::Range range, std::u16string_view string);
+    TreeDelegate* delegate() const { return delegate_; }
+    // Not owned.
+    void setDelegate(TreeDelegate* delegate) { delegate_ = delegate; }
+    // No save is asked for until the next outermost batch has ended, that
+    // batch's nested ends included.
+    void setSkipSave(bool skipSave) { skipSave_ = skipSave; }
+
+    // --- Tags --------------------------------------------------------------
+
+    // The distinct tag names, sorted.
+    std::vector<std::u16string> allTagNames() const;
+    // The distinct written forms of tags with a non-empty value, sorted.
+    std::vector<std::u16string> sectionTags() const;
+    // "@name(piece)" for each comma-separated piece of each value, distinct, sorted.
+    std::vector<std::u16string> tagsAndOneValueArray() const;
+
+    // --- Search ------------------------------------------------------------
+
+    Section* firstSubtreeSectionMatchingPredicate(const SectionPredicate& predicate) const;
+    std::vector<SectionPtr> subtreeSectionsMatchingPredicate(const SectionPredicate& predicate) const {
+        return subtreeSectionsMatchingPredicate(predicate, false, false);
+    }
+    // The matches in document order, each preceded by its ancestors not yet
+    // listed (outermost first) and/or followed by its descendants. An
+    // exception from the predicate is logged and gives an empty result.
+    std::vector<SectionPtr> subtreeSectionsMatchingPredicate(const SectionPredicate& predicate, bool includeAncestors,
+                                                             bool includeDescendants) const;
+
+    // --- Badge -------------------------------------------------------------
+
+    // Sets the app-icon badge to the number of tasks not tagged done (0 when
+    // the setting is off). The count is kept up to date with every change
+    // while the badge is on, so this costs nothing per line.
+    void updateIconBadgeNumberCount();
+
+    // --- Tracked locations -------------------------------------------------
+
+    void addTrackedLocation(std::shared_ptr<TrackedLocation> location);
+    void removeTrackedLocation(TrackedLocation* location);
+    // The locations filed under the section's id, in registration order.
+    std::vector<std::shared_ptr<TrackedLocation>> trackedLocationsFor(const Section* section) const;
+
+private:
+    friend class Section;
+    friend class RootSection;
+    friend class NodewickSection;
+
+    // Registration, reached through Section::setTree.
+    void setSectionForID(Section* section);
+    void removeSectionForID(Section* section);
+    bool hasTrackedLocations() const { return !trackedLocations_.empty(); }
+    void recountOpenTask(Section* section);
+
+    std::shared_ptr<RootSection> rootSection_;
+    std::uint64_t changingSections_ = 0;
+    SectionSet insertedSections_, updatedSections_, deletedSections_;
+    std::unordered_map<std::string, Section*> uniqueIDsToSections_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
+    mutable std::optional<std::u16string> textContent_;
+    TreeDelegate* delegate_ = nullptr;
+    bool skipSave_ = false;
+    // Tasks not tagged done, kept while the badge is on; nullopt otherwise.
+    std::optional<std::int64_t> openTaskCount_;
+};
+
+}  // namespace model
