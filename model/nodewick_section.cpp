@@ -1,6 +1,7 @@
 #include "model/nodewick_section.hpp"
 
 #include "model/change_batch.hpp"
+#include "model/query_parser.hpp"
 #include "model/tag.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree.hpp"
@@ -121,10 +122,11 @@ std::optional<std::u16string> NodewickSection::typeAsString() const {
 }
 
 std::u16string NodewickSection::goToProjectSearchText() const {
-    std::u16string query = u"project = \"" + content() + u"\"";
+    // Quoted so that any project text, double quotes included, reads back exactly.
+    std::u16string query = u"project = " + QueryParser::quotedValue(content());
     for (const Section* a = parent(); a && !a->isRoot(); a = a->parent())
         if (a->type() == SectionTypeProject && !a->content().empty())
-            query = u"project = \"" + a->content() + u"\" and " + query;
+            query = u"project = " + QueryParser::quotedValue(a->content()) + u" and " + query;
     return query;
 }
 

@@ -160,8 +160,10 @@ TEST_F(QuerySelection, GoToProjectSelectsExactlyThatProject) {
     auto& projectX = static_cast<NodewickSection&>(*line(6));
     EXPECT_EQ(select(projectX.goToProjectSearchText()), (std::vector<int>{6, 7, 8}));
 
-    // Any project text, quotes included, can be selected exactly.
-    EXPECT_EQ(select(u"project = " + QueryParser::quotedValue(line(10)->content())), (std::vector<int>{10, 11}));
+    // A project whose text holds double quotes, too.
+    auto& sayHi = static_cast<NodewickSection&>(*line(10));
+    EXPECT_EQ(sayHi.goToProjectSearchText(), u"project = \"Say \"\"hi\"\"\"");
+    EXPECT_EQ(select(sayHi.goToProjectSearchText()), (std::vector<int>{10, 11}));
 }
 
 }  // namespace
