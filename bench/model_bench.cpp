@@ -1,6 +1,7 @@
 // The outline model's hot paths on generated documents of 1k, 10k and 100k
 // lines: parsing and writing grow linearly with the document; editing one
-// line inside a change batch costs the same whatever the document's size.
+// line inside a change batch costs the same whatever the document's size;
+// undo and redo of a typed line grow linearly.
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,24 @@ void editLineInBatch(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(editLineInBatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
+
+// Undoing and redoing one typed line: the commits diff the whole text and
+// each edit finds its line by a walk, so the cost grows with the document
+// only linearly; the re-parse itself touches the one line.
+void undoTypedLine(benchmark::State& state) {
+    Tree tree(generatedDocument(static_cast<int>(state.range(0))));
+    Section* line = tree.firstSection();
+    for (auto i = state.range(0) / 2; i > 0 && line; --i) line = line->treeOrderNext();
+    line->replaceContentInRange({0, 0}, u"typed ");
+    tree.commitCurrentPatch(u"Typing");
+    model::TreeUndoManager& undo = *tree.undoManager();
+    for (auto _ : state) {
+        undo.undo();
+        undo.redo();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(undoTypedLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

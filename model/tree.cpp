@@ -11,12 +11,23 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/undo_manager.hpp"
 
 namespace model {
 
-Tree::Tree() { setTextContent(std::nullopt); }
-
-Tree::Tree(std::u16string_view textContent) { setTextContent(textContent); }
+Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16string_view> textContent)
+    : commitedTextContentPatches_(std::move(patchHistory)) {
+    // No undo manager yet, so parsing the text opens no undo step.
+    setTextContent(textContent);
+    commitedTextContent_ = this->textContent();
+    undoManager_ = std::make_unique<TreeUndoManager>();
+    // A pending step (typing, say) closes before an undo or redo runs.
+    auto commitPending = [this](const platform::Notification&) { commitCurrentPatch(std::nullopt); };
+    const platform::UndoManager* manager = undoManager_.get();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    willUndoToken_ = center.observe(std::string(platform::NSUndoManagerWillUndoChangeNotification), manager, commitPending);
+    willRedoToken_ = center.observe(std::string(platform::NSUndoManagerWillRedoChangeNotification), manager, commitPending);
+}
 
 Tree::~Tree() {
     // Sections and locations that others still hold outlive the tree.
@@ -38,7 +49,12 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
 
 const std::u16string& Tree::textContent() const {
     if (!textContent_) {
+        // One allocation: growing a text of megabytes step by step costs
+        // several times the copy.
+        std::size_t length = 0;
+        for (const Section* section : enumeratorOfSubtreeSections()) length += section->selfString().size();
         std::u16string text;
+        text.reserve(length);
         for (const Section* section : enumeratorOfSubtreeSections()) text += section->selfString();
         textContent_ = std::move(text);
     }
@@ -50,6 +66,54 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
     if (rootSection_) rootSection_->setTree(nullptr);
     rootSection_ = Section::rootSectionFromString(text);
     rootSection_->setTree(this);
+}
+
+// --- Undo --------------------------------------------------------------------
+
+void Tree::openUndoStep() {
+    uncommitedTextContentPatch_ = std::make_shared<TextContentPatch>();
+    undoManager_->beginUndoGrouping();
+    undoManager_->registerUndo(this, [this, step = uncommitedTextContentPatch_] { undoPatch(*step); });
+}
+
+void Tree::commitCurrentPatch(std::optional<std::u16string> actionName) {
+    if (!uncommitedTextContentPatch_) return;
+    const TextContentPatchPtr step = std::exchange(uncommitedTextContentPatch_, nullptr);
+    std::u16string text = textContent();
+    step->patches = textdiff::DiffMatchPatch().patch_make(commitedTextContent_, text);
+    if (!step->patches.empty()) {
+        commitedTextContentPatches_.push_back(step);
+        if (actionName) undoManager_->setActionName(std::move(*actionName));
+    }
+    undoManager_->endUndoGrouping();
+    commitedTextContent_ = std::move(text);
+}
+
+textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& patches,
+                                            std::optional<std::u16string> actionName) {
+    textdiff::PatchApplication result;
+    {
+        ChangeBatch batch(this);
+        // A copy: every reported edit clears the cached text.
+        const std::u16string text = textContent();
+        result = textdiff::DiffMatchPatch().patch_apply(
+            patches, text, [this](std::size_t location, std::size_t length, const std::u16string& replacement) {
+                replaceTextContentCharactersInRange(
+                    {static_cast<std::int64_t>(location), static_cast<std::int64_t>(length)}, replacement);
+            });
+    }
+    commitCurrentPatch(std::move(actionName));
+    return result;
+}
+
+void Tree::undoPatch(const TextContentPatch& step) {
+    // Each patch's place counts the edits of the patches before it, so the
+    // reversed patches go last first: each then finds the text it expects
+    // where it expects it.
+    std::vector<textdiff::Patch> reversed;
+    reversed.reserve(step.patches.size());
+    for (auto patch = step.patches.rbegin(); patch != step.patches.rend(); ++patch) reversed.push_back(patch->reverse());
+    applyPatch(reversed, std::nullopt);
 }
 
 // --- Change batches ------------------------------------------------------------
@@ -64,6 +128,7 @@ void Tree::endChangingSections() {
     --changingSections_;
     textContent_.reset();
     if (changingSections_ == 0) {
+        if (!uncommitedTextContentPatch_ && undoManager_) openUndoStep();
         // The sets are handed over before the post, so that a batch made by an
         // observer starts afresh.
         TreeChangedSections sections;

@@ -3,7 +3,10 @@
 // every line, maps section ids to sections, and batches changes: the end of
 // each outermost batch posts "TreeChanged" once with the inserted, updated
 // and deleted sections, and every batch end asks the delegate to save.
-// Main thread only.
+// Undo works on the document text: the end of the first outermost batch
+// after a commit opens an undo step, and the commit records the text
+// patches since the last commit in it; undo and redo apply them reversed,
+// re-parsing only the lines they touch. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -15,11 +18,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/textdiff/diff_match_patch.hpp"
 #include "model/root_section.hpp"
 #include "model/section.hpp"
 #include "model/section_set.hpp"
+#include "model/text_content_patch.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree_delegate.hpp"
+#include "model/tree_undo_manager.hpp"
+#include "platform/foundation/observer_token.hpp"
 
 namespace model {
 
@@ -37,10 +44,13 @@ using SectionPredicate = std::function<bool(const Section&)>;
 
 class Tree {
 public:
+    // A tree of the text's lines (an empty text gives one empty note, none
+    // no section) whose committed undo steps start with the history; the
+    // text is the committed text.
+    Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16string_view> textContent);
     // A tree without sections.
-    Tree();
-    // A tree of the text's lines (an empty text gives one empty note).
-    explicit Tree(std::u16string_view textContent);
+    Tree() : Tree({}, std::nullopt) {}
+    explicit Tree(std::u16string_view textContent) : Tree({}, textContent) {}
     ~Tree();
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
@@ -76,6 +86,23 @@ public:
     void replaceTextContentCharactersInRange(platform::Range range, std::u16string_view string) {
         rootSection_->replaceSubtreeCharactersInRange(range, string);
     }
+
+    // --- Undo --------------------------------------------------------------
+
+    TreeUndoManager* undoManager() const { return undoManager_.get(); }
+    // Closes the open undo step with the patches from the committed text to
+    // the current text, named when a name is given and the text changed. A
+    // step without change stays undoable and changes nothing. Nothing
+    // happens when no step is open.
+    void commitCurrentPatch(std::optional<std::u16string> actionName);
+    // Applies the patches to the document text, each edit re-parsing the
+    // lines it touches, then commits. Patches that cannot be placed are
+    // skipped and flagged false.
+    textdiff::PatchApplication applyPatch(const std::vector<textdiff::Patch>& patches,
+                                          std::optional<std::u16string> actionName);
+    // The steps that recorded a change, oldest first, after the history
+    // given at creation.
+    const std::vector<TextContentPatchPtr>& commitedTextContentPatches() const { return commitedTextContentPatches_; }
 
     // --- Change batches ----------------------------------------------------
 
@@ -135,7 +162,11 @@ private:
     void removeSectionForID(Section* section);
     bool hasTrackedLocations() const { return !trackedLocations_.empty(); }
     void recountOpenTask(Section* section);
+    void openUndoStep();
+    // The undo and redo action of a step.
+    void undoPatch(const TextContentPatch& step);
 
+    std::unique_ptr<TreeUndoManager> undoManager_;
     std::shared_ptr<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
@@ -143,9 +174,13 @@ private:
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
     mutable std::optional<std::u16string> textContent_;
     TreeDelegate* delegate_ = nullptr;
+    TextContentPatchPtr uncommitedTextContentPatch_;
+    std::u16string commitedTextContent_;
+    std::vector<TextContentPatchPtr> commitedTextContentPatches_;
     bool skipSave_ = false;
     // Tasks not tagged done, kept while the badge is on; nullopt otherwise.
     std::optional<std::int64_t> openTaskCount_;
+    platform::ObserverToken willUndoToken_, willRedoToken_;
 };
 
 }  // namespace model
