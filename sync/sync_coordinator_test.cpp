@@ -1,0 +1,326 @@
+// The coordinator against the local Dropbox server, with monitors and a
+// presenter the test controls.
+
+#include "sync/sync_coordinator.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/foundation/identity.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/services/dropbox/dropbox_client.hpp"
+#include "platform/services/keychain/in_memory_keychain.hpp"
+#include "platform/services/reachability/fake_reachability.hpp"
+#include "platform/testing/test_context.hpp"
+#include "shell/support/shared_string_flags.hpp"
+#include "sync/folder_sync_path_operation.hpp"
+#include "sync/path_controller.hpp"
+#include "tools/dropbox-server/dropbox_server.hpp"
+
+namespace syncing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakePresenter final : public SyncPresenter {
+public:
+    struct Alert {
+        std::u16string title, message;
+    };
+    std::vector<Alert> cancelAlerts;
+    std::vector<std::u16string> progressMessages;   // the first is the alert's own
+    std::u16string progressTitle;
+    std::function<void()> cancelButton;
+    int presented = 0, dismissed = 0;
+    bool activityIndicator = false;
+
+    void presentFullSyncAlert(const std::u16string& title, const std::u16string& message,
+                              std::function<void()> onCancel) override {
+        ++presented;
+        progressTitle = title;
+        progressMessages = {message};
+        cancelButton = std::move(onCancel);
+    }
+    void setFullSyncAlertMessage(const std::u16string& message) override { progressMessages.push_back(message); }
+    void dismissFullSyncAlert() override { ++dismissed; }
+    void presentCancelAlert(const std::u16string& title, const std::u16string& message) override {
+        cancelAlerts.push_back({title, message});
+    }
+    void setNetworkActivityIndicatorVisible(bool visible) override { activityIndicator = visible; }
+};
+
+class SyncCoordinatorTest : public platform::TestContext {
+protected:
+    SyncCoordinatorTest() : TestContext(platform::DispatchMode::Threads) {
+        platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
+        root = containerRoot() + "/Docs";
+        fs::create_directories(root);
+        controller = PathController::create(root, u"/Rellumo", containerRoot() + "/Shadow.sqlite");
+        EXPECT_TRUE(controller && controller->shadowStore());
+        auto apiMonitor = std::make_unique<platform::FakeReachability>();
+        auto contentMonitor = std::make_unique<platform::FakeReachability>();
+        api = apiMonitor.get();
+        content = contentMonitor.get();
+        presenter = std::make_shared<FakePresenter>();
+        coordinator = SyncCoordinator::create(controller, presenter, {std::move(apiMonitor), std::move(contentMonitor)});
+        runUntilIdle();   // the monitors' first findings
+    }
+    ~SyncCoordinatorTest() override {
+        controller->syncQueues().cancelAll();
+        runUntilIdle();
+        if (platform::DropboxClient::shared()) platform::DropboxClient::shutdown();
+        for (auto& t : browsers_) t.join();
+        server.stop();
+    }
+
+    void link() {
+        ASSERT_TRUE(server.start());
+        platform::DropboxConfig config;
+        config.appKey = "test-app-key";
+        config.apiBase = config.contentBase = config.oauthBase = server.baseUrl();
+        config.keychainService = "RellumoCoordinatorTest";
+        config.openURL = [this](const std::string& url) { browse(url); };
+        config.deliverRedirect = [this](const std::string& url) {
+            EXPECT_TRUE(platform::DropboxClient::shared()->handleRedirect(url, [this](bool ok) { linked = ok; }));
+        };
+        platform::DropboxClient::setup(config);
+        ASSERT_TRUE(platform::DropboxClient::shared()->startLink().ok());
+        ASSERT_TRUE(loop().runUntil([&] { return linked.has_value(); }, 30));
+        ASSERT_TRUE(linked.value_or(false));
+        ASSERT_TRUE(coordinator->isLinked());
+    }
+
+    // The user's browser approves the sign-in and follows the redirect to the loopback listener.
+    void browse(const std::string& url) {
+        loop().beginExternalWork();
+        const std::string base = server.baseUrl();
+        browsers_.emplace_back([this, url, base] {
+            httplib::Client site(base);
+            auto page = site.Get(url.substr(base.size()).c_str());
+            if (page && page->status == 302) {
+                const std::string location = page->get_header_value("Location");
+                const auto slash = location.find('/', std::string("http://").size());
+                httplib::Client app(location.substr(0, slash));
+                app.Get(location.substr(slash).c_str());
+            }
+            loop().endExternalWork();
+        });
+    }
+
+    // The local paths of the folder syncs waiting or running.
+    std::vector<std::string> queuedFolderSyncs() const {
+        std::vector<std::string> paths;
+        for (const auto& op : controller->syncQueues().folderSyncPathOperationOperationQueue.operations())
+            paths.push_back(static_cast<PathOperation&>(*op).localPath());
+        return paths;
+    }
+    void runSyncsToTheEnd() {
+        ASSERT_TRUE(loop().runUntil([&] { return !coordinator->isSyncInProgress(); }, 300));
+        runUntilIdle();
+    }
+    void write(const std::string& relative, const std::string& text) {
+        fs::create_directories(fs::path(root + "/" + relative).parent_path());
+        std::ofstream(root + "/" + relative) << text;
+    }
+    bool onServer(const std::string& relative) { return server.entry("/Rellumo/" + relative).has_value(); }
+
+    tools::DropboxServer server;
+    std::string root;
+    std::shared_ptr<PathController> controller;
+    platform::FakeReachability* api = nullptr;
+    platform::FakeReachability* content = nullptr;
+    std::shared_ptr<FakePresenter> presenter;
+    std::shared_ptr<SyncCoordinator> coordinator;
+    std::optional<bool> linked;
+
+private:
+    std::vector<std::thread> browsers_;
+};
+
+TEST_F(SyncCoordinatorTest, FullSyncTellsWhyItCannotRun) {
+    EXPECT_FALSE(coordinator->isLinked());
+    shell::sharedStringFlags().BeginFullSyncNoAlert = "NOMESSAGE";
+    coordinator->beginFullSync();
+    EXPECT_EQ(shell::sharedStringFlags().BeginFullSyncNoAlert, "BeginFullSyncNoAlert");
+    ASSERT_EQ(presenter->cancelAlerts.size(), 1u);
+    EXPECT_EQ(presenter->cancelAlerts[0].title, u"Dropbox isn't linked");
+    EXPECT_NE(presenter->cancelAlerts[0].message.find(platform::u16(platform::processName()) + u"'s settings"),
+              std::u16string::npos);
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    EXPECT_TRUE(queuedFolderSyncs().empty());
+
+    link();
+    content->setReachable(false);
+    EXPECT_FALSE(coordinator->isServerReachable());
+    coordinator->beginFullSync();
+    ASSERT_EQ(presenter->cancelAlerts.size(), 2u);
+    EXPECT_EQ(presenter->cancelAlerts[1].title, u"Dropbox is unreachable");
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    coordinator->beginFullSyncWithoutAlert();
+    EXPECT_TRUE(queuedFolderSyncs().empty());
+    EXPECT_EQ(presenter->presented, 0);
+    EXPECT_FALSE(coordinator->isFullSyncInProgress());
+}
+
+TEST_F(SyncCoordinatorTest, QueuesOneSyncPerFolderUntilItHasFinished) {
+    link();
+    fs::create_directories(root + "/Caf\xC3\xA9");
+    coordinator->enqueueFolderSyncPathOperationRequest(root + "/Caf\xC3\xA9");
+    coordinator->enqueueFolderSyncPathOperationRequest(root + "/Cafe\xCC\x81");   // the same, decomposed
+    coordinator->enqueueFolderSyncPathOperationRequest(root + "/CAF\xC3\x89");    // and in other case
+    controller->enqueueFolderSyncPathOperationRequest(root + "/Caf\xC3\xA9");    // through the controller
+    EXPECT_EQ(queuedFolderSyncs(), (std::vector<std::string>{root + "/Caf\xC3\xA9"}));
+    EXPECT_TRUE(presenter->activityIndicator);
+    EXPECT_TRUE(coordinator->isSyncInProgress());
+    runSyncsToTheEnd();
+    EXPECT_FALSE(presenter->activityIndicator);
+    coordinator->enqueueFolderSyncPathOperationRequest(root + "/Caf\xC3\xA9");
+    EXPECT_EQ(queuedFolderSyncs().size(), 1u);
+}
+
+TEST_F(SyncCoordinatorTest, VisiblePathsOfEveryWindowSyncOnTheOneSyncingController) {
+    link();
+    fs::create_directories(root + "/a/b");
+    fs::create_directories(root + "/c");
+    controller->setOpenFolderPath(root + "/a");
+    controller->setOpenFilePath(root + "/a/x.txt");
+    coordinator->enqueueSyncOperationsForVisiblePaths();
+    EXPECT_EQ(queuedFolderSyncs(), (std::vector<std::string>{root + "/a"}));
+
+    // A second window: its own controller over the same folder and store file.
+    auto window = PathController::create(root, u"/Rellumo", containerRoot() + "/Shadow.sqlite");
+    ASSERT_TRUE(window);
+    coordinator->addViewingController(window);
+    window->setOpenFolderPath(root + "/c");
+    window->setOpenFilePath(root + "/a/b/y.txt");
+    coordinator->enqueueSyncOperationsForVisiblePaths();
+    // Remembered paths are defaults shared by both controllers here, so each answers c and a/b.
+    auto queued = queuedFolderSyncs();
+    EXPECT_EQ(std::set<std::string>(queued.begin(), queued.end()),
+              (std::set<std::string>{root + "/a", root + "/c", root + "/a/b"}));
+    EXPECT_EQ(queued.size(), 3u);
+    window->enqueueFolderSyncPathOperationRequest(root);
+    EXPECT_EQ(queuedFolderSyncs().back(), root);
+    EXPECT_EQ(window->syncQueues().folderSyncPathOperationOperationQueue.count(), 0u);
+}
+
+TEST_F(SyncCoordinatorTest, ReachabilityChangesSyncTheVisiblePaths) {
+    link();
+    controller->setOpenFolderPath(root);
+    api->setReachable(false);
+    runUntilIdle();
+    EXPECT_TRUE(queuedFolderSyncs().empty());
+    api->setReachable(true);
+    runUntilIdle();
+    EXPECT_EQ(queuedFolderSyncs(), (std::vector<std::string>{root}));
+    runSyncsToTheEnd();
+
+    PathController::setSyncAutomatically(false);
+    api->setReachable(false);
+    api->setReachable(true);
+    runUntilIdle();
+    EXPECT_TRUE(queuedFolderSyncs().empty());
+}
+
+TEST_F(SyncCoordinatorTest, FullSyncWalksDownTheTreeShowingEachFolder) {
+    write("top.txt", "top");
+    write("a/one.txt", "one");
+    write("b/c/two.txt", "two");
+    link();
+    coordinator->beginFullSync();
+    EXPECT_TRUE(coordinator->isFullSyncInProgress());
+    EXPECT_EQ(presenter->progressTitle, u"Syncing All Folders...");
+    runSyncsToTheEnd();
+
+    const std::string rootName = fs::path(root).filename().string();
+    const auto& messages = presenter->progressMessages;
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0], u"\n");
+    EXPECT_EQ(messages[1], platform::u16("\"" + rootName + "\""));
+    EXPECT_EQ(std::set<std::u16string>(messages.begin() + 2, messages.begin() + 4),
+              (std::set<std::u16string>{u"\"a\"", u"\"b\""}));
+    EXPECT_EQ(messages[4], u"\"c\"");
+    EXPECT_EQ(presenter->dismissed, 1);
+    EXPECT_FALSE(coordinator->isFullSyncInProgress());
+    EXPECT_FALSE(presenter->activityIndicator);
+    EXPECT_TRUE(onServer("top.txt"));
+    EXPECT_TRUE(onServer("a/one.txt"));
+    EXPECT_TRUE(onServer("b/c/two.txt"));
+}
+
+TEST_F(SyncCoordinatorTest, FullSyncQueuesEachFolderOnce) {
+    fs::create_directories(root + "/a");
+    fs::create_directories(root + "/b");
+    link();
+    coordinator->beginFullSync();
+    // The root's sync ends twice (as when a subfolder's sync asks for its parent again).
+    controller->postFolderSyncNotification(EndingFolderSyncNotification, root);
+    controller->postFolderSyncNotification(EndingFolderSyncNotification, root);
+    EXPECT_EQ(queuedFolderSyncs().size(), 3u);
+    coordinator->cancelSync();
+    runSyncsToTheEnd();
+}
+
+TEST_F(SyncCoordinatorTest, CancelForgetsTheAlertAndQueuesNoFurtherFolders) {
+    write("a/one.txt", "one");
+    link();
+    coordinator->beginFullSync();
+    ASSERT_TRUE(presenter->cancelButton);
+    presenter->cancelButton();
+    EXPECT_FALSE(coordinator->isFullSyncInProgress());
+    runSyncsToTheEnd();
+    EXPECT_EQ(presenter->dismissed, 0);
+    EXPECT_FALSE(onServer("a/one.txt"));
+}
+
+TEST_F(SyncCoordinatorTest, SyncWithoutAlertReconcilesTheRootOnly) {
+    write("top.txt", "top");
+    write("a/one.txt", "one");
+    link();
+    coordinator->beginFullSyncWithoutAlert();
+    EXPECT_EQ(shell::sharedStringFlags().BeginFullSyncNoAlert, "NOMESSAGE");
+    runSyncsToTheEnd();
+    EXPECT_EQ(presenter->presented, 0);
+    EXPECT_EQ(presenter->dismissed, 0);   // a screen shown meanwhile stays
+    EXPECT_TRUE(onServer("top.txt"));
+    EXPECT_TRUE(onServer("a"));
+    EXPECT_FALSE(onServer("a/one.txt"));
+}
+
+TEST_F(SyncCoordinatorTest, LoginResults) {
+    link();
+    std::vector<std::string> posted;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto linkedToken = center.observe(std::string(PathControllerLinkedNotification), controller.get(),
+                                      [&](const platform::Notification& n) { posted.emplace_back(n.name); });
+    auto failedToken = center.observe(std::string(PathControllerLinkFailedNotification), controller.get(),
+                                      [&](const platform::Notification& n) { posted.emplace_back(n.name); });
+
+    coordinator->setAutosyncOnLink(false);
+    coordinator->loginSuccess();
+    EXPECT_TRUE(queuedFolderSyncs().empty());
+    coordinator->setAutosyncOnLink(true);
+    coordinator->loginSuccess();
+    EXPECT_EQ(queuedFolderSyncs(), (std::vector<std::string>{root}));
+
+    auto download = std::make_shared<platform::Operation>();
+    controller->syncQueues().getOperationQueue.add(download);
+    coordinator->loginFailed();
+    EXPECT_TRUE(download->isCancelled());
+    EXPECT_EQ(queuedFolderSyncs().size(), 1u);   // the folder queue is left alone
+    EXPECT_FALSE(queuedFolderSyncs().empty() ||
+                 controller->syncQueues().folderSyncPathOperationOperationQueue.operations()[0]->isCancelled());
+    EXPECT_EQ(posted, (std::vector<std::string>{std::string(PathControllerLinkedNotification),
+                                                std::string(PathControllerLinkedNotification),
+                                                std::string(PathControllerLinkFailedNotification)}));
+}
+
+}  // namespace
+}  // namespace syncing
