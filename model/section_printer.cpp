@@ -55,8 +55,8 @@ void SectionPrinter::printSelfToString(const Section& section, std::u16string& s
         return;
     }
     const bool done = section.tagWithOnlyName(u"done").has_value();
-    std::optional<std::u16string> index;
-    if (auto choices = TaskSymbolChoices::make()) index = done ? choices->selectedImage() : choices->selectedImageNotDone();
+    const TaskSymbolChoices choices = TaskSymbolChoices::readFromDefaults();
+    const std::optional<std::u16string>& index = done ? choices.selectedImage : choices.selectedImageNotDone;
     string.append(line, 0, tabs);
     string += taskPrefix(done, index);
     string.append(line, tabs + kPlainPrefix.size());

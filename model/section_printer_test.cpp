@@ -4,29 +4,22 @@
 
 #include "model/root_section.hpp"
 #include "model/task_symbol_choices.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/testing/test_context.hpp"
 
 namespace model {
 namespace {
 
-struct FixedChoices : TaskSymbolChoices {
-    std::optional<std::u16string> done, notDone;
-    std::optional<std::u16string> selectedImage() const override { return done; }
-    std::optional<std::u16string> selectedImageNotDone() const override { return notDone; }
-};
-
-class SectionPrinterTest : public ::testing::Test {
+class SectionPrinterTest : public platform::TestContext {
 protected:
-    ~SectionPrinterTest() override { TaskSymbolChoices::setMaker({}); }
-
-    // Installs a row-cell stand-in that answers the given choices.
-    void choose(std::optional<std::u16string> done, std::optional<std::u16string> notDone) {
-        TaskSymbolChoices::setMaker([=, this] {
-            ++cellsMade;
-            auto choices = std::make_unique<FixedChoices>();
-            choices->done = done;
-            choices->notDone = notDone;
-            return choices;
-        });
+    // Stores the user's choices as the symbol settings screen does.
+    static void choose(std::optional<std::u16string> done, std::optional<std::u16string> notDone) {
+        auto store = [](std::string_view key, const std::optional<std::u16string>& value) {
+            if (value) platform::UserDefaults::standard().set(key, platform::Value(*value));
+            else platform::UserDefaults::standard().remove(key);
+        };
+        store(TaskSymbolChoices::SetByDefaultsKey, done);
+        store(TaskSymbolChoices::SetNotDoneDefaultsKey, notDone);
     }
 
     static std::u16string printed(std::u16string_view line) {
@@ -34,8 +27,6 @@ protected:
         SectionPrinter::printSelfToString(*Section::sectionWithString(line), out);
         return out;
     }
-
-    int cellsMade = 0;
 };
 
 TEST_F(SectionPrinterTest, TasksShowTheChosenSymbol) {
@@ -72,10 +63,9 @@ TEST_F(SectionPrinterTest, NotesAndProjectsPrintAsWritten) {
             << platform::utf8(line);
     }
     EXPECT_EQ(printed(u"Home: @today"), u"Home: @today\n");
-    EXPECT_EQ(cellsMade, 0);
 }
 
-TEST_F(SectionPrinterTest, WithoutTheOutlineViewTasksPrintPlain) {
+TEST_F(SectionPrinterTest, WithoutAChoiceTasksPrintPlain) {
     EXPECT_EQ(printed(u"- a"), u"- a\n");
 }
 
@@ -87,7 +77,8 @@ TEST_F(SectionPrinterTest, PrintsExactlyTheGivenSectionsAndReadsChoicesPerTask) 
     Section* b = a->nextSibling();
     EXPECT_EQ(SectionPrinter::printToString({home}), u"Home:\n");
     EXPECT_EQ(SectionPrinter::printToString({b, home, a}), u"\t\u25C9 b @done\nHome:\n\t\u25CE a\n");
-    EXPECT_EQ(cellsMade, 2);
+    choose(u"4", u"4");   // a changed choice shows at once
+    EXPECT_EQ(SectionPrinter::printToString({a}), u"\t\u261E a\n");
 }
 
 }  // namespace

@@ -1,21 +1,12 @@
 #include "model/task_symbol_choices.hpp"
 
+#include "platform/foundation/user_defaults.hpp"
+
 namespace model {
 
-namespace {
-TaskSymbolChoices::Maker& installedMaker() {
-    static TaskSymbolChoices::Maker maker;
-    return maker;
-}
-}  // namespace
-
-TaskSymbolChoices::Maker TaskSymbolChoices::setMaker(Maker maker) {
-    std::swap(installedMaker(), maker);
-    return maker;
-}
-
-std::unique_ptr<TaskSymbolChoices> TaskSymbolChoices::make() {
-    return installedMaker() ? installedMaker()() : nullptr;
+TaskSymbolChoices TaskSymbolChoices::readFromDefaults() {
+    const platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    return {defaults.string(SetByDefaultsKey), defaults.string(SetNotDoneDefaultsKey)};
 }
 
 }  // namespace model
