@@ -51,7 +51,8 @@ void PutPathOperation::uploadFile() {
     std::string copy = newTemporaryPath();
     if (auto copied = files.copy(localPath(), copy); !copied) return finish(copied.error());
     updatePathActivity(PathActivityUploading);
-    auto mode = parentRev_ ? platform::DropboxWriteMode::update(*parentRev_) : platform::DropboxWriteMode::overwrite();
+    // A file never synced goes up as new, so it cannot replace one another device created meanwhile.
+    auto mode = parentRev_ ? platform::DropboxWriteMode::update(*parentRev_) : platform::DropboxWriteMode::add();
     std::weak_ptr<platform::Operation> weakSelf = weak_from_this();
     client()->upload(copy, pathController()->localPathToServer(localPath()), mode,
                      [weakSelf, copy](DbxResult<DropboxMetadata> r) {

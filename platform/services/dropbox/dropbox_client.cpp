@@ -627,8 +627,11 @@ DropboxRequest DropboxClient::upload(std::string srcFile, std::u16string path, D
     call->content = true;
     call->route = "files/upload";
     call->arg = {{"path", dropbox_wire::path(path)}, {"autorename", false}};
-    call->arg["mode"] = mode.kind == DropboxWriteMode::Overwrite ? json{{".tag", "overwrite"}}
-                                                                 : json{{".tag", "update"}, {"update", mode.rev}};
+    switch (mode.kind) {
+        case DropboxWriteMode::Add: call->arg["mode"] = json{{".tag", "add"}}; break;
+        case DropboxWriteMode::Overwrite: call->arg["mode"] = json{{".tag", "overwrite"}}; break;
+        case DropboxWriteMode::Update: call->arg["mode"] = json{{".tag", "update"}, {"update", mode.rev}}; break;
+    }
     if (clientModified) call->arg["client_modified"] = iso8601Utc(*clientModified);
     call->bodyFile = std::move(srcFile);
     call->succeed = [completion](HttpResponse response) {

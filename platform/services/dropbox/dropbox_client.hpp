@@ -38,9 +38,11 @@ struct DropboxConfig {
 };
 
 struct DropboxWriteMode {
-    enum Kind { Overwrite, Update } kind = Overwrite;
+    enum Kind { Add, Overwrite, Update } kind = Overwrite;
     std::string rev;   // Update: the revision the new content replaces
 
+    // Add: a new file; refused with "path/conflict/file" when another file has the name.
+    static DropboxWriteMode add() { return {Add, {}}; }
     static DropboxWriteMode overwrite() { return {Overwrite, {}}; }
     static DropboxWriteMode update(std::string rev) { return {Update, std::move(rev)}; }
 };

@@ -223,6 +223,11 @@ TEST_F(DropboxClientTest, FileRoutesRoundTripWithNonAsciiNames) {
     ASSERT_FALSE(stale.ok());
     EXPECT_TRUE(stale.error().isRouteError("path/conflict/file"));
     EXPECT_EQ(server.entry(utf8(file))->content, "second\n");
+    // Adding a new file under a taken name is refused, not an overwrite.
+    auto added = upload("fourth\n", file, DropboxWriteMode::add());
+    ASSERT_FALSE(added.ok());
+    EXPECT_TRUE(added.error().isRouteError("path/conflict/file"));
+    EXPECT_EQ(server.entry(utf8(file))->content, "second\n");
 
     auto found = metadata(u"/ä ORDNER/ünïcødé ✓ \"QUOTED\".txt");
     ASSERT_TRUE(found.ok());
