@@ -1,0 +1,149 @@
+#include "platform/graphics/image.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt_image.hpp"
+
+namespace platform {
+
+struct Image::Data {
+    SizeI size;
+    std::vector<std::uint32_t> pixels;   // premultiplied 0xAARRGGBB
+};
+
+namespace {
+
+std::optional<Bytes> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+Image::Image() : data_(std::make_shared<Data>()) {}
+
+std::optional<Image> Image::fromPng(BytesView png, double scale) {
+    QImage image;
+    if (png.empty() || !image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) return std::nullopt;
+    return imageFromQImage(image, scale);
+}
+
+Image Image::fromPixels(SizeI pixels, std::vector<std::uint32_t> argbPremultiplied, double scale) {
+    auto data = std::make_shared<Data>();
+    data->size = pixels;
+    data->pixels = std::move(argbPremultiplied);
+    data->pixels.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+    return Image(std::move(data), scale, {});
+}
+
+std::optional<Image> Image::named(std::string_view requested) {
+    std::string name(requested);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) name.resize(name.size() - 4);
+    const GraphicsEnvironment& environment = GraphicsEnvironment::current();
+    if (const auto* cached = environment.cachedImage(name)) return *cached;
+    if (environment.imagesDirectory().empty()) return std::nullopt;
+
+    // The screen's own scale first, then the sharper variants, then the plain file.
+    int screen = std::clamp(static_cast<int>(std::lround(environment.screenScale())), 1, 3);
+    std::vector<int> order{screen};
+    for (int s = 3; s >= 1; --s)
+        if (s != screen) order.push_back(s);
+    std::optional<Image> found;
+    for (int s : order) {
+        std::string path = environment.imagesDirectory() + "/" + name + (s == 1 ? "" : "@" + std::to_string(s) + "x") + ".png";
+        if (auto bytes = readFile(path)) {
+            found = fromPng(*bytes, s);
+            if (found) break;
+        }
+    }
+    environment.cacheImage(name, found);
+    return found;
+}
+
+Size Image::size() const { return {data_->size.width / scale_, data_->size.height / scale_}; }
+double Image::scale() const { return scale_; }
+SizeI Image::pixelSize() const { return data_->size; }
+EdgeInsets Image::capInsets() const { return caps_; }
+const std::vector<std::uint32_t>& Image::argbPremultiplied() const { return data_->pixels; }
+
+Image Image::resizable(EdgeInsets caps) const { return Image(data_, scale_, caps); }
+
+Image Image::cropped(RectI r) const {
+    int x0 = std::clamp(r.x, 0, data_->size.width), y0 = std::clamp(r.y, 0, data_->size.height);
+    int x1 = std::clamp(r.x + r.width, x0, data_->size.width), y1 = std::clamp(r.y + r.height, y0, data_->size.height);
+    auto data = std::make_shared<Data>();
+    data->size = {x1 - x0, y1 - y0};
+    data->pixels.reserve(static_cast<std::size_t>(data->size.width) * data->size.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) data->pixels.push_back(data_->pixels[static_cast<std::size_t>(y) * data_->size.width + x]);
+    return Image(std::move(data), scale_, {});
+}
+
+Image Image::tinted(const Color& color) const {
+    Rgba c = *color.rgba();
+    auto data = std::make_shared<Data>();
+    data->size = data_->size;
+    data->pixels.reserve(data_->pixels.size());
+    for (std::uint32_t p : data_->pixels) {
+        double a = ((p >> 24) & 0xff) / 255.0 * c.alpha;
+        auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * a * 255)); };
+        std::uint32_t alpha = static_cast<std::uint32_t>(std::lround(a * 255));
+        data->pixels.push_back(alpha << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue));
+    }
+    return Image(std::move(data), scale_, caps_);
+}
+
+Rgba Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= data_->size.width || y >= data_->size.height) return {0, 0, 0, 0};
+    std::uint32_t p = data_->pixels[static_cast<std::size_t>(y) * data_->size.width + x];
+    double a = ((p >> 24) & 0xff) / 255.0;
+    if (a == 0) return {0, 0, 0, 0};
+    auto channel = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / a); };
+    return {channel(16), channel(8), channel(0), a};
+}
+
+Bytes Image::png() const {
+    if (data_->pixels.empty()) return {};
+    QImage image(reinterpret_cast<const uchar*>(data_->pixels.data()), data_->size.width, data_->size.height,
+                 data_->size.width * 4, QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace platform
+
+namespace platform {
+
+QImage wrapAsQImage(const Image& image) {
+    const auto& pixels = image.argbPremultiplied();
+    if (pixels.empty()) return QImage();
+    QImage out(reinterpret_cast<const uchar*>(pixels.data()), image.pixelSize().width, image.pixelSize().height,
+               image.pixelSize().width * 4, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.scale());
+    return out;
+}
+
+Image imageFromQImage(const QImage& source, double scale) {
+    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * image.width(), image.constScanLine(y),
+                    static_cast<std::size_t>(image.width()) * 4);
+    return Image::fromPixels({image.width(), image.height()}, std::move(pixels), scale);
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/ui/alert_controller.hpp"
+
+#include "platform/graphics/text_layout.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform {
+namespace {
+
+// Draws the alert's texts in a rounded box; the host shows it over the presenter.
+class AlertView : public View {
+public:
+    explicit AlertView(AlertController& controller) : controller_(controller) {}
+    void draw(Context& context, Rect) override {
+        Rect box = bounds();
+        context.fillRect(box, Color::dynamic(Color::white(0.97), Color::white(0.17)));
+        TextStyle style;
+        style.font = Font::boldSystem(17);
+        style.color = Color::dynamic(Color::white(0), Color::white(1));
+        style.alignment = Alignment::Center;
+        double y = 16, width = box.size.width - 32;
+        auto line = [&](const std::u16string& text, Font font) {
+            style.font = font;
+            TextLayout layout(text, style, width);
+            layout.draw(context, {16, y});
+            y += layout.size().height + 8;
+        };
+        if (controller_.alertTitle()) line(*controller_.alertTitle(), Font::boldSystem(17));
+        if (controller_.message()) line(*controller_.message(), Font::system(13));
+        for (const AlertAction& action : controller_.actions()) line(action.title, Font::system(17));
+    }
+    std::string className() const override { return "AlertView"; }
+
+private:
+    AlertController& controller_;
+};
+
+}  // namespace
+
+AlertController::AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message,
+                                 AlertStyle style)
+    : title_(std::move(title)), message_(std::move(message)), style_(style) {
+    modalPresentationStyle = style == AlertStyle::ActionSheet ? PresentationStyle::Popover : PresentationStyle::FormSheet;
+    modalTransitionStyle = TransitionStyle::CrossDissolve;
+    preferredContentSize = {270, 200};
+}
+
+std::shared_ptr<AlertController> AlertController::make(std::optional<std::u16string> title,
+                                                       std::optional<std::u16string> message, AlertStyle style) {
+    return std::make_shared<AlertController>(std::move(title), std::move(message), style);
+}
+
+void AlertController::addAction(std::u16string title, ActionStyle style, std::function<void()> handler) {
+    actions_.push_back({std::move(title), style, std::move(handler)});
+    if (auto v = viewIfLoaded()) v->setNeedsDisplay();
+}
+
+void AlertController::setMessage(std::u16string message) {
+    message_ = std::move(message);
+    if (auto v = viewIfLoaded()) v->setNeedsDisplay();
+}
+
+void AlertController::chooseAction(std::size_t index) {
+    if (index >= actions_.size() || choosing_) return;
+    choosing_ = true;
+    auto handler = actions_[index].handler;
+    auto self = std::static_pointer_cast<AlertController>(shared_from_this());
+    dismiss(true, [self, handler] {
+        self->choosing_ = false;
+        if (handler) handler();
+    });
+}
+
+void AlertController::loadView() {
+    auto v = std::make_shared<AlertView>(*this);
+    v->layer().cornerRadius = 13;
+    setView(v);
+}
+
+}  // namespace platform

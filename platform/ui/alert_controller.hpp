@@ -1,0 +1,54 @@
+#pragma once
+// An alert or action sheet: a title, a message and actions. Choosing an
+// action dismisses the alert (animated) and runs the handler when the
+// dismissal has ended, so the handler may present again.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/view_controller.hpp"
+
+namespace platform {
+
+enum class AlertStyle { Alert, ActionSheet };
+enum class ActionStyle { Default, Cancel, Destructive };
+
+struct AlertAction {
+    std::u16string title;
+    ActionStyle style = ActionStyle::Default;
+    std::function<void()> handler;
+};
+
+class AlertController : public UIViewController {
+public:
+    static std::shared_ptr<AlertController> make(std::optional<std::u16string> title,
+                                                 std::optional<std::u16string> message, AlertStyle style);
+
+    void addAction(std::u16string title, ActionStyle style, std::function<void()> handler = {});
+    const std::vector<AlertAction>& actions() const { return actions_; }
+    const std::optional<std::u16string>& alertTitle() const { return title_; }
+    const std::optional<std::u16string>& message() const { return message_; }
+    // Changes the shown message at once.
+    void setMessage(std::u16string message);
+    AlertStyle preferredStyle() const { return style_; }
+
+    // What a tap on the action's button does (the view and the test driver call it).
+    void chooseAction(std::size_t index);
+
+    void loadView() override;
+    // An alert floats over its presenter, which stays on screen.
+    bool coversScreen() const override { return false; }
+
+    AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message, AlertStyle style);
+
+private:
+    std::optional<std::u16string> title_, message_;
+    AlertStyle style_;
+    std::vector<AlertAction> actions_;
+    bool choosing_ = false;
+};
+
+}  // namespace platform

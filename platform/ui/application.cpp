@@ -1,0 +1,272 @@
+#include "platform/ui/application.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/foundation/system_log.hpp"
+#include "platform/ui/animation.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform {
+namespace {
+std::function<void(BackgroundTaskId)>& expiredTaskHook() {
+    static std::function<void(BackgroundTaskId)> hook;
+    return hook;
+}
+}  // namespace
+
+ApplicationDelegate::~ApplicationDelegate() = default;
+
+Application::Application(UiContext& ui) : ui_(ui) {}
+
+Application::~Application() {
+    if (hasContext()) RunLoop::main().cancelPerforms(this);
+    // Scenes go before the windows they name.
+    scenes_.clear();
+}
+
+Application& Application::shared() {
+    UiContext* ui = UiContext::current();
+    assert(ui && "no ui context is installed");
+    return ui->application();
+}
+
+const DeviceProfile& Application::device() const { return ui_.device(); }
+
+std::vector<WindowScene*> Application::connectedScenes() const {
+    std::vector<WindowScene*> out;
+    for (const auto& scene : scenes_) out.push_back(scene.get());
+    return out;
+}
+
+Rect Application::statusBarFrame() const {
+    if (statusBarHidden) return Rect();
+    return Rect(0, 0, ui_.screen().bounds().size.width, device().statusBarHeight);
+}
+
+void Application::updateStatusBarAppearance() {
+    if (!keyWindow_ || !keyWindow_->rootViewController()) return;
+    UIViewController* source = keyWindow_->rootViewController().get();
+    for (UIViewController* c = source->presentedViewController(); c; c = c->presentedViewController())
+        if (c->coversScreen()) source = c;
+    statusBarHidden = source->prefersStatusBarHidden();
+    statusBarStyle = source->preferredStatusBarStyle();
+}
+
+void Application::setExpiredTaskHook(std::function<void(BackgroundTaskId)> hook) { expiredTaskHook() = std::move(hook); }
+
+BackgroundTaskId Application::beginBackgroundTask(std::function<void()> expiration) {
+    BackgroundTaskId id = nextTask_++;
+    openTasks_.push_back(id);
+    double limit = device().backgroundTimeLimit;
+    if (std::isfinite(limit)) {
+        RunLoop::main().performAfter(limit, {this, "backgroundTaskExpired", reinterpret_cast<const void*>(id)},
+                                     [this, id, expiration] {
+                                         auto open = [&] { return std::find(openTasks_.begin(), openTasks_.end(), id) != openTasks_.end(); };
+                                         if (!open()) return;
+                                         if (expiration) expiration();
+                                         if (!open()) return;
+                                         systemLog(u"a background task is still open after its time limit: "
+                                                   u"the process would be killed");
+                                         if (expiredTaskHook()) expiredTaskHook()(id);
+                                     });
+    }
+    return id;
+}
+
+void Application::endBackgroundTask(BackgroundTaskId task) {
+    std::erase(openTasks_, task);
+    RunLoop::main().cancelPerforms(this, "backgroundTaskExpired", reinterpret_cast<const void*>(task));
+}
+
+void Application::open(const Url& url, std::function<void(bool)> completion) {
+    opened_.push_back(url);
+    if (completion) RunLoop::main().post([completion] { completion(true); });
+}
+
+void Application::post(std::string_view name) { NotificationCenter::defaultCenter().post(name, this); }
+
+template <class F>
+void Application::forEachScene(F f) {
+    if (!device().systemAtLeast(13)) return;
+    for (WindowScene* scene : connectedScenes())
+        if (scene->delegate()) f(*scene, *scene->delegate());
+}
+
+WindowScene& Application::connectScene(std::optional<UserActivity> activity) {
+    SceneSession session{"scene-" + std::to_string(++sceneCounter_), std::exchange(savedRestoration_, std::nullopt)};
+    SceneConfiguration configuration =
+        delegate_ ? delegate_->configurationForConnecting(session) : SceneConfiguration{"Default Configuration", {}};
+    auto scene = std::make_unique<WindowScene>(std::move(session),
+                                               configuration.makeDelegate ? configuration.makeDelegate() : nullptr);
+    WindowScene& ref = *scene;
+    scenes_.push_back(std::move(scene));
+    ConnectionOptions options;
+    if (activity) options.userActivities.push_back(*activity);
+    if (ref.delegate()) ref.delegate()->willConnect(ref, ref.session(), options);
+    ref.state_ = ActivationState::ForegroundInactive;
+    if (ref.delegate()) ref.delegate()->willEnterForeground(ref);
+    return ref;
+}
+
+void Application::launch(std::unique_ptr<ApplicationDelegate> delegate, LaunchOptions options) {
+    delegate_ = std::move(delegate);
+    state_ = AppState::Inactive;
+    if (delegate_) delegate_->didFinishLaunching(options);
+    post(UIApplicationDidFinishLaunchingNotification);
+    if (device().systemAtLeast(13)) connectScene(std::nullopt);
+    setActive(true);
+}
+
+void Application::setActive(bool active) {
+    if (active && state_ == AppState::Inactive) {
+        state_ = AppState::Active;
+        if (delegate_) delegate_->didBecomeActive();
+        post(UIApplicationDidBecomeActiveNotification);
+        forEachScene([](WindowScene& s, SceneDelegate& d) {
+            s.state_ = ActivationState::ForegroundActive;
+            d.didBecomeActive(s);
+        });
+    } else if (!active && state_ == AppState::Active) {
+        state_ = AppState::Inactive;
+        if (delegate_) delegate_->willResignActive();
+        post(UIApplicationWillResignActiveNotification);
+        forEachScene([](WindowScene& s, SceneDelegate& d) {
+            d.willResignActive(s);
+            s.state_ = ActivationState::ForegroundInactive;
+        });
+    }
+}
+
+void Application::enterBackground() {
+    setActive(false);
+    if (state_ != AppState::Inactive) return;
+    state_ = AppState::Background;
+    if (delegate_) delegate_->didEnterBackground();
+    post(UIApplicationDidEnterBackgroundNotification);
+    forEachScene([](WindowScene& s, SceneDelegate& d) {
+        s.state_ = ActivationState::Background;
+        d.didEnterBackground(s);
+    });
+}
+
+void Application::enterForeground() {
+    if (state_ != AppState::Background) return;
+    state_ = AppState::Inactive;
+    if (delegate_) delegate_->willEnterForeground();
+    post(UIApplicationWillEnterForegroundNotification);
+    forEachScene([](WindowScene& s, SceneDelegate& d) {
+        s.state_ = ActivationState::ForegroundInactive;
+        d.willEnterForeground(s);
+    });
+    setActive(true);
+}
+
+void Application::terminate() {
+    if (delegate_) delegate_->willTerminate();
+    post(UIApplicationWillTerminateNotification);
+}
+
+void Application::requestSceneSessionActivation(std::optional<UserActivity> activity) {
+    if (!device().systemAtLeast(13) || !device().multipleScenes) return;
+    WindowScene& scene = connectScene(std::move(activity));
+    if (state_ == AppState::Active && scene.delegate()) {
+        scene.state_ = ActivationState::ForegroundActive;
+        scene.delegate()->didBecomeActive(scene);
+    }
+}
+
+void Application::disconnectScene(WindowScene& scene) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return;
+    if (scene.delegate()) {
+        scene.session().stateRestorationActivity = scene.delegate()->stateRestorationActivity(scene);
+        scene.delegate()->didDisconnect(scene);
+        savedRestoration_ = scene.session().stateRestorationActivity;
+    }
+    scene.state_ = ActivationState::Unattached;
+    std::unique_ptr<WindowScene> doomed = std::move(*it);
+    scenes_.erase(it);
+}
+
+void Application::rotate(Orientation to) {
+    if (to == orientation_) return;
+    Window* key = keyWindow_ ? keyWindow_ : (windows_.empty() ? nullptr : windows_.front());
+    if (key && key->rootViewController()) {
+        UIViewController& root = *key->rootViewController();
+        if (!root.shouldAutorotate(to) || !(root.supportedInterfaceOrientations() & maskOf(to))) return;
+    }
+    Orientation from = orientation_;
+    std::vector<std::shared_ptr<UIViewController>> controllers;
+    std::vector<Window*> fullScreen;
+    for (Window* w : windows_) {
+        if (w->frame() == ui_.screen().bounds()) fullScreen.push_back(w);
+        for (UIViewController* c = w->rootViewController().get(); c; c = c->presentedViewController())
+            controllers.push_back(c->shared_from_this());
+    }
+    for (auto& c : controllers) c->willRotate(to, 0.3);
+    Rect oldBar = statusBarFrame();
+    animation::animate(0.3, [&] {
+        orientation_ = to;
+        ui_.screen().setOrientation(to);
+        if (delegate_) delegate_->willChangeStatusBarFrame(statusBarFrame());
+        for (Window* w : fullScreen) {
+            w->setFrame(ui_.screen().bounds());
+            w->layoutIfNeeded();
+        }
+    }, [this, controllers, from, oldBar](bool) {
+        for (auto& c : controllers) c->didRotate(from);
+        if (delegate_ && !(statusBarFrame() == oldBar)) delegate_->didChangeStatusBarFrame(oldBar);
+    });
+}
+
+bool Application::sendAction(Selector action, Responder* target, const void* sender) {
+    if (target) {
+        if (!target->canPerformAction(action, sender)) return false;
+        return target->perform(action, sender);
+    }
+    Responder* start = nullptr;
+    if (keyWindow_) start = keyWindow_->firstResponder() ? keyWindow_->firstResponder() : keyWindow_;
+    for (Responder* r = start ? start : this; r; r = r->nextResponder())
+        if (r->canPerformAction(action, sender)) return r->perform(action, sender);
+    return false;
+}
+
+bool Application::handleKeyCommand(std::u16string_view input, std::uint32_t modifiers) {
+    if (!keyWindow_) return false;
+    Responder* start = keyWindow_->firstResponder();
+    if (!start) start = keyWindow_->rootViewController().get();
+    if (!start) start = keyWindow_;
+    std::vector<Responder*> chain;
+    for (Responder* r = start; r; r = r->nextResponder()) chain.push_back(r);
+    std::u16string key = lower(input);
+    for (Responder* r : chain)
+        for (const KeyCommand& command : r->keyCommands()) {
+            if (command.modifiers != modifiers || lower(command.input) != key) continue;
+            for (Responder* performer : chain)
+                if (performer->canPerformAction(command.action, &command)) return performer->perform(command.action, &command);
+        }
+    return false;
+}
+
+Responder* Application::nextResponder() const { return dynamic_cast<Responder*>(delegate_.get()); }
+
+void Application::registerWindow(Window* window) { windows_.push_back(window); }
+
+void Application::unregisterWindow(Window* window) {
+    std::erase(windows_, window);
+    if (keyWindow_ == window) keyWindow_ = nullptr;
+}
+
+void Application::setKeyWindow(Window* window) { keyWindow_ = window; }
+
+}  // namespace platform

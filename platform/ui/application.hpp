@@ -1,0 +1,148 @@
+#pragma once
+// The application: its windows in creation order, the key window, scenes,
+// life-cycle events (delegate method first, then its notification), the
+// status bar model, background tasks, URLs and nil-targeted actions.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/error.hpp"
+#include "platform/foundation/url.hpp"
+#include "platform/ui/device_profile.hpp"
+#include "platform/ui/responder.hpp"
+#include "platform/ui/user_activity.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/window_scene.hpp"
+
+namespace platform {
+
+class UiContext;
+class Window;
+
+inline constexpr std::string_view UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+inline constexpr std::string_view UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr std::string_view UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr std::string_view UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr std::string_view UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr std::string_view UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
+enum class AppState { Active, Inactive, Background };
+
+struct LaunchOptions {
+    std::optional<Url> url;
+};
+struct OpenURLOptions {
+    std::string sourceApplication;
+};
+
+struct ApplicationDelegate {
+    virtual ~ApplicationDelegate();
+    virtual bool didFinishLaunching(const LaunchOptions&) { return true; }
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void didBecomeActive() {}
+    virtual void willTerminate() {}
+    virtual std::optional<bool> openURL(const Url&, const OpenURLOptions&) { return {}; }
+    virtual std::optional<bool> continueUserActivity(const UserActivity&) { return {}; }
+    virtual SceneConfiguration configurationForConnecting(const SceneSession&) { return {"Default Configuration", {}}; }
+    virtual void didChangeStatusBarFrame(Rect) {}
+    virtual void willChangeStatusBarFrame(Rect) {}
+};
+
+using BackgroundTaskId = std::int64_t;
+inline constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
+
+class Application : public Responder {
+public:
+    explicit Application(UiContext& ui);
+    ~Application() override;
+
+    static Application& shared();
+
+    const DeviceProfile& device() const;
+    AppState state() const { return state_; }
+    ApplicationDelegate* delegate() const { return delegate_.get(); }
+
+    std::vector<Window*> windows() const { return windows_; }
+    Window* keyWindow() const { return keyWindow_; }
+    std::vector<WindowScene*> connectedScenes() const;
+
+    int iconBadgeNumber = 0;
+    bool statusBarHidden = false;
+    StatusBarStyle statusBarStyle = StatusBarStyle::Default;
+    Orientation statusBarOrientation() const { return orientation_; }
+    // Full width at the top, the profile's height; empty when hidden.
+    Rect statusBarFrame() const;
+    // Copies the preferences of the key window's root controller, or of the
+    // full-screen controller it presents.
+    void updateStatusBarAppearance();
+
+    // The expiration handler runs after the profile's time limit; a task
+    // still open after it is reported (the process would be killed).
+    BackgroundTaskId beginBackgroundTask(std::function<void()> expiration = {});
+    void endBackgroundTask(BackgroundTaskId task);
+    static void setExpiredTaskHook(std::function<void(BackgroundTaskId)> hook);
+
+    // Recorded; the host hands it on.
+    void open(const Url& url, std::function<void(bool)> completion = {});
+    const std::vector<Url>& openedURLs() const { return opened_; }
+
+    // Makes a new scene only where the device has several.
+    void requestSceneSessionActivation(std::optional<UserActivity> activity);
+    // From `target`, or else from the key window's first responder (else the
+    // sender), to the first responder that can perform the action.
+    bool sendAction(Selector action, Responder* target, const void* sender);
+    // A hardware key: the first matching key command, asked afresh of each
+    // responder from the key window's first responder (else its root
+    // controller) upward, performed by the first responder on that path that
+    // can perform it. Letters match in either case; Shift counts only as a
+    // modifier. False when nothing took the key.
+    bool handleKeyCommand(std::u16string_view input, std::uint32_t modifiers);
+
+    // The host and tests drive these.
+    void launch(std::unique_ptr<ApplicationDelegate> delegate, LaunchOptions options = {});
+    void setActive(bool active);
+    void enterBackground();
+    void enterForeground();
+    void rotate(Orientation orientation);
+    void terminate();
+    // Closing a scene's window on the desktop. Its restoration activity is
+    // kept for the next connection; the host stores it between runs.
+    void disconnectScene(WindowScene& scene);
+    const std::optional<UserActivity>& savedRestorationActivity() const { return savedRestoration_; }
+    void setSavedRestorationActivity(std::optional<UserActivity> activity) { savedRestoration_ = std::move(activity); }
+
+    Responder* nextResponder() const override;
+
+    // Windows register themselves, in creation order.
+    void registerWindow(Window* window);
+    void unregisterWindow(Window* window);
+    void setKeyWindow(Window* window);
+
+private:
+    WindowScene& connectScene(std::optional<UserActivity> activity);
+    void post(std::string_view name);
+    template <class F>
+    void forEachScene(F f);
+
+    UiContext& ui_;
+    std::unique_ptr<ApplicationDelegate> delegate_;
+    AppState state_ = AppState::Inactive;
+    std::vector<Window*> windows_;
+    Window* keyWindow_ = nullptr;
+    std::vector<std::unique_ptr<WindowScene>> scenes_;
+    Orientation orientation_ = Orientation::Portrait;
+    std::vector<Url> opened_;
+    BackgroundTaskId nextTask_ = 1;
+    std::vector<BackgroundTaskId> openTasks_;
+    int sceneCounter_ = 0;
+    std::optional<UserActivity> savedRestoration_;
+};
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/ui/scroll_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/ui/touch_injector.hpp"
+#include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/ui/touch_router.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform {
+namespace {
+
+struct DelegateLog : ScrollViewDelegate {
+    std::vector<std::string> calls;
+    void didScroll(ScrollView& s) override { calls.push_back("didScroll " + std::to_string(static_cast<int>(s.contentOffset().y))); }
+    void willBeginDragging(ScrollView&) override { calls.push_back("willBeginDragging"); }
+    void didEndDragging(ScrollView&, bool d) override { calls.push_back(d ? "didEndDragging decelerate" : "didEndDragging"); }
+    void willBeginDecelerating(ScrollView&) override { calls.push_back("willBeginDecelerating"); }
+    void didEndDecelerating(ScrollView&) override { calls.push_back("didEndDecelerating"); }
+    void willBeginScrollingAnimation(ScrollView&) override { calls.push_back("willBeginScrollingAnimation"); }
+    void didEndScrollingAnimation(ScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+};
+
+class Content : public View {
+public:
+    using View::View;
+    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
+    void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
+    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
+    std::vector<std::string> log;
+};
+
+class ScrollViewTest : public UiTestContext {
+protected:
+    ScrollViewTest() : window(std::make_shared<Window>(Rect(0, 0, 200, 200))), touches(*window, loop()) {
+        scroll = std::make_shared<ScrollView>(Rect(0, 0, 200, 200));
+        scroll->contentSize = {200, 1000};
+        scroll->delegate = &delegate;
+        content = std::make_shared<Content>(Rect(0, 0, 200, 1000));
+        scroll->addSubview(content);
+        window->addSubview(scroll);
+        settle();
+    }
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ScrollView> scroll;
+    std::shared_ptr<Content> content;
+    DelegateLog delegate;
+    TouchInjector touches;
+};
+
+TEST_F(ScrollViewTest, ProgrammaticOffsetsAnnounceAndReportRealChangesOnly) {
+    scroll->setContentOffset({0, 100});
+    scroll->setContentOffset({0, 100});
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"willBeginScrollingAnimation", "didScroll 100",
+                                                         "willBeginScrollingAnimation"}));
+    EXPECT_TRUE(scroll->needsLayout());
+
+    delegate.calls.clear();
+    scroll->scrollRectToVisible(Rect(0, 150, 10, 10), false);   // already visible: only the announcement
+    scroll->scrollRectToVisible(Rect(0, 400, 10, 50), false);   // the least move: its bottom at the bottom
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"willBeginScrollingAnimation", "willBeginScrollingAnimation",
+                                                         "didScroll 250"}));
+    scroll->scrollRectToVisible(Rect(0, 10, 10, 10), false);
+    EXPECT_EQ(scroll->contentOffset().y, 10);
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetsStepOnTheClockThenEndOnALaterTurn) {
+    scroll->setContentOffset({0, 300}, true);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    advanceBy(0.15);
+    double midway = scroll->contentOffset().y;
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 300);
+    advanceBy(0.15);
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    int steps = 0;
+    for (const auto& c : delegate.calls) steps += c.rfind("didScroll", 0) == 0;
+    EXPECT_EQ(steps, 18);
+    EXPECT_EQ(delegate.calls.front(), "willBeginScrollingAnimation");
+    ASSERT_GE(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[delegate.calls.size() - 2], "didScroll 300");
+    EXPECT_EQ(delegate.calls.back(), "didEndScrollingAnimation");
+}
+
+TEST_F(ScrollViewTest, ContentTouchesAreDelayedUnlessAPanBegins) {
+    // A held touch reaches the content after 150 ms.
+    touches.down(1, {50, 50});
+    advanceBy(0.149);
+    EXPECT_TRUE(content->log.empty());
+    advanceBy(0.001);
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began"}));
+    touches.up(1, {50, 50});
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began", "ended"}));
+
+    // A quick tap arrives as began and ended together at the lift.
+    content->log.clear();
+    advanceBy(1);
+    touches.down(1, {50, 50});
+    advanceBy(0.05);
+    EXPECT_TRUE(content->log.empty());
+    touches.up(1, {50, 50});
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began", "ended"}));
+
+    // A pan after the delivery cancels the content's touch.
+    content->log.clear();
+    advanceBy(1);
+    touches.down(1, {50, 150});
+    advanceBy(0.2);
+    touches.move(1, {50, 100});
+    touches.up(1, {50, 100});
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_EQ(scroll->contentOffset().y, 50);
+}
+
+TEST_F(ScrollViewTest, DraggingReportsItsPhasesAndDecelerates) {
+    scroll->setContentOffset({0, 100});
+    delegate.calls.clear();
+    touches.down(1, {50, 150});
+    EXPECT_TRUE(scroll->isTracking());
+    loop().advanceBy(0.016);
+    touches.move(1, {50, 145});   // within 10 points: no pan yet
+    EXPECT_FALSE(scroll->isDragging());
+    loop().advanceBy(0.016);
+    touches.move(1, {50, 120});
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset().y, 130);
+    loop().advanceBy(0.016);
+    touches.move(1, {50, 100});
+    touches.up(1, {50, 100});
+    EXPECT_FALSE(scroll->isTracking());
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_TRUE(scroll->isDecelerating());
+    double released = scroll->contentOffset().y;
+    advanceBy(3);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(scroll->contentOffset().y, released);
+    std::vector<std::string> phases;
+    for (const auto& c : delegate.calls)
+        if (c.rfind("didScroll", 0) != 0) phases.push_back(c);
+    EXPECT_EQ(phases, (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerate", "willBeginDecelerating",
+                                                "didEndDecelerating"}));
+    EXPECT_TRUE(content->log.empty()) << "the pan began before the content's delay ran out";
+}
+
+TEST_F(ScrollViewTest, PullingPastTheTopBouncesBackOrClampsWithoutBounce) {
+    touches.drag({{50, 50}, {50, 70}, {50, 110}}, 0.2);   // pulled down past the top, then let go
+    advanceBy(2);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    scroll->bounces = false;
+    touches.down(1, {50, 50});
+    touches.move(1, {50, 120});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    touches.up(1, {50, 120});
+
+    // A touch stops a fling; the scroll view reads as decelerating until it lifts.
+    scroll->bounces = true;
+    scroll->setContentOffset({0, 300});
+    touches.drag({{50, 150}, {50, 120}, {50, 60}}, 0.016);
+    ASSERT_TRUE(scroll->isDecelerating());
+    touches.down(1, {50, 50});
+    double stopped = scroll->contentOffset().y;
+    advanceBy(0.2);
+    EXPECT_EQ(scroll->contentOffset().y, stopped);
+    EXPECT_TRUE(scroll->isDecelerating());
+    touches.up(1, {50, 50});
+    EXPECT_FALSE(scroll->isDecelerating());
+}
+
+TEST_F(ScrollViewTest, TheWheelScrollsTheScrollViewUnderThePointerWithinItsContent) {
+    auto& router = ui().touchRouter();
+    router.wheel(*window, {50, 50}, {0, 120}, false);
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    EXPECT_TRUE(scroll->isTracking());
+    router.wheel(*window, {50, 50}, {0, 5000}, true);
+    EXPECT_EQ(scroll->contentOffset().y, 800) << "clamped to the content";
+    EXPECT_FALSE(scroll->isTracking());
+    router.wheel(*window, {500, 500}, {0, -100}, true);   // over nothing
+    EXPECT_EQ(scroll->contentOffset().y, 800);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,300 @@
+#include "platform/ui/text_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/pasteboard.hpp"
+#include "platform/graphics/text_layout.hpp"
+#include "platform/testing/ui/keyboard_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
+#include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/ui/edit_menu.hpp"
+#include "platform/ui/text_field.hpp"
+#include "platform/ui/text_view.hpp"
+#include "platform/ui/ui_button.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform {
+namespace {
+
+// Logs every delegate call, observer and notification in one sequence.
+class Recorder : public TextInputDelegate {
+public:
+    explicit Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    bool shouldBeginEditing(TextInput&) override { return note("shouldBegin", allowBegin); }
+    bool shouldEndEditing(TextInput&) override { return note("shouldEnd", allowEnd); }
+    void didBeginEditing(TextInput&) override { note("didBegin"); }
+    void didEndEditing(TextInput& input) override {
+        note("didEnd");
+        if (onEnd) onEnd(input);
+    }
+    bool shouldChange(TextInput&, Range range, std::u16string_view text) override {
+        log_.push_back(name_ + ".shouldChange " + std::to_string(range.location) + "," +
+                       std::to_string(range.length) + " " + utf8(text));
+        return allowChange;
+    }
+    void didChangeSelection(TextInput&) override { note("didChangeSelection"); }
+    void didChange(TextInput&) override { note("didChange"); }
+    bool shouldReturn(TextInput&) override { return note("shouldReturn", true); }
+    bool shouldClear(TextInput&) override { return note("shouldClear", allowClear); }
+
+    bool allowBegin = true, allowEnd = true, allowChange = true, allowClear = true;
+    std::function<void(TextInput&)> onEnd;
+
+private:
+    bool note(const std::string& what, bool answer = true) {
+        log_.push_back(name_ + "." + what);
+        return answer;
+    }
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class TextInputTest : public UiTestContext {
+protected:
+    TextInputTest() : window(std::make_shared<Window>(Rect(0, 0, 400, 600))) {
+        window->makeKeyAndVisible();
+        view = std::make_shared<TextView>(Rect(0, 0, 200, 100));
+        field = std::make_shared<TextField>(Rect(0, 200, 200, 30));
+        window->addSubview(view);
+        window->addSubview(field);
+        view->delegate = &viewDelegate;
+        field->delegate = &fieldDelegate;
+        for (TextInput* input : {static_cast<TextInput*>(view.get()), static_cast<TextInput*>(field.get())}) {
+            std::string name = input == view.get() ? "view" : "field";
+            tokens.push_back(input->observeText([this, name] { log.push_back(name + ".textObserver"); }));
+            tokens.push_back(input->observeSelection([this, name] { log.push_back(name + ".selectionObserver"); }));
+        }
+        for (auto name : {UITextViewTextDidChangeNotification, UITextViewTextDidBeginEditingNotification,
+                          UITextViewTextDidEndEditingNotification, UITextFieldTextDidChangeNotification}) {
+            tokens.push_back(NotificationCenter::defaultCenter().observe(
+                std::string(name), nullptr, [this](const Notification& n) { log.push_back(std::string(n.name)); }));
+        }
+        field->addTarget(ControlEvent::EditingChanged, [this](Control&) { log.push_back("field.EditingChanged"); });
+    }
+
+    std::vector<std::string> log;
+    Recorder viewDelegate{"view", log}, fieldDelegate{"field", log};
+    std::shared_ptr<Window> window;
+    std::shared_ptr<TextView> view;
+    std::shared_ptr<TextField> field;
+    std::vector<ObserverToken> tokens;
+};
+
+TEST_F(TextInputTest, UserEditsRunTheDelegateInOrderAndProgrammaticChangesOnlyTellObservers) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    log.clear();
+    view->insertText(u"ab");
+    EXPECT_EQ(log, (std::vector<std::string>{"view.shouldChange 0,0 ab", "view.selectionObserver",
+                                             "view.didChangeSelection", "view.didChange",
+                                             "UITextViewTextDidChangeNotification", "view.textObserver"}));
+    EXPECT_EQ(view->text(), u"ab");
+    EXPECT_EQ(view->selectedRange(), (Range{2, 0}));
+
+    log.clear();
+    view->setText(u"hello");
+    view->setSelectedRange({1, 2});
+    EXPECT_EQ(log, (std::vector<std::string>{"view.selectionObserver", "view.textObserver", "view.selectionObserver"}));
+    EXPECT_EQ(view->selectedRange(), (Range{1, 2}));
+
+    // A refusal changes nothing and sends nothing more.
+    log.clear();
+    viewDelegate.allowChange = false;
+    view->insertText(u"x");
+    EXPECT_EQ(log, (std::vector<std::string>{"view.shouldChange 1,2 x"}));
+    EXPECT_EQ(view->text(), u"hello");
+}
+
+TEST_F(TextInputTest, PasteAndTheExtraKeysTakeTheUserEditPath) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setText(u"ab");
+    view->setSelectedRange({1, 0});
+    Pasteboard::general().setString(u"XY");
+    log.clear();
+    view->paste();
+    EXPECT_EQ(log.front(), "view.shouldChange 1,0 XY");
+    EXPECT_EQ(log.back(), "view.textObserver");
+    EXPECT_EQ(view->text(), u"aXYb");
+    EXPECT_EQ(view->selectedRange(), (Range{3, 0}));
+
+    // Backspace at the very start is still offered to the delegate (it may join rows).
+    view->setSelectedRange({0, 0});
+    log.clear();
+    view->deleteBackward();
+    EXPECT_EQ(log, (std::vector<std::string>{"view.shouldChange 0,0 "}));
+
+    // A grapheme goes as one: "e" + combining acute, then an emoji pair.
+    view->setText(u"e\u0301\U0001F600");
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), u"e\u0301");
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), u"");
+
+    view->setText(u"cut me");
+    view->setSelectedRange({0, 3});
+    view->cut();
+    EXPECT_EQ(view->text(), u" me");
+    EXPECT_EQ(Pasteboard::general().string(), u"cut");
+}
+
+TEST_F(TextInputTest, HandOverEndsTheFirstEditorAtOnce) {
+    std::vector<std::string> order;
+    viewDelegate.onEnd = [&](TextInput& input) {
+        order.push_back("view ended, field first: " + std::to_string(field->isFirstResponder()) +
+                        ", view editing: " + std::to_string(input.isEditing()));
+    };
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_TRUE(view->isEditing());
+    log.clear();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_EQ(log, (std::vector<std::string>{"field.shouldBegin", "view.shouldEnd", "view.didEnd",
+                                             "UITextViewTextDidEndEditingNotification", "field.didBegin"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"view ended, field first: 0, view editing: 0"}));
+    EXPECT_TRUE(field->isEditing());
+
+    // A refusal to end keeps the field editing; a refusal to begin keeps it out.
+    fieldDelegate.allowEnd = false;
+    EXPECT_FALSE(view->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    fieldDelegate.allowEnd = true;
+    viewDelegate.allowBegin = false;
+    EXPECT_FALSE(view->becomeFirstResponder());
+    EXPECT_FALSE(view->isEditing());
+
+    // Leaving the window ends editing with the same callbacks.
+    log.clear();
+    field->removeFromSuperview();
+    EXPECT_EQ(log, (std::vector<std::string>{"field.didEnd"}));
+    EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(TextInputTest, FieldReturnAsksAndClearEmptiesAsAUserEdit) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    KeyboardDriver keys;
+    keys.type(u"ab");
+    log.clear();
+    keys.returnKey();
+    EXPECT_EQ(log, (std::vector<std::string>{"field.shouldReturn"}));
+    EXPECT_EQ(field->text(), u"ab");
+
+    log.clear();
+    keys.backspace();
+    EXPECT_EQ(log, (std::vector<std::string>{"field.shouldChange 1,1 ", "field.selectionObserver",
+                                             "field.didChangeSelection", "field.didChange", "field.EditingChanged",
+                                             "UITextFieldTextDidChangeNotification", "field.textObserver"}));
+
+    fieldDelegate.allowClear = false;
+    field->clear();
+    EXPECT_EQ(field->text(), u"a");
+    fieldDelegate.allowClear = true;
+    log.clear();
+    field->clear();
+    EXPECT_EQ(field->text(), u"");
+    EXPECT_EQ(log.front(), "field.shouldClear");
+    EXPECT_EQ(log.back(), "field.textObserver");
+
+    // In a view, return is typed text.
+    ASSERT_TRUE(view->becomeFirstResponder());
+    keys.returnKey();
+    EXPECT_EQ(view->text(), u"\n");
+}
+
+TEST_F(TextInputTest, ClearButtonFollowsTheModeAndTheText) {
+    field->setClearButtonMode(ViewMode::WhileEditing);
+    field->setText(u"abc");
+    settle();
+    EXPECT_EQ(field->clearButton(), nullptr);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    settle();
+    ASSERT_NE(field->clearButton(), nullptr);
+    EXPECT_EQ(field->clearButton()->superview(), field.get());
+    EXPECT_LT(field->textRect(field->bounds()).maxX(), field->clearButton()->frame().minX() + 0.5);
+    field->clearButton()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_EQ(field->text(), u"");
+    settle();
+    EXPECT_EQ(field->clearButton()->superview(), nullptr);
+}
+
+TEST_F(TextInputTest, InputMethodPreeditStaysOutOfTheText) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    KeyboardDriver keys;
+    keys.type(u"a");
+    log.clear();
+    keys.compose(u"ni");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(view->text(), u"a");
+    EXPECT_EQ(view->markedText(), u"ni");
+    keys.commit(u"\u4f60");
+    EXPECT_EQ(view->text(), u"a\u4f60");
+    EXPECT_EQ(view->markedText(), u"");
+    EXPECT_EQ(log.front(), "view.shouldChange 1,0 \u4f60");
+
+    // setText and resigning both cancel a pre-edit.
+    keys.compose(u"x");
+    view->setText(u"z");
+    EXPECT_EQ(view->markedText(), u"");
+    keys.compose(u"y");
+    view->resignFirstResponder();
+    EXPECT_EQ(view->markedText(), u"");
+}
+
+TEST_F(TextInputTest, TextViewWrapsAsTheLayoutAtItsWidthLessTheInsets) {
+    view->setText(u"one two three four five six seven eight nine ten eleven twelve");
+    TextLayout expected(view->text(), TextStyle{view->font()}, 200 - 16);
+    EXPECT_EQ(view->textLayout().lineCount(), expected.lineCount());
+    EXPECT_GT(expected.lineCount(), 1u);
+    EXPECT_EQ(view->sizeThatFits({200, 1000}).height, expected.size().height + 16);
+
+    Rect caret = view->caretRect(0);
+    EXPECT_EQ(caret.origin.x, 8);
+    EXPECT_EQ(caret.origin.y, 8);
+    // The position closest to a point on the second line is on that line.
+    const auto& second = expected.lines()[1];
+    std::size_t at = view->closestPosition({8 + 1, 8 + second.rect.midY()});
+    EXPECT_EQ(at, second.start);
+    Rect range = view->rectForRange({0, 3});
+    EXPECT_EQ(range.origin.x, 8);
+    EXPECT_GT(range.size.width, 0);
+}
+
+TEST_F(TextInputTest, ArrowsStepByGraphemeAndTellTheDelegate) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setText(u"a\U0001F600b");
+    view->setSelectedRange({1, 0});
+    log.clear();
+    EXPECT_TRUE(view->handleKey(key::RightArrow));
+    EXPECT_EQ(view->selectedRange(), (Range{3, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"view.selectionObserver", "view.didChangeSelection"}));
+    EXPECT_TRUE(view->handleKey(key::LeftArrow));
+    EXPECT_EQ(view->selectedRange(), (Range{1, 0}));
+    EXPECT_FALSE(view->handleKey(key::UpArrow));
+}
+
+TEST_F(TextInputTest, ATapBeginsEditingWithTheCaretAtTheTouch) {
+    view->setText(u"hello world");
+    std::size_t expected = view->closestPosition({40, 12});
+    ASSERT_GT(expected, 0u);
+    TouchInjector touches(*window, loop());
+    touches.tap({40, 12});
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_EQ(view->selectedRange(), (Range{static_cast<std::int64_t>(expected), 0}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "view.didBegin"), 1);
+    EXPECT_EQ(log.back(), "view.didChangeSelection");
+
+    // Select All shows the edit menu at the selection.
+    view->selectAll(true);
+    EXPECT_TRUE(EditMenu::shared().isVisible());
+    EXPECT_EQ(EditMenu::shared().targetView(), view.get());
+    EXPECT_EQ(EditMenu::shared().targetRect(), view->rectForRange({0, 11}));
+}
+
+TEST_F(TextInputTest, NonEditableInputsRefuseEditingAndEdits) {
+    view->setEditable(false);
+    EXPECT_FALSE(view->becomeFirstResponder());
+    view->insertText(u"x");
+    EXPECT_EQ(view->text(), u"");
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace platform
