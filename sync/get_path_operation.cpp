@@ -8,7 +8,6 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/text_file.hpp"
-#include "shell/support/logger.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/shadow_store.hpp"

@@ -1,0 +1,346 @@
+#include "shell/application_controller.hpp"
+
+#include "platform/foundation/bundle.hpp"
+#include "platform/foundation/cloud_key_value_store.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/animation.hpp"
+#include "platform/ui/image_view.hpp"
+#include "platform/ui/screen.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+#include "shell/support/logger.hpp"
+#include "shell/support/shared_string_flags.hpp"
+#include "shell/support/window_modes.hpp"
+
+namespace shell {
+namespace {
+
+// Marks a platform context whose defaults the delegate class has registered.
+struct ApplicationControllerClassSetUp {};
+
+constexpr double kLaunchImageFade = 0.1;
+
+const platform::DeviceProfile& device() { return platform::Application::shared().device(); }
+bool isPad() { return device().idiom == platform::Idiom::Pad; }
+
+// The presented controller at the end of the chain the controller presents.
+platform::UIViewController* topPresented(platform::UIViewController* controller) {
+    while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+    return controller;
+}
+
+}  // namespace
+
+ApplicationController::ApplicationController(ApplicationServices services) : services_(std::move(services)) {
+    initialize();
+    pathController_ = syncing::PathController::create();
+    if (!pathController_) RELLUMO_LOG(LogLevelError, u"The Documents folder could not be made");
+}
+
+ApplicationController::~ApplicationController() = default;
+
+void ApplicationController::initialize() {
+    platform::PlatformContext& context = platform::context();
+    if (context.extension<ApplicationControllerClassSetUp>()) return;
+    context.setExtension(std::make_unique<ApplicationControllerClassSetUp>());
+    context.defaults().registerDefaults(platform::Dict{{std::string(PasscodeTimeoutDefaultsKey), 0}});
+}
+
+bool ApplicationController::usesScenes() const { return device().systemAtLeast(13, 0); }
+
+bool ApplicationController::canUseTouchID() const { return services_.settings && services_.settings->canUseTouchID(); }
+
+// The app delegate's mode is the process-wide one, never set from system 13.
+bool ApplicationController::isLocalDocMode() const { return sharedStringFlags().CurrentDocumentURL == WindowModeLocalDoc; }
+
+bool ApplicationController::rootIsHub() const {
+    return window_ && hub_ && window_->rootViewController() == hub_;
+}
+
+bool ApplicationController::isPadInFullScreen() const { return isPad() && window_ && window_->isFullScreen(); }
+
+bool ApplicationController::isLinkedAndSyncingAutomatically() const {
+    return services_.sync && services_.sync->isLinked() && services_.sync->syncAutomatically();
+}
+
+bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
+    platform::CloudKeyValueStore::defaultStore().startChangeNotifications();
+
+    if (!usesScenes() && canUseTouchID()) {
+        services_.settings->setKeychainService(
+            {"testService", "testAccount", u"Please authenticate to proceed.", 500});
+    }
+
+    recordVersionAndCopySamples();
+
+    std::optional<std::string> folder = pathController_ ? pathController_->openFolderPath() : std::nullopt;
+    std::optional<std::string> file = pathController_ ? pathController_->openFilePath() : std::nullopt;
+
+    window_ = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    hub_ = std::make_shared<ApplicationViewController>();
+    window_->setBackgroundColor(dm_colorWithColorLight(hub_->paperColor(), hub_->darkPaperColor()));
+    platform::animation::performWithoutAnimation([&] { hub_->setShowStatusBar(hub_->showStatusBar()); });
+    window_->setRootViewController(hub_);
+    hub_->view()->layoutIfNeeded();
+
+    openFolderOrDocuments(*hub_, folder);
+    if (isPadInFullScreen() && file) openItem(*hub_, file);
+
+    // From system 13 this window belongs to no scene and never goes on screen.
+    if (!usesScenes()) window_->makeKeyAndVisible();
+
+    if (!usesScenes() && services_.documentBrowser) {
+        documentBrowser_ = services_.documentBrowser->makeDocumentBrowser();
+        window_->setRootViewController(documentBrowser_);
+        platform::animation::performWithoutAnimation([&] {
+            services_.documentBrowser->setShowStatusBarD(*documentBrowser_,
+                                                         services_.documentBrowser->showStatusBarD(*documentBrowser_));
+        });
+        window_->makeKeyAndVisible();
+    }
+
+    if (!canUseTouchID()) {
+        showPasscodeScreenIfPasscodeEnabled();
+        focusPasscodeField();
+    }
+    return true;
+}
+
+void ApplicationController::recordVersionAndCopySamples() {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    std::optional<std::u16string> bundleVersion = platform::Bundle::main().info("CFBundleVersion");
+    std::optional<std::u16string> recorded = defaults.string(LastLaunchedVersionKey);
+    if (bundleVersion == recorded) return;
+    bool linked = services_.sync && services_.sync->isLinked();
+    if (!recorded && !linked) {
+        std::optional<std::string> hello = loadBundleFile(HelloSampleFileName);
+        if (hello && isPad() && pathController_) pathController_->setOpenFilePath(*hello);
+        loadBundleFile(TipsSampleFileName);
+    }
+    defaults.set(LastLaunchedVersionKey, bundleVersion ? platform::Value(*bundleVersion) : platform::Value());
+}
+
+std::optional<std::string> ApplicationController::loadBundleFile(std::string_view fileName) {
+    std::string_view stem = fileName, extension;
+    if (size_t dot = fileName.rfind('.'); dot != std::string_view::npos && dot > 0) {
+        stem = fileName.substr(0, dot);
+        extension = fileName.substr(dot + 1);
+    }
+    std::optional<std::string> source = platform::Bundle::main().path(stem, extension);
+    if (!source) return std::nullopt;
+    platform::FileManager& files = platform::FileManager::shared();
+    std::string destination = files.documents() + "/" + std::string(fileName);
+    if (!files.copy(*source, destination)) return std::nullopt;
+    return destination;
+}
+
+bool ApplicationController::openItem(ApplicationViewController& hub, const std::optional<std::string>& path) {
+    return path && services_.navigation && services_.navigation->openItem(hub, *path, false);
+}
+
+void ApplicationController::openFolderOrDocuments(ApplicationViewController& hub,
+                                                  const std::optional<std::string>& folder) {
+    if (!openItem(hub, folder) && pathController_) openItem(hub, pathController_->localRoot());
+}
+
+PasscodeScreen* ApplicationController::presentedPasscodeScreen() const {
+    if (!window_ || !window_->rootViewController()) return nullptr;
+    for (platform::UIViewController* c = window_->rootViewController()->presentedViewController(); c;
+         c = c->presentedViewController()) {
+        if (auto* screen = dynamic_cast<PasscodeScreen*>(c)) return screen;
+    }
+    return nullptr;
+}
+
+void ApplicationController::focusPasscodeField() {
+    if (PasscodeScreen* screen = presentedPasscodeScreen()) screen->hiddenTextField().becomeFirstResponder();
+}
+
+void ApplicationController::showPasscodeScreenIfPasscodeEnabled() {
+    if (!services_.settings || !window_) return;
+    std::shared_ptr<platform::UIViewController> root = window_->rootViewController();
+    if (!root) return;
+    if (!platform::UserDefaults::standard().boolean(PasscodeEnableDefaultsKey)) return;
+    if (!services_.settings->hasPasscode() || presentedPasscodeScreen()) return;
+
+    std::shared_ptr<PasscodeScreen> passcode = services_.settings->makePasscodeViewController();
+    if (!passcode) {
+        RELLUMO_LOG(LogLevelError, u"The passcode screen could not be made");
+        return;
+    }
+    passcode->setViewState(0);
+    if (isPad()) passcode->view()->setBackgroundColor(platform::Color::rgba(224 / 255.0, 227 / 255.0, 232 / 255.0, 1));
+
+    if (services_.settings->settingsShowing() && root->presentedViewController()) root->dismiss(false);
+    // Over whatever is still shown, so that no other sheet keeps the app unlocked.
+    platform::UIViewController* presenter = topPresented(root.get());
+    if (!presenter->present(passcode, false)) {
+        RELLUMO_LOG(LogLevelError, u"The passcode screen was refused; dismissing what the window shows");
+        if (root->presentedViewController()) root->dismiss(false);
+        if (!root->present(passcode, false)) {
+            RELLUMO_LOG(LogLevelError, u"The passcode screen could not be presented");
+            return;
+        }
+    }
+    coverWithLaunchImage();
+}
+
+void ApplicationController::coverWithLaunchImage() {
+    std::optional<platform::Image> image = platform::Image::named("Default.png");
+    if (!image) return;
+    auto cover = std::make_shared<platform::ImageView>(image);
+    cover->setFrame(window_->bounds());
+    window_->addSubview(cover);
+    platform::animation::animate(
+        kLaunchImageFade, [cover] { cover->setAlpha(0); }, [cover](bool) { cover->removeFromSuperview(); });
+}
+
+void ApplicationController::willResignActive() {
+    if (usesScenes() || !hub_) return;
+    if (isLocalDocMode() && services_.navigation) services_.navigation->saveState(*hub_);
+    if (rootIsHub() && !isPadInFullScreen() && isLocalDocMode()) {
+        SharedStringFlags& flags = sharedStringFlags();
+        std::optional<std::string> current;
+        if (services_.navigation) current = services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Primary);
+        flags.SplitViewFilePath = current.value_or(std::string());
+        flags.GoingToFullView = WentFromSplitViewValue;
+        if (services_.navigation) services_.navigation->hideSearchbar(*hub_, HubNavigation::Pane::Primary);
+    }
+}
+
+void ApplicationController::didEnterBackground() {
+    if (usesScenes() || !hub_) return;
+    if (services_.navigation) services_.navigation->hideKeyboard(*hub_);
+
+    if (isLocalDocMode() && window_) {
+        bool browserIsRoot = documentBrowser_ && window_->rootViewController() == documentBrowser_;
+        if (browserIsRoot || rootIsHub()) {
+            if (services_.navigation) services_.navigation->saveState(*hub_);
+            if (isLinkedAndSyncingAutomatically()) {
+                if (browserIsRoot) {
+                    sharedStringFlags().BeginFullSyncNoAlert = NoMessageValue;
+                    services_.sync->beginFullSyncWithoutAlert();
+                } else {
+                    services_.sync->enqueueSyncOperationsForVisiblePaths();
+                }
+            }
+        }
+    }
+
+    if (device().multitasking) {
+        reenteringForeground_ = false;
+        if (backgroundTaskIdentifier_ != platform::kInvalidBackgroundTask) endBackgroundTask();
+        std::weak_ptr<int> alive = alive_;
+        // When the time runs out the sync stops and the task ends, so the process is not killed.
+        backgroundTaskIdentifier_ = platform::Application::shared().beginBackgroundTask([this, alive] {
+            if (alive.expired()) return;
+            RELLUMO_LOG(LogLevelWarn, u"Background time ran out; the sync stops");
+            if (services_.sync) services_.sync->cancelAllSyncs();
+            endBackgroundTask();
+        });
+        platform::RunLoop::main().performAfter(
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+    }
+
+    platform::UserDefaults::standard().synchronize();
+    platform::CloudKeyValueStore::defaultStore().synchronize();
+
+    if (!canUseTouchID()) showPasscodeScreenIfPasscodeEnabled();
+}
+
+void ApplicationController::checkForFinishedBackgroundSync() {
+    if (backgroundTaskIdentifier_ == platform::kInvalidBackgroundTask) return;
+    if (services_.sync && services_.sync->isSyncInProgress() && !reenteringForeground_) {
+        platform::RunLoop::main().performAfter(
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+        return;
+    }
+    endBackgroundTask();
+}
+
+void ApplicationController::endBackgroundTask() {
+    platform::BackgroundTaskId task = std::exchange(backgroundTaskIdentifier_, platform::kInvalidBackgroundTask);
+    platform::RunLoop::main().cancelPerforms(this, "checkForFinishedBackgroundSync");
+    if (task != platform::kInvalidBackgroundTask) platform::Application::shared().endBackgroundTask(task);
+}
+
+void ApplicationController::willEnterForeground() {
+    if (usesScenes()) return;
+    focusPasscodeField();
+    reenteringForeground_ = true;
+}
+
+void ApplicationController::didBecomeActive() {
+    if (usesScenes() || !hub_) return;
+    sharedStringFlags().BringSyncSpinnerView = "BringSyncSpinnerView";
+    if (rootIsHub() && isLocalDocMode() && isLinkedAndSyncingAutomatically())
+        services_.sync->enqueueSyncOperationsForVisiblePaths();
+
+    platform::Application::shared().statusBarStyle = platform::UserDefaults::standard().boolean(NightModeStatusBar)
+                                                          ? preferredStatusBarStyle()
+                                                          : platform::StatusBarStyle::Default;
+
+    if (rootIsHub() && services_.navigation) {
+        HubNavigation::Pane pane =
+            services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary) ? HubNavigation::Pane::Secondary
+                                                                                         : HubNavigation::Pane::Primary;
+        services_.navigation->focusCurrentItem(*hub_, pane);
+    }
+
+    if (isPadInFullScreen() && sharedStringFlags().GoingToFullView == WentFromSplitViewValue && rootIsHub() &&
+        isLocalDocMode())
+        returnFromSplitView();
+}
+
+std::shared_ptr<ApplicationViewController> ApplicationController::installFreshHub(bool setBackground) {
+    hub_ = std::make_shared<ApplicationViewController>();
+    // The light and dark pair, as at launch, so a dark window keeps its paper.
+    if (setBackground) window_->setBackgroundColor(dm_colorWithColorLight(hub_->paperColor(), hub_->darkPaperColor()));
+    platform::animation::performWithoutAnimation([&] { hub_->setShowStatusBar(hub_->showStatusBar()); });
+    return hub_;
+}
+
+void ApplicationController::returnFromSplitView() {
+    SharedStringFlags& flags = sharedStringFlags();
+    std::string splitPath = flags.SplitViewFilePath;
+    bool isFolder = platform::FileManager::shared().stat(splitPath, true).isDirectory;
+    flags.GoingToFullView = "GoingToFullView";
+    if (isFolder) {
+        std::optional<std::string> folder = pathController_ ? pathController_->openFolderPath() : std::nullopt;
+        installFreshHub(true);
+        window_->setRootViewController(hub_);
+        hub_->view()->layoutIfNeeded();
+        if (services_.navigation) services_.navigation->hideSearchbar(*hub_, HubNavigation::Pane::Secondary);
+        openFolderOrDocuments(*hub_, folder);
+        return;
+    }
+    if (pathController_) openItem(*hub_, pathController_->localRoot());
+    installFreshHub(false);
+    if (services_.navigation) services_.navigation->hideSearchbar(*hub_, HubNavigation::Pane::Primary);
+    if (services_.documentBrowser && documentBrowser_) {
+        window_->setRootViewController(documentBrowser_);
+        services_.documentBrowser->presentDocumentAtURL(*documentBrowser_, splitPath);
+    }
+}
+
+void ApplicationController::willTerminate() {
+    if (isLocalDocMode()) {
+        if (services_.navigation && hub_) services_.navigation->saveState(*hub_);
+        if (services_.sync) services_.sync->enqueueSyncOperationsForVisiblePaths();
+    }
+    platform::CloudKeyValueStore::defaultStore().synchronize();
+}
+
+void ApplicationController::didChangeStatusBarFrame(platform::Rect) {
+    if (hub_) hub_->view()->setNeedsLayout();
+}
+
+platform::SceneConfiguration ApplicationController::configurationForConnecting(const platform::SceneSession&) {
+    return {"Default Configuration", services_.makeSceneDelegate};
+}
+
+}  // namespace shell

@@ -1,0 +1,110 @@
+#pragma once
+// The application delegate: owns the app-wide path controller and, for the
+// single-window app, the window with its hub and the system document
+// browser. Runs the launch (defaults, sample documents, the window, the
+// remembered folder, the lock), the life-cycle events of the single-window
+// app with the background sync, and names the scene configuration. From
+// system 13 the scene delegates take the window events; launch, scene
+// configuration and termination still run here.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/application.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_view_controller.hpp"
+#include "shell/background_sync.hpp"
+#include "shell/document_browser_provider.hpp"
+#include "shell/hub_navigation.hpp"
+#include "shell/settings_services.hpp"
+#include "sync/path_controller.hpp"
+
+namespace shell {
+
+inline constexpr std::string_view PasscodeTimeoutDefaultsKey = "PasscodeTimeoutDefaultsKey";
+inline constexpr std::string_view PasscodeEnableDefaultsKey = "PasscodeEnableDefaultsKey";
+inline constexpr std::string_view LastLaunchedVersionKey = "LastLaunchedVersionKey";
+inline constexpr std::string_view HelloSampleFileName = "Hello.txt";
+inline constexpr std::string_view TipsSampleFileName = "Tips & Tricks.txt";
+
+// The screens and services above the shell that start-up reaches. An absent
+// one is not there: no navigation opens nothing, no settings means no lock,
+// no sync means not linked, no document browser keeps the hub as root.
+struct ApplicationServices {
+    std::shared_ptr<HubNavigation> navigation;
+    std::shared_ptr<DocumentBrowserProvider> documentBrowser;
+    std::shared_ptr<SettingsServices> settings;
+    std::shared_ptr<BackgroundSync> sync;
+    std::function<std::unique_ptr<platform::SceneDelegate>()> makeSceneDelegate;
+};
+
+class ApplicationController : public platform::ApplicationDelegate {
+public:
+    // Runs the class set-up first; makes the path controller with its
+    // defaults (null when the Documents folder cannot be made).
+    explicit ApplicationController(ApplicationServices services = {});
+    ~ApplicationController() override;
+
+    // Registers PasscodeTimeoutDefaultsKey, once per platform context.
+    static void initialize();
+    static bool isIOS4OrLater() { return true; }
+
+    const std::shared_ptr<platform::Window>& window() const { return window_; }
+    void setWindow(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
+    const std::shared_ptr<ApplicationViewController>& applicationViewController() const { return hub_; }
+    const std::shared_ptr<platform::UIViewController>& documentBrowserViewController() const { return documentBrowser_; }
+    const std::shared_ptr<syncing::PathController>& pathController() const { return pathController_; }
+    bool reenteringForeground() const { return reenteringForeground_; }
+    platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTaskIdentifier_; }
+
+    bool didFinishLaunching(const platform::LaunchOptions& options) override;
+    void willResignActive() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void didBecomeActive() override;
+    void willTerminate() override;
+    void didChangeStatusBarFrame(platform::Rect frame) override;
+    platform::SceneConfiguration configurationForConnecting(const platform::SceneSession& session) override;
+
+    platform::StatusBarStyle preferredStatusBarStyle() const { return platform::StatusBarStyle::LightContent; }
+
+    // Copies the bundle resource into Documents under the same name; the
+    // destination, or none when the copy fails (an existing file is kept).
+    std::optional<std::string> loadBundleFile(std::string_view fileName);
+
+    // For devices whose biometrics cannot be used: presents the passcode
+    // screen over whatever the window's root shows.
+    void showPasscodeScreenIfPasscodeEnabled();
+    void checkForFinishedBackgroundSync();
+
+private:
+    bool usesScenes() const;
+    bool canUseTouchID() const;
+    bool isLocalDocMode() const;
+    bool rootIsHub() const;
+    bool isPadInFullScreen() const;
+    bool isLinkedAndSyncingAutomatically() const;
+    PasscodeScreen* presentedPasscodeScreen() const;
+    void focusPasscodeField();
+    void recordVersionAndCopySamples();
+    std::shared_ptr<ApplicationViewController> installFreshHub(bool setBackground);
+    bool openItem(ApplicationViewController& hub, const std::optional<std::string>& path);
+    void openFolderOrDocuments(ApplicationViewController& hub, const std::optional<std::string>& folder);
+    void returnFromSplitView();
+    void endBackgroundTask();
+    void coverWithLaunchImage();
+
+    ApplicationServices services_;
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<ApplicationViewController> hub_;
+    std::shared_ptr<platform::UIViewController> documentBrowser_;
+    std::shared_ptr<syncing::PathController> pathController_;
+    bool reenteringForeground_ = false;
+    platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace shell

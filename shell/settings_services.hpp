@@ -1,0 +1,36 @@
+#pragma once
+// What start-up and the life cycle need of the settings screens and the app
+// lock, which sit above the shell: whether the settings are showing, the
+// biometric lock, and the app's own passcode.
+
+#include <memory>
+#include <string>
+
+#include "shell/passcode_screen.hpp"
+
+namespace shell {
+
+struct BiometricLockConfiguration {
+    std::string keychainService;
+    std::string keychainAccount;
+    std::u16string touchIDReason;
+    int passcodeAttemptLimit = 0;
+};
+
+class SettingsServices {
+public:
+    virtual ~SettingsServices() = default;
+    // The settings screens are shown.
+    virtual bool settingsShowing() const = 0;
+    // The owner's biometrics can be evaluated now; the delegates choose the
+    // biometric lock over the app's own passcode screen by it.
+    virtual bool canUseTouchID() const = 0;
+    virtual void setKeychainService(const BiometricLockConfiguration& configuration) = 0;
+    // A lock passcode is stored under the configured keychain service and account.
+    virtual bool isPasscodeSet() const = 0;
+    // The app's own passcode is stored (read from the keychain at each call).
+    virtual bool hasPasscode() const = 0;
+    virtual std::shared_ptr<PasscodeScreen> makePasscodeViewController() = 0;
+};
+
+}  // namespace shell
