@@ -346,6 +346,7 @@ TEST(DiffMain, LineModeHandlesMoreLinesThanSixteenBitCodes) {
         b += (i % 100 == 3 ? line + u" changed" : line) + u"\n";
     }
     DiffMatchPatch dmp;
+    dmp.Diff_Timeout = 0;   // the result must not depend on how busy the machine is
     const Diffs diffs = dmp.diff_main(a, b, true);
     EXPECT_EQ(DiffMatchPatch::diff_text1(diffs), a);
     EXPECT_EQ(DiffMatchPatch::diff_text2(diffs), b);

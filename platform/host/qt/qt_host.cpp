@@ -1,0 +1,152 @@
+#include "platform/host/qt/qt_host.hpp"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/foundation/pasteboard.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/graphics/fontconfig_catalogue.hpp"
+#include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt_text_engine.hpp"
+#include "platform/host/qt/qt_pasteboard_storage.hpp"
+#include "platform/host/qt/qt_run_loop.hpp"
+#include "platform/host/qt/qt_run_loop_driver.hpp"
+#include "platform/host/qt/qt_window_host.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/ui_context.hpp"
+
+namespace platform {
+namespace {
+
+Error hostError(std::string message) { return Error{"QtHost", 1, u16(message), {}}; }
+
+bool parseVersion(std::string_view text, int& major, int& minor) {
+    const char* end = text.data() + text.size();
+    auto [afterMajor, majorError] = std::from_chars(text.data(), end, major);
+    if (majorError != std::errc() || major <= 0) return false;
+    minor = 0;
+    if (afterMajor == end) return true;
+    if (*afterMajor != '.') return false;
+    auto [afterMinor, minorError] = std::from_chars(afterMajor + 1, end, minor);
+    return minorError == std::errc() && afterMinor == end && minor >= 0;
+}
+
+}  // namespace
+
+struct QtHost::Parts {
+    std::unique_ptr<QGuiApplication> application;   // when the host made it
+    std::unique_ptr<QtRunLoopDriver> driver;
+    std::unique_ptr<QtWindowHost> windows;
+};
+
+Result<QtHost::Options> QtHost::parseArguments(const std::vector<std::string>& arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> Result<std::string> {
+            if (i + 1 >= arguments.size()) return hostError(argument + " needs a value");
+            return arguments[++i];
+        };
+        std::string* target = nullptr;
+        if (argument == "--device") target = &options.device;
+        else if (argument == "--device-file") target = &options.deviceFile;
+        else if (argument == "--container") target = &options.containerRoot;
+        else if (argument == "--resources") target = &options.resourcesDir;
+        if (target) {
+            auto v = value();
+            if (!v) return v.error();
+            *target = *v;
+        } else if (argument == "--system-version") {
+            auto v = value();
+            if (!v) return v.error();
+            if (!parseVersion(*v, options.systemMajor, options.systemMinor))
+                return hostError("--system-version needs MAJOR or MAJOR.MINOR, not \"" + *v + "\"");
+        } else if (argument == "--dark") {
+            options.dark = true;
+        } else {
+            options.otherArguments.push_back(argument);
+        }
+    }
+    return options;
+}
+
+Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options options) {
+    auto profile = options.deviceFile.empty() ? DeviceProfile::preset(options.device) : DeviceProfile::fromJson(options.deviceFile);
+    if (!profile) return profile.error();
+    if (options.systemMajor > 0) {
+        profile->osMajor = options.systemMajor;
+        profile->osMinor = options.systemMinor;
+    }
+    if (options.dark) profile->systemStyle = Appearance::Dark;
+
+    std::unique_ptr<QtHost> host(new QtHost());
+    host->parts_ = std::make_unique<Parts>();
+    if (!QGuiApplication::instance()) host->parts_->application = std::make_unique<QGuiApplication>(argc, argv);
+    // Closing the last window ends the program through the application's terminate.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    PlatformContext::Options contextOptions;
+    contextOptions.runLoop = std::make_unique<QtRunLoop>();
+    contextOptions.containerRoot = options.containerRoot;
+    contextOptions.resourcesDir = options.resourcesDir;
+    host->context_ = std::make_unique<PlatformContext>(std::move(contextOptions));
+    host->context_->install();
+    host->context_->pasteboard().setStorage(std::make_unique<QtPasteboardStorage>());
+    std::string images = options.resourcesDir.empty() ? std::string() : options.resourcesDir + "/images";
+    host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(),
+                                                                       std::make_shared<QtTextEngine>(), images, profile->scale));
+    host->ui_ = &UiContext::install(*host->context_, *profile);
+    host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
+    host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_);
+    host->options_ = std::move(options);
+    return host;
+}
+
+QtHost::~QtHost() {
+    // No turn may run once the desktop windows go; the ui goes before the
+    // context it uses, the GUI application last.
+    parts_->driver.reset();
+    parts_->windows.reset();
+    if (context_) {
+        context_->removeExtension<UiContext>();
+        context_.reset();
+    }
+    parts_.reset();
+}
+
+int QtHost::exec(std::unique_ptr<ApplicationDelegate> delegate) {
+    // Launched inside a turn, so that its windows are laid out and shown at its end.
+    auto pending = std::make_shared<std::unique_ptr<ApplicationDelegate>>(std::move(delegate));
+    context_->runLoop().post([this, pending] { ui_->application().launch(std::move(*pending)); });
+    return QGuiApplication::exec();
+}
+
+QWindow* QtHost::desktopWindow(const Window& window) const { return parts_->windows->desktopWindow(window); }
+
+int runApplication(int argc, char** argv, DelegateFactory makeDelegate) {
+    // Made first, so that Qt takes its own arguments out before ours are read.
+    QGuiApplication application(argc, argv);
+    std::vector<std::string> arguments;
+    QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    auto options = QtHost::parseArguments(arguments);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", utf8(options.error().localizedDescription).c_str());
+        return 2;
+    }
+    auto host = QtHost::make(argc, argv, std::move(*options));
+    if (!host) {
+        std::fprintf(stderr, "%s\n", utf8(host.error().localizedDescription).c_str());
+        return 2;
+    }
+    auto delegate = makeDelegate(**host);
+    if (!delegate) return 1;   // the factory has said why
+    return (*host)->exec(std::move(delegate));
+}
+
+}  // namespace platform

@@ -1,0 +1,294 @@
+#include "platform/host/qt/qt_window_host.hpp"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/foundation/observer_token.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/graphics/bitmap_context.hpp"
+#include "platform/graphics/qt_image.hpp"
+#include "platform/host/qt/input_mapping.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/compositor.hpp"
+#include "platform/ui/key_command.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/text_input.hpp"
+#include "platform/ui/touch_router.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform {
+namespace {
+
+constexpr int kMouseTouch = 0;
+constexpr int kHostObserverOrder = 1000;   // after the ui's own passes
+
+std::u16string fromQString(const QString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+}  // namespace
+
+struct QtWindowHost::State {
+    class DesktopWindow;
+
+    State(RunLoop& l, UiContext& u) : loop(l), ui(u) {}
+
+    Application& application() { return ui.application(); }
+
+    // Input may arrive for a window the app has just destroyed.
+    bool alive(const Window* window) {
+        auto windows = application().windows();
+        return std::find(windows.begin(), windows.end(), window) != windows.end();
+    }
+
+    TextInput* textTarget() {
+        Window* key = application().keyWindow();
+        return key ? dynamic_cast<TextInput*>(key->firstResponder()) : nullptr;
+    }
+
+    void sync();
+    void deliverKey(const KeyInput& key);
+    void windowClosed(Window* window);
+    void lifeCycleChanged();
+    void updateLifeCycle();
+
+    RunLoop& loop;
+    UiContext& ui;
+    ObserverToken observer;
+    std::vector<std::unique_ptr<DesktopWindow>> windows;
+    bool lifeCycleQueued = false;
+};
+
+// platform::Window is spelled out: inside a QWindow, Window names QSurface's enumerator.
+class QtWindowHost::State::DesktopWindow final : public QRasterWindow {
+public:
+    DesktopWindow(State& host, platform::Window& window) : host_(host), window_(&window) {
+        Size size = window.frame().size;
+        if (size.width <= 0 || size.height <= 0) size = host.ui.screen().bounds().size;
+        resize(std::max(1, static_cast<int>(std::ceil(size.width))), std::max(1, static_cast<int>(std::ceil(size.height))));
+        QObject::connect(this, &QWindow::visibilityChanged, [this] { host_.lifeCycleChanged(); });
+        QObject::connect(this, &QWindow::activeChanged, [this] { host_.lifeCycleChanged(); });
+    }
+
+    // Going away hides the window; that is no change of the life cycle.
+    ~DesktopWindow() override { QObject::disconnect(this, nullptr, nullptr, nullptr); }
+
+    platform::Window* window() const { return window_; }
+    bool closed() const { return closed_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+        if (!host_.alive(window_)) return;
+        double ratio = devicePixelRatio();
+        Size size = window_->frame().size;
+        SizeI pixels{static_cast<int>(std::ceil(size.width * ratio)), static_cast<int>(std::ceil(size.height * ratio))};
+        if (pixels.width <= 0 || pixels.height <= 0) return;
+        BitmapContext bitmap(pixels, ratio);
+        composite(*window_, bitmap.context());
+        Image image = bitmap.image();
+        QImage pixelsImage = wrapAsQImage(image);
+        pixelsImage.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), pixelsImage);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        Size size(event->size().width(), event->size().height());
+        post([size](State&, platform::Window& window) { window.setFrame(Rect(window.frame().origin, size)); });
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        closed_ = true;
+        State& host = host_;
+        platform::Window* window = window_;
+        host.loop.postInputEvent([&host, window] { host.windowClosed(window); });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        Point point = pointOf(event);
+        double time = host_.loop.now();
+        post([point, time](State& host, platform::Window& window) { host.ui.touchRouter().down(window, kMouseTouch, point, time); });
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton)) return;
+        Point point = pointOf(event);
+        double time = host_.loop.now();
+        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().move(kMouseTouch, point, time); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        Point point = pointOf(event);
+        double time = host_.loop.now();
+        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().up(kMouseTouch, point, time); });
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        Point point(event->position().x(), event->position().y());
+        Point delta = wheelOffsetDelta(Point(event->pixelDelta().x(), event->pixelDelta().y()),
+                                       Point(event->angleDelta().x(), event->angleDelta().y()));
+        bool ends = event->phase() == Qt::NoScrollPhase || event->phase() == Qt::ScrollEnd;
+        post([point, delta, ends](State& host, platform::Window& window) {
+            host.ui.touchRouter().wheel(window, point, delta, ends);
+        });
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        auto key = keyInputFromQt(event->key(), static_cast<std::uint32_t>(event->modifiers().toInt()), fromQString(event->text()));
+        if (!key) {
+            event->ignore();
+            return;
+        }
+        State& host = host_;
+        host.loop.postInputEvent([&host, key = *key] { host.deliverKey(key); });
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            auto* method = static_cast<QInputMethodEvent*>(event);
+            std::u16string commit = fromQString(method->commitString());
+            std::u16string preedit = fromQString(method->preeditString());
+            State& host = host_;
+            host.loop.postInputEvent([&host, commit, preedit] {
+                TextInput* target = host.textTarget();
+                if (!target) return;
+                if (!commit.empty()) target->insertText(commit);
+                target->setMarkedText(preedit);
+            });
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::InputMethodQuery) {
+            auto* query = static_cast<QInputMethodQueryEvent*>(event);
+            if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, host_.textTarget() != nullptr);
+            query->accept();
+            return true;
+        }
+        return QRasterWindow::event(event);
+    }
+
+private:
+    static Point pointOf(const QMouseEvent* event) { return Point(event->position().x(), event->position().y()); }
+
+    // Runs `work(host, window)` as an input event of the loop, if the window
+    // still exists then; it may outlive this desktop window.
+    template <class F>
+    void post(F work) {
+        State& host = host_;
+        platform::Window* window = window_;
+        host.loop.postInputEvent([&host, window, work] {
+            if (host.alive(window)) work(host, *window);
+        });
+    }
+
+    State& host_;
+    platform::Window* window_;
+    bool closed_ = false;
+};
+
+void QtWindowHost::State::sync() {
+    std::vector<Window*> platformWindows = application().windows();
+    std::erase_if(windows, [&](const auto& desktop) {
+        return std::find(platformWindows.begin(), platformWindows.end(), desktop->window()) == platformWindows.end();
+    });
+    for (Window* window : platformWindows) {
+        if (!window->isVisible()) continue;
+        auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& d) { return d->window() == window; });
+        DesktopWindow* desktop = nullptr;
+        if (it == windows.end()) {
+            windows.push_back(std::make_unique<DesktopWindow>(*this, *window));
+            desktop = windows.back().get();
+            desktop->setVisible(!window->hidden());
+            if (window == application().keyWindow()) desktop->requestActivate();
+        } else {
+            desktop = it->get();
+        }
+        if (desktop->closed()) continue;
+        if (desktop->isVisible() == window->hidden()) desktop->setVisible(!window->hidden());
+        desktop->update();
+    }
+}
+
+void QtWindowHost::State::deliverKey(const KeyInput& key) {
+    if (application().handleKeyCommand(key.input, key.modifiers)) return;
+    TextInput* target = textTarget();
+    if (!target) return;
+    if (!key.typesText) {
+        target->handleKey(key.input, key.modifiers);
+    } else if (!(key.modifiers & (modifier::Command | modifier::Control))) {
+        target->insertText(key.input);
+    }
+}
+
+void QtWindowHost::State::windowClosed(Window* window) {
+    if (alive(window) && window->windowScene()) application().disconnectScene(*window->windowScene());
+    bool anyOpen = std::any_of(windows.begin(), windows.end(), [](const auto& d) { return !d->closed(); });
+    if (anyOpen) return;
+    application().terminate();
+    QCoreApplication::quit();
+}
+
+void QtWindowHost::State::lifeCycleChanged() {
+    if (lifeCycleQueued) return;
+    lifeCycleQueued = true;
+    loop.postInputEvent([this] {
+        lifeCycleQueued = false;
+        updateLifeCycle();
+    });
+}
+
+// Evaluated a turn later, so that focus moving between two windows is one change.
+void QtWindowHost::State::updateLifeCycle() {
+    std::vector<DesktopWindow*> open;
+    for (auto& d : windows)
+        if (!d->closed()) open.push_back(d.get());
+    if (open.empty()) return;
+    bool anyShown = std::any_of(open.begin(), open.end(), [](DesktopWindow* d) {
+        return d->visibility() != QWindow::Hidden && d->visibility() != QWindow::Minimized;
+    });
+    Application& app = application();
+    if (!anyShown) {
+        app.enterBackground();
+        return;
+    }
+    app.enterForeground();
+    auto active = std::find_if(open.begin(), open.end(), [](DesktopWindow* d) { return d->isActive(); });
+    if (active != open.end()) {
+        if (alive((*active)->window())) app.setKeyWindow((*active)->window());
+        app.setActive(true);
+    } else {
+        app.setActive(false);
+    }
+}
+
+QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui) : state_(std::make_unique<State>(loop, ui)) {
+    State* state = state_.get();
+    state->observer = loop.addTurnObserver(TurnPhase::BeforeWaiting, kHostObserverOrder, [state] { state->sync(); });
+}
+
+QtWindowHost::~QtWindowHost() = default;
+
+QWindow* QtWindowHost::desktopWindow(const Window& window) const {
+    for (auto& d : state_->windows)
+        if (d->window() == &window) return d.get();
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// One desktop window for each platform window made key and visible: it
+// paints the window's view tree, feeds its mouse, wheel, keys and input
+// method to the platform, turns its resizes into frame changes, and maps
+// focus, minimising and closing onto the application's life cycle.
+
+#include <memory>
+
+class QWindow;
+
+namespace platform {
+
+class RunLoop;
+class UiContext;
+class Window;
+
+class QtWindowHost {
+public:
+    // On the Qt thread; `loop` and `ui` outlive it. Desktop windows follow
+    // the platform's at the end of every turn.
+    QtWindowHost(RunLoop& loop, UiContext& ui);
+    ~QtWindowHost();
+    QtWindowHost(const QtWindowHost&) = delete;
+    QtWindowHost& operator=(const QtWindowHost&) = delete;
+
+    // The desktop window showing `window`; nullptr when it has none.
+    QWindow* desktopWindow(const Window& window) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
