@@ -1,0 +1,83 @@
+// The program as a user starts it: on the desktop host (Qt's offscreen platform
+// in tests), with a fresh container, the application delegate launches, copies
+// the sample documents and shows its first window in the theme's paper colour.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/graphics/gui_application.hpp"
+#include "platform/host/qt/qt_host.hpp"
+#include "platform/ui/application.hpp"
+#include "shell/application_controller.hpp"
+#include "shell/application_view_controller.hpp"
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool near(const QColor& shown, const platform::Rgba& expected) {
+    auto close = [](int shown, double expected) { return std::abs(shown - expected * 255) <= 2; };
+    return close(shown.red(), expected.red) && close(shown.green(), expected.green) && close(shown.blue(), expected.blue);
+}
+
+TEST(Program, AFreshStartShowsTheRootViewInThePaperColour) {
+    platform::ensureGuiApplication();
+    auto pattern = (std::filesystem::temp_directory_path() / "rellumo-program-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const std::string container = pattern;
+    {
+        int argc = 1;
+        char name[] = "rellumo";
+        char* argv[] = {name, nullptr};
+        platform::QtHost::Options options;
+        options.containerRoot = container;
+        options.resourcesDir = RELLUMO_RESOURCES_DIR;
+        options.systemMajor = 12;   // one window for everything
+        options.systemMinor = 4;
+        auto host = platform::QtHost::make(argc, argv, options);
+        ASSERT_TRUE(host);
+
+        auto delegate = std::make_unique<shell::ApplicationController>();
+        shell::ApplicationController* controller = delegate.get();
+        ASSERT_TRUE(controller->pathController());
+        platform::Application::shared().launch(std::move(delegate));
+
+        QWindow* desktop = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            desktop = controller->window() ? (*host)->desktopWindow(*controller->window()) : nullptr;
+            return desktop && desktop->isVisible();
+        }));
+        const auto paper = controller->applicationViewController()->paperColor().rgba();
+        ASSERT_TRUE(paper);
+        QImage shown;
+        EXPECT_TRUE(pumpUntil([&] {
+            shown = desktop->screen()->grabWindow(desktop->winId()).toImage();
+            return !shown.isNull() && near(shown.pixelColor(shown.width() / 2, shown.height() / 2), *paper);
+        }));
+        for (const char* sample : {"Hello.txt", "Tips & Tricks.txt"})
+            EXPECT_TRUE(std::filesystem::exists(container + "/Documents/" + sample)) << sample;
+        platform::Application::shared().terminate();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(container, ignored);
+}
+
+}  // namespace
