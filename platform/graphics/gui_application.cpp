@@ -2,8 +2,6 @@
 
 #include <QGuiApplication>
 
-#include <memory>
-
 namespace platform {
 
 void ensureGuiApplication() {
@@ -12,8 +10,11 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "rellumo";
     static char* argv[] = {name, nullptr};
-    // Lives until the process exits, when it releases the font database with it.
-    static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(argc, argv);
+    // Lives as long as the process and is never destroyed: at exit Qt's registry
+    // of input devices is gone before a static application would be, and the
+    // devices Qt made for it (synthetic events make some) cannot unregister.
+    static QGuiApplication* const application = new QGuiApplication(argc, argv);
+    (void)application;
 }
 
 }  // namespace platform

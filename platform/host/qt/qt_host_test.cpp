@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QInputDevice>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,18 +31,6 @@
 
 namespace platform {
 namespace {
-
-// Synthetic events make Qt invent a mouse and a keyboard, children of the GUI
-// application. They must go before the end of the process, when the
-// application outlives Qt's own registry of devices.
-class SyntheticDevicesCleanup final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            qDeleteAll(app->findChildren<QInputDevice*>(Qt::FindDirectChildrenOnly));
-    }
-};
-const auto* const kSyntheticDevicesCleanup = ::testing::AddGlobalTestEnvironment(new SyntheticDevicesCleanup);
 
 class QtHostTest : public ::testing::Test {
 protected:
