@@ -61,6 +61,7 @@ void DeletePathOperation::listNext() {
     client()->listFolder(folder.serverPath, [weakSelf, record = folder.record](DbxResult<platform::DropboxListResult> r) {
         auto self = std::static_pointer_cast<DeletePathOperation>(weakSelf.lock());
         if (!self || self->isFinished()) return;
+        if (self->isFromEarlierLink()) return self->endFromEarlierLink();
         if (!r.ok()) {
             // Gone meanwhile: nothing left to delete.
             if (r.error().isRouteError("path/not_found")) {
@@ -97,6 +98,7 @@ void DeletePathOperation::deleteOnServer() {
     client()->deletePath(pathController()->localPathToServer(localPath()), rev, [weakSelf](DbxResult<DropboxMetadata> r) {
         auto self = std::static_pointer_cast<DeletePathOperation>(weakSelf.lock());
         if (!self || self->isFinished()) return;
+        if (self->isFromEarlierLink()) return self->endFromEarlierLink();
         // Already gone is as good as deleted.
         if (r.ok() || r.error().isRouteError("path_lookup/not_found")) {
             if (r.ok()) self->setFilesMetaData(r.value());

@@ -67,6 +67,7 @@ void FolderSyncPathOperation::main() {
     client()->getMetadata(pathController()->localPathToServer(localPath()), [weakSelf](DbxResult<DropboxMetadata> r) {
         auto self = std::static_pointer_cast<FolderSyncPathOperation>(weakSelf.lock());
         if (!self || self->isFinished()) return;
+        if (self->isFromEarlierLink()) return self->endFromEarlierLink();
         if (r.ok()) return self->metadataArrived(r.value());
         if (r.error().isRouteError("path/not_found")) return self->folderNotFound();
         self->retry(r.error());
@@ -84,6 +85,7 @@ void FolderSyncPathOperation::folderNotFound() {
     client()->createFolder(pathController()->localPathToServer(localPath()), [weakSelf](DbxResult<DropboxMetadata> r) {
         auto self = std::static_pointer_cast<FolderSyncPathOperation>(weakSelf.lock());
         if (!self || self->isFinished()) return;
+        if (self->isFromEarlierLink()) return self->endFromEarlierLink();
         if (r.ok()) return self->metadataArrived(r.value());
         self->retry(r.error());
     });
@@ -140,6 +142,7 @@ void FolderSyncPathOperation::scanAndList() {
                          [weakSelf](DbxResult<platform::DropboxListResult> r) {
                              auto self = std::static_pointer_cast<FolderSyncPathOperation>(weakSelf.lock());
                              if (!self || self->isFinished()) return;
+                             if (self->isFromEarlierLink()) return self->endFromEarlierLink();
                              if (!r.ok()) return self->retry(r.error());
                              self->listed(std::move(r.value().entries));
                          });
@@ -310,7 +313,7 @@ void FolderSyncPathOperation::pathOperationFinished(PathOperation& step) {
                            [&](const std::shared_ptr<PathOperation>& s) { return s.get() == &step; });
     assert(it != pathOperations_.end() && "");
     if (it == pathOperations_.end()) return;
-    if (!childSyncError_) {
+    if (!childSyncError_ && !step.isFromEarlierLink()) {
         auto record = step.shadowMetadata(false);
         if (record && !record->isDeleted() && record->pathState() == PathStateError && record->pathError())
             childSyncError_ = record->pathError();
@@ -325,7 +328,7 @@ void FolderSyncPathOperation::keepChildError(platform::Error error) {
 
 void FolderSyncPathOperation::finishIfSyncOperationsAreFinished() {
     if (!pathOperations_.empty() || schedulingOperations_ || isFinished()) return;
-    if (needsCleanupSync_ && cleanupPasses_ < kMaxCleanupPasses) {
+    if (needsCleanupSync_ && cleanupPasses_ < kMaxCleanupPasses && !isFromEarlierLink()) {
         needsCleanupSync_ = false;
         childSyncError_.reset();
         ++cleanupPasses_;

@@ -29,6 +29,8 @@ public:
     // Cancels the scheduled steps; once the metadata has come, the folder sync itself
     // finishes when they have.
     void cancel() override;
+    // Ends like any folder sync, with its end notification.
+    void endFromEarlierLink() override { finishSync(std::nullopt); }
 
     void schedulePathOperation(std::shared_ptr<PathOperation> step, platform::OperationQueue& queue);
     void pathOperationFinished(PathOperation& step) override;

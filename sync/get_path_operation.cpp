@@ -25,7 +25,7 @@ GetPathOperation::GetPathOperation(std::string localPath, std::optional<DropboxM
 }
 
 void GetPathOperation::cancel() {
-    const bool waiting = !isExecuting() && !isFinished();
+    const bool waiting = !isExecuting() && !isFinished() && !isFromEarlierLink();
     auto record = waiting ? shadowMetadata(false) : nullptr;
     const bool placeholder = record && (record->pathState() == PathStateTemporaryPlaceholder ||
                                         record->placeholderMark() == PlaceholderMark::Temporary);
@@ -47,6 +47,7 @@ void GetPathOperation::main() {
                        [weakSelf, temporary](DbxResult<DropboxMetadata> result) {
                            auto self = std::static_pointer_cast<GetPathOperation>(weakSelf.lock());
                            if (!self || self->isFinished()) return;
+                           if (self->isFromEarlierLink()) return self->endFromEarlierLink();
                            if (result.ok()) return self->downloaded(temporary, result.value());
                            if (result.error().isRouteError("path/not_file")) {
                                // A folder now: only a reconciliation may record one, and only where

@@ -208,14 +208,28 @@ std::shared_ptr<PathController> PathController::create(std::optional<std::string
     }
     controller->setServerRoot(
         serverRoot ? *serverRoot : KeychainManager::sharedKeychainManager().valueForKey(ServerRootDefaultsKey).value_or(u"/"));
-    if (auto store = ShadowStore::open(storePath)) {
-        controller->shadowStore_ = std::move(*store);
+    controller->openShadowStore();
+    return controller;
+}
+
+void PathController::openShadowStore() {
+    shadowStoreError_.reset();
+    if (auto store = ShadowStore::open(persistentStorePath_)) {
+        shadowStore_ = std::move(*store);
     } else {
-        controller->shadowStoreError_ = store.error();
-        RELLUMO_LOG(shell::LogLevelError, u"Failed to open the shadow store " + u16(storePath) + u" " +
+        shadowStoreError_ = store.error();
+        RELLUMO_LOG(shell::LogLevelError, u"Failed to open the shadow store " + u16(persistentStorePath_) + u" " +
                                               store.error().localizedDescription);
     }
-    return controller;
+}
+
+void PathController::resetShadowStore() {
+    const std::string storePath = shadowStore_ ? shadowStore_->path() : persistentStorePath_;
+    ++linkGeneration_;
+    shadowStore_.reset();
+    normalizedPathsToPathActivity_.clear();
+    if (!storePath.empty()) ShadowStore::removeFiles(storePath);
+    openShadowStore();
 }
 
 PathController::PathController(Passkey, std::string localRoot, std::string persistentStorePath)

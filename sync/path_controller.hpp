@@ -132,6 +132,10 @@ public:
     PathActivity pathActivityForPath(std::string_view localPath);
     void setPathActivity(PathActivity activity, std::string_view localPath) override;
     bool saveState();
+    // Unlinking: closes the store, forgets every activity, removes the store files and opens
+    // a fresh empty store. Steps made before it then touch no file and no record.
+    void resetShadowStore();
+    std::uint64_t linkGeneration() const override { return linkGeneration_; }
 
     // Services of the later sync parts and of the ui layer.
     void setSyncServices(std::shared_ptr<SyncServices> services) { syncServices_ = std::move(services); }
@@ -144,6 +148,7 @@ public:
     void enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) override;
 
 private:
+    void openShadowStore();
     std::string standardizedLocal(std::string_view localPath) const;
     std::optional<std::string> rememberedPath(std::string_view key) const;
     void rememberPath(std::string_view key, const std::optional<std::string>& localPath);
@@ -154,6 +159,7 @@ private:
     std::string persistentStorePath_;
     std::unique_ptr<ShadowStore> shadowStore_;
     std::optional<platform::Error> shadowStoreError_;
+    std::uint64_t linkGeneration_ = 0;
     std::unordered_map<std::u16string, PathActivity> normalizedPathsToPathActivity_;
     SyncQueues syncQueues_;
     DropboxSyncClient dropboxSyncClient_;

@@ -50,11 +50,16 @@ const platform::DropboxMetadata* PathOperation::folderMetadata() const {
 void PathOperation::setPathController(std::shared_ptr<PathOperationHost> pathController) {
     pathController_ = std::move(pathController);
     validationError_.reset();
+    if (pathController_) linkGeneration_ = pathController_->linkGeneration();
     if (pathController_ && !validateLocalPath()) {
         validationError_ = pathValidationError();
         RELLUMO_LOG(shell::LogLevelError,
                     platform::format(u"PathOperation created with invalid local path %@", {localPath_}));
     }
+}
+
+bool PathOperation::isFromEarlierLink() const {
+    return pathController_ && pathController_->linkGeneration() != linkGeneration_;
 }
 
 bool PathOperation::isValidLocalPath(bool allowRoot) const {
@@ -88,7 +93,7 @@ void PathOperation::start() {
         loop.postFromAnyThread([self] { self->start(); });
         return;
     }
-    if (isCancelled()) {
+    if (isCancelled() || isFromEarlierLink()) {
         finish();
         return;
     }
@@ -118,7 +123,7 @@ void PathOperation::cancel() {
         return;
     }
     if (isExecuting() || isFinished()) return;
-    if (pathController_ && !validationError_) {
+    if (pathController_ && !validationError_ && !isFromEarlierLink()) {
         auto record = shadowMetadata(false);
         if (record && record->pathState() == PathStateTemporaryPlaceholder) {
             // Only a file that is still the empty placeholder: anything written into it is the user's.
@@ -136,11 +141,13 @@ void PathOperation::finish(std::optional<platform::Error> error) {
     if (!operationStarted_ || isFinished()) return;
     // The queue may drop its reference when told below.
     auto self = shared_from_this();
-    // A step whose path failed validation must not touch any record.
-    if (!isCancelled() && pathController_ && !validationError_) updatedShadowMetadata(error);
+    // A step whose path failed validation, or that was made before an unlink, must not
+    // touch any record.
+    const bool touchesRecords = pathController_ && !validationError_ && !isFromEarlierLink();
+    if (!isCancelled() && touchesRecords) updatedShadowMetadata(error);
     removeTemporaryFiles();
     platform::Operation::finish();
-    if (pathController_ && !validationError_) updatePathActivity(PathActivityNone);
+    if (touchesRecords) updatePathActivity(PathActivityNone);
     if (auto folderSync = std::exchange(folderSyncPathOperation_, nullptr)) folderSync->pathOperationFinished(*this);
 }
 
@@ -229,7 +236,9 @@ void PathOperation::retryWithDBError(const platform::DbxError& error) {
         pause, {this, "retryWithDBError:"},
         [weakSelf] {
             auto self = std::static_pointer_cast<PathOperation>(weakSelf.lock());
-            if (self && !self->isFinished()) self->main();
+            if (!self || self->isFinished()) return;
+            if (self->isFromEarlierLink()) return self->endFromEarlierLink();
+            self->main();
         },
         std::weak_ptr<const void>(weakSelf.lock()));
 }

@@ -6,6 +6,7 @@
 // and state, resets the path's activity and tells the folder sync that
 // scheduled it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,11 @@ public:
 
     const std::string& localPath() const { return localPath_; }
     const std::shared_ptr<PathOperationHost>& pathController() const { return pathController_; }
-    // Stores the controller and validates the path against it.
+    // Stores the controller, validates the path against it and notes its link generation.
     void setPathController(std::shared_ptr<PathOperationHost> pathController);
+    // True once the controller was unlinked after this step was given to it: the step then
+    // only ends, writing no file and no record.
+    bool isFromEarlierLink() const;
     // The path lies inside the local root (not the root itself) and walks no "." or "..".
     virtual bool validateLocalPath();
 
@@ -73,7 +77,10 @@ public:
     void cancel() override;
 
     // Ends the step (see the class comment); nothing happens before the queue started it.
+    // A step from an earlier link only ends.
     void finish(std::optional<platform::Error> error = std::nullopt);
+    // Called by completions and retries of a step from an earlier link instead of going on.
+    virtual void endFromEarlierLink() { finish(); }
 
     // The path's record, created with its ancestors when asked; null without one or without a store.
     std::shared_ptr<ShadowMetadata> shadowMetadata(bool createNewLocalIfNeeded);
@@ -115,6 +122,7 @@ private:
     std::shared_ptr<PathOperationScheduler> folderSyncPathOperation_;
     std::optional<platform::DropboxMetadata> filesMetaData_;
     std::optional<platform::Error> validationError_;
+    std::uint64_t linkGeneration_ = 0;
     std::vector<std::string> temporaryPaths_;
     bool createShadowMetadataOnFinish_ = true;
     bool operationStarted_ = false;

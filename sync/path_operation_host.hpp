@@ -4,6 +4,7 @@
 // reachability and the Dropbox client. PathController implements it; tests
 // stand a small fake in.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ public:
     virtual void enqueuePathChangedNotification(std::string_view localPath, std::string_view changeType) = 0;
     virtual bool isServerReachable() const = 0;
     virtual SyncClient* syncClient() = 0;
+    // Grows with every unlink: a step made before it must leave the emptied folder and
+    // the fresh records alone.
+    virtual std::uint64_t linkGeneration() const { return 0; }
 };
 
 }  // namespace syncing

@@ -94,11 +94,13 @@ public:
     }
     bool isServerReachable() const override { return reachable; }
     SyncClient* syncClient() override { return &client; }
+    std::uint64_t linkGeneration() const override { return generation; }
 
     void dropStore() { store_.reset(); }
 
     FakeSyncClient client;
     bool reachable = true;
+    std::uint64_t generation = 0;
     std::map<std::string, PathActivity> activities;
     std::vector<std::pair<std::string, std::string>> changes;
 
@@ -316,6 +318,36 @@ TEST_F(PathOperationTest, ASuccessfulFinishRecordsTheServerVersionAndSaves) {
     EXPECT_EQ(file->clientMTime(), 1614938000000000000);
     EXPECT_FALSE(file->lastSyncIsDirectory());
     EXPECT_EQ(file->placeholderMark(), PlaceholderMark::None);
+}
+
+TEST_F(PathOperationTest, AStepFromBeforeAnUnlinkOnlyEnds) {
+    // An answer arriving after the unlink records nothing; a retry pause spanning it sends nothing more.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answer" : "retry");
+        host_->client.sent.clear();
+        host_->client.held.clear();
+        host_->changes.clear();
+        auto scheduler = std::make_shared<RecordingScheduler>();
+        auto step = makeStep(answered ? "/Answered.txt" : "/Retried.txt");
+        step->setFolderSyncPathOperation(scheduler);
+        queues_.getOperationQueue.add(step);
+        runUntilIdle();
+        ASSERT_EQ(host_->client.held.size(), 1u);
+
+        ++host_->generation;
+        host_->activities.clear();
+        host_->client.held[0](answered ? DbxResult<DropboxMetadata>(fileMetadata()) : DbxResult<DropboxMetadata>(transport()));
+        advanceBy(10);
+
+        EXPECT_EQ(host_->client.sent.size(), 1u);
+        EXPECT_TRUE(step->isFinished());
+        EXPECT_EQ(scheduler->finished, std::vector<PathOperation*>{step.get()});
+        EXPECT_TRUE(host_->shadowStore()->normalizedPathsToShadowMetadatas().empty());
+        EXPECT_FALSE(host_->shadowStore()->hasChanges());
+        EXPECT_FALSE(stateChanged(step->localPath()));
+        EXPECT_TRUE(host_->activities.empty());
+        for (const auto& file : step->attemptFiles) EXPECT_FALSE(platform::FileManager::shared().stat(file).exists);
+    }
 }
 
 TEST_F(PathOperationTest, DeletedOrMissingMetadataLeavesTheRecordAsItIs) {

@@ -35,6 +35,7 @@ void PutPathOperation::createFolder() {
     client()->createFolder(pathController()->localPathToServer(localPath()), [weakSelf](DbxResult<DropboxMetadata> r) {
         auto self = std::static_pointer_cast<PutPathOperation>(weakSelf.lock());
         if (!self || self->isFinished()) return;
+        if (self->isFromEarlierLink()) return self->endFromEarlierLink();
         if (r.ok()) {
             self->setFilesMetaData(r.value());
             return self->finish();
@@ -58,6 +59,7 @@ void PutPathOperation::uploadFile() {
                      [weakSelf, copy](DbxResult<DropboxMetadata> r) {
                          auto self = std::static_pointer_cast<PutPathOperation>(weakSelf.lock());
                          if (!self || self->isFinished()) return;
+                         if (self->isFromEarlierLink()) return self->endFromEarlierLink();
                          if (r.ok()) return self->uploaded(copy, r.value());
                          if (r.error().isRouteError("path/conflict") && self->folderSyncPathOperation())
                              self->folderSyncPathOperation()->setNeedsCleanupSync(true);

@@ -171,6 +171,27 @@ void SyncCoordinator::loginFailed() {
     platform::NotificationCenter::defaultCenter().post(PathControllerLinkFailedNotification, pathController_.get());
 }
 
+void SyncCoordinator::unlink(bool unlinkClient) {
+    const std::string& root = pathController_->localRoot();
+    auto entries = platform::FileManager::shared().contents(root);
+    cancelSync();
+    if (entries) {
+        for (const platform::DirEntry& entry : *entries) {
+            const std::string path = platform::path::append(root, entry.diskName);
+            (void)pathController_->removeUnchangedItemsAtPath(path);
+            pathController_->deleteShadowMetadataForLocalPath(path);
+        }
+    }
+    pathController_->resetShadowStore();
+    if (unlinkClient) {
+        if (auto* client = platform::DropboxClient::shared()) client->unlinkAndReset();
+        isLinked();
+    }
+    pathController_->setOpenFilePath(std::nullopt);
+    pathController_->setOpenFolderPath(std::nullopt);
+    platform::UserDefaults::standard().synchronize();
+}
+
 void SyncCoordinator::beginingSyncNotification(const platform::Notification& notification) {
     if (!fullSyncAlertShown_ || !fullSyncMayShowFolderNames()) return;
     const platform::Value* path = nullptr;

@@ -67,6 +67,10 @@ public:
 
     void loginSuccess();
     void loginFailed();
+    // Cancels every step, removes from the local folder what the server still has unchanged
+    // (edited and local-only items stay, removal errors are ignored), starts a fresh store,
+    // unlinks the Dropbox client when asked and forgets the open document and folder.
+    void unlink(bool unlinkClient);
     bool autosyncOnLink() const { return autosyncOnLink_; }
     void setAutosyncOnLink(bool on) { autosyncOnLink_ = on; }
 

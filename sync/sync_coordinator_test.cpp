@@ -4,12 +4,14 @@
 #include "sync/sync_coordinator.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
@@ -22,6 +24,7 @@
 #include "shell/support/shared_string_flags.hpp"
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/path_controller.hpp"
+#include "sync/shadow_store.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
 namespace syncing {
@@ -320,6 +323,90 @@ TEST_F(SyncCoordinatorTest, LoginResults) {
     EXPECT_EQ(posted, (std::vector<std::string>{std::string(PathControllerLinkedNotification),
                                                 std::string(PathControllerLinkedNotification),
                                                 std::string(PathControllerLinkFailedNotification)}));
+}
+
+TEST_F(SyncCoordinatorTest, UnlinkKeepsOnlyWhatTheServerLacksAndStartsAFreshStore) {
+    write("edited.txt", "one");
+    write("plain.txt", "two");
+    write("a/inner.txt", "three");
+    write("b/also-edited.txt", "four");
+    write("b/unchanged.txt", "five");
+    write("locked/stuck.txt", "six");
+    link();
+    coordinator->beginFullSync();
+    runSyncsToTheEnd();
+    ASSERT_TRUE(onServer("b/unchanged.txt"));
+
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    write("edited.txt", "one, edited");
+    fs::last_write_time(root + "/edited.txt", later);
+    write("b/also-edited.txt", "four, edited");
+    fs::last_write_time(root + "/b/also-edited.txt", later);
+    write("local-only.txt", "never synced");
+    // Removing from a folder without write permission fails (except for root).
+    const bool removalFails = geteuid() != 0;
+    fs::permissions(root + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    controller->setOpenFolderPath(root + "/a");
+    controller->setOpenFilePath(root + "/edited.txt");
+    controller->setPathActivity(PathActivityDownloading, root + "/plain.txt");
+
+    coordinator->unlink(true);
+    std::error_code ignored;   // gone when the removal worked
+    fs::permissions(root + "/locked", fs::perms::owner_all, ignored);
+
+    EXPECT_TRUE(fs::exists(root + "/edited.txt"));
+    EXPECT_TRUE(fs::exists(root + "/local-only.txt"));
+    EXPECT_TRUE(fs::exists(root + "/b/also-edited.txt"));
+    EXPECT_FALSE(fs::exists(root + "/b/unchanged.txt"));
+    EXPECT_FALSE(fs::exists(root + "/plain.txt"));
+    EXPECT_FALSE(fs::exists(root + "/a"));   // emptied, so removed
+    EXPECT_EQ(fs::exists(root + "/locked/stuck.txt"), removalFails);
+    EXPECT_TRUE(onServer("plain.txt"));      // only the local copies go
+
+    ASSERT_TRUE(controller->shadowStore());
+    EXPECT_TRUE(controller->shadowStore()->normalizedPathsToShadowMetadatas().empty());
+    EXPECT_EQ(controller->stateForPath(root + "/edited.txt"), PathStateUnsynced);
+    EXPECT_EQ(controller->pathActivityForPath(root + "/plain.txt"), PathActivityNone);
+    auto reopened = ShadowStore::open(controller->persistentStorePath());
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE((*reopened)->normalizedPathsToShadowMetadatas().empty());
+    EXPECT_FALSE(controller->openFolderPath());
+    EXPECT_FALSE(controller->openFilePath());
+    EXPECT_FALSE(coordinator->dbIsLinked());
+    EXPECT_FALSE(coordinator->isLinked());
+}
+
+TEST_F(SyncCoordinatorTest, ADownloadInFlightAtUnlinkWritesNothingWhenItsAnswerArrives) {
+    link();
+    server.putFile("/Rellumo/late.txt", "late");
+    auto downloading = std::make_shared<std::atomic<bool>>(false);
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    struct Answer {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Answer() { *flag = true; }
+    } answerOnExit{answer};
+    server.setBeforeRequestHook([downloading, answer](const std::string& route) {
+        if (route != "files/download") return;
+        *downloading = true;
+        platform::RunLoop::main().postFromAnyThread([] {});   // wakes the waiting test
+        while (!*answer) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    coordinator->beginFullSyncWithoutAlert();
+    ASSERT_TRUE(loop().runUntil([&] { return downloading->load(); }, 30));
+
+    coordinator->unlink(false);   // the client stays linked, so the answer does arrive
+    EXPECT_FALSE(fs::exists(root + "/late.txt"));   // the empty placeholder went with the unlink
+    *answer = true;
+    ASSERT_TRUE(loop().runUntil(
+        [&] { return controller->syncQueues().getOperationQueue.operations().empty() && !coordinator->isSyncInProgress(); },
+        30));
+    runUntilIdle();
+    server.setBeforeRequestHook(nullptr);
+
+    EXPECT_FALSE(fs::exists(root + "/late.txt"));
+    ASSERT_TRUE(controller->shadowStore());
+    EXPECT_TRUE(controller->shadowStore()->normalizedPathsToShadowMetadatas().empty());
+    EXPECT_FALSE(controller->shadowStore()->hasChanges());
 }
 
 }  // namespace
