@@ -7,10 +7,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include "platform/foundation/identity.hpp"
@@ -25,6 +23,7 @@
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
+#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
 namespace syncing {
@@ -79,7 +78,7 @@ protected:
         controller->syncQueues().cancelAll();
         runUntilIdle();
         if (platform::DropboxClient::shared()) platform::DropboxClient::shutdown();
-        for (auto& t : browsers_) t.join();
+        browser_.waitForAll();
         server.stop();
     }
 
@@ -103,18 +102,7 @@ protected:
     // The user's browser approves the sign-in and follows the redirect to the loopback listener.
     void browse(const std::string& url) {
         loop().beginExternalWork();
-        const std::string base = server.baseUrl();
-        browsers_.emplace_back([this, url, base] {
-            httplib::Client site(base);
-            auto page = site.Get(url.substr(base.size()).c_str());
-            if (page && page->status == 302) {
-                const std::string location = page->get_header_value("Location");
-                const auto slash = location.find('/', std::string("http://").size());
-                httplib::Client app(location.substr(0, slash));
-                app.Get(location.substr(slash).c_str());
-            }
-            loop().endExternalWork();
-        });
+        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     // The local paths of the folder syncs waiting or running.
@@ -144,7 +132,7 @@ protected:
     std::optional<bool> linked;
 
 private:
-    std::vector<std::thread> browsers_;
+    tools::ApprovingBrowser browser_;
 };
 
 TEST_F(SyncCoordinatorTest, FullSyncTellsWhyItCannotRun) {

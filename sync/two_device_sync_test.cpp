@@ -8,10 +8,8 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -25,6 +23,7 @@
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_services.hpp"
+#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
 namespace syncing {
@@ -89,7 +88,7 @@ protected:
         a.controller->syncQueues().cancelAll();
         b.controller->syncQueues().cancelAll();
         platform::DropboxClient::shutdown();
-        for (auto& t : browsers_) t.join();
+        browser_.waitForAll();
         server.stop();
     }
 
@@ -107,18 +106,7 @@ protected:
     // The user's browser approves the sign-in and follows the redirect to the loopback listener.
     void browse(const std::string& url) {
         loop().beginExternalWork();
-        const std::string base = server.baseUrl();
-        browsers_.emplace_back([this, url, base] {
-            httplib::Client site(base);
-            auto page = site.Get(url.substr(base.size()).c_str());
-            if (page && page->status == 302) {
-                const std::string location = page->get_header_value("Location");
-                const auto slash = location.find('/', std::string("http://").size());
-                httplib::Client app(location.substr(0, slash));
-                app.Get(location.substr(slash).c_str());
-            }
-            loop().endExternalWork();
-        });
+        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     // One folder sync, run to its end; its error, if any.
@@ -142,7 +130,7 @@ protected:
     std::optional<bool> linked;
 
 private:
-    std::vector<std::thread> browsers_;
+    tools::ApprovingBrowser browser_;
 };
 
 TEST_F(TwoDeviceSyncTest, EditsOnBothDevicesMergeAndConverge) {

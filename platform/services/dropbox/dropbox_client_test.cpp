@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/run_loop.hpp"
@@ -16,6 +14,7 @@
 #include "platform/services/dropbox/content_hash.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
+#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
 namespace platform {
@@ -41,7 +40,7 @@ protected:
 
     ~DropboxClientTest() override {
         DropboxClient::shutdown();
-        for (auto& t : browsers_) t.join();
+        browser_.waitForAll();
         server.stop();
     }
 
@@ -62,18 +61,7 @@ protected:
     void browse(const std::string& url) {
         opened.push_back(url);
         loop().beginExternalWork();
-        const std::string base = server.baseUrl();
-        browsers_.emplace_back([this, url, base] {
-            httplib::Client site(base);
-            auto page = site.Get(url.substr(base.size()).c_str());
-            if (page && page->status == 302) {
-                const std::string location = page->get_header_value("Location");
-                const auto slash = location.find('/', std::string("http://").size());
-                httplib::Client app(location.substr(0, slash));
-                app.Get(location.substr(slash).c_str());
-            }
-            loop().endExternalWork();
-        });
+        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     DropboxClient& client() { return *DropboxClient::shared(); }
@@ -124,7 +112,7 @@ protected:
     std::optional<bool> linkResult;
 
 private:
-    std::vector<std::thread> browsers_;
+    tools::ApprovingBrowser browser_;
     int files_ = 0;
 };
 
