@@ -58,9 +58,9 @@ BENCHMARK(BM_PatchApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 2
 void BM_DiffMainUnrelatedTexts(benchmark::State& state) {
     std::u16string a, b;
     for (int i = 0; a.size() < 200'000; ++i) {
-        for (char c : std::to_string(i * 7919 % 100'003)) a += static_cast<char16_t>(c);
+        for (char c : std::to_string(static_cast<long long>(i) * 7919 % 100'003)) a += static_cast<char16_t>(c);
         a += u' ';
-        for (char c : std::to_string(i * 104'729 % 99'991)) b += static_cast<char16_t>(c);
+        for (char c : std::to_string(static_cast<long long>(i) * 104'729 % 99'991)) b += static_cast<char16_t>(c);
         b += u' ';
     }
     DiffMatchPatch dmp;

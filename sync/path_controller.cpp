@@ -402,14 +402,18 @@ bool PathController::removeUnchangedItemsAtPath(std::string_view path) {
 
 // Services of the later parts.
 
-bool PathController::isServerReachable() const { return syncServices_ && syncServices_->isServerReachable(); }
+bool PathController::isServerReachable() const {
+    auto services = syncServices_.lock();
+    return services && services->isServerReachable();
+}
 
 SyncClient* PathController::syncClient() { return platform::DropboxClient::authorized() ? &dropboxSyncClient_ : nullptr; }
 
 void PathController::enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) {
     // Without records every file would look new on both sides.
-    if (!shadowStore_ || !syncServices_) return;
-    syncServices_->enqueueFolderSyncPathOperationRequest(utf8(platform::nfc(u16(localFolderPath))));
+    auto services = syncServices_.lock();
+    if (!shadowStore_ || !services) return;
+    services->enqueueFolderSyncPathOperationRequest(utf8(platform::nfc(u16(localFolderPath))));
 }
 
 }  // namespace syncing

@@ -138,7 +138,8 @@ public:
     std::uint64_t linkGeneration() const override { return linkGeneration_; }
 
     // Services of the later sync parts and of the ui layer.
-    void setSyncServices(std::shared_ptr<SyncServices> services) { syncServices_ = std::move(services); }
+    // Not owned: the services (the process's sync coordinator) own this controller.
+    void setSyncServices(const std::shared_ptr<SyncServices>& services) { syncServices_ = services; }
     void setUserInterface(std::shared_ptr<PathControllerUI> ui) { ui_ = std::move(ui); }
     bool isServerReachable() const override;
     // The Dropbox client while it is linked, else null.
@@ -163,7 +164,7 @@ private:
     std::unordered_map<std::u16string, PathActivity> normalizedPathsToPathActivity_;
     SyncQueues syncQueues_;
     DropboxSyncClient dropboxSyncClient_;
-    std::shared_ptr<SyncServices> syncServices_;
+    std::weak_ptr<SyncServices> syncServices_;
     std::shared_ptr<PathControllerUI> ui_;
 
     // The batch of changes waiting for the next turn; null while nothing is pending.
