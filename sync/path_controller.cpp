@@ -20,6 +20,7 @@
 #include "sync/file_system_helpers.hpp"
 #include "sync/keychain_manager.hpp"
 #include "sync/shadow_store.hpp"
+#include "sync/text_file_types.hpp"
 
 namespace syncing {
 
@@ -160,7 +161,7 @@ void PathController::setTextFileTypes(std::u16string_view commaSeparated) {
 }
 
 bool PathController::isPermanentPlaceholder(std::string_view path) {
-    return !textFileTypes().contains(platform::lower(u16(platform::path::extension(path))));
+    return !hasTextFileType(path, textFileTypes());
 }
 
 platform::Error PathController::documentsFolderCannotBeRenamedError() {

@@ -5,6 +5,7 @@
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
+#include "sync/text_file_types.hpp"
 
 namespace syncing {
 namespace {
@@ -38,9 +39,7 @@ std::optional<std::vector<PathModel>> PathModel::listFolder(const std::string& s
     std::vector<PathModel> models;
     models.reserve(entries->size());
     for (const platform::DirEntry& entry : *entries) {
-        if (!entry.isDirectory &&
-            !textFileTypes.contains(platform::lower(platform::u16(platform::path::extension(entry.name)))))
-            continue;
+        if (!entry.isDirectory && !hasTextFileType(entry.name, textFileTypes)) continue;
         models.push_back(PathModel(shownPath, entry.name, platform::path::append(openPath, entry.diskName), entry.isDirectory));
         if (prefetchAttributes) models.back().lstat();
     }

@@ -7,6 +7,7 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "shell/support/string_helpers.hpp"
+#include "sync/text_file_types.hpp"
 
 namespace syncing {
 
@@ -38,10 +39,6 @@ bool RecordFacts::completedSync() const {
 namespace {
 
 std::u16string keyOf(std::u16string_view name) { return shell::normalizedDropboxPath(name); }
-
-bool hasSyncedExtension(std::u16string_view name, const std::set<std::u16string>& types) {
-    return types.count(platform::lower(platform::u16(platform::path::extension(platform::utf8(name))))) != 0;
-}
 
 // The server's spelling of the entry's name, or none when it cannot be a name in a local folder.
 std::optional<std::u16string> serverName(const DropboxMetadata& entry) {
@@ -89,7 +86,7 @@ private:
                 skipped.insert(key);
                 continue;
             }
-            if (!entry.isDirectory && !hasSyncedExtension(name, sides_.textFileTypes)) continue;
+            if (!entry.isDirectory && !hasTextFileType(platform::utf8(name), sides_.textFileTypes)) continue;
             local[key].push_back(&entry);
         }
         for (auto& [key, entries] : local) {
@@ -107,7 +104,7 @@ private:
             if (entry.isDeleted()) continue;
             auto spelling = serverName(entry);
             if (!spelling) continue;
-            if (!entry.isFolder() && !hasSyncedExtension(*spelling, sides_.textFileTypes)) continue;
+            if (!entry.isFolder() && !hasTextFileType(platform::utf8(*spelling), sides_.textFileTypes)) continue;
             std::u16string key = keyOf(*spelling);
             if (++serverCount[key] > 1) {
                 skipped.insert(key);
