@@ -7,11 +7,13 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/services/store_review/review_prompt_scheduler.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/screen.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/snapshot_fade.hpp"
 #include "shell/support/logger.hpp"
 #include "shell/support/shared_string_flags.hpp"
 #include "shell/support/window_modes.hpp"
@@ -95,7 +97,7 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
 
     if (!usesScenes() && services_.documentBrowser) {
         documentBrowser_ = services_.documentBrowser->makeDocumentBrowser();
-        window_->setRootViewController(documentBrowser_);
+        bringInWithSnapshotFade(*window_, documentBrowser_);
         platform::animation::performWithoutAnimation([&] {
             services_.documentBrowser->setShowStatusBarD(*documentBrowser_,
                                                          services_.documentBrowser->showStatusBarD(*documentBrowser_));
@@ -107,6 +109,8 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
         showPasscodeScreenIfPasscodeEnabled();
         focusPasscodeField();
     }
+
+    platform::ReviewPromptScheduler::start(false);
     return true;
 }
 
@@ -322,7 +326,7 @@ void ApplicationController::returnFromSplitView() {
     installFreshHub(false);
     if (services_.navigation) services_.navigation->hideSearchbar(*hub_, HubNavigation::Pane::Primary);
     if (services_.documentBrowser && documentBrowser_) {
-        window_->setRootViewController(documentBrowser_);
+        bringInWithSnapshotFade(*window_, documentBrowser_);
         services_.documentBrowser->presentDocumentAtURL(*documentBrowser_, splitPath);
     }
 }

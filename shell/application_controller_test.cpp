@@ -9,10 +9,16 @@
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text_file.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/services/store_review/review_prompt_scheduler.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/animation.hpp"
+#include "platform/ui/image_view.hpp"
+#include "platform/ui/snapshot_view.hpp"
 #include "platform/ui/view.hpp"
 #include "shell/color_helpers.hpp"
+#include "shell/snapshot_fade.hpp"
 #include "shell/support/shared_string_flags.hpp"
 
 namespace shell {
@@ -165,6 +171,16 @@ TEST_F(ApplicationControllerTest, FirstLaunchCopiesSamplesAndOpensDocumentsBehin
     EXPECT_EQ(browser->browser, app.window()->rootViewController());
     EXPECT_EQ(browser->browser, app.documentBrowserViewController());
     EXPECT_EQ(std::vector<bool>{true}, browser->statusBarSet);
+    // The browser comes in under a fading picture of the prepared hub.
+    auto showsSnapshot = [&] {
+        for (const auto& view : browser->browser->view()->subviews())
+            if (dynamic_cast<platform::SnapshotView*>(view.get())) return true;
+        return false;
+    };
+    EXPECT_TRUE(showsSnapshot());
+    advanceBy(kSnapshotFadeDelay + kSnapshotFadeDuration);
+    settle();
+    EXPECT_FALSE(showsSnapshot());
     // The hub stays the theme hub, and the window's paper follows the appearance.
     ASSERT_TRUE(app.applicationViewController());
     EXPECT_TRUE(hasPaperOf(*app.window(), *app.applicationViewController()));
@@ -174,6 +190,8 @@ TEST_F(ApplicationControllerTest, FirstLaunchCopiesSamplesAndOpensDocumentsBehin
     EXPECT_EQ("testAccount", settings->configured[0].keychainAccount);
     EXPECT_EQ(u"Please authenticate to proceed.", settings->configured[0].touchIDReason);
     EXPECT_EQ(500, settings->configured[0].passcodeAttemptLimit);
+    // The review prompt scheduler counted this start (it asks only after weeks of use).
+    EXPECT_EQ(1, UserDefaults::standard().integer(platform::ReviewPromptScheduler::kLaunchDaysKey));
 }
 
 TEST_F(ApplicationControllerTest, SamplesAreCopiedOnlyOnTheFirstLaunch) {
@@ -343,11 +361,29 @@ protected:
 };
 
 TEST_F(PasscodeTest, LaunchPresentsThePasscodeScreenWithTheKeyboard) {
+    // The bundle's launch image, as the desktop host finds it.
+    platform::Result<platform::Bytes> png =
+        FileManager::shared().read(std::string(RELLUMO_SOURCE_DIR) + "/resources/images/Default.png");
+    ASSERT_TRUE(png);
+    std::optional<platform::Image> launchImage = platform::Image::fromPng(*png);
+    ASSERT_TRUE(launchImage);
+    platform::GraphicsEnvironment::current().cacheImage("Default", launchImage);
+
     launch(false);
     ASSERT_EQ(1u, settings->made.size());
     EXPECT_EQ(settings->made[0].get(), top());
     EXPECT_EQ(0, settings->made[0]->viewState);
     EXPECT_TRUE(settings->made[0]->field->isFirstResponder());
+    // The launch image covers the window in front of everything, then fades away.
+    auto launchCover = [&]() -> platform::ImageView* {
+        const auto& views = controller->window()->subviews();
+        return views.empty() ? nullptr : dynamic_cast<platform::ImageView*>(views.back().get());
+    };
+    ASSERT_TRUE(launchCover());
+    EXPECT_EQ(controller->window()->bounds(), launchCover()->frame());
+    advanceBy(0.1);
+    settle();
+    EXPECT_FALSE(launchCover());
     // Leaving again presents no second screen while one is up.
     platform::Application::shared().enterBackground();
     EXPECT_EQ(1u, settings->made.size());

@@ -7,6 +7,7 @@
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/animation.hpp"
+#include "platform/ui/screen.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform {
@@ -112,6 +113,32 @@ TEST_F(CompositorTest, OnlyVisibleSubtreesAreVisited) {
     recording.clear();
     composite(*window, recording);
     EXPECT_EQ(recording.opsOf<FillRectOp>().size(), 3u);
+}
+
+// The screen's snapshot keeps what the visible windows showed when it was
+// taken, at their places on the screen, whatever happens to them later.
+TEST_F(CompositorTest, ScreenSnapshotKeepsWhatTheVisibleWindowsShowed) {
+    window->setBackgroundColor(Color::rgba(1, 0, 0));
+    window->makeKeyAndVisible();
+    auto unseen = std::make_shared<Window>(Rect(0, 0, 400, 400));   // never made visible
+    unseen->setBackgroundColor(Color::rgba(0, 0, 1));
+    settle();
+
+    std::shared_ptr<View> snapshot = Screen::main().snapshotView();
+    EXPECT_EQ(snapshot->frame(), Screen::main().bounds());
+    EXPECT_FALSE(snapshot->userInteractionEnabled());
+    window->setBackgroundColor(Color::rgba(0, 1, 0));
+
+    auto holder = std::make_shared<Window>(Rect(0, 0, 200, 200));
+    holder->setBackgroundColor(Color::white(1));
+    snapshot->setFrame(Rect(0, 0, 200, 200));
+    holder->addSubview(snapshot);
+    settle();
+    BitmapContext bitmap({200, 200}, 1);
+    composite(*holder, bitmap.context());
+    Image image = bitmap.image();
+    EXPECT_TRUE(looks(image.pixel(130, 130), {1, 0, 0, 1})) << "the window as it was, at its screen place";
+    EXPECT_TRUE(looks(image.pixel(50, 50), {1, 1, 1, 1})) << "no window there, and none drawn that was never shown";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cassert>
 
+#include "platform/graphics/display_list.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/compositor.hpp"
+#include "platform/ui/snapshot_view.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
 
@@ -23,6 +26,24 @@ Rect Screen::bounds() const {
 }
 
 Rect Screen::nativeBounds() const { return Rect(0, 0, native_.width, native_.height); }
+
+std::shared_ptr<View> Screen::snapshotView(bool afterUpdates) const {
+    DisplayList picture;
+    if (UiContext* ui = UiContext::current()) {
+        for (Window* window : ui->application().windows()) {
+            if (!window->isVisible() || window->hidden()) continue;
+            if (afterUpdates) {
+                window->layoutSubtreeIfNeeded();
+                window->displaySubtreeIfNeeded();
+            }
+            picture.save();
+            picture.translate(window->frame().origin.x, window->frame().origin.y);
+            composite(*window, picture);
+            picture.restore();
+        }
+    }
+    return std::make_shared<SnapshotView>(bounds(), std::move(picture));
+}
 
 void Screen::setAppearance(Appearance appearance) {
     if (appearance == appearance_) return;

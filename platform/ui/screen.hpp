@@ -6,7 +6,11 @@
 #include "platform/ui/device_profile.hpp"
 #include "platform/ui/geometry/geometry.hpp"
 
+#include <memory>
+
 namespace platform {
+
+class View;
 
 class Screen {
 public:
@@ -18,6 +22,11 @@ public:
     double scale() const { return scale_; }
     Appearance appearance() const { return appearance_; }
     Orientation orientation() const { return orientation_; }
+
+    // A still view of the visible windows, sized to the screen. With
+    // `afterUpdates` the pending layout and drawing run first; without it
+    // the picture is what is shown now.
+    std::shared_ptr<View> snapshotView(bool afterUpdates = false) const;
 
     // The application rotates the screen.
     void setOrientation(Orientation orientation) { orientation_ = orientation; }
