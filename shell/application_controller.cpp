@@ -5,9 +5,11 @@
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/system_log.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/services/store_review/review_prompt_scheduler.hpp"
+#include "platform/services/user_notifications/user_notification_center.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/screen.hpp"
@@ -43,7 +45,12 @@ ApplicationController::ApplicationController(ApplicationServices services) : ser
     if (!pathController_) RELLUMO_LOG(LogLevelError, u"The Documents folder could not be made");
 }
 
-ApplicationController::~ApplicationController() = default;
+ApplicationController::~ApplicationController() {
+    // The centre may be gone already (the context tears it down first); it is never made here.
+    if (!platform::hasContext()) return;
+    auto* center = platform::context().extension<platform::UserNotificationCenter>();
+    if (center && center->delegate == this) center->delegate = nullptr;
+}
 
 void ApplicationController::initialize() {
     platform::PlatformContext& context = platform::context();
@@ -72,9 +79,16 @@ bool ApplicationController::isLinkedAndSyncingAutomatically() const {
 bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
     platform::CloudKeyValueStore::defaultStore().startChangeNotifications();
 
-    if (!usesScenes() && canUseTouchID()) {
-        services_.settings->setKeychainService(
-            {"testService", "testAccount", u"Please authenticate to proceed.", 500});
+    if (!usesScenes()) {
+        if (canUseTouchID())
+            services_.settings->setKeychainService(
+                {"testService", "testAccount", u"Please authenticate to proceed.", 500});
+        platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
+        center.requestAuthorization(platform::presentation_option::Alert | platform::presentation_option::Sound,
+                                    [](bool granted, std::optional<platform::Error>) {
+                                        if (!granted) platform::systemLog(u"Something went wrong");
+                                    });
+        center.delegate = this;
     }
 
     recordVersionAndCopySamples();

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/user_notifications/user_notification_delegate.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_view_controller.hpp"
@@ -41,7 +42,9 @@ struct ApplicationServices {
     std::function<std::unique_ptr<platform::SceneDelegate>()> makeSceneDelegate;
 };
 
-class ApplicationController : public platform::ApplicationDelegate {
+// Also the notification centre's delegate below system 13 (from 13 the scene
+// that connected last is); until alarms are handled the centre's defaults apply.
+class ApplicationController : public platform::ApplicationDelegate, public platform::UserNotificationDelegate {
 public:
     // Runs the class set-up first; makes the path controller with its
     // defaults (null when the Documents folder cannot be made).

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text_file.hpp"
 #include "platform/foundation/user_defaults.hpp"
-#include "platform/services/store_review/review_prompt_scheduler.hpp"
-#include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/services/store_review/review_prompt_scheduler.hpp"
+#include "platform/services/user_notifications/user_notification_center.hpp"
+#include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/snapshot_view.hpp"
@@ -190,6 +193,9 @@ TEST_F(ApplicationControllerTest, FirstLaunchCopiesSamplesAndOpensDocumentsBehin
     EXPECT_EQ("testAccount", settings->configured[0].keychainAccount);
     EXPECT_EQ(u"Please authenticate to proceed.", settings->configured[0].touchIDReason);
     EXPECT_EQ(500, settings->configured[0].passcodeAttemptLimit);
+    // Notifications were allowed, and alarms come to this delegate.
+    EXPECT_TRUE(platform::UserNotificationCenter::current().authorizationGranted());
+    EXPECT_EQ(&app, platform::UserNotificationCenter::current().delegate);
     // The review prompt scheduler counted this start (it asks only after weeks of use).
     EXPECT_EQ(1, UserDefaults::standard().integer(platform::ReviewPromptScheduler::kLaunchDaysKey));
 }
@@ -505,6 +511,7 @@ TEST_F(DesktopApplicationControllerTest, FromSystem13TheScenesTakeTheWindowEvent
     EXPECT_FALSE(app.documentBrowserViewController());
     EXPECT_TRUE(settings->configured.empty());
     EXPECT_EQ("Default Configuration", app.configurationForConnecting({}).name);
+    EXPECT_FALSE(platform::UserNotificationCenter::current().delegate) << "the scenes ask for notifications";
 
     int saves = navigation->saves;
     platform::Application::shared().enterBackground();
@@ -514,6 +521,19 @@ TEST_F(DesktopApplicationControllerTest, FromSystem13TheScenesTakeTheWindowEvent
     platform::Application::shared().enterForeground();
     EXPECT_FALSE(app.reenteringForeground());
     settle();
+}
+
+TEST_F(ApplicationControllerTest, RefusedNotificationsAreOnlyLogged) {
+    std::vector<std::u16string> lines;
+    platform::SystemLogHook previous =
+        platform::setSystemLogHook([&](std::u16string_view line) { lines.emplace_back(line); });
+    platform::UserNotificationCenter::current().setAuthorizationAnswer(false);
+    ApplicationController& app = launch();
+    platform::setSystemLogHook(previous);
+    EXPECT_TRUE(app.window()->isKey());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) {
+        return line.find(u"Something went wrong") != std::u16string::npos;
+    }));
 }
 
 TEST_F(ApplicationControllerTest, TerminationSavesAndSyncsOnlyInLocalMode) {

@@ -92,6 +92,36 @@ TEST_F(ControlsTest, ImageViewsStepTheirFramesOnATimer) {
     view->stopAnimating();
     EXPECT_EQ(view->shownImage()->pixelSize().width, 4);
     expectNoPending();
+
+    // Frames alone size the view to the first of them.
+    auto framesOnly = std::make_shared<ImageView>();
+    framesOnly->animationImages = {blank(20, 20), blank(30, 30)};
+    framesOnly->sizeToFit();
+    EXPECT_EQ(framesOnly->frame().size, (Size{20, 20}));
+}
+
+TEST_F(ControlsTest, EdgeInsetsMoveTheButtonImageWithoutSqueezingIt) {
+    struct Case {
+        Rect bounds;
+        EdgeInsets insets;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {Rect(0, 0, 39, 24), {0, 5, 0, 10}, Rect(5, 0, 24, 24)},      // insets that add up to the extra width
+        {Rect(0, 0, 59, 24), {0, 25, 0, 10}, Rect(25, 0, 24, 24)},    // a wider button, the image kept in place
+        {Rect(0, 0, 24, 34), {10, 0, 0, 0}, Rect(0, 10, 24, 24)},     // moved down
+        {Rect(0, 0, 30, 24), {0, 10, 0, 10}, Rect(10, 0, 10, 24)},    // the inset area is narrower: fitted
+    };
+    for (const Case& c : cases) {
+        auto button = std::make_shared<UIButton>(c.bounds);
+        button->setImage(blank(24, 24), control_state::Normal);
+        button->imageEdgeInsets = c.insets;
+        window->addSubview(button);
+        button->layoutIfNeeded();
+        button->setNeedsLayout();
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView().frame(), c.expected) << c.bounds.size.width << " wide";
+    }
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ std::optional<Image> ImageView::shownImage() const {
 }
 
 Size ImageView::sizeThatFits(Size) const {
-    auto shown = shownImage();
-    return shown ? shown->size() : Size{};
+    // A view with animation frames only takes the size of its first frame.
+    if (auto shown = shownImage()) return shown->size();
+    if (!animationImages.empty()) return animationImages.front().size();
+    return Size{};
 }
 
 void ImageView::draw(Context& context, Rect) {

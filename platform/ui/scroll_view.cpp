@@ -52,6 +52,8 @@ void ScrollView::boundsOriginDidChange() {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+    // A fling would carry on from the new offset otherwise.
+    stopDeceleration();
     if (animationTimer_) {
         animationTimer_->invalidate();
         animationTimer_.reset();
@@ -93,12 +95,20 @@ void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
     setContentOffset(clamped(target), animated);
 }
 
-void ScrollView::stopDeceleration() {
+void ScrollView::stopDecelerationTimer() {
     if (decelerationTimer_) {
         decelerationTimer_->invalidate();
         decelerationTimer_.reset();
     }
     velocity_ = {};
+}
+
+void ScrollView::stopDeceleration() {
+    stopDecelerationTimer();
+    // A touch that stopped the fling ends it when it lifts; otherwise it ends now.
+    if (!decelerating_ || touchStoppedDeceleration_) return;
+    decelerating_ = false;
+    if (delegate) delegate->didEndDecelerating(*this);
 }
 
 void ScrollView::setScrollState(bool tracking, bool dragging, bool decelerating) {
@@ -110,7 +120,7 @@ void ScrollView::setScrollState(bool tracking, bool dragging, bool decelerating)
 void ScrollView::panBegan(Point inWindow, double time) {
     // A touch stops a fling; the view reads as decelerating until that touch ends.
     if (decelerating_) {
-        stopDeceleration();
+        stopDecelerationTimer();
         touchStoppedDeceleration_ = true;
     }
     if (animationTimer_) {
@@ -196,8 +206,6 @@ void ScrollView::decelerationTick() {
     }
     if (std::hypot(velocity_.x, velocity_.y) >= kMinimumVelocity || !(clamped(contentOffset()) == contentOffset())) return;
     stopDeceleration();
-    decelerating_ = false;
-    if (delegate) delegate->didEndDecelerating(*this);
 }
 
 void ScrollView::wheel(Point delta, bool gestureEnds) {

@@ -39,6 +39,8 @@ public:
     void setContentOffset(Point offset, bool animated = false);
     // Moves the least distance that shows the rectangle.
     void scrollRectToVisible(Rect rect, bool animated);
+    // Ends a fling now (didEndDecelerating); under a touch that stopped it,
+    // it ends when that touch lifts.
     void stopDeceleration();
 
     Size contentSize;
@@ -72,6 +74,7 @@ protected:
     void boundsOriginDidChange() override;
 
 private:
+    void stopDecelerationTimer();
     Point clamped(Point offset) const;
     Point rubberBanded(Point offset) const;
     void decelerationTick();

@@ -143,6 +143,32 @@ TEST_F(ScrollViewTest, DraggingReportsItsPhasesAndDecelerates) {
     EXPECT_TRUE(content->log.empty()) << "the pan began before the content's delay ran out";
 }
 
+// Stopping a fling from outside (not by a touch in the scroll view) ends it
+// at once; so does a programmatic offset, which the fling must not carry on from.
+TEST_F(ScrollViewTest, AFlingStoppedFromOutsideEndsAtOnce) {
+    auto fling = [&] {
+        scroll->setContentOffset({0, 100});
+        touches.down(1, {50, 150});
+        loop().advanceBy(0.016);
+        touches.move(1, {50, 120});
+        loop().advanceBy(0.016);
+        touches.move(1, {50, 100});
+        touches.up(1, {50, 100});
+        ASSERT_TRUE(scroll->isDecelerating());
+        delegate.calls.clear();
+    };
+    fling();
+    scroll->stopDeceleration();
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"didEndDecelerating"});
+
+    fling();
+    scroll->setContentOffset({0, 300});
+    EXPECT_FALSE(scroll->isDecelerating());
+    advanceBy(1);
+    EXPECT_EQ(scroll->contentOffset().y, 300) << "the fling stopped where the offset was set";
+}
+
 TEST_F(ScrollViewTest, PullingPastTheTopBouncesBackOrClampsWithoutBounce) {
     touches.drag({{50, 50}, {50, 70}, {50, 110}}, 0.2);   // pulled down past the top, then let go
     advanceBy(2);

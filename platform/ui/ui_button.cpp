@@ -71,6 +71,22 @@ Size UIButton::sizeThatFits(Size) const {
             std::max(imageSize.height, titleSize.height) + contentEdgeInsets.top + contentEdgeInsets.bottom};
 }
 
+namespace {
+
+// Edge insets move a part inside the content rectangle (its centre goes
+// half the difference of opposite insets); the part keeps its size, unless
+// the inset content is smaller, which it then fits.
+Rect placedWithInsets(Rect part, EdgeInsets insets, Rect content) {
+    Rect area = inset(content, insets);
+    Size size{std::min(part.size.width, std::max(0.0, area.size.width)),
+              std::min(part.size.height, std::max(0.0, area.size.height))};
+    double midX = part.midX() + (insets.left - insets.right) / 2;
+    double midY = part.midY() + (insets.top - insets.bottom) / 2;
+    return Rect(midX - size.width / 2, midY - size.height / 2, size.width, size.height);
+}
+
+}  // namespace
+
 void UIButton::layoutSubviews() {
     Rect content = inset(bounds(), contentEdgeInsets);
     auto img = image(state());
@@ -80,8 +96,8 @@ void UIButton::layoutSubviews() {
     double x = content.midX() - (imageSize.width + titleSize.width) / 2;
     Rect imageFrame(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height);
     Rect titleFrame(x + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height);
-    imageView_->setFrame(inset(imageFrame, imageEdgeInsets));
-    titleLabel_->setFrame(inset(titleFrame, titleEdgeInsets));
+    imageView_->setFrame(placedWithInsets(imageFrame, imageEdgeInsets, content));
+    titleLabel_->setFrame(placedWithInsets(titleFrame, titleEdgeInsets, content));
 }
 
 void UIButton::draw(Context& context, Rect) {

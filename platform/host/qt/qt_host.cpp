@@ -13,6 +13,7 @@
 #include "platform/graphics/fontconfig_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/qt_text_engine.hpp"
+#include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
@@ -101,6 +102,7 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(),
                                                                        std::make_shared<QtTextEngine>(), images, profile->scale));
     host->ui_ = &UiContext::install(*host->context_, *profile);
+    BannerNotificationPresenter::install(*host->context_);
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
     host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_);
     host->options_ = std::move(options);

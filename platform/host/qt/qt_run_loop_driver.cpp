@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -37,7 +38,9 @@ struct QtRunLoopDriver::State {
         }
         double delay = *due - loop.now();
         // Rounded up, so that the timer never fires before the work is due.
-        timer.start(delay <= 0 ? 0 : static_cast<int>(std::ceil(delay * 1000)));
+        // A wait beyond what a timer holds wakes early and schedules again.
+        constexpr double kLongestWaitMs = 24.0 * 3600 * 1000;
+        timer.start(delay <= 0 ? 0 : static_cast<int>(std::min(std::ceil(delay * 1000), kLongestWaitMs)));
     }
 
     void turn() {

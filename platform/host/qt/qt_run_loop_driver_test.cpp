@@ -46,6 +46,22 @@ TEST(QtRunLoopDriverTest, DelayedWorkRunsOnQtsLoopWhenDue) {
     EXPECT_EQ(order.back(), "observer");
 }
 
+TEST(QtRunLoopDriverTest, WorkDueInWeeksLeavesTheLoopAsleep) {
+    ensureGuiApplication();
+    RunLoop loop;
+    QtRunLoopDriver driver(loop);
+    int turns = 0;
+    auto observer = loop.addTurnObserver(TurnPhase::BeforeWaiting, 100, [&] { ++turns; });
+    bool ran = false;
+    loop.performAfter(40.0 * 24 * 3600, {&ran}, [&] { ran = true; });
+    loop.post([] {});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(ran);
+    EXPECT_LE(turns, 2) << "a wait longer than a timer holds must not wake the loop at once";
+}
+
 TEST(QtRunLoopDriverTest, PostsFromOtherThreadsWakeIt) {
     ensureGuiApplication();
     RunLoop loop;
