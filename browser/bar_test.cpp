@@ -1,0 +1,135 @@
+#include "browser/bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "browser/searchbar.hpp"
+#include "browser/titlebar.hpp"
+#include "browser/toolbar.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/recording_context.hpp"
+#include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+#include "shell/view_helpers.hpp"
+
+namespace browser {
+namespace {
+
+using platform::Color;
+using platform::EdgeInsets;
+using platform::Rect;
+
+// A tablet keeps the line-height multiple (1.3) in full screen; the fixed
+// text metrics make a line 1.25 times the font size.
+class BarTest : public platform::UiTestContext {
+protected:
+    BarTest() : UiTestContext("ipad-12") {}
+
+    void setFontSize(double size) {
+        platform::UserDefaults::standard().set(shell::FontSizeDefaultsKey, size);
+        shell::applicationHub().clearDefaultsCaches(true);
+    }
+};
+
+TEST_F(BarTest, HeightIsTwiceTheLeadingRoundedInSinglePrecision) {
+    // 1.25 × 14 × float(1.3) is 22.7499992: doubled it rounds up only in single precision.
+    setFontSize(14);
+    ASSERT_NEAR(shell::applicationHub().leading(), 22.75, 1e-5);
+    ASSERT_LT(shell::applicationHub().leading(), 22.75);
+    Bar bar;
+    EXPECT_EQ(bar.frame().size, (platform::Size{0, 46}));
+    EXPECT_EQ(bar.sizeThatFits({321, 5}), (platform::Size{321, 46}));
+}
+
+TEST_F(BarTest, ThemeRefreshResizesEveryBarToTheNewLineHeight) {
+    auto window = std::make_shared<platform::Window>(Rect(0, 0, 768, 1024));
+    std::vector<std::shared_ptr<Bar>> bars{std::make_shared<Titlebar>(), std::make_shared<Searchbar>(),
+                                           std::make_shared<Toolbar>()};
+    for (auto& bar : bars) {
+        bar->setFrame(Rect(0, 100, 768, 30));
+        window->addSubview(bar);
+    }
+    setFontSize(20);   // leading 25 × float(1.3)
+    for (auto& bar : bars) EXPECT_EQ(bar->frame(), Rect(0, 100, 768, 65)) << bar->className();
+}
+
+TEST_F(BarTest, EachKindOfBarStartsWithItsOwnDividers) {
+    struct Case {
+        std::shared_ptr<Bar> bar;
+        bool top, bottom;
+    } cases[] = {{std::make_shared<Bar>(), false, false},
+                 {std::make_shared<Titlebar>(), false, true},
+                 {std::make_shared<Searchbar>(), false, true},
+                 {std::make_shared<Toolbar>(), true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar->className());
+        EXPECT_EQ(c.bar->drawTopDivider(), c.top);
+        EXPECT_EQ(c.bar->drawBottomDivider(), c.bottom);
+        EXPECT_EQ(c.bar->topDivider().hidden(), !c.top);
+        EXPECT_EQ(c.bar->bottomDivider().hidden(), !c.bottom);
+        EXPECT_TRUE(c.bar->opaque());
+    }
+    Bar bar;
+    bar.setDrawTopDivider(true);
+    bar.setDrawBottomDivider(true);
+    EXPECT_FALSE(bar.topDivider().hidden());
+    bar.setDrawTopDivider(false);
+    EXPECT_TRUE(bar.topDivider().hidden());
+    EXPECT_FALSE(bar.topDivider().userInteractionEnabled());
+}
+
+TEST_F(BarTest, DividersSpanTheContentAndTheBottomOneKeepsToTheLastRow) {
+    auto bar = std::make_shared<Bar>();
+    bar->setFrame(Rect(0, 0, 300, 52));
+    bar->setPadding({5, 10, 7, 20});
+    EXPECT_EQ(bar->padding(), (EdgeInsets{5, 10, 7, 20}));
+    bar->addSubview(std::make_shared<platform::View>(Rect(0, 0, 300, 52)));
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->topDivider().frame(), Rect(10, 5, 270, 1));
+    EXPECT_EQ(bar->bottomDivider().frame(), Rect(10, 51, 270, 1));
+    // In front of whatever was added since.
+    const auto& subviews = bar->subviews();
+    EXPECT_EQ(subviews[subviews.size() - 2].get(), &bar->topDivider());
+    EXPECT_EQ(subviews.back().get(), &bar->bottomDivider());
+
+    shell::ApplicationViewController& hub = shell::applicationHub();
+    Color line = shell::dm_colorWithColorLight(hub.inkColorByPercent(0.8), hub.darkInkColorByPercent(0.8));
+    EXPECT_EQ(bar->topDivider().backgroundColor(), line);
+    EXPECT_EQ(bar->bottomDivider().backgroundColor(), line);
+}
+
+TEST_F(BarTest, ViewsInsideFindTheBarsPadding) {
+    auto bar = std::make_shared<Bar>();
+    auto button = std::make_shared<platform::View>();
+    bar->addSubview(button);
+    bar->setPadding({1, 2, 3, 4});
+    EXPECT_EQ(shell::ancestorPadding(*button), (EdgeInsets{1, 2, 3, 4}));
+}
+
+TEST_F(BarTest, PaintsTheBackgroundOfTheViewBehindIt) {
+    auto behind = std::make_shared<platform::View>(Rect(0, 0, 300, 100));
+    auto bar = std::make_shared<Bar>();
+    platform::RecordingContext alone;
+    bar->draw(alone, Rect(0, 0, 300, 52));
+    EXPECT_TRUE(alone.ops().empty());
+
+    behind->addSubview(bar);
+    platform::RecordingContext plain;
+    bar->draw(plain, Rect(0, 0, 300, 52));
+    EXPECT_TRUE(plain.ops().empty());   // nothing behind has a colour
+
+    behind->setBackgroundColor(Color::rgba(0.2, 0.4, 0.6, 1));
+    platform::RecordingContext painted;
+    bar->draw(painted, Rect(10, 0, 50, 52));
+    auto fills = painted.opsOf<platform::FillRectOp>();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, Rect(10, 0, 50, 52));
+    EXPECT_EQ(fills[0].color, Color::rgba(0.2, 0.4, 0.6, 1));
+}
+
+}  // namespace
+}  // namespace browser
