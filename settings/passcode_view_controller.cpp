@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
+#include "platform/services/system_sound/system_sound.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
@@ -177,7 +178,7 @@ void PasscodeViewController::checkPasscode() {
         dismiss(false);
         return;
     }
-    if (playSystemSound) playSystemSound(kSystemSoundIDVibrate);
+    platform::SystemSound::play(platform::kSystemSoundIDVibrate);
     clearTextFeilds();
 }
 
@@ -206,10 +207,7 @@ void PasscodeViewController::clearTextFeilds() {
 
 void PasscodeViewController::close() {
     clearTextFeilds();
-    // Pushed inside the settings sheet, the screen presents nothing and was
-    // not presented itself: the sheet's navigation controller is what goes.
-    platform::UIViewController* sheet = navigationController();
-    (sheet ? sheet : this)->dismiss(false);
+    dismiss(false);
 }
 
 void PasscodeViewController::fillBoxes(std::size_t count) {

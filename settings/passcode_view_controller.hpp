@@ -6,7 +6,6 @@
 // seen filled first.
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +17,6 @@
 namespace settings {
 
 // The platform's system sound that vibrates the device.
-inline constexpr int kSystemSoundIDVibrate = 4095;
 
 class PasscodeViewController : public shell::PasscodeScreen, private platform::TextInputDelegate {
 public:
@@ -37,10 +35,6 @@ public:
     // Cancel while setting a code: the sheet that holds the screen goes,
     // and no code is stored.
     void close();
-
-    // Plays a system sound by its id. The platform has no system sounds
-    // yet, so whoever makes the screen supplies the player.
-    std::function<void(int soundID)> playSystemSound;
 
     const platform::TextField& passcodeTextField(int index) const { return *passcodeTextFields_.at(index); }
     const platform::Label& descriptionLabel() const { return *descriptionLabel_; }

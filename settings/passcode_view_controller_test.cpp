@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/keychain/in_memory_keychain.hpp"
+#include "platform/services/system_sound/system_sound.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -22,7 +23,6 @@ protected:
         window->makeKeyAndVisible();
         window->setRootViewController(root);
         settle();
-        screen->playSystemSound = [this](int id) { sounds.push_back(id); };
     }
 
     // The app locked with `code`, as the shell shows the screen.
@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<UIViewController> advanced = std::make_shared<UIViewController>();
     std::shared_ptr<platform::NavigationController> sheet;
     std::shared_ptr<PasscodeViewController> screen = std::make_shared<PasscodeViewController>();
-    std::vector<int> sounds;
+    const std::vector<std::uint32_t>& sounds = platform::SystemSound::played();
 };
 
 TEST_F(PasscodeViewControllerTest, EachStateShowsItsTitlePromptAndButton) {
@@ -126,7 +126,7 @@ TEST_F(PasscodeViewControllerTest, TheRightCodeUnlocksOnlyAfterTheFourthDigitHas
 TEST_F(PasscodeViewControllerTest, AWrongCodeVibratesAndClearsWithoutLimitingTries) {
     presentLocked(u"2580");
     for (int attempt = 0; attempt < 5; ++attempt) enter(u"1111");
-    EXPECT_EQ(sounds, std::vector<int>(5, kSystemSoundIDVibrate));
+    EXPECT_EQ(sounds, std::vector<std::uint32_t>(5, platform::kSystemSoundIDVibrate));
     EXPECT_EQ(boxes(), "____");
     EXPECT_EQ(field(), u"");
     EXPECT_EQ(root->presentedViewController(), screen.get());

@@ -4,6 +4,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -163,6 +164,9 @@ void UIViewController::presentNow(std::shared_ptr<UIViewController> controller, 
 }
 
 void UIViewController::dismiss(bool animated, std::function<void()> completion) {
+    // A controller pushed onto a presented navigation controller dismisses that sheet.
+    if (!presented_ && !presenting_ && navigationController_)
+        return navigationController_->dismiss(animated, std::move(completion));
     UIViewController* presenter = presented_ ? this : presenting_;
     if (!presenter || !presenter->presented_) {
         if (completion) RunLoop::main().post(std::move(completion));

@@ -66,7 +66,8 @@ public:
     // The completion runs on a later turn, never inside this call.
     bool present(std::shared_ptr<UIViewController> controller, bool animated, std::function<void()> completion = {});
     // Dismisses the chain this controller presents, or, presenting nothing,
-    // itself from its presenter.
+    // itself from its presenter; a controller inside a navigation controller
+    // that neither presents nor is presented dismisses the navigation controller.
     void dismiss(bool animated, std::function<void()> completion = {});
 
     PresentationStyle modalPresentationStyle = PresentationStyle::FullScreen;

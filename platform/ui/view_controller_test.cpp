@@ -5,6 +5,7 @@
 #include "platform/testing/ui/alert_driver.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/alert_controller.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/window.hpp"
 
@@ -160,6 +161,18 @@ TEST_F(ViewControllerTest, DismissingAPresenterTakesDownTheWholeChain) {
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(b->view()->superview(), nullptr);
     EXPECT_EQ(journal.take(), (std::vector<std::string>{"b.willDisappear", "a.willDisappear", "root.willAppear"}));
+}
+
+TEST_F(ViewControllerTest, AControllerPushedInASheetDismissesTheSheet) {
+    auto sheet = std::make_shared<NavigationController>(std::make_shared<UIViewController>());
+    auto pushed = std::make_shared<UIViewController>();
+    ASSERT_TRUE(root->present(sheet, false));
+    runUntilIdle();
+    sheet->push(pushed, false);
+    runUntilIdle();
+    pushed->dismiss(false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(sheet->view()->superview(), nullptr);
 }
 
 TEST_F(ViewControllerTest, AlertActionsDismissThenRunTheirHandler) {
