@@ -1,0 +1,120 @@
+// The outline view's hot paths on 1k, 10k and 100k rows, on the desktop
+// (a tablet, whose every layout pass also runs an empty update batch): a full
+// reload measures every row once and grows linearly; a scroll by one screen
+// and a layout pass with nothing changed cost the same whatever the row
+// count; reloading one row whose height changed only moves the rows below.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "outline_view/row_fakes_for_tests.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/graphics/fixed_metrics_engine.hpp"
+#include "platform/graphics/font_catalogue.hpp"
+#include "platform/graphics/graphics_environment.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/window.hpp"
+
+namespace {
+
+using namespace platform;
+using outline_view::testing::RowsDelegate;
+using outline_view::testing::TestRow;
+using outline_view::testing::TestTaskView;
+
+struct Outline {
+    RowsDelegate rows;
+    std::shared_ptr<Window> window = std::make_shared<Window>(Rect(0, 0, 400, 600));
+    std::shared_ptr<TestTaskView> view = std::make_shared<TestTaskView>();
+
+    explicit Outline(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) rows.append({i % 5 == 0 ? 28.5 : 21.0, static_cast<int>(i % 4)});
+        view->setFrame(Rect(0, 0, 400, 600));
+        view->setTaskDelegate(&rows);
+        window->addSubview(view);
+        view->reloadData();
+        RunLoop::main().runOneTurn();
+    }
+    void turn() { RunLoop::main().runOneTurn(); }
+};
+
+void reloadData(benchmark::State& state) {
+    Outline outline(state.range(0));
+    for (auto _ : state) {
+        outline.view->reloadData();
+        outline.turn();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(reloadData)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void scrollOneScreen(benchmark::State& state) {
+    Outline outline(state.range(0));
+    double offset = 0;
+    for (auto _ : state) {
+        offset = offset + 600 < outline.view->contentSize.height - 600 ? offset + 600 : 0;
+        outline.view->setContentOffset({0, offset});
+        outline.turn();
+    }
+}
+BENCHMARK(scrollOneScreen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void layoutPassWithNothingChanged(benchmark::State& state) {
+    Outline outline(state.range(0));
+    for (auto _ : state) {
+        outline.view->setNeedsLayout();
+        outline.turn();
+    }
+}
+BENCHMARK(layoutPassWithNothingChanged)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void reloadOneRowThatGrows(benchmark::State& state) {
+    Outline outline(state.range(0));
+    bool taller = false;
+    for (auto _ : state) {
+        taller = !taller;
+        outline.rows.heights[3] = taller ? 42 : 21;
+        outline.view->reloadRows({3}, false);
+        outline.turn();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(reloadOneRowThatGrows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void reloadOneRowOfTheSameHeight(benchmark::State& state) {
+    Outline outline(state.range(0));
+    for (auto _ : state) {
+        outline.view->reloadRows({3}, false);
+        outline.turn();
+    }
+}
+BENCHMARK(reloadOneRowOfTheSameHeight)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
+    if (!mkdtemp(container.data())) return 1;
+    {
+        PlatformContext::Options options;
+        options.runLoop = std::make_unique<VirtualRunLoop>();
+        options.dispatchMode = DispatchMode::Inline;
+        options.containerRoot = container;
+        options.persistentSettings = false;
+        PlatformContext context(std::move(options));
+        context.install();
+        context.setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<ListFontCatalogue>(std::vector<Face>{}),
+                                                                   std::make_shared<FixedMetricsEngine>()));
+        UiContext::install(context, *DeviceProfile::preset("desktop"));
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        context.removeExtension<UiContext>();
+    }
+    std::filesystem::remove_all(container);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the outline view needs of a row cell: a view that measures itself
+// (sizeThatFits) and knows the layout record showing it. The record owns the
+// cell; the cell's link back does not own the record.
+
+#include <string>
+
+#include "platform/ui/view.hpp"
+
+namespace outline_view {
+
+class RowData;
+
+class RowCell : public platform::View {
+public:
+    RowCell() = default;
+
+    // The record of the row this cell shows; nullptr while pooled or held by the delegate.
+    RowData* rowData() const { return rowData_; }
+
+    std::string className() const override { return "RowCell"; }
+
+private:
+    friend class RowData;
+    RowData* rowData_ = nullptr;
+};
+
+}  // namespace outline_view

@@ -1,0 +1,45 @@
+#pragma once
+// The outline view's layout record of one row: the row index it had when it
+// was last measured, its rectangle in content coordinates, the rectangle it
+// had before (where a moving cell starts from), and the cell showing it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "outline_view/row_index.hpp"
+#include "platform/ui/geometry/geometry.hpp"
+
+namespace outline_view {
+
+class RowCell;
+
+class RowData {
+public:
+    RowData() = default;
+    ~RowData();
+    RowData(const RowData&) = delete;
+    RowData& operator=(const RowData&) = delete;
+
+    static std::vector<std::unique_ptr<RowData>> rowDatasWithCapacity(std::size_t count);
+
+    // kRowNotFound in a new record.
+    std::uint64_t row = kRowNotFound;
+    // The zero rectangle means stale (new or invalidated): it is measured again.
+    platform::Rect rowRect;
+    platform::Rect lastRowRect;
+
+    // Marks the rectangle stale; lastRowRect stays.
+    void invalidateCachedRowRect() { rowRect = platform::Rect::zero(); }
+    bool isStale() const { return rowRect == platform::Rect::zero(); }
+
+    const std::shared_ptr<RowCell>& cell() const { return cell_; }
+    // Unlinks the cell held before and links the new one back to this record.
+    void setCell(std::shared_ptr<RowCell> cell);
+
+private:
+    std::shared_ptr<RowCell> cell_;
+};
+
+}  // namespace outline_view

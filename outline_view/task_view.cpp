@@ -1,0 +1,594 @@
+#include "outline_view/task_view.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "model/section.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/ui/animation.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/label.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace outline_view {
+namespace {
+
+using platform::Rect;
+
+constexpr double kFirstRowTop = 5;
+constexpr double kSpaceBelowRows = 30;
+constexpr double kPlaceholderFontSize = 20;
+constexpr double kPlaceholderInkShade = 0.3;
+
+// Per platform context, as the process-wide value of a single process.
+struct InitialContentOffset {
+    float value = 0;
+};
+
+InitialContentOffset& initialContentOffsetSlot() {
+    auto& context = platform::context();
+    if (auto* slot = context.extension<InitialContentOffset>()) return *slot;
+    return context.setExtension(std::make_unique<InitialContentOffset>());
+}
+
+bool isPad() { return platform::Application::shared().device().idiom == platform::Idiom::Pad; }
+
+platform::Color paperPair() {
+    auto& hub = shell::applicationHub();
+    return shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor());
+}
+
+double bottom(const Rect& rect) { return rect.origin.y + rect.size.height; }
+
+}  // namespace
+
+TaskView::TaskView() {
+    rowDatas_ = RowData::rowDatasWithCapacity(numberOfRows());
+    alwaysBounceVertical = true;
+    scrollsToTop = true;
+    setAutoresizesSubviews(true);
+    canCancelContentTouches = true;
+    delaysContentTouches = true;
+    setBackgroundColor(paperPair());
+}
+
+TaskView::~TaskView() = default;
+
+platform::Color TaskView::selectionColor() {
+    auto& hub = shell::applicationHub();
+    if (platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey))
+        return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
+    return shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor());
+}
+
+float TaskView::initialContentOffset() { return initialContentOffsetSlot().value; }
+
+std::u16string TaskView::placeholderText() const { return placeHolderLabel_ ? placeHolderLabel_->text() : u""; }
+
+void TaskView::setPlaceholderText(const std::u16string& text) {
+    if (text.empty()) {
+        if (placeHolderLabel_) placeHolderLabel_->removeFromSuperview();
+        return;
+    }
+    if (!placeHolderLabel_) {
+        auto& hub = shell::applicationHub();
+        placeHolderLabel_ = std::make_shared<platform::Label>();
+        placeHolderLabel_->setTextColor(shell::dm_colorWithColorLight(
+            hub.inkColorByPercent(kPlaceholderInkShade), hub.darkInkColorByPercent(kPlaceholderInkShade)));
+        placeHolderLabel_->setFont(platform::Font::boldSystem(kPlaceholderFontSize));
+        placeHolderLabel_->setBackgroundColor(platform::Color::clear());
+    }
+    placeHolderLabel_->setText(text);
+    placeHolderLabel_->sizeToFit();
+    // The bounds' middle is the middle of the visible area.
+    placeHolderLabel_->setCenter({bounds().midX(), bounds().midY()});
+    if (placeHolderLabel_->superview() != this) addSubview(placeHolderLabel_);
+}
+
+void TaskView::setPadding(platform::EdgeInsets padding) {
+    padding_ = padding;
+    setNeedsLayout();
+}
+
+std::uint64_t TaskView::numberOfRows() { return taskDelegate_ ? taskDelegate_->numberOfRowsInDocumentView(*this) : 0; }
+
+model::Section* TaskView::sectionForRow(std::uint64_t row) {
+    return taskDelegate_ ? taskDelegate_->sectionForRow(*this, row) : nullptr;
+}
+
+std::uint64_t TaskView::rowForSection(const model::Section* section) {
+    return taskDelegate_ ? taskDelegate_->rowForSection(*this, section) : kRowNotFound;
+}
+
+std::shared_ptr<RowCell> TaskView::cellForRow(std::uint64_t row) const {
+    if (row >= rowDatas_.size()) return nullptr;
+    return rowDatas_[row]->cell();
+}
+
+std::shared_ptr<RowCell> TaskView::dequeueReusableCell() {
+    if (reusableCells_.empty()) return newRowCell();
+    auto cell = std::move(reusableCells_.back());
+    reusableCells_.pop_back();
+    return cell;
+}
+
+void TaskView::enqueueReusableCell(const std::shared_ptr<RowCell>& cell) { reusableCells_.push_back(cell); }
+
+Rect TaskView::rectForStartOfRows() const { return Rect(0, 0, bounds().size.width, 0); }
+
+Rect TaskView::rowsVisibleRect() const {
+    return Rect(contentOffset().x, contentOffset().y, frame().size.width, frame().size.height);
+}
+
+Rect TaskView::rectForRow(std::uint64_t row) {
+    assert(row < rowDatas_.size() && "rectForRow: no such row");
+    if (row >= rowDatas_.size()) return Rect::zero();
+    if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) validateRowDatasToRow(row);
+    return rowDatas_[row]->rowRect;
+}
+
+std::uint64_t TaskView::rowAtPoint(platform::Point point) const {
+    if (point.y < 0) return kRowNotFound;
+    std::size_t lo = 0, hi = rowDatas_.size();
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (bottom(rowDatas_[mid]->rowRect) >= point.y)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo < rowDatas_.size() ? lo : kRowNotFound;
+}
+
+RowRange TaskView::rowsInRect(Rect rect) {
+    if (rowDatas_.empty()) return {};
+    if (firstInvalidRowData_ != kRowNotFound) validateRowDatasToRow(rowDatas_.size() - 1);
+    const double rowsTop = rowDatas_.front()->rowRect.origin.y;
+    const double rowsBottom = bottom(rowDatas_.back()->rowRect);
+    double top = rect.minY(), height = rect.height();
+    if (top < rowsTop) {
+        height -= rowsTop - top;
+        top = rowsTop;
+    }
+    if (top + height > rowsBottom) height -= top + height - rowsBottom;
+    // Entirely above the first row or below the last one.
+    if (height < 0) return {};
+    std::uint64_t first = rowAtPoint({0, top});
+    if (first == kRowNotFound) return {};
+    std::uint64_t last = rowAtPoint({0, top + height});
+    if (last == kRowNotFound) last = rowDatas_.size() - 1;
+    return {first, last - first};
+}
+
+RowRange TaskView::rowsMeetingRect(Rect rect) {
+    RowRange range = rowsInRect(rect);
+    if (range.empty()) return range;
+    // A row that only touches the rectangle gets no cell: the layout pass
+    // would take it away again at once.
+    std::uint64_t first = range.location, last = range.last();
+    while (first < last && !platform::intersects(rowDatas_[first]->rowRect, rect)) ++first;
+    while (last > first && !platform::intersects(rowDatas_[last]->rowRect, rect)) --last;
+    if (!platform::intersects(rowDatas_[first]->rowRect, rect)) return {};
+    return {first, last - first};
+}
+
+std::vector<RowData*> TaskView::rowsWithCellsOnSurface() const {
+    std::vector<RowData*> records;
+    for (const auto& subview : subviews()) {
+        auto* cell = dynamic_cast<RowCell*>(subview.get());
+        if (!cell || animatingCells_.contains(cell)) continue;
+        if (RowData* record = cell->rowData(); record && record->cell().get() == cell) records.push_back(record);
+    }
+    return records;
+}
+
+void TaskView::updateContentSize() {
+    platform::Size size = bounds().size;
+    if (!rowDatas_.empty()) size.height = std::max(size.height, bottom(rowDatas_.back()->rowRect) + kSpaceBelowRows);
+    if (!(size == contentSize)) contentSize = size;
+}
+
+double TaskView::measuredHeight(std::uint64_t row, double width) {
+    std::shared_ptr<RowCell> cell = taskDelegate_ ? taskDelegate_->cellForRow(*this, row) : nullptr;
+    if (!cell) return 0;
+    double height = cell->sizeThatFits({width, std::numeric_limits<double>::max()}).height;
+    // A cell of the pool goes back to it; one the view shows stays where it is.
+    if (!cell->rowData() && !cell->superview()) enqueueReusableCell(cell);
+    return height;
+}
+
+void TaskView::measureRows(std::uint64_t toRow, std::uint64_t stopAfter) {
+    if (firstInvalidRowData_ == kRowNotFound || rowDatas_.empty()) return;
+    // Records out of step with the delegate's rows wait for the batch that brings them in step.
+    if (rowDatas_.size() != numberOfRows()) return;
+    toRow = std::min<std::uint64_t>(toRow, rowDatas_.size() - 1);
+    if (firstInvalidRowData_ > toRow) return;
+
+    const double width = frame().size.width;
+    const std::uint64_t from = firstInvalidRowData_;
+    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(rowDatas_[from - 1]->rowRect));
+    std::uint64_t row = from;
+    bool restUnchanged = false;
+    for (; row <= toRow; ++row) {
+        RowData& record = *rowDatas_[row];
+        const bool stale = record.isStale();
+        // A row keeps its height until it is reloaded or the width changes.
+        const bool heightKnown = !stale && record.rowRect.size.width == width;
+        if (row > stopAfter && heightKnown && record.row == row && record.rowRect.origin.y == y) {
+            restUnchanged = true;
+            break;
+        }
+        record.row = row;
+        const double height = heightKnown ? record.rowRect.size.height : measuredHeight(row, width);
+        const Rect rect(0, y, width, height);
+        if (stale) {
+            record.rowRect = rect;
+            record.lastRowRect = rect;
+        } else {
+            record.lastRowRect = record.rowRect;
+            record.rowRect = rect;
+        }
+        y = std::trunc(y + height);
+    }
+    measuredFrom_ = from;
+    measuredEnd_ = row;
+    firstInvalidRowData_ = restUnchanged ? rowDatas_.size() : toRow + 1;
+}
+
+void TaskView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    if (placeHolderLabel_ && placeHolderLabel_->superview() == this) setPlaceholderText(placeHolderLabel_->text());
+
+    const Rect visible = rowsVisibleRect();
+    for (RowData* record : rowsWithCellsOnSurface()) {
+        if (platform::intersects(record->cell()->frame(), visible)) continue;
+        std::shared_ptr<RowCell> cell = record->cell();
+        enqueueReusableCell(cell);
+        cell->removeFromSuperview();
+        record->setCell(nullptr);
+    }
+    if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
+        const std::uint64_t rowCount = numberOfRows();
+        for (std::uint64_t row = range.location; row <= range.last(); ++row) {
+            RowData& record = *rowDatas_[row];
+            if (record.cell()) {
+                record.cell()->setFrame(record.rowRect);
+                continue;
+            }
+            if (row >= rowCount || !taskDelegate_) continue;   // records ahead of the delegate's rows
+            std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, row);
+            if (!cell) continue;
+            cell->setFrame(record.rowRect);
+            record.setCell(cell);
+            insertSubview(cell, 0);
+        }
+    }
+    keepFieldEditorAboveRowCells();
+    if (isPad()) {
+        // Every row measured and placed again, without animation (width changes).
+        beginUpdates();
+        endUpdatesAnimated(false);
+    }
+    updateContentSize();
+}
+
+void TaskView::keepFieldEditorAboveRowCells() {
+    platform::View* editor = sharedFieldEditor();
+    if (!editor || editor->superview() != this) return;
+    const auto& views = subviews();
+    std::size_t at = 0;
+    while (at < views.size() && views[at].get() != editor) ++at;
+    for (std::size_t above = at + 1; above < views.size(); ++above) {
+        if (!dynamic_cast<RowCell*>(views[above].get())) continue;
+        exchangeSubviews(at, above);
+        at = above;
+    }
+}
+
+void TaskView::endUpdatesAnimated(bool animated) {
+    assert(updating_ > 0 && "endUpdates without beginUpdates");
+    if (updating_ == 0) return;
+    animateReloadRows_ = animated;
+    if (--updating_ == 0) {
+        animateLayoutSubviews();
+        animateReloadRows_ = true;
+    }
+}
+
+void TaskView::insertRows(const RowIndexes& rows, bool animated) {
+    beginUpdates();
+    animateReloadRows_ = animated;
+    rowsToInsert_.insert(rows.begin(), rows.end());
+    endUpdates();
+}
+
+void TaskView::removeRows(const RowIndexes& rows, bool animated) {
+    beginUpdates();
+    animateReloadRows_ = animated;
+    rowsToRemove_.insert(rows.begin(), rows.end());
+    for (std::uint64_t row : rows) {
+        rowsToReload_.erase(row);
+        selectedRows_.erase(row);
+        selectedRowsCover_.erase(row);
+    }
+    endUpdates();
+}
+
+void TaskView::reloadRows(const RowIndexes& rows, bool animated) {
+    beginUpdates();
+    animateReloadRows_ = animated;
+    rowsToReload_.insert(rows.begin(), rows.end());
+    endUpdates();
+}
+
+void TaskView::animateLayoutSubviews() {
+    std::vector<RowData*> leaving, fresh;
+    std::vector<RowData*> remaining = rowsWithCellsOnSurface();
+    // Removed records live until their cells have been dealt with.
+    std::vector<std::unique_ptr<RowData>> removed;
+
+    const std::uint64_t oldCount = rowDatas_.size();
+    const bool allMeasured = firstInvalidRowData_ != kRowNotFound && firstInvalidRowData_ >= oldCount;
+    // Records before firstChanged keep their place and rectangle; past
+    // lastChanged the old records follow in their old order.
+    std::uint64_t firstChanged = allMeasured ? oldCount : firstInvalidRowData_;
+    std::uint64_t lastChanged = 0;
+    auto changed = [&](std::uint64_t row) {
+        firstChanged = std::min(firstChanged, row);
+        lastChanged = std::max(lastChanged, row);
+    };
+
+    // A removed row needs no reload.
+    for (std::uint64_t row : rowsToRemove_) rowsToReload_.erase(row);
+    for (std::uint64_t row : rowsToReload_) {
+        if (row >= oldCount) break;
+        RowData* record = rowDatas_[row].get();
+        record->invalidateCachedRowRect();
+        leaving.push_back(record);
+        fresh.push_back(record);
+        changed(row);
+    }
+    rowsToReload_.clear();
+
+    const bool reshaped = !rowsToInsert_.empty() || (!rowsToRemove_.empty() && *rowsToRemove_.begin() < oldCount);
+    if (reshaped) {
+        // One pass over the records for all removals and insertions.
+        const std::size_t removals = static_cast<std::size_t>(
+            std::distance(rowsToRemove_.begin(), rowsToRemove_.lower_bound(oldCount)));
+        const std::size_t total = oldCount - removals + rowsToInsert_.size();
+        std::vector<std::unique_ptr<RowData>> records;
+        records.reserve(total);
+        auto nextRemoval = rowsToRemove_.begin();
+        auto nextInsertion = rowsToInsert_.begin();
+        std::uint64_t old = 0;
+        auto skipRemoved = [&] {
+            while (old < oldCount && nextRemoval != rowsToRemove_.end() && *nextRemoval == old) {
+                leaving.push_back(rowDatas_[old].get());
+                removed.push_back(std::move(rowDatas_[old]));
+                changed(old);
+                ++nextRemoval;
+                ++old;
+            }
+        };
+        for (std::size_t at = 0; at < total; ++at) {
+            skipRemoved();
+            // Insertion positions past the end append, in order.
+            const bool insertHere =
+                nextInsertion != rowsToInsert_.end() && (*nextInsertion == at || old >= oldCount);
+            if (insertHere) {
+                records.push_back(std::make_unique<RowData>());
+                fresh.push_back(records.back().get());
+                changed(at);
+                ++nextInsertion;
+            } else {
+                if (rowDatas_[old]->isStale()) changed(at);
+                records.push_back(std::move(rowDatas_[old++]));
+            }
+        }
+        skipRemoved();
+        rowDatas_ = std::move(records);
+    }
+    rowsToRemove_.clear();
+    rowsToInsert_.clear();
+
+    // A new width measures every row again.
+    if (!rowDatas_.empty() && !rowDatas_.front()->isStale() &&
+        rowDatas_.front()->rowRect.size.width != frame().size.width)
+        firstChanged = 0;
+
+    firstInvalidRowData_ = std::min<std::uint64_t>(firstChanged, rowDatas_.size());
+    measuredFrom_ = measuredEnd_ = firstInvalidRowData_;
+    if (!rowDatas_.empty()) measureRows(rowDatas_.size() - 1, allMeasured ? lastChanged : kRowNotFound);
+
+    const Rect visible = rowsVisibleRect();
+    const std::uint64_t rowCount = numberOfRows();
+    // A record this pass did not measure lies where it was.
+    auto startFrame = [&](RowData& record, std::uint64_t row) {
+        if (row < measuredFrom_ || row >= measuredEnd_) record.lastRowRect = record.rowRect;
+        return record.lastRowRect;
+    };
+    auto leaveRemaining = [&](RowData* record) {
+        if (auto it = std::find(remaining.begin(), remaining.end(), record); it != remaining.end()) remaining.erase(it);
+    };
+
+    std::vector<std::shared_ptr<RowCell>> fadingOut, fadingIn;
+    std::vector<RowData*> moving;
+    for (RowData* record : leaving) {
+        if (!record->cell()) continue;
+        std::shared_ptr<RowCell> cell = record->cell();
+        fadingOut.push_back(cell);
+        sendSubviewToBack(cell.get());
+        record->setCell(nullptr);
+        leaveRemaining(record);
+    }
+    for (RowData* record : fresh) {
+        if (record->row >= rowCount || !platform::intersects(record->rowRect, visible) || !taskDelegate_) continue;
+        std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row);
+        if (!cell) continue;
+        record->setCell(cell);
+        cell->setFrame(record->rowRect);
+        cell->setAlpha(0);
+        fadingIn.push_back(cell);
+        insertSubview(cell, 0);
+    }
+    auto isFadingIn = [&](const std::shared_ptr<RowCell>& cell) {
+        return cell && std::find(fadingIn.begin(), fadingIn.end(), cell) != fadingIn.end();
+    };
+    if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
+        for (std::uint64_t row = range.location; row <= range.last(); ++row) {
+            RowData* record = rowDatas_[row].get();
+            leaveRemaining(record);
+            if (isFadingIn(record->cell())) continue;
+            if (!record->cell()) {
+                if (row >= rowCount || !taskDelegate_) continue;
+                std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, row);
+                if (!cell) continue;
+                record->setCell(cell);
+                insertSubview(cell, 0);
+            }
+            record->cell()->setFrame(startFrame(*record, row));
+            moving.push_back(record);
+        }
+    }
+    // Cells still on screen whose rows went out of sight.
+    for (RowData* record : remaining) {
+        startFrame(*record, record->row);
+        moving.push_back(record);
+    }
+
+    if (animateReloadRows_) {
+        std::weak_ptr<platform::View> weakSelf = weak_from_this();
+        platform::animation::begin("layoutSubviews");
+        platform::animation::setDelegate({}, [weakSelf](std::string_view, bool, void*) {
+            if (auto self = weakSelf.lock()) static_cast<TaskView&>(*self).layoutSubviewsAnimationDidStop();
+        });
+        for (const auto& cell : fadingOut) {
+            animatingCells_[cell.get()] = cell;
+            cell->setAlpha(0);
+        }
+        for (const auto& cell : fadingIn) {
+            animatingCells_[cell.get()] = cell;
+            cell->setAlpha(1);
+        }
+        for (RowData* record : moving) {
+            if (record->rowRect == record->lastRowRect || !record->cell()) continue;
+            record->cell()->setFrame(record->rowRect);
+            animatingCells_[record->cell().get()] = record->cell();
+        }
+        platform::animation::commit();
+    } else {
+        for (const auto& cell : fadingOut) {
+            enqueueReusableCell(cell);
+            cell->removeFromSuperview();
+        }
+        for (const auto& cell : fadingIn) cell->setAlpha(1);
+        for (RowData* record : moving)
+            if (record->rowRect != record->lastRowRect && record->cell()) record->cell()->setFrame(record->rowRect);
+    }
+
+    updateContentSize();
+    updatedFieldEditorForRow(editedRow_);
+}
+
+void TaskView::layoutSubviewsAnimationDidStop() {
+    const Rect visible = rowsVisibleRect();
+    const std::vector<std::shared_ptr<platform::View>> views = subviews();
+    for (const auto& view : views) {
+        auto cell = std::dynamic_pointer_cast<RowCell>(view);
+        if (!cell) continue;
+        // Faded out, out of sight, or left behind by a reload while it moved.
+        if (!cell->rowData() || cell->alpha() == 0 || !platform::intersects(cell->frame(), visible)) {
+            enqueueReusableCell(cell);
+            cell->removeFromSuperview();
+            cell->setAlpha(1);
+            if (RowData* record = cell->rowData()) record->setCell(nullptr);
+        }
+    }
+    animatingCells_.clear();
+}
+
+void TaskView::reloadData() {
+    firstInvalidRowData_ = 0;
+    for (RowData* record : rowsWithCellsOnSurface()) record->cell()->removeFromSuperview();
+    rowDatas_ = RowData::rowDatasWithCapacity(numberOfRows());
+    // Every row is new: changes queued for the old ones no longer apply.
+    rowsToInsert_.clear();
+    rowsToReload_.clear();
+    rowsToRemove_.clear();
+    selectedRows_.clear();
+    selectedRowsCover_.clear();
+    animateReloadRows_ = false;
+    animateLayoutSubviews();
+    layoutSubviews();
+    animateReloadRows_ = true;
+    auto& initialOffset = initialContentOffsetSlot();
+    if (initialOffset.value == 0) initialOffset.value = static_cast<float>(contentOffset().y);
+}
+
+void TaskView::setSelectedRows(RowIndexes rows) {
+    RowIndexes redraw = std::move(selectedRows_);
+    redraw.insert(selectedRowsCover_.begin(), selectedRowsCover_.end());
+    selectedRowsCover_.clear();
+    selectedRows_ = std::move(rows);
+
+    if (editedRow_ == kRowNotFound) {
+        const std::uint64_t rowCount = numberOfRows();
+        // The end of the last run walked: a selected row inside it has its
+        // own run inside it too.
+        std::uint64_t walkedTo = 0;
+        for (std::uint64_t selected : selectedRows_) {
+            if (selected >= rowCount) break;
+            if (selected < walkedTo) continue;
+            model::Section* section = sectionForRow(selected);
+            if (!section) continue;
+            const std::int64_t level = section->level();
+            std::uint64_t row = selected + 1;
+            for (; row < rowCount; ++row) {
+                model::Section* below = sectionForRow(row);
+                if (!below || below->level() <= level) break;
+                selectedRowsCover_.emplace_hint(selectedRowsCover_.end(), row);
+            }
+            walkedTo = row;
+        }
+    }
+
+    redraw.insert(selectedRows_.begin(), selectedRows_.end());
+    redraw.insert(selectedRowsCover_.begin(), selectedRowsCover_.end());
+    if (!selectedRows_.contains(editedRow_)) commitAndRemoveFieldEditor();
+    reloadRows(redraw, false);
+}
+
+std::vector<model::Section*> TaskView::selectedSections() {
+    std::vector<model::Section*> sections;
+    sections.reserve(selectedRows_.size());
+    for (std::uint64_t row : selectedRows_)
+        if (model::Section* section = sectionForRow(row)) sections.push_back(section);
+    return sections;
+}
+
+void TaskView::setEditedRow(std::uint64_t row) {
+    RowIndexes redraw;
+    if (editedRow_ != kRowNotFound) redraw.insert(editedRow_);
+    if (row != kRowNotFound) redraw.insert(row);
+    editedRow_ = row;
+    if (row != kRowNotFound) setSelectedRows({row});
+    reloadRows(redraw, false);
+}
+
+model::Section* TaskView::editedSection() { return editedRow_ == kRowNotFound ? nullptr : sectionForRow(editedRow_); }
+
+void TaskView::setEditedSection(const model::Section* section) { setEditedRow(rowForSection(section)); }
+
+void TaskView::refreshFromDefaults() {
+    setBackgroundColor(paperPair());
+    if (taskDelegate_) taskDelegate_->updateIconBadgeNumberCount();
+    setNeedsDisplay();
+}
+
+}  // namespace outline_view

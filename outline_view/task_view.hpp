@@ -1,0 +1,179 @@
+#pragma once
+// The outline view: the rows of one open document as a hand-made scrolling
+// table. Only rows that meet the visible rectangle have cells; cells that
+// leave the screen go to a reuse pool the delegate takes its cells from.
+// Row rectangles are measured once and kept in one record per row, so
+// scrolling moves existing cells and finds rows by binary search. Batches of
+// inserted, removed and reloaded rows are applied in one pass with one short
+// animation. The view also keeps the selection with its cover of descendant
+// rows, and the row under the shared in-place editor.
+//
+// The row cell (newRowCell) and the in-place row editor (the three editor
+// methods) are provided by a subclass; the view does not own the outline.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "outline_view/row_cell.hpp"
+#include "outline_view/row_data.hpp"
+#include "outline_view/row_index.hpp"
+#include "outline_view/task_view_delegate.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/ui/scroll_view.hpp"
+#include "shell/provides_padding.hpp"
+#include "shell/refreshes_from_defaults.hpp"
+
+namespace platform {
+class Label;
+}
+
+namespace outline_view {
+
+using RowIndexes = std::set<std::uint64_t>;
+
+class TaskView : public platform::ScrollView, public shell::RefreshesFromDefaults, public shell::ProvidesPadding {
+public:
+    // Starts with no delegate and so with no rows.
+    TaskView();
+    ~TaskView() override;
+
+    // The drag indicator's colour: the ink pair when TintColorDefaultsKey is
+    // on, else the editor pair.
+    static platform::Color selectionColor();
+    // The content offset y of the first reloadData that found it still 0, in
+    // this platform context; dragging's autoscroll reads it.
+    static float initialContentOffset();
+
+    // The view takes the hardware keyboard while no row is edited.
+    bool canBecomeFirstResponder() const override { return true; }
+
+    // The centred message over an empty list; an empty text hides it and
+    // keeps the last text.
+    std::u16string placeholderText() const;
+    void setPlaceholderText(const std::u16string& text);
+
+    // Stored for the views inside (ancestorPadding); the rows do not use it.
+    platform::EdgeInsets padding() const override { return padding_; }
+    void setPadding(platform::EdgeInsets padding);
+
+    TaskViewDelegate* taskDelegate() const { return taskDelegate_; }
+    void setTaskDelegate(TaskViewDelegate* delegate) { taskDelegate_ = delegate; }
+
+    // Asked of the delegate.
+    std::uint64_t numberOfRows();
+    model::Section* sectionForRow(std::uint64_t row);
+    std::uint64_t rowForSection(const model::Section* section);
+
+    // The cell of the row's record; nullptr for kRowNotFound and for rows without one.
+    std::shared_ptr<RowCell> cellForRow(std::uint64_t row) const;
+    // The last pooled cell, else a new one.
+    std::shared_ptr<RowCell> dequeueReusableCell();
+
+    // Where a row would go in an empty list.
+    platform::Rect rectForStartOfRows() const;
+    // The content offset with the frame's size.
+    platform::Rect rowsVisibleRect() const;
+    // The row's rectangle, measured first when needed; the row must be below the record count.
+    platform::Rect rectForRow(std::uint64_t row);
+    // The row whose cached bottom is the first at or below the point's y;
+    // kRowNotFound above the content, below the last row and with no rows.
+    std::uint64_t rowAtPoint(platform::Point point) const;
+    // The rows that meet the rectangle (vertically), as (first, last − first).
+    RowRange rowsInRect(platform::Rect rect);
+    // The records of the row cells that are subviews, not animating and
+    // attached to a record, in subview order.
+    std::vector<RowData*> rowsWithCellsOnSurface() const;
+    // (bounds width, the larger of the bounds height and the last row's bottom + 30).
+    void updateContentSize();
+
+    void layoutSubviews() override;
+
+    // Update batches nest; nothing on screen changes until the outermost end.
+    void beginUpdates() { ++updating_; }
+    bool isUpdating() const { return updating_ != 0; }
+    void endUpdates() { endUpdatesAnimated(animateReloadRows_); }
+    // The last animated argument given in a batch decides for the whole batch.
+    void endUpdatesAnimated(bool animated);
+    // Reload and removal indexes name the rows as they were when the batch
+    // opened, insertion indexes the rows after the removals; none is shifted.
+    void insertRows(const RowIndexes& rows, bool animated);
+    void removeRows(const RowIndexes& rows, bool animated);
+    void reloadRows(const RowIndexes& rows, bool animated);
+    // New records for every row, no selection; the edited row stays.
+    void reloadData();
+
+    const RowIndexes& selectedRows() const { return selectedRows_; }
+    // Also computes the cover (each selected row's following run of deeper
+    // rows) unless a row is edited, and commits and removes the row editor
+    // unless the edited row stays selected.
+    void setSelectedRows(RowIndexes rows);
+    const RowIndexes& selectedRowsCover() const { return selectedRowsCover_; }
+    // The sections of the selected rows, in row order.
+    std::vector<model::Section*> selectedSections();
+
+    std::uint64_t editedRow() const { return editedRow_; }
+    // A row becomes the only selected row; kRowNotFound leaves the selection.
+    void setEditedRow(std::uint64_t row);
+    model::Section* editedSection();
+    void setEditedSection(const model::Section* section);
+
+    // The paper background again, the badge recount, a redraw.
+    void refreshFromDefaults() override;
+
+    // The records, one per row, and the state of their measuring.
+    const std::vector<std::unique_ptr<RowData>>& rowDatas() const { return rowDatas_; }
+    std::uint64_t firstInvalidRowData() const { return firstInvalidRowData_; }
+    const std::vector<std::shared_ptr<RowCell>>& reusableCells() const { return reusableCells_; }
+    bool animateReloadRows() const { return animateReloadRows_; }
+    bool isAnimatingCell(const RowCell* cell) const { return animatingCells_.contains(cell); }
+
+    // The in-place row editor's side.
+    // Writes the editor's text into its row and takes the editor away.
+    virtual void commitAndRemoveFieldEditor() = 0;
+    // Brings the editor in step with the row after a batch (nothing for kRowNotFound).
+    virtual void updatedFieldEditorForRow(std::uint64_t row) = 0;
+
+    std::string className() const override { return "TaskView"; }
+
+protected:
+    // A new row cell, for an empty reuse pool.
+    virtual std::shared_ptr<RowCell> newRowCell() = 0;
+    // The process's shared row editor, wherever it lies; nullptr before it exists.
+    virtual platform::View* sharedFieldEditor() const = 0;
+
+private:
+    // Measures the records from firstInvalidRowData up to the row.
+    void validateRowDatasToRow(std::uint64_t row) { measureRows(row, kRowNotFound); }
+    // The same; past `stopAfter`, it stops at the first record found where
+    // it already lies, since every later one is then unchanged too.
+    void measureRows(std::uint64_t toRow, std::uint64_t stopAfter);
+    double measuredHeight(std::uint64_t row, double width);
+    // rowsInRect without the rows at its ends that only touch the rectangle.
+    RowRange rowsMeetingRect(platform::Rect rect);
+    // Applies the queued changes (the outermost batch end and reloadData).
+    void animateLayoutSubviews();
+    void layoutSubviewsAnimationDidStop();
+    void keepFieldEditorAboveRowCells();
+    void enqueueReusableCell(const std::shared_ptr<RowCell>& cell);
+
+    platform::EdgeInsets padding_;
+    std::uint64_t updating_ = 0;
+    std::vector<std::unique_ptr<RowData>> rowDatas_;
+    std::uint64_t firstInvalidRowData_ = 0;
+    // The records the last measuring went through, [from, end).
+    std::uint64_t measuredFrom_ = 0, measuredEnd_ = 0;
+    RowIndexes rowsToInsert_, rowsToReload_, rowsToRemove_;
+    bool animateReloadRows_ = true;
+    std::unordered_map<const RowCell*, std::shared_ptr<RowCell>> animatingCells_;
+    std::vector<std::shared_ptr<RowCell>> reusableCells_;
+    RowIndexes selectedRows_, selectedRowsCover_;
+    std::uint64_t editedRow_ = kRowNotFound;
+    std::shared_ptr<platform::Label> placeHolderLabel_;
+    TaskViewDelegate* taskDelegate_ = nullptr;
+};
+
+}  // namespace outline_view

@@ -1,0 +1,81 @@
+// A document of 100,000 rows: after the one measuring of a reload, scrolling,
+// layout passes and one-row batches ask the delegate only for the rows they
+// touch or bring into view, on a phone and on a pad.
+
+#include "outline_view/task_view.hpp"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "outline_view/task_view_fixture_for_tests.hpp"
+
+namespace outline_view {
+namespace {
+
+using testing::PadTaskViewTest;
+using testing::TaskViewTest;
+using testing::TestRow;
+
+constexpr std::size_t kRows = 100000;
+
+std::vector<TestRow> largeDocument() {
+    std::vector<TestRow> rows;
+    rows.reserve(kRows);
+    for (std::size_t i = 0; i < kRows; ++i) rows.push_back({i % 5 == 0 ? 28.5 : 21.0, static_cast<int>(i % 4)});
+    return rows;
+}
+
+void expectWorkFollowsTheVisibleRows(testing::RowsDelegate& rows, TaskView& view, const std::function<void()>& settle) {
+    const int afterLoad = rows.cellRequests;
+    EXPECT_GE(afterLoad, static_cast<int>(kRows));
+    EXPECT_LT(afterLoad, static_cast<int>(kRows) + 40);
+
+    // Fifty screens down, one screen at a time: ~20 new rows per screen.
+    for (int screen = 1; screen <= 50; ++screen) {
+        view.setContentOffset({0, screen * 400.0});
+        settle();
+    }
+    EXPECT_LT(rows.cellRequests - afterLoad, 50 * 25);
+
+    // A jump to the end.
+    const int beforeJump = rows.cellRequests;
+    view.setContentOffset({0, view.contentSize.height - 400});
+    settle();
+    EXPECT_LT(rows.cellRequests - beforeJump, 40);
+
+    // Typing in one row near the top: it is measured again, and when its
+    // height changes the rows below move without being measured.
+    for (double height : {28.5, 50.0}) {
+        const int beforeReload = rows.cellRequests;
+        rows.heights[3] = height;
+        view.reloadRows({3}, false);
+        settle();
+        EXPECT_LE(rows.cellRequests - beforeReload, 2) << height;
+    }
+    EXPECT_EQ(view.rowDatas().back()->rowRect, testing::expectedRowRects(rows.heights, 320).back());
+
+    // Inserting and removing a row near the top: the new row is measured, and
+    // the rows shifting under the screen bring a row into sight each time.
+    const int beforeInsert = rows.cellRequests;
+    rows.insert(10, {21});
+    view.insertRows({10}, false);
+    rows.erase(20);
+    view.removeRows({20}, false);
+    settle();
+    EXPECT_LE(rows.cellRequests - beforeInsert, 3);
+    EXPECT_EQ(view.rowDatas().back()->rowRect, testing::expectedRowRects(rows.heights, 320).back());
+}
+
+TEST_F(TaskViewTest, ALargeDocumentScrollsAndUpdatesWithWorkForTheVisibleRowsOnly) {
+    load(largeDocument());
+    expectWorkFollowsTheVisibleRows(rows, *view, [this] { settle(); });
+}
+
+TEST_F(PadTaskViewTest, ALargeDocumentScrollsAndUpdatesWithWorkForTheVisibleRowsOnlyOnAPad) {
+    load(largeDocument());
+    expectWorkFollowsTheVisibleRows(rows, *view, [this] { settle(); });
+}
+
+}  // namespace
+}  // namespace outline_view

@@ -1,0 +1,110 @@
+#include "outline_view/task_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "outline_view/task_view_fixture_for_tests.hpp"
+
+namespace outline_view {
+namespace {
+
+using testing::TaskViewTest;
+using testing::TestRow;
+
+// Levels 0, 0, 1, 2, 3, 1, 0.
+std::vector<TestRow> nestedRows() { return {{20, 0}, {20, 0}, {20, 1}, {20, 2}, {20, 3}, {20, 1}, {20, 0}}; }
+
+TEST_F(TaskViewTest, TheCoverIsEachSelectedRowsFollowingRunOfDeeperRows) {
+    load(nestedRows());
+    struct Case {
+        RowIndexes selected, cover;
+    } cases[] = {
+        {{2}, {3, 4}},
+        {{2, 3}, {3, 4}},   // row 3 both selected and covered
+        {{3}, {4}},
+        {{1}, {2, 3, 4, 5}},
+        {{1, 4}, {2, 3, 4, 5}},
+        {{4, 6}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        view->setSelectedRows(c.selected);
+        EXPECT_EQ(view->selectedRows(), c.selected);
+        EXPECT_EQ(view->selectedRowsCover(), c.cover) << "selecting " << c.selected.size() << " rows";
+    }
+}
+
+TEST_F(TaskViewTest, ChangingTheSelectionRedrawsOldAndNewRowsAtOnce) {
+    load(nestedRows());
+    const auto cellOf0 = view->cellForRow(0), cellOf3 = view->cellForRow(3), cellOf6 = view->cellForRow(6);
+    view->setSelectedRows({2});
+    EXPECT_NE(view->cellForRow(3), cellOf3);   // covered: drawn again
+    EXPECT_EQ(view->cellForRow(6), cellOf6);
+    const auto coveredCell = view->cellForRow(3);
+    view->setSelectedRows({0});
+    EXPECT_NE(view->cellForRow(0), cellOf0);
+    EXPECT_NE(view->cellForRow(3), coveredCell);   // no longer covered: drawn again
+    for (RowCell* cell : rowCellSubviews()) EXPECT_FALSE(view->isAnimatingCell(cell));
+}
+
+TEST_F(TaskViewTest, SelectingWithoutTheEditedRowCommitsAndRemovesTheEditor) {
+    load(nestedRows());
+    view->setSelectedRows({1});
+    EXPECT_EQ(view->commitAndRemoveCalls, 1);   // no row edited: always
+
+    view->setEditedRow(2);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{2});
+    EXPECT_TRUE(view->selectedRowsCover().empty());   // no cover while editing
+    EXPECT_EQ(view->commitAndRemoveCalls, 1);
+    view->setSelectedRows({1, 2});
+    EXPECT_TRUE(view->selectedRowsCover().empty());
+    EXPECT_EQ(view->commitAndRemoveCalls, 1);
+    view->setSelectedRows({1});
+    EXPECT_EQ(view->commitAndRemoveCalls, 2);
+}
+
+TEST_F(TaskViewTest, TheEditMarkerSelectsItsRowAndClearingItLeavesTheSelection) {
+    load(nestedRows());
+    view->setSelectedRows({0, 5});
+    view->setEditedRow(3);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{3});
+    EXPECT_EQ(view->editedRow(), 3u);
+    EXPECT_EQ(view->editedSection(), rows.sections[3].get());
+
+    const auto editedCell = view->cellForRow(3);
+    view->setEditedRow(kRowNotFound);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{3});
+    EXPECT_EQ(view->editedSection(), nullptr);
+    EXPECT_NE(view->cellForRow(3), editedCell);   // the row that was edited is drawn again
+
+    view->setEditedSection(rows.sections[5].get());
+    EXPECT_EQ(view->editedRow(), 5u);
+}
+
+TEST_F(TaskViewTest, RemovedRowsLeaveTheSelectionWithoutShiftingIt) {
+    load(uniformRows(6));
+    view->setSelectedRows({1, 4});
+    rows.erase(3);
+    rows.erase(1);
+    view->removeRows({1, 3}, false);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{4});
+}
+
+TEST_F(TaskViewTest, AFullReloadEmptiesTheSelectionButKeepsTheEditedRow) {
+    load(nestedRows());
+    view->setSelectedRows({2});
+    view->setEditedRow(4);
+    view->reloadData();
+    EXPECT_TRUE(view->selectedRows().empty());
+    EXPECT_TRUE(view->selectedRowsCover().empty());
+    EXPECT_EQ(view->editedRow(), 4u);
+}
+
+TEST_F(TaskViewTest, SelectedSectionsComeInRowOrder) {
+    load(nestedRows());
+    view->setSelectedRows({5, 1, 3});
+    EXPECT_EQ(view->selectedSections(),
+              (std::vector<model::Section*>{rows.sections[1].get(), rows.sections[3].get(), rows.sections[5].get()}));
+}
+
+}  // namespace
+}  // namespace outline_view
