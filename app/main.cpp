@@ -14,6 +14,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
+#include "settings/app_lock_services.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/sync_alert_presenter.hpp"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
         shell::ApplicationServices services;
         services.sync = sync;
+        services.settings = std::make_shared<settings::AppLockServices>();
         auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
         if (!delegate->pathController()) {
             std::cerr << "rellumo: the Documents folder in " << host.options().containerRoot << " cannot be made\n";

@@ -80,7 +80,9 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
     platform::CloudKeyValueStore::defaultStore().startChangeNotifications();
 
     if (!usesScenes()) {
-        if (canUseTouchID())
+        // Configured even while biometrics cannot be evaluated (locked out, say):
+        // a code stored with the biometric lock must still lock the app then.
+        if (services_.settings)
             services_.settings->setKeychainService(
                 {"testService", "testAccount", u"Please authenticate to proceed.", 500});
         platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();

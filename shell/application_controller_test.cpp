@@ -187,7 +187,7 @@ TEST_F(ApplicationControllerTest, FirstLaunchCopiesSamplesAndOpensDocumentsBehin
     // The hub stays the theme hub, and the window's paper follows the appearance.
     ASSERT_TRUE(app.applicationViewController());
     EXPECT_TRUE(hasPaperOf(*app.window(), *app.applicationViewController()));
-    // The phone profile can use Touch ID, so the biometric lock is configured.
+    // The biometric lock is configured.
     ASSERT_EQ(1u, settings->configured.size());
     EXPECT_EQ("testService", settings->configured[0].keychainService);
     EXPECT_EQ("testAccount", settings->configured[0].keychainAccount);
@@ -365,6 +365,12 @@ protected:
         return c;
     }
 };
+
+TEST_F(PasscodeTest, TheBiometricLockIsConfiguredAlsoWithoutBiometrics) {
+    launch(false);
+    ASSERT_EQ(1u, settings->configured.size());
+    EXPECT_EQ("testService", settings->configured[0].keychainService);
+}
 
 TEST_F(PasscodeTest, LaunchPresentsThePasscodeScreenWithTheKeyboard) {
     // The bundle's launch image, as the desktop host finds it.

@@ -17,6 +17,7 @@
 #include "platform/graphics/gui_application.hpp"
 #include "platform/graphics/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
+#include "platform/host/common/device_biometry.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -59,6 +60,7 @@ Result<std::unique_ptr<HeadlessHost>> HeadlessHost::make(Options options) {
     host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(), engine,
                                                                        images, profile->scale));
     host->ui_ = &UiContext::install(*host->context_, *profile);
+    installDeviceBiometry(*profile);
     BannerNotificationPresenter::install(*host->context_);
     return host;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/services/local_authentication/biometry_source.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -48,6 +49,21 @@ TEST(HeadlessHostTest, RendersAWindowToAPngAtTheScreensScale) {
     EXPECT_GT(inked, 100) << "the label's text was drawn with a real font";
 
     EXPECT_FALSE(renderPng(*window, "/nonexistent-dir/window.png"));
+}
+
+// Biometric prompts can be evaluated only where the profile has biometrics.
+TEST(HeadlessHostTest, BiometricsFollowTheDeviceProfile) {
+    struct Case {
+        const char* device;
+        BiometryType type;
+        bool evaluable;
+    };
+    for (const Case& c : {Case{"iphone8-12", BiometryType::TouchID, true}, Case{"desktop", BiometryType::None, false}}) {
+        auto host = HeadlessHost::make({.device = c.device, .resourcesDir = {}, .realText = false});
+        ASSERT_TRUE(host) << c.device;
+        EXPECT_EQ(BiometrySource::current().type, c.type) << c.device;
+        EXPECT_EQ(BiometrySource::current().evaluable, c.evaluable) << c.device;
+    }
 }
 
 TEST(HeadlessHostTest, UnknownDevicesAreRefused) {

@@ -14,6 +14,7 @@
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
+#include "platform/host/common/device_biometry.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
@@ -67,6 +68,12 @@ Result<QtHost::Options> QtHost::parseArguments(const std::vector<std::string>& a
             if (!v) return v.error();
             if (!parseVersion(*v, options.systemMajor, options.systemMinor))
                 return hostError("--system-version needs MAJOR or MAJOR.MINOR, not \"" + *v + "\"");
+        } else if (argument == "--biometry-answer") {
+            auto v = value();
+            if (!v) return v.error();
+            std::optional<BiometricAnswer> answer = parseBiometricAnswer(*v);
+            if (!answer) return hostError("--biometry-answer needs success, cancel, fallback or fail, not \"" + *v + "\"");
+            options.biometryAnswer = *answer;
         } else if (argument == "--dark") {
             options.dark = true;
         } else {
@@ -102,6 +109,7 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(),
                                                                        std::make_shared<QtTextEngine>(), images, profile->scale));
     host->ui_ = &UiContext::install(*host->context_, *profile);
+    installDeviceBiometry(*profile, options.biometryAnswer);
     BannerNotificationPresenter::install(*host->context_);
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
     host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/error.hpp"
+#include "platform/services/local_authentication/biometry_source.hpp"
 
 class QWindow;
 
@@ -31,6 +32,7 @@ public:
         std::string deviceFile;           // a JSON profile, instead of the preset
         int systemMajor = 0, systemMinor = 0;   // 0: the profile's own
         bool dark = false;
+        BiometricAnswer biometryAnswer = BiometricAnswer::Success;   // how biometric prompts are answered
         std::string containerRoot;        // empty: the default container
         std::string resourcesDir;         // the bundle's folder
         // What the host does not read itself, in order, for the app.
@@ -38,7 +40,8 @@ public:
     };
 
     // --device NAME, --device-file PATH, --system-version MAJOR[.MINOR],
-    // --container DIR, --resources DIR and --dark; everything else is kept
+    // --container DIR, --resources DIR, --dark and --biometry-answer
+    // success|cancel|fallback|fail; everything else is kept
     // in otherArguments. A missing or malformed value is an error.
     static Result<Options> parseArguments(const std::vector<std::string>& arguments);
 

@@ -263,7 +263,8 @@ TEST_F(QtHostTest, ClosingASceneWindowDisconnectsItAndClosingTheLastTerminates) 
 
 TEST(QtHostArgumentsTest, HostOptionsAreReadAndTheRestKept) {
     auto options = QtHost::parseArguments({"--device", "ipad-14", "--dark", "--lang", "de", "--system-version", "12.4",
-                                           "--container", "/tmp/c", "--resources", "/r", "--open-url", "x:y"});
+                                           "--container", "/tmp/c", "--resources", "/r", "--open-url", "x:y",
+                                           "--biometry-answer", "fallback"});
     ASSERT_TRUE(options);
     EXPECT_EQ(options->device, "ipad-14");
     EXPECT_TRUE(options->dark);
@@ -271,10 +272,12 @@ TEST(QtHostArgumentsTest, HostOptionsAreReadAndTheRestKept) {
     EXPECT_EQ(options->systemMinor, 4);
     EXPECT_EQ(options->containerRoot, "/tmp/c");
     EXPECT_EQ(options->resourcesDir, "/r");
+    EXPECT_EQ(options->biometryAnswer, BiometricAnswer::Fallback);
     EXPECT_EQ(options->otherArguments, (std::vector<std::string>{"--lang", "de", "--open-url", "x:y"}));
 
     for (std::vector<std::string> bad : {std::vector<std::string>{"--device"}, {"--system-version", "twelve"},
-                                         {"--system-version", "12."}, {"--system-version", "0"}})
+                                         {"--system-version", "12."}, {"--system-version", "0"},
+                                         {"--biometry-answer", "maybe"}})
         EXPECT_FALSE(QtHost::parseArguments(bad)) << bad.back();
     auto plainMajor = QtHost::parseArguments({"--system-version", "13"});
     ASSERT_TRUE(plainMajor);

@@ -1,0 +1,302 @@
+#include "platform/services/reminders/reminders_file.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include <libical/ical.h>
+
+#include "platform/foundation/text.hpp"
+
+namespace platform {
+namespace {
+
+constexpr const char* kListProperty = "X-RELLUMO-LIST";
+constexpr const char* kListIdParameter = "X-RELLUMO-ID";
+constexpr const char* kListSourceParameter = "X-RELLUMO-SOURCE";
+constexpr const char* kReminderListProperty = "X-RELLUMO-LIST-ID";
+
+std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::vector<icalcomponent*> children(icalcomponent* parent, icalcomponent_kind kind) {
+    std::vector<icalcomponent*> found;
+    for (auto* c = icalcomponent_get_first_component(parent, kind); c; c = icalcomponent_get_next_component(parent, kind))
+        found.push_back(c);
+    return found;
+}
+
+std::vector<icalproperty*> xProperties(icalcomponent* component, std::string_view name) {
+    std::vector<icalproperty*> found;
+    for (auto* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+        if (text(icalproperty_get_x_name(p)) == name) found.push_back(p);
+    return found;
+}
+
+std::string xParameter(icalproperty* property, std::string_view name) {
+    for (auto* a = icalproperty_get_first_parameter(property, ICAL_X_PARAMETER); a;
+         a = icalproperty_get_next_parameter(property, ICAL_X_PARAMETER))
+        if (text(icalparameter_get_xname(a)) == name) return text(icalparameter_get_xvalue(a));
+    return {};
+}
+
+void removeProperties(icalcomponent* component, icalproperty_kind kind) {
+    while (auto* p = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
+void removeXProperties(icalcomponent* component, std::string_view name) {
+    for (auto* p : xProperties(component, name)) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
+icalproperty* newXProperty(std::string_view name, const std::string& value) {
+    auto* p = icalproperty_new_x(value.c_str());
+    icalproperty_set_x_name(p, std::string(name).c_str());
+    return p;
+}
+
+void addXParameter(icalproperty* property, std::string_view name, const std::string& value) {
+    auto* a = icalparameter_new_x(value.c_str());
+    icalparameter_set_xname(a, std::string(name).c_str());
+    icalproperty_add_parameter(property, a);
+}
+
+icaltimetype utcTime(Date date) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(std::floor(date.secondsSince1970)), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+DateComponents componentsOf(const icaltimetype& t) {
+    return DateComponents{t.year, t.month, t.day, t.is_date ? 0 : t.hour, t.is_date ? 0 : t.minute,
+                          t.is_date ? 0 : t.second};
+}
+
+// The instant a property's time names: UTC as written, a TZID in that zone,
+// floating (or an unknown zone) in the device's.
+Date instantOf(const icaltimetype& t, icalproperty* property) {
+    if (icaltime_is_utc(t)) return Date{static_cast<double>(icaltime_as_timet(t))};
+    TimeZone zone = TimeZone::device();
+    if (auto* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER))
+        if (auto named = TimeZone::named(text(icalparameter_get_tzid(tzid)))) zone = *named;
+    return date(componentsOf(t), zone);
+}
+
+bool isAbsoluteAlarm(icalcomponent* alarm) {
+    auto* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    return trigger && !icaltime_is_null_time(icalproperty_get_trigger(trigger).time);
+}
+
+icalcomponent* findTodo(icalcomponent* root, std::string_view id) {
+    for (auto* todo : children(root, ICAL_VTODO_COMPONENT))
+        if (text(icalcomponent_get_uid(todo)) == id) return todo;
+    return nullptr;
+}
+
+icalproperty* findList(icalcomponent* root, std::string_view id) {
+    for (auto* p : xProperties(root, kListProperty))
+        if (xParameter(p, kListIdParameter) == id) return p;
+    return nullptr;
+}
+
+void ensureHeader(icalcomponent* root) {
+    if (!icalcomponent_get_first_property(root, ICAL_VERSION_PROPERTY))
+        icalcomponent_add_property(root, icalproperty_new_version("2.0"));
+    if (!icalcomponent_get_first_property(root, ICAL_PRODID_PROPERTY))
+        icalcomponent_add_property(root, icalproperty_new_prodid("-//Rellumo//Reminders//EN"));
+}
+
+Reminder readTodo(icalcomponent* todo, const std::vector<ReminderCalendar>& lists) {
+    Reminder r;
+    r.id = text(icalcomponent_get_uid(todo));
+    r.title = u16(text(icalcomponent_get_summary(todo)));
+    auto listIds = xProperties(todo, kReminderListProperty);
+    std::string listId = listIds.empty() ? std::string() : text(icalproperty_get_x(listIds.front()));
+    bool known = false;
+    for (const auto& list : lists) known = known || list.id == listId;
+    r.calendarId = known ? listId : (lists.empty() ? std::string() : lists.front().id);
+
+    if (auto* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+        icaltimetype t = icalproperty_get_due(due);
+        bool floating = t.is_date || (!icaltime_is_utc(t) && !icalproperty_get_first_parameter(due, ICAL_TZID_PARAMETER));
+        if (!icaltime_is_null_time(t))
+            r.due = floating ? componentsOf(t) : gregorian(instantOf(t, due), TimeZone::device());
+    }
+    for (auto* alarm : children(todo, ICAL_VALARM_COMPONENT)) {
+        if (!isAbsoluteAlarm(alarm)) continue;
+        auto* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        r.alarms.push_back(instantOf(icalproperty_get_trigger(trigger).time, trigger));
+    }
+    if (auto* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
+        int value = icalproperty_get_priority(priority);
+        r.priority = value >= 0 && value <= 9 ? value : 0;
+    }
+    if (auto* description = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY))
+        r.notes = u16(text(icalproperty_get_description(description)));
+    if (auto* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY))
+        r.completed = icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+    if (auto* completed = icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)) {
+        r.completed = true;
+        r.completionDate = instantOf(icalproperty_get_completed(completed), completed);
+    }
+    return r;
+}
+
+// Replaces the properties the store owns; everything else in the VTODO stays.
+void writeTodo(icalcomponent* todo, const Reminder& r, Date stamp) {
+    for (auto kind : {ICAL_UID_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DUE_PROPERTY, ICAL_PRIORITY_PROPERTY,
+                      ICAL_DESCRIPTION_PROPERTY, ICAL_STATUS_PROPERTY, ICAL_COMPLETED_PROPERTY, ICAL_DTSTAMP_PROPERTY})
+        removeProperties(todo, kind);
+    removeXProperties(todo, kReminderListProperty);
+    for (auto* alarm : children(todo, ICAL_VALARM_COMPONENT))
+        if (isAbsoluteAlarm(alarm)) {
+            icalcomponent_remove_component(todo, alarm);
+            icalcomponent_free(alarm);
+        }
+
+    icalcomponent_add_property(todo, icalproperty_new_uid(r.id.c_str()));
+    icalcomponent_add_property(todo, icalproperty_new_dtstamp(utcTime(stamp)));
+    icalcomponent_add_property(todo, icalproperty_new_summary(utf8(r.title).c_str()));
+    icalcomponent_add_property(todo, newXProperty(kReminderListProperty, r.calendarId));
+    if (r.due) {
+        icaltimetype t = icaltime_null_time();
+        t.year = r.due->year, t.month = r.due->month, t.day = r.due->day;
+        t.hour = r.due->hour, t.minute = r.due->minute, t.second = r.due->second;
+        icalcomponent_add_property(todo, icalproperty_new_due(t));
+    }
+    if (r.priority != 0) icalcomponent_add_property(todo, icalproperty_new_priority(r.priority));
+    if (r.notes) icalcomponent_add_property(todo, icalproperty_new_description(utf8(*r.notes).c_str()));
+    icalcomponent_add_property(todo, icalproperty_new_status(r.completed ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+    if (r.completed && r.completionDate)
+        icalcomponent_add_property(todo, icalproperty_new_completed(utcTime(*r.completionDate)));
+    for (Date at : r.alarms) {
+        auto* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+        icaltriggertype trigger = icaltriggertype_from_int(0);
+        trigger.time = utcTime(at);
+        auto* property = icalproperty_new_trigger(trigger);
+        icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATETIME));
+        icalcomponent_add_property(alarm, property);
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(alarm, icalproperty_new_description(utf8(r.title).c_str()));
+        icalcomponent_add_component(todo, alarm);
+    }
+}
+
+}  // namespace
+
+struct RemindersFile::Component {
+    icalcomponent* c;
+    explicit Component(icalcomponent* component) : c(component) {}
+    ~Component() { icalcomponent_free(c); }
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+};
+
+RemindersFile::RemindersFile() : root_(std::make_unique<Component>(icalcomponent_new(ICAL_VCALENDAR_COMPONENT))) {
+    ensureHeader(root_->c);
+}
+
+RemindersFile::RemindersFile(std::unique_ptr<Component> root) : root_(std::move(root)) {}
+
+RemindersFile::RemindersFile(const RemindersFile& other)
+    : root_(std::make_unique<Component>(icalcomponent_new_clone(other.root_->c))) {}
+
+RemindersFile& RemindersFile::operator=(const RemindersFile& other) {
+    if (this != &other) root_ = std::make_unique<Component>(icalcomponent_new_clone(other.root_->c));
+    return *this;
+}
+
+RemindersFile::RemindersFile(RemindersFile&&) noexcept = default;
+RemindersFile& RemindersFile::operator=(RemindersFile&&) noexcept = default;
+RemindersFile::~RemindersFile() = default;
+
+std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
+    if (source.find_first_not_of(" \t\r\n") == std::string_view::npos) return RemindersFile();
+    std::string terminated(source);
+    icalcomponent* parsed = icalparser_parse_string(terminated.c_str());
+    if (!parsed) return std::nullopt;
+    auto root = std::make_unique<Component>(parsed);
+    if (icalcomponent_isa(parsed) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
+    ensureHeader(parsed);
+    for (auto* todo : children(parsed, ICAL_VTODO_COMPONENT))
+        if (text(icalcomponent_get_uid(todo)).empty()) {
+            removeProperties(todo, ICAL_UID_PROPERTY);
+            icalcomponent_add_property(todo, icalproperty_new_uid(makeIdentifier().c_str()));
+        }
+    return RemindersFile(std::move(root));
+}
+
+std::string RemindersFile::serialize() const {
+    char* s = icalcomponent_as_ical_string_r(root_->c);
+    std::string result = text(s);
+    icalmemory_free_buffer(s);
+    return result;
+}
+
+std::vector<ReminderCalendar> RemindersFile::calendars() const {
+    std::vector<ReminderCalendar> lists;
+    for (auto* p : xProperties(root_->c, kListProperty)) {
+        ReminderCalendar list{xParameter(p, kListIdParameter), u16(text(icalproperty_get_x(p))),
+                              xParameter(p, kListSourceParameter)};
+        if (!list.id.empty()) lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+std::vector<Reminder> RemindersFile::reminders() const {
+    auto lists = calendars();
+    std::vector<Reminder> found;
+    for (auto* todo : children(root_->c, ICAL_VTODO_COMPONENT)) found.push_back(readTodo(todo, lists));
+    return found;
+}
+
+bool RemindersFile::hasCalendar(std::string_view id) const { return findList(root_->c, id) != nullptr; }
+
+bool RemindersFile::hasReminder(std::string_view id) const { return findTodo(root_->c, id) != nullptr; }
+
+void RemindersFile::putCalendar(const ReminderCalendar& calendar) {
+    auto* replacement = newXProperty(kListProperty, utf8(calendar.title));
+    addXParameter(replacement, kListIdParameter, calendar.id);
+    addXParameter(replacement, kListSourceParameter, calendar.source);
+    if (auto* old = findList(root_->c, calendar.id)) {
+        icalcomponent_remove_property(root_->c, old);
+        icalproperty_free(old);
+    }
+    icalcomponent_add_property(root_->c, replacement);
+}
+
+void RemindersFile::putReminder(const Reminder& reminder, Date stamp) {
+    icalcomponent* todo = findTodo(root_->c, reminder.id);
+    if (!todo) {
+        todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
+        icalcomponent_add_component(root_->c, todo);
+    }
+    writeTodo(todo, reminder, stamp);
+}
+
+bool RemindersFile::removeReminder(std::string_view id) {
+    icalcomponent* todo = findTodo(root_->c, id);
+    if (!todo) return false;
+    icalcomponent_remove_component(root_->c, todo);
+    icalcomponent_free(todo);
+    return true;
+}
+
+std::string RemindersFile::makeIdentifier() {
+    std::random_device random;
+    unsigned char b[16];
+    for (auto& byte : b) byte = static_cast<unsigned char>(random());
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    char out[37];
+    std::snprintf(out, sizeof out, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/services/reminders/reminders_file.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// The device zone is Berlin for these tests, so zone conversions show.
+class RemindersFileTest : public ::testing::Test {
+protected:
+    RemindersFileTest() {
+        if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+    }
+    ~RemindersFileTest() override {
+        if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
+        else unsetenv("TZ");
+    }
+
+private:
+    std::optional<std::string> savedTz_;
+};
+
+Reminder fullReminder(const std::string& listId) {
+    Reminder r;
+    r.id = "R1";
+    r.title = u"Call Ann, then; \"Bob\"\nline two \u00e9";
+    r.calendarId = listId;
+    r.due = DateComponents{2024, 5, 17, 9, 30, 0};
+    r.alarms = {Date{1715931000}, Date{1715934600}};
+    r.priority = 5;
+    r.notes = u"Bring the notes\\ and a pen";
+    r.completed = true;
+    r.completionDate = Date{1716000000};
+    return r;
+}
+
+TEST_F(RemindersFileTest, EveryFieldSurvivesWritingAndReadingBack) {
+    RemindersFile file;
+    file.putCalendar(ReminderCalendar{"L1", u"Nodewick", "Local"});
+    file.putCalendar(ReminderCalendar{"L2", u"Errands, home; \"x\"", "Local"});
+    Reminder full = fullReminder("L2");
+    Reminder bare;
+    bare.id = "R2";
+    bare.title = u"Bare";
+    bare.calendarId = "L1";
+    file.putReminder(full, Date{1715000000});
+    file.putReminder(bare, Date{1715000000});
+
+    auto back = RemindersFile::parse(file.serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->calendars(), (std::vector<ReminderCalendar>{{"L1", u"Nodewick", "Local"},
+                                                                 {"L2", u"Errands, home; \"x\"", "Local"}}));
+    EXPECT_EQ(back->reminders(), (std::vector<Reminder>{full, bare}));
+    // The due date stays wall-clock time: it is written without a zone.
+    EXPECT_NE(file.serialize().find("DUE:20240517T093000\r\n"), std::string::npos);
+}
+
+TEST_F(RemindersFileTest, UpdatesReplaceInPlaceAndKeepWhatOthersWrote) {
+    const char* text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+        "X-RELLUMO-LIST;X-RELLUMO-ID=L1;X-RELLUMO-SOURCE=Local:Nodewick\r\n"
+        "BEGIN:VTODO\r\nUID:A\r\nSUMMARY:First\r\nX-RELLUMO-LIST-ID:L1\r\nCATEGORIES:work\r\n"
+        "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nACTION:AUDIO\r\nEND:VALARM\r\n"
+        "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20240517T073000Z\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nEND:VALARM\r\n"
+        "END:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:B\r\nSUMMARY:Second\r\nX-RELLUMO-LIST-ID:L1\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n";
+    auto file = RemindersFile::parse(text);
+    ASSERT_TRUE(file);
+    auto first = file->reminders().front();
+    EXPECT_EQ(first.alarms, std::vector<Date>{Date{1715931000}});   // the relative alarm is not the store's
+    first.title = u"First, renamed";
+    first.alarms = {Date{1715940000}};
+    file->putReminder(first, Date{1715000000});
+
+    std::string written = file->serialize();
+    auto back = RemindersFile::parse(written);
+    ASSERT_TRUE(back);
+    auto reminders = back->reminders();
+    ASSERT_EQ(reminders.size(), 2u);
+    EXPECT_EQ(reminders[0], first);
+    EXPECT_EQ(reminders[1].title, u"Second");
+    EXPECT_NE(written.find("CATEGORIES:work"), std::string::npos);
+    EXPECT_NE(written.find("TRIGGER:-PT15M"), std::string::npos);
+    EXPECT_EQ(written.find("20240517T073000Z"), std::string::npos);
+    EXPECT_NE(written.find("PRODID:-//Other//EN"), std::string::npos);
+
+    EXPECT_TRUE(back->removeReminder("A"));
+    EXPECT_FALSE(back->removeReminder("A"));
+    EXPECT_EQ(back->reminders().size(), 1u);
+}
+
+TEST_F(RemindersFileTest, ForeignFormsAreReadInTheDeviceZone) {
+    struct Case {
+        const char* due;
+        DateComponents expected;
+    };
+    const Case cases[] = {
+        {"DUE:20240517T093000", {2024, 5, 17, 9, 30, 0}},                       // floating: as written
+        {"DUE;VALUE=DATE:20240517", {2024, 5, 17, 0, 0, 0}},                    // a whole day
+        {"DUE:20240517T073000Z", {2024, 5, 17, 9, 30, 0}},                      // UTC, shown in Berlin
+        {"DUE;TZID=America/New_York:20240517T033000", {2024, 5, 17, 9, 30, 0}}, // another zone
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x\r\n") + c.due +
+                           "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        auto file = RemindersFile::parse(text);
+        ASSERT_TRUE(file) << c.due;
+        auto reminders = file->reminders();
+        ASSERT_EQ(reminders.size(), 1u) << c.due;
+        EXPECT_EQ(reminders[0].due, c.expected) << c.due;
+        // No UID and no list: it is given an id, and the first list (none here) claims it.
+        EXPECT_FALSE(reminders[0].id.empty());
+        EXPECT_EQ(reminders[0].calendarId, "");
+    }
+}
+
+TEST_F(RemindersFileTest, ARemindersListTheFileDoesNotKnowFallsToTheFirstList) {
+    auto file = RemindersFile::parse(
+        "BEGIN:VCALENDAR\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L1:One\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L2:Two\r\n"
+        "BEGIN:VTODO\r\nUID:A\r\nX-RELLUMO-LIST-ID:L9\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:B\r\nX-RELLUMO-LIST-ID:L2\r\nSTATUS:COMPLETED\r\nPRIORITY:12\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n");
+    ASSERT_TRUE(file);
+    auto reminders = file->reminders();
+    ASSERT_EQ(reminders.size(), 2u);
+    EXPECT_EQ(reminders[0].calendarId, "L1");
+    EXPECT_EQ(reminders[1].calendarId, "L2");
+    EXPECT_TRUE(reminders[1].completed);
+    EXPECT_FALSE(reminders[1].completionDate);
+    EXPECT_EQ(reminders[1].priority, 0);   // out of range
+}
+
+TEST_F(RemindersFileTest, OnlyOneCalendarIsAccepted) {
+    EXPECT_FALSE(RemindersFile::parse("not a calendar"));
+    EXPECT_FALSE(RemindersFile::parse("BEGIN:VTODO\r\nUID:A\r\nEND:VTODO\r\n"));
+    EXPECT_FALSE(RemindersFile::parse("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+    auto blank = RemindersFile::parse(" \r\n");
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->calendars().empty());
+    EXPECT_TRUE(blank->reminders().empty());
+}
+
+TEST_F(RemindersFileTest, IdentifiersAreFreshUuids) {
+    std::string a = RemindersFile::makeIdentifier(), b = RemindersFile::makeIdentifier();
+    EXPECT_NE(a, b);
+    ASSERT_EQ(a.size(), 36u);
+    EXPECT_EQ(a[14], '4');
+}
+
+}  // namespace
+}  // namespace platform

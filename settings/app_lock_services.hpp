@@ -1,0 +1,21 @@
+#pragma once
+// What start-up and the life cycle ask of the settings and the app lock,
+// answered by the biometric lock component and the app's own passcode.
+
+#include "shell/settings_services.hpp"
+
+namespace settings {
+
+class AppLockServices : public shell::SettingsServices {
+public:
+    // The settings sheet is not built yet, so none is ever showing.
+    bool settingsShowing() const override { return false; }
+    bool canUseTouchID() const override;
+    // Configures the biometric lock, with the plain lock screen.
+    void setKeychainService(const shell::BiometricLockConfiguration& configuration) override;
+    bool isPasscodeSet() const override;
+    bool hasPasscode() const override;
+    std::shared_ptr<shell::PasscodeScreen> makePasscodeViewController() override;
+};
+
+}  // namespace settings
