@@ -12,6 +12,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/value_conversions.hpp"
 
 namespace platform {
 
@@ -19,62 +20,6 @@ namespace {
 
 constexpr double kSaveDelay = 1.0;
 constexpr std::string_view kSaveSelector = "synchronize";
-
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-size_t skipSpace(std::u16string_view s) {
-    size_t i = 0;
-    while (i < s.size() && isSpace(s[i])) ++i;
-    return i;
-}
-
-// The string's boolValue: spaces, an optional sign and zeros skipped, then
-// "Y", "y", "T", "t" or a digit 1-9 is true.
-bool stringBool(std::u16string_view s) {
-    size_t i = skipSpace(s);
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
-    while (i < s.size() && s[i] == u'0') ++i;
-    if (i == s.size()) return false;
-    char16_t c = s[i];
-    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-}
-
-// The string's integerValue: the leading integer, saturated; 0 when there is none.
-std::int64_t stringInteger(std::u16string_view s) {
-    size_t i = skipSpace(s);
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    std::int64_t value = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        int digit = s[i] - u'0';
-        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
-            return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-// The string's doubleValue: the leading decimal number; 0 when there is none.
-double stringReal(std::u16string_view s) {
-    size_t i = skipSpace(s);
-    std::string ascii;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ascii += char(s[i++]);
-    if (i >= s.size() || !(isDigit(s[i]) || s[i] == u'.')) return 0;   // no "inf" or "nan"
-    for (; i < s.size() && s[i] < 0x80; ++i) ascii += char(s[i]);
-    const char* begin = ascii.data() + (ascii[0] == '+' ? 1 : 0);
-    double value = 0;
-    auto [end, ec] = std::from_chars(begin, ascii.data() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range) return ascii[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-    return ec == std::errc() ? value : 0;
-}
-
-std::int64_t truncated(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
-}
 
 }  // namespace
 
@@ -111,45 +56,13 @@ std::optional<Value> UserDefaults::object(std::string_view key) const {
     return std::nullopt;
 }
 
-bool UserDefaults::boolean(std::string_view key) const {
-    auto v = object(key);
-    if (!v) return false;
-    if (auto b = v->asBool()) return *b;
-    if (v->isNumber()) return *v->asReal() != 0;
-    if (auto s = v->asString()) return stringBool(*s);
-    return false;
-}
+bool UserDefaults::boolean(std::string_view key) const { return boolValue(object(key)); }
 
-std::int64_t UserDefaults::integer(std::string_view key) const {
-    auto v = object(key);
-    if (!v) return 0;
-    if (auto i = v->asInteger()) return *i;
-    if (auto d = v->asReal()) return truncated(*d);
-    if (auto s = v->asString()) return stringInteger(*s);
-    return 0;
-}
+std::int64_t UserDefaults::integer(std::string_view key) const { return integerValue(object(key)); }
 
-double UserDefaults::real(std::string_view key) const {
-    auto v = object(key);
-    if (!v) return 0;
-    if (auto d = v->asReal()) return *d;
-    if (auto s = v->asString()) return stringReal(*s);
-    return 0;
-}
+double UserDefaults::real(std::string_view key) const { return realValue(object(key)); }
 
-std::optional<std::u16string> UserDefaults::string(std::string_view key) const {
-    auto v = object(key);
-    if (!v) return std::nullopt;
-    if (auto s = v->asString()) return *s;
-    if (auto b = v->asBool()) return *b ? u"1" : u"0";
-    if (auto i = v->asInteger()) return u16(std::to_string(*i));
-    if (auto d = v->asReal()) {
-        char buf[64];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
-        return u16(std::string_view(buf, size_t(end - buf)));
-    }
-    return std::nullopt;
-}
+std::optional<std::u16string> UserDefaults::string(std::string_view key) const { return stringValue(object(key)); }
 
 std::optional<Array> UserDefaults::array(std::string_view key) const {
     auto v = object(key);
