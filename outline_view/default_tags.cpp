@@ -1,0 +1,29 @@
+#include "outline_view/default_tags.hpp"
+
+#include "model/section.hpp"
+#include "platform/foundation/user_defaults.hpp"
+
+namespace outline_view {
+
+std::vector<std::u16string> splitDefaultTags(std::u16string_view setting) {
+    std::vector<std::u16string> pieces(1);
+    for (char16_t c : setting) {
+        if (c == u' ' || c == u',')
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
+    }
+    return pieces;
+}
+
+std::vector<std::u16string> defaultTags() {
+    return splitDefaultTags(platform::UserDefaults::standard().string(DefaultTagsKey).value_or(u""));
+}
+
+bool hasDefaultTag(const model::Section& section, std::u16string_view name) {
+    return section.tagWithOnlyName(name).has_value();
+}
+
+bool isDone(const model::Section& section) { return hasDefaultTag(section, u"done"); }
+
+}  // namespace outline_view

@@ -1,0 +1,197 @@
+#include "outline_view/document_task_view.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/section.hpp"
+#include "model/tree.hpp"
+#include "outline_view/iphone_document_view_cell.hpp"
+#include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "outline_view/text_view_additions.hpp"
+#include "platform/foundation/format.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace outline_view {
+
+namespace {
+
+constexpr double kEditorOutset = 8;
+constexpr double kTintDarkening = 0.17;
+constexpr double kSelectionMargin = 30;
+
+// "New Task", "New Project", "New Note".
+std::u16string placeholderForSection(const model::Section& section) {
+    std::u16string type = section.typeAsString().value_or(u"");
+    if (!type.empty()) type = platform::upper(type.substr(0, 1)) + type.substr(1);
+    return platform::format(platform::localized(u"New %@"), {type});
+}
+
+// The caret and selection colour of the editor over a section.
+std::optional<platform::Color> editorTint(const model::Section& section) {
+    if (platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey)) return sectionColor(section);
+    auto& hub = shell::applicationHub();
+    auto rgba = shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor()).rgba();
+    if (!rgba) return std::nullopt;
+    auto darker = [](double part) { return std::max(part - kTintDarkening, 0.0); };
+    return platform::Color::rgba(darker(rgba->red), darker(rgba->green), darker(rgba->blue), rgba->alpha);
+}
+
+}  // namespace
+
+DocumentTaskView::~DocumentTaskView() { detachFromFieldEditor(); }
+
+std::shared_ptr<RowCell> DocumentTaskView::newRowCell() { return std::make_shared<IPhoneDocumentViewCell>(); }
+
+IPhoneDocumentViewFieldEditor* DocumentTaskView::placedEditor() const {
+    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
+    return editor && editor->superview() == this ? editor : nullptr;
+}
+
+void DocumentTaskView::detachFromFieldEditor() {
+    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
+    if (editor && editor->delegate == this) editor->delegate = nullptr;
+}
+
+platform::Rect DocumentTaskView::fieldEditorFrameForRow(const model::Section& section, std::uint64_t row) {
+    return platform::inset(IPhoneDocumentViewCell::textRectForSection(section, rectForRow(row)), -kEditorOutset,
+                           -kEditorOutset);
+}
+
+void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
+    commitFieldEditor();
+    if (row == kRowNotFound) {
+        removeFieldEditor();
+        return;
+    }
+    setEditedRow(row);
+    std::shared_ptr<IPhoneDocumentViewFieldEditor> editor = IPhoneDocumentViewFieldEditor::sharedInstance();
+    // A row without a section stays the edited row, but the editor is neither moved nor refilled.
+    model::Section* section = sectionForRow(row);
+    if (!section) return;
+    editor->setFrame(fieldEditorFrameForRow(*section, row));
+    editor->setText(section->content());
+    editor->setFont(sectionFont(*section));
+    editor->setTextColor(sectionColor(*section));
+    editor->setPlaceholderText(placeholderForSection(*section));
+    editor->delegate = this;
+    if (editor->superview() == this)
+        bringSubviewToFront(editor.get());
+    else
+        addSubview(editor);   // out of another outline view first
+}
+
+void DocumentTaskView::beginFieldEditorForRow(std::uint64_t row) {
+    setupFieldEditorForRow(row);
+    if (IPhoneDocumentViewFieldEditor* editor = placedEditor()) editor->becomeFirstResponder();
+}
+
+void DocumentTaskView::beginFieldEditorForRowAtPoint(platform::Point point) {
+    const std::uint64_t row = rowAtPoint(point);
+    if (row == kRowNotFound) return;
+    setupFieldEditorForRow(row);
+    IPhoneDocumentViewFieldEditor* editor = placedEditor();
+    if (!editor) return;
+    myMakeSelectionWithPoint(*editor, editor->convertFrom(point, this));
+    const platform::Range selection = editor->selectedRange();
+    editor->becomeFirstResponder();
+    // Becoming first responder must not move the caret.
+    editor->setSelectedRange(selection);
+}
+
+void DocumentTaskView::scrollFieldEditorToVisible(bool animated) {
+    IPhoneDocumentViewFieldEditor* editor = placedEditor();
+    if (!editor) return;
+    platform::Rect rect = myRectForSelection(*editor, editor->selectedRange());
+    rect.size.height += kSelectionMargin;
+    scrollRectToVisible(editor->convert(rect, this), animated);
+}
+
+void DocumentTaskView::commitFieldEditor() {
+    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
+    if (editedRow() == kRowNotFound || !editor || !editor->uncommitedChanges()) return;
+    model::Section* section = editedSection();
+    if (section && section->content() != editor->text()) section->setContent(editor->text());
+    editor->setUncommitedChanges(false);
+    if (TaskViewDelegate* delegate = taskDelegate()) {
+        // With the keyboard up the save waits until it has gone.
+        if (editor->isFirstResponder())
+            delegate->setSaveToDiskWhenKeyboardDidHide(true);
+        else
+            delegate->saveToDisk();
+    }
+    if (section && section->tree()) section->tree()->commitCurrentPatch(platform::localized(u"Typing"));
+}
+
+void DocumentTaskView::removeFieldEditor() {
+    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
+    if (!editor || !editor->superview()) return;
+    beginUpdates();
+    // Let go of the editor first, so that its end of editing does not come back here.
+    editor->delegate = nullptr;
+    becomeFirstResponder();
+    editor->removeFromSuperview();
+    editor->setUncommitedChanges(false);
+    setEditedRow(kRowNotFound);
+    endUpdates();
+}
+
+void DocumentTaskView::commitAndRemoveFieldEditor() {
+    commitFieldEditor();
+    removeFieldEditor();
+}
+
+void DocumentTaskView::updatedFieldEditorForRow(std::uint64_t row) {
+    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
+    if (row == kRowNotFound || editedRow() == kRowNotFound || !editor) return;
+    model::Section* section = sectionForRow(row);
+    if (!section) return;
+    editor->setTintColor(editorTint(*section));
+    const platform::Rect frame = fieldEditorFrameForRow(*section, row);
+    if (!(editor->frame() == frame)) editor->setFrame(frame);
+    if (editor->text() != section->content()) editor->setText(section->content());
+    const platform::Font font = sectionFont(*section);
+    if (!(editor->font() == font)) editor->setFont(font);
+    const platform::Color color = sectionColor(*section);
+    if (!(editor->textColor() == color)) editor->setTextColor(color);
+    std::u16string placeholder = placeholderForSection(*section);
+    if (editor->placeholderText() != placeholder) editor->setPlaceholderText(std::move(placeholder));
+}
+
+bool DocumentTaskView::shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) {
+    TaskViewDelegate* delegate = taskDelegate();
+    auto* editor = dynamic_cast<platform::TextView*>(&input);
+    if (!delegate || !editor) return true;
+    return delegate->fieldEditorShouldChangeTextInRange(*this, *editor, range, text);
+}
+
+void DocumentTaskView::didChange(platform::TextInput& input) {
+    auto* editor = dynamic_cast<IPhoneDocumentViewFieldEditor*>(&input);
+    if (!editor) return;
+    editor->setUncommitedChanges(true);
+    const std::uint64_t row = editedRow();
+    model::Section* section = row == kRowNotFound ? nullptr : sectionForRow(row);
+    if (!section) return;
+    if (editor->text().empty() || section->content().empty()) editor->setNeedsDisplay();
+    const platform::Size unbounded{bounds().size.width, std::numeric_limits<double>::max()};
+    const double heightBefore = outline_view::sizeThatFits(*section, unbounded).height;
+    if (section->content() != editor->text()) section->setContent(editor->text());
+    if (outline_view::sizeThatFits(*section, unbounded).height != heightBefore) {
+        // The rows below move at once.
+        reloadRows({row}, false);
+        editor->setFrame(fieldEditorFrameForRow(*section, row));
+    }
+    layoutSubviews();
+    scrollFieldEditorToVisible(false);
+}
+
+void DocumentTaskView::didEndEditing(platform::TextInput& input) {
+    if (input.delegate == this) input.delegate = nullptr;
+    commitFieldEditor();
+    removeFieldEditor();
+}
+
+}  // namespace outline_view

@@ -1,0 +1,59 @@
+#pragma once
+// The outline view of an open document: the row machinery of TaskView with
+// the drawn row cells and the process's shared row editor. The view lays the
+// editor over the edited row, offers every proposed change to its delegate,
+// writes each accepted change into the row's section at once, re-measures
+// the row as it grows or shrinks, and closes the typing as one undo step.
+
+#include <cstdint>
+#include <memory>
+
+#include "outline_view/iphone_document_view_field_editor.hpp"
+#include "outline_view/task_view.hpp"
+#include "platform/ui/text_input.hpp"
+
+namespace outline_view {
+
+class DocumentTaskView : public TaskView, private platform::TextInputDelegate {
+public:
+    DocumentTaskView() = default;
+    ~DocumentTaskView() override;
+
+    // Places the editor over the row without making it first responder;
+    // kRowNotFound commits and removes it.
+    void setupFieldEditorForRow(std::uint64_t row);
+    // Places the editor and makes it first responder.
+    void beginFieldEditorForRow(std::uint64_t row);
+    // Edits the row under the point (view coordinates), with the caret at the
+    // touched character; nothing when no row is there.
+    void beginFieldEditorForRowAtPoint(platform::Point point);
+    // Scrolls so that the editor's selection shows.
+    void scrollFieldEditorToVisible(bool animated);
+    // Writes the editor's text into the section, asks for a save and closes
+    // the "Typing" undo step.
+    void commitFieldEditor();
+    // Takes the editor out of the view and ends the edit marker, without writing.
+    void removeFieldEditor();
+    void commitAndRemoveFieldEditor() override;
+    void updatedFieldEditorForRow(std::uint64_t row) override;
+
+    std::string className() const override { return "DocumentTaskView"; }
+
+protected:
+    std::shared_ptr<RowCell> newRowCell() override;
+    platform::View* sharedFieldEditor() const override { return IPhoneDocumentViewFieldEditor::existingInstance(); }
+
+private:
+    // The shared editor while it lies in this view, else nullptr.
+    IPhoneDocumentViewFieldEditor* placedEditor() const;
+    // The editor's frame over a row: the row's text rectangle grown by 8.
+    platform::Rect fieldEditorFrameForRow(const model::Section& section, std::uint64_t row);
+    void detachFromFieldEditor();
+
+    // The editor's delegate calls.
+    bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) override;
+    void didChange(platform::TextInput& input) override;
+    void didEndEditing(platform::TextInput& input) override;
+};
+
+}  // namespace outline_view

@@ -1,0 +1,328 @@
+#include "outline_view/document_task_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/section.hpp"
+#include "model/tree.hpp"
+#include "model/tree_undo_manager.hpp"
+#include "outline_view/iphone_document_view_cell.hpp"
+#include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "outline_view/row_fakes_for_tests.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/recording_context.hpp"
+#include "platform/testing/ui/key_injector.hpp"
+#include "platform/testing/ui/keyboard_driver.hpp"
+#include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/ui/key_command.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_defaults.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace outline_view {
+namespace {
+
+using platform::Rect;
+
+// Rows of a tree's items, drawn by the document's own cells; counts the
+// save requests and can refuse proposed edits.
+class TreeRowsDelegate : public testing::RowsDelegate {
+public:
+    std::unique_ptr<model::Tree> tree;
+    std::vector<model::Section*> rows;
+    int saves = 0, deferredSaves = 0;
+    bool acceptEdits = true;
+    std::vector<std::u16string> proposed;
+
+    void load(std::u16string_view text) {
+        tree = std::make_unique<model::Tree>(text);
+        rows = tree->enumeratorOfSubtreeSections().allObjects();
+    }
+    std::uint64_t numberOfRowsInDocumentView(TaskView&) override { return rows.size(); }
+    model::Section* sectionForRow(TaskView&, std::uint64_t row) override {
+        return row < rows.size() ? rows[row] : nullptr;
+    }
+    std::uint64_t rowForSection(TaskView&, const model::Section* section) override {
+        auto at = std::find(rows.begin(), rows.end(), section);
+        return at == rows.end() ? kRowNotFound : static_cast<std::uint64_t>(at - rows.begin());
+    }
+    std::shared_ptr<RowCell> cellForRow(TaskView& view, std::uint64_t row) override {
+        auto cell = std::dynamic_pointer_cast<IPhoneDocumentViewCell>(view.dequeueReusableCell());
+        cell->setSection(rows.at(row)->shared_from_this());
+        cell->setSelected(view.selectedRows().contains(row));
+        cell->setEdited(view.editedRow() == row);
+        return cell;
+    }
+    bool fieldEditorShouldChangeTextInRange(TaskView&, platform::TextView&, platform::Range,
+                                            std::u16string_view text) override {
+        proposed.emplace_back(text);
+        return acceptEdits;
+    }
+    void saveToDisk() override { ++saves; }
+    void setSaveToDiskWhenKeyboardDidHide(bool save) override { deferredSaves += save; }
+};
+
+class RowEditorTest : public platform::UiTestContext {
+protected:
+    RowEditorTest()
+        : UiTestContext("iphone12-14"),
+          window(std::make_shared<platform::Window>(Rect(0, 0, 320, 480))),
+          view(std::make_shared<DocumentTaskView>()),
+          keys(loop()) {
+        window->makeKeyAndVisible();
+        view->setFrame(Rect(0, 0, 320, 400));
+        view->setTaskDelegate(&rows);
+        window->addSubview(view);
+        rows.load(u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+        view->reloadData();
+        settle();
+    }
+    ~RowEditorTest() override {
+        view->setupFieldEditorForRow(kRowNotFound);
+        settle();
+    }
+
+    IPhoneDocumentViewFieldEditor& editor() { return *IPhoneDocumentViewFieldEditor::sharedInstance(); }
+    Rect editorFrameFor(std::uint64_t row) {
+        return platform::inset(IPhoneDocumentViewCell::textRectForSection(*rows.rows[row], view->rectForRow(row)), -8,
+                               -8);
+    }
+
+    TreeRowsDelegate rows;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<DocumentTaskView> view;
+    platform::KeyboardDriver keyboard;
+    platform::KeyInjector keys;
+};
+
+TEST_F(RowEditorTest, PlacingTheEditorFillsItFromTheRowWithoutTheKeyboard) {
+    view->setupFieldEditorForRow(2);
+    settle();
+    EXPECT_EQ(editor().superview(), view.get());
+    EXPECT_EQ(editor().frame(), editorFrameFor(2));
+    EXPECT_EQ(editor().text(), u"a note");
+    EXPECT_EQ(editor().font(), sectionFont(*rows.rows[2]));
+    EXPECT_EQ(editor().textColor(), sectionColor(*rows.rows[2]));
+    EXPECT_EQ(editor().placeholderText(), u"New Note");
+    EXPECT_NE(editor().delegate, nullptr) << "the outline view";
+    EXPECT_FALSE(editor().isFirstResponder());
+    EXPECT_EQ(view->editedRow(), 2u);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{2});
+
+    struct Case {
+        std::uint64_t row;
+        std::u16string placeholder;
+    } cases[] = {{0, u"New Project"}, {1, u"New Task"}};
+    for (const Case& c : cases) {
+        view->setupFieldEditorForRow(c.row);
+        EXPECT_EQ(editor().placeholderText(), c.placeholder);
+        EXPECT_EQ(view->editedRow(), c.row);
+    }
+    view->setupFieldEditorForRow(kRowNotFound);
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(view->editedRow(), kRowNotFound);
+}
+
+TEST_F(RowEditorTest, TypingWritesEachChangeAtOnceAndCommandKCommitsOneTypingStep) {
+    view->beginFieldEditorForRow(1);
+    settle();
+    ASSERT_TRUE(editor().isFirstResponder());
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    ASSERT_TRUE(keyboard.type(u"s!"));
+    EXPECT_EQ(rows.rows[1]->content(), u"first tasks!") << "written into the section at once";
+    EXPECT_EQ(rows.proposed, (std::vector<std::u16string>{u"s", u"!"}));
+    EXPECT_TRUE(editor().uncommitedChanges());
+    EXPECT_EQ(rows.saves + rows.deferredSaves, 0);
+
+    EXPECT_TRUE(keys.press(u"K", platform::modifier::Command));
+    settle();
+    EXPECT_FALSE(editor().isFirstResponder());
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_TRUE(view->isFirstResponder()) << "the outline view takes the keyboard commands";
+    EXPECT_EQ(rows.saves, 1);
+    EXPECT_FALSE(editor().uncommitedChanges());
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    rows.tree->undoManager()->undo();
+    EXPECT_EQ(rows.tree->textContent(), u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+}
+
+TEST_F(RowEditorTest, MovingToAnotherRowCommitsWithTheSaveDeferredWhileTheKeyboardIsUp) {
+    view->beginFieldEditorForRow(1);
+    ASSERT_TRUE(keyboard.type(u"x"));
+    view->beginFieldEditorForRow(3);
+    EXPECT_EQ(rows.deferredSaves, 1);
+    EXPECT_EQ(rows.saves, 0);
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    EXPECT_EQ(editor().text(), u"last task");
+    EXPECT_TRUE(editor().isFirstResponder());
+}
+
+TEST_F(RowEditorTest, ARefusedChangeLeavesTheTextAlone) {
+    view->beginFieldEditorForRow(2);
+    rows.acceptEdits = false;
+    keyboard.type(u"z");
+    EXPECT_EQ(editor().text(), u"a note");
+    EXPECT_EQ(rows.rows[2]->content(), u"a note");
+    EXPECT_FALSE(editor().uncommitedChanges());
+}
+
+TEST_F(RowEditorTest, ARowThatWrapsMovesTheRowsBelowAndGrowsTheEditor) {
+    view->beginFieldEditorForRow(2);
+    settle();
+    const Rect row = view->rectForRow(2), below = view->rectForRow(3);
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    keyboard.type(std::u16string(30, u'w'));   // "note" and 30 more fill the second line
+    EXPECT_EQ(view->rectForRow(2).size.height, row.size.height + 20) << "one more line of 20 points";
+    EXPECT_EQ(view->rectForRow(3).origin.y, below.origin.y + 20) << "the rows below moved at once";
+    EXPECT_EQ(editor().frame(), editorFrameFor(2)) << "8 points larger than the text on every side";
+}
+
+TEST_F(RowEditorTest, TheHintShowsOnlyWhileTheEditorIsEmpty) {
+    rows.load(u"\n- task\n");
+    view->reloadData();
+    view->beginFieldEditorForRow(0);
+    auto drawnTexts = [&] {
+        platform::RecordingContext context;
+        editor().draw(context, editor().bounds());
+        std::vector<std::u16string> texts;
+        for (const auto& op : context.opsOf<platform::TextOp>()) texts.push_back(op.text);
+        return texts;
+    };
+    auto hint = [&] {
+        for (const auto& text : drawnTexts())
+            if (text == u"New Note") return true;
+        return false;
+    };
+    EXPECT_TRUE(hint());
+    keyboard.type(u"a");
+    EXPECT_FALSE(hint());
+    keyboard.backspace();
+    EXPECT_TRUE(hint());
+
+    platform::RecordingContext context;
+    editor().draw(context, editor().bounds());
+    auto texts = context.opsOf<platform::TextOp>();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().origin, (platform::Point{11, 8}));
+    EXPECT_EQ(texts.back().style.color, shell::applicationHub().inkColorByPercent(0.3));
+}
+
+TEST_F(RowEditorTest, TheCaretIsTwentyFivePointsTallAtAnyFontSize) {
+    for (double size : {10.0, 16.0, 40.0}) {
+        platform::UserDefaults::standard().set(shell::FontSizeDefaultsKey, size);
+        shell::applicationHub().clearDefaultsCaches(false);
+        view->setupFieldEditorForRow(1);
+        EXPECT_EQ(editor().caretRect(0).size.height, 25) << size;
+        view->setupFieldEditorForRow(kRowNotFound);
+    }
+}
+
+TEST_F(RowEditorTest, ADoubleTapPutsTheCaretAtTheTouchedCharacter) {
+    const Rect text = IPhoneDocumentViewCell::textRectForSection(*rows.rows[1], view->rectForRow(1));
+    // Fixed metrics: 8 points a character at 16 points.
+    view->beginFieldEditorForRowAtPoint({text.origin.x + 8 * 3 + 1, text.midY()});
+    EXPECT_TRUE(editor().isFirstResponder());
+    EXPECT_EQ(editor().selectedRange(), (platform::Range{3, 0}));
+    view->beginFieldEditorForRowAtPoint({10, 399});
+    EXPECT_EQ(view->editedRow(), 1u) << "no row under the point: nothing";
+}
+
+TEST_F(RowEditorTest, ScrollingShowsTheSelectionWithThirtyPointsBelowIt) {
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += u"- row\n";
+    rows.load(text);
+    view->reloadData();
+    settle();
+    view->scrollFieldEditorToVisible(false);
+    EXPECT_EQ(view->contentOffset().y, 0) << "no editor, no scrolling";
+    view->setupFieldEditorForRow(35);
+    view->scrollFieldEditorToVisible(false);
+    const Rect caret = editor().convert(editor().rectForRange(editor().selectedRange()), view.get());
+    EXPECT_EQ(view->contentOffset().y + 400, caret.maxY() + 30);
+}
+
+TEST_F(RowEditorTest, TheEditorMovesToAnotherDocumentsOutlineView) {
+    auto other = std::make_shared<DocumentTaskView>();
+    TreeRowsDelegate otherRows;
+    otherRows.load(u"- elsewhere\n");
+    other->setFrame(Rect(0, 0, 320, 400));
+    other->setTaskDelegate(&otherRows);
+    window->addSubview(other);
+    other->reloadData();
+    settle();
+    view->setupFieldEditorForRow(1);
+    other->setupFieldEditorForRow(0);
+    EXPECT_EQ(editor().superview(), other.get());
+    EXPECT_EQ(editor().text(), u"elsewhere");
+    other->setupFieldEditorForRow(kRowNotFound);
+}
+
+TEST_F(RowEditorTest, AfterABatchTheEditorFollowsTheRowAndTakesItsTint) {
+    view->setupFieldEditorForRow(1);
+    rows.rows[1]->setType(model::SectionTypeProject);
+    rows.rows[1]->setContent(u"renamed");
+    view->updatedFieldEditorForRow(1);
+    EXPECT_EQ(editor().text(), u"renamed");
+    EXPECT_EQ(editor().placeholderText(), u"New Project");
+    EXPECT_EQ(editor().font(), shell::applicationHub().projectFont());
+    EXPECT_EQ(editor().frame(), editorFrameFor(1));
+
+    // The editor colour, each component 0.17 darker.
+    platform::UserDefaults::standard().set(
+        shell::EditorColorDefaultsKey, platform::Value(shell::archivedColor(platform::Color::rgba(0.5, 0.1, 0.9))));
+    shell::applicationHub().clearDefaultsCaches(false);
+    view->updatedFieldEditorForRow(1);
+    ASSERT_TRUE(editor().tintColor());
+    auto tint = editor().tintColor()->rgba();
+    EXPECT_NEAR(tint->red, 0.33, 1e-9);
+    EXPECT_NEAR(tint->green, 0, 1e-9);
+    EXPECT_NEAR(tint->blue, 0.73, 1e-9);
+    platform::UserDefaults::standard().set(shell::TintColorDefaultsKey, true);
+    view->updatedFieldEditorForRow(1);
+    EXPECT_EQ(editor().tintColor(), sectionColor(*rows.rows[1]));
+}
+
+TEST_F(RowEditorTest, SelectingOtherRowsCommitsAndRemovesTheEditor) {
+    view->beginFieldEditorForRow(3);
+    keyboard.type(u"!");
+    view->setSelectedRows({0});
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(view->editedRow(), kRowNotFound);
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+}
+
+TEST_F(RowEditorTest, AnOutlineViewThatGoesAwayLetsGoOfTheEditor) {
+    auto other = std::make_shared<DocumentTaskView>();
+    TreeRowsDelegate otherRows;
+    otherRows.load(u"- elsewhere\n");
+    other->setFrame(Rect(0, 0, 320, 400));
+    other->setTaskDelegate(&otherRows);
+    window->addSubview(other);
+    other->reloadData();
+    other->setupFieldEditorForRow(0);
+    ASSERT_NE(editor().delegate, nullptr);
+    other->removeFromSuperview();
+    other.reset();
+    settle();
+    EXPECT_EQ(editor().delegate, nullptr);
+    view->setupFieldEditorForRow(2);
+    EXPECT_EQ(editor().superview(), view.get());
+}
+
+TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSetting) {
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
+    view->beginFieldEditorForRow(1);
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Dark);
+    view->setupFieldEditorForRow(kRowNotFound);
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, false);
+    view->beginFieldEditorForRow(1);
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
+    auto commands = editor().keyCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].discoverabilityTitle, u"Hide Keyboard");
+}
+
+}  // namespace
+}  // namespace outline_view

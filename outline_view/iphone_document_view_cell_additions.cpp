@@ -1,0 +1,114 @@
+#include "outline_view/iphone_document_view_cell_additions.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "model/section.hpp"
+#include "outline_view/dark_screen.hpp"
+#include "outline_view/default_tags.hpp"
+#include "outline_view/per_tag_arrays.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/text_layout.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_defaults.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace outline_view {
+
+namespace {
+
+constexpr double kDoneShade = 0.35;
+constexpr double kNoteShade = 0.4;
+
+bool setting(std::string_view key) { return platform::UserDefaults::standard().boolean(key); }
+
+// The first position (below both counts) where the row carries the default
+// tag with this format, counted only while font formats are on and the row
+// is not done.
+bool hasTagFormatted(const model::Section& section, const std::vector<std::u16string>& tags,
+                     const std::vector<std::u16string>& formats, std::u16string_view format) {
+    const std::size_t count = std::min(tags.size(), formats.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (formats[i] == format && hasDefaultTag(section, tags[i])) return true;
+    return false;
+}
+
+platform::Font taskFont(const model::Section& section) {
+    auto& hub = shell::applicationHub();
+    if (!setting(UseFontTagEnabled) || isDone(section)) return hub.font();
+    const std::vector<std::u16string> tags = defaultTags();
+    const std::vector<std::u16string> formats = storedTagFormats();
+    // Bold beats Light beats Italic, whatever the order of the tags.
+    if (hasTagFormatted(section, tags, formats, TagFormatBold)) return hub.highFont();
+    if (hasTagFormatted(section, tags, formats, TagFormatLight)) return hub.lightFont();
+    if (hasTagFormatted(section, tags, formats, TagFormatItalic)) return hub.italicFont();
+    return hub.font();
+}
+
+platform::Font noteFont() {
+    platform::Font font = shell::applicationHub().font();
+    if (!setting(shell::ItalicFontForNotes)) return font;
+    if (std::optional<platform::Font> italic = font.italicFace()) return italic->withSize(font.pointSize());
+    return font;
+}
+
+}  // namespace
+
+platform::Color inkPair() {
+    auto& hub = shell::applicationHub();
+    return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
+}
+
+platform::Color inkShade(double percent) {
+    auto& hub = shell::applicationHub();
+    return shell::dm_colorWithColorLight(hub.inkColorByPercent(percent), hub.darkInkColorByPercent(percent));
+}
+
+std::optional<platform::Color> exclusiveTypeColor(std::string_view darkFlag, std::string_view darkKey,
+                                                  std::string_view lightFlag, std::string_view lightKey) {
+    if (isScreenDark() && setting(darkFlag))
+        if (auto color = shell::colorForDefaultsKey(darkKey)) return color;
+    if (setting(lightFlag))
+        if (auto color = shell::colorForDefaultsKey(lightKey)) return color;
+    return std::nullopt;
+}
+
+platform::Font sectionFont(const model::Section& section) {
+    switch (section.type()) {
+        case model::SectionTypeProject: return shell::applicationHub().projectFont();
+        case model::SectionTypeNote: return noteFont();
+        case model::SectionTypeTask: return taskFont(section);
+    }
+    return shell::applicationHub().font();
+}
+
+platform::Color sectionColor(const model::Section& section) {
+    if (isDone(section) && setting(shell::TintDoneItems)) return inkShade(kDoneShade);
+    switch (section.type()) {
+        case model::SectionTypeTask: return inkPair();
+        case model::SectionTypeProject:
+            return exclusiveTypeColor(shell::DarkColorForProjectsExclusive, shell::DarkProjectColorDefaultsKey,
+                                      shell::ColorForProjectsExclusive, shell::ProjectColorDefaultsKey)
+                .value_or(inkPair());
+        default:
+            return exclusiveTypeColor(shell::DarkColorForNotesExclusive, shell::DarkNoteColorDefaultsKey,
+                                      shell::ColorForNotesExclusive, shell::NoteColorDefaultsKey)
+                .value_or(inkShade(kNoteShade));
+    }
+}
+
+platform::Size sizeThatFits(const model::Section& section, platform::Size size) {
+    const double level = static_cast<double>(section.level());
+    const double width = size.width - (level * kRowLevelIndent + 16);
+    platform::TextStyle style;
+    style.font = sectionFont(section);
+    style.lineBreak = platform::LineBreak::WordWrap;
+    // An empty row is one line high.
+    const std::u16string& content = section.content();
+    platform::TextLayout layout(content.empty() ? std::u16string(u"\n") : content, style, width);
+    return {size.width, layout.size().height + 8};
+}
+
+}  // namespace outline_view

@@ -1,0 +1,110 @@
+#include "outline_view/iphone_document_view_field_editor.hpp"
+
+#include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/context.hpp"
+#include "platform/graphics/text_layout.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/color_helpers.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace outline_view {
+
+namespace {
+
+constexpr platform::Selector kHideKeyboardEditor{"hideKeyboardEditor:"};
+constexpr double kPlaceholderShade = 0.3;
+
+// Per platform context, as the one editor of a process.
+struct SharedFieldEditor {
+    std::shared_ptr<IPhoneDocumentViewFieldEditor> editor;
+};
+
+SharedFieldEditor* sharedSlot() { return platform::context().extension<SharedFieldEditor>(); }
+
+}  // namespace
+
+std::shared_ptr<IPhoneDocumentViewFieldEditor> IPhoneDocumentViewFieldEditor::sharedInstance() {
+    SharedFieldEditor* slot = sharedSlot();
+    if (!slot) {
+        slot = &platform::context().setExtension(std::make_unique<SharedFieldEditor>());
+        slot->editor = std::make_shared<IPhoneDocumentViewFieldEditor>();
+    }
+    auto& hub = shell::applicationHub();
+    slot->editor->setBackgroundColor(shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor()));
+    return slot->editor;
+}
+
+IPhoneDocumentViewFieldEditor* IPhoneDocumentViewFieldEditor::existingInstance() {
+    SharedFieldEditor* slot = sharedSlot();
+    return slot ? slot->editor.get() : nullptr;
+}
+
+IPhoneDocumentViewFieldEditor::IPhoneDocumentViewFieldEditor(platform::Rect frame) : TextView(frame) {
+    scrollEnabled = false;
+    setOpaque(true);
+    setClipsToBounds(false);
+    // The placeholder depends on the text.
+    textObserver_ = observeText([this] { setNeedsDisplay(); });
+}
+
+void IPhoneDocumentViewFieldEditor::setPlaceholderText(std::u16string text) {
+    placeholderText_ = std::move(text);
+    setNeedsDisplay();
+}
+
+bool IPhoneDocumentViewFieldEditor::becomeFirstResponder() {
+    keyboardAppearance = platform::UserDefaults::standard().boolean(shell::DarkNightKeyboard)
+                             ? platform::KeyboardAppearance::Dark
+                             : platform::KeyboardAppearance::Default;
+    return TextView::becomeFirstResponder();
+}
+
+void IPhoneDocumentViewFieldEditor::hideKeyboardEditor() { resignFirstResponder(); }
+
+platform::Rect IPhoneDocumentViewFieldEditor::caretRect(std::size_t position) const {
+    platform::Rect rect = TextView::caretRect(position);
+    rect.size.height = kCaretHeight;
+    return rect;
+}
+
+std::vector<platform::KeyCommand> IPhoneDocumentViewFieldEditor::keyCommands() const {
+    return {{u"K", platform::modifier::Command, kHideKeyboardEditor, platform::localized(u"Hide Keyboard")}};
+}
+
+bool IPhoneDocumentViewFieldEditor::canPerformAction(platform::Selector action, const void* sender) const {
+    return action == kHideKeyboardEditor || TextView::canPerformAction(action, sender);
+}
+
+bool IPhoneDocumentViewFieldEditor::perform(platform::Selector action, const void* sender) {
+    if (action != kHideKeyboardEditor) return TextView::perform(action, sender);
+    hideKeyboardEditor();
+    return true;
+}
+
+platform::Color IPhoneDocumentViewFieldEditor::placeholderColor() const {
+    std::optional<platform::Color> typeColor;
+    if (placeholderText_ == u"New Note")
+        typeColor = exclusiveTypeColor(shell::DarkColorForNotesExclusive, shell::DarkNoteColorDefaultsKey,
+                                       shell::ColorForNotesExclusive, shell::NoteColorDefaultsKey);
+    else if (placeholderText_ == u"New Project")
+        typeColor = exclusiveTypeColor(shell::DarkColorForProjectsExclusive, shell::DarkProjectColorDefaultsKey,
+                                       shell::ColorForProjectsExclusive, shell::ProjectColorDefaultsKey);
+    return typeColor.value_or(inkShade(kPlaceholderShade));
+}
+
+void IPhoneDocumentViewFieldEditor::draw(platform::Context& context, platform::Rect dirty) {
+    TextView::draw(context, dirty);
+    if (placeholderText_.empty() || !text().empty()) return;
+    platform::Rect rect = platform::inset(bounds(), kInset, kInset);
+    rect.origin.x += 3;
+    rect.size.width -= 3;
+    platform::TextStyle style;
+    style.font = font();
+    style.color = placeholderColor();
+    context.drawText(platform::TextLayout(placeholderText_, style, rect.size.width), rect.origin);
+}
+
+}  // namespace outline_view

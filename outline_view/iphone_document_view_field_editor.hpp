@@ -1,0 +1,57 @@
+#pragma once
+// The one in-place row editor of the process: a text view laid over the
+// text of the edited row by an outline view, in the row's font and colour.
+// It draws a hint while empty, keeps its caret 25 points tall whatever the
+// font, and gives up the keyboard on command-K.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/text_view.hpp"
+
+namespace outline_view {
+
+class IPhoneDocumentViewFieldEditor : public platform::TextView {
+public:
+    static constexpr double kCaretHeight = 25;
+
+    // Made on first use (one per platform context); the paper background is
+    // set again on every call.
+    static std::shared_ptr<IPhoneDocumentViewFieldEditor> sharedInstance();
+    // The shared editor when it has been made, else nullptr.
+    static IPhoneDocumentViewFieldEditor* existingInstance();
+
+    // No scrolling of its own, opaque, drawing beyond its bounds.
+    explicit IPhoneDocumentViewFieldEditor(platform::Rect frame = {});
+
+    // The row's text changed here and is not yet committed; the document
+    // controller sets it after edits its typing rules make themselves.
+    bool uncommitedChanges() const { return uncommitedChanges_; }
+    void setUncommitedChanges(bool changes) { uncommitedChanges_ = changes; }
+
+    // Drawn while the text is empty.
+    const std::u16string& placeholderText() const { return placeholderText_; }
+    void setPlaceholderText(std::u16string text);
+
+    // The keyboard's look, then the platform's first-responder change.
+    bool becomeFirstResponder();
+    // Gives up first responder, which ends editing of the row.
+    void hideKeyboardEditor();
+
+    platform::Rect caretRect(std::size_t position) const override;
+    std::vector<platform::KeyCommand> keyCommands() const override;
+    bool canPerformAction(platform::Selector action, const void* sender) const override;
+    bool perform(platform::Selector action, const void* sender) override;
+    void draw(platform::Context& context, platform::Rect dirty) override;
+
+    std::string className() const override { return "IPhoneDocumentViewFieldEditor"; }
+
+private:
+    platform::Color placeholderColor() const;
+
+    bool uncommitedChanges_ = false;
+    std::u16string placeholderText_;
+    platform::ObserverToken textObserver_;
+};
+
+}  // namespace outline_view

@@ -1,0 +1,17 @@
+#include "outline_view/text_view_additions.hpp"
+
+#include <cstdint>
+
+#include "platform/ui/text_view.hpp"
+
+namespace outline_view {
+
+void myMakeSelectionWithPoint(platform::TextView& textView, platform::Point point) {
+    textView.setSelectedRange({static_cast<std::int64_t>(textView.closestPosition(point)), 0});
+}
+
+platform::Rect myRectForSelection(const platform::TextView& textView, platform::Range range) {
+    return textView.rectForRange(range);
+}
+
+}  // namespace outline_view
