@@ -49,6 +49,8 @@ Color Color::dynamic(Color light, Color dark) {
 
 Color Color::systemRed() { return dynamic(rgba(1, 59 / 255.0, 48 / 255.0), rgba(1, 69 / 255.0, 58 / 255.0)); }
 
+Color Color::systemBlue() { return dynamic(rgba(0, 122 / 255.0, 1), rgba(10 / 255.0, 132 / 255.0, 1)); }
+
 Color Color::systemGrey6() {
     return dynamic(rgba(242 / 255.0, 242 / 255.0, 247 / 255.0), rgba(28 / 255.0, 28 / 255.0, 30 / 255.0));
 }

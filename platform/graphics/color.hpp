@@ -32,6 +32,8 @@ public:
     static Color dynamic(Color light, Color dark);
 
     static Color systemRed();
+    // The system tint: bar items, links and pickers.
+    static Color systemBlue();
     static Color systemGrey6();
     static Color groupedBackground();
     static Color clear();

@@ -73,7 +73,8 @@ std::shared_ptr<View> BarButtonItem::view() {
     button->setTitle(title, control_state::Normal);
     button->setImage(itemImage, control_state::Normal);
     button->setEnabled(enabled);
-    if (titleAttributes.color) button->setTitleColor(*titleAttributes.color, control_state::Normal);
+    // Titles are drawn in the system tint unless the item gives its own colour.
+    button->setTitleColor(titleAttributes.color.value_or(Color::systemBlue()), control_state::Normal);
     Font font = titleAttributes.font.value_or(style == ItemStyle::Done ? Font::boldSystem(17) : Font::system(17));
     button->titleLabel().setFont(font);
     button->sizeToFit();

@@ -240,7 +240,9 @@ TEST_F(TextInputTest, InputMethodPreeditStaysOutOfTheText) {
 
 TEST_F(TextInputTest, TextViewWrapsAsTheLayoutAtItsWidthLessTheInsets) {
     view->setText(u"one two three four five six seven eight nine ten eleven twelve");
-    TextLayout expected(view->text(), TextStyle{view->font()}, 200 - 16);
+    TextStyle style;
+    style.font = view->font();
+    TextLayout expected(view->text(), style, 200 - 16);
     EXPECT_EQ(view->textLayout().lineCount(), expected.lineCount());
     EXPECT_GT(expected.lineCount(), 1u);
     EXPECT_EQ(view->sizeThatFits({200, 1000}).height, expected.size().height + 16);
