@@ -257,6 +257,8 @@ TEST_F(RowEditorTest, TheEditorMovesToAnotherDocumentsOutlineView) {
     EXPECT_EQ(editor().superview(), other.get());
     EXPECT_EQ(editor().text(), u"elsewhere");
     other->setupFieldEditorForRow(kRowNotFound);
+    // Its rows go with this scope: the view must leave the window first.
+    other->removeFromSuperview();
 }
 
 TEST_F(RowEditorTest, AfterABatchTheEditorFollowsTheRowAndTakesItsTint) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "settings/latchkeep.hpp"
-#include "settings/latchkeep_splash_view_controller.hpp"
 #include "settings/passcode_manager.hpp"
 #include "settings/passcode_view_controller.hpp"
+#include "settings/sample_lock_splash_view_controller.hpp"
 
 namespace settings {
 
@@ -15,7 +15,7 @@ void AppLockServices::setKeychainService(const shell::BiometricLockConfiguration
     Latchkeep::sharedInstance().setKeychainService(
         configuration.keychainService, configuration.keychainAccount, configuration.touchIDReason,
         static_cast<unsigned>(std::max(0, configuration.passcodeAttemptLimit)),
-        [] { return std::make_shared<LatchkeepSplashViewController>(); });
+        [] { return std::make_shared<SampleLockSplashViewController>(); });
 }
 
 bool AppLockServices::isPasscodeSet() const {

@@ -11,7 +11,7 @@ public:
     // The settings sheet is not built yet, so none is ever showing.
     bool settingsShowing() const override { return false; }
     bool canUseTouchID() const override;
-    // Configures the biometric lock, with the plain lock screen.
+    // Configures the biometric lock, with the app's lock screen.
     void setKeychainService(const shell::BiometricLockConfiguration& configuration) override;
     bool isPasscodeSet() const override;
     bool hasPasscode() const override;
