@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui_benchmark_main.hpp"
+
 #include "outline_view/row_fakes_for_tests.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -96,25 +98,4 @@ BENCHMARK(reloadOneRowOfTheSameHeight)->Arg(1000)->Arg(100000)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
-    if (!mkdtemp(container.data())) return 1;
-    {
-        PlatformContext::Options options;
-        options.runLoop = std::make_unique<VirtualRunLoop>();
-        options.dispatchMode = DispatchMode::Inline;
-        options.containerRoot = container;
-        options.persistentSettings = false;
-        PlatformContext context(std::move(options));
-        context.install();
-        context.setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<ListFontCatalogue>(std::vector<Face>{}),
-                                                                   std::make_shared<FixedMetricsEngine>()));
-        UiContext::install(context, *DeviceProfile::preset("desktop"));
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        context.removeExtension<UiContext>();
-    }
-    std::filesystem::remove_all(container);
-    return 0;
-}
+int main(int argc, char** argv) { return runUiBenchmarks(argc, argv); }

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ui_benchmark_main.hpp"
+
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/fixed_metrics_engine.hpp"
@@ -72,25 +74,4 @@ BENCHMARK(turnAfterOneRowChanges)->Arg(30)->Arg(10000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
-    if (!mkdtemp(container.data())) return 1;
-    {
-        PlatformContext::Options options;
-        options.runLoop = std::make_unique<VirtualRunLoop>();
-        options.dispatchMode = DispatchMode::Inline;
-        options.containerRoot = container;
-        options.persistentSettings = false;
-        PlatformContext context(std::move(options));
-        context.install();
-        context.setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<ListFontCatalogue>(std::vector<Face>{}),
-                                                                   std::make_shared<FixedMetricsEngine>()));
-        UiContext::install(context, *DeviceProfile::preset("desktop"));
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        context.removeExtension<UiContext>();
-    }
-    std::filesystem::remove_all(container);
-    return 0;
-}
+int main(int argc, char** argv) { return runUiBenchmarks(argc, argv); }

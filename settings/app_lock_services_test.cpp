@@ -7,6 +7,7 @@
 #include "settings/latchkeep.hpp"
 #include "settings/passcode_manager.hpp"
 #include "settings/passcode_view_controller.hpp"
+#include "settings/sample_lock_splash_view_controller.hpp"
 
 namespace settings {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(AppLockServicesTest, StartUpReachesTheLockComponentAndTheAppPasscode) {
     EXPECT_EQ(lock.keychainAccount(), "testAccount");
     EXPECT_EQ(lock.passcodeAttemptLimit(), 500u);
     ASSERT_TRUE(lock.splashViewControllerClass());
-    EXPECT_TRUE(lock.splashViewControllerClass()());
+    EXPECT_TRUE(std::dynamic_pointer_cast<SampleLockSplashViewController>(lock.splashViewControllerClass()()));
     EXPECT_FALSE(services.isPasscodeSet());
     lock.setPasscode(u"1234");
     EXPECT_TRUE(services.isPasscodeSet());

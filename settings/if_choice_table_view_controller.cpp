@@ -5,6 +5,7 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
+#include "settings/close_button.hpp"
 #include "settings/if_cell_appearance.hpp"
 #include "settings/if_cell_model.hpp"
 #include "shell/application_hub.hpp"
@@ -35,10 +36,7 @@ void IFChoiceTableViewController::loadView() {
 platform::TableView& IFChoiceTableViewController::tableView() { return static_cast<platform::TableView&>(*view()); }
 
 void IFChoiceTableViewController::viewWillAppear(bool animated) {
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        platform::localized(u"Close"), platform::ItemStyle::Done, [this](platform::BarButtonItem&) {
-            if (platform::NavigationController* navigation = navigationController()) navigation->dismiss(true);
-        });
+    navigationItem().rightItem = makeCloseButton(*this);
     UIViewController::viewWillAppear(animated);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
+#include "settings/close_button.hpp"
 
 namespace settings {
 
@@ -25,14 +26,7 @@ void TagTableViewController::loadView() {
 platform::TableView& TagTableViewController::tableView() { return static_cast<platform::TableView&>(*view()); }
 
 void TagTableViewController::putCloseButton() {
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        platform::localized(u"Close"), platform::ItemStyle::Done, [this](platform::BarButtonItem&) {
-            // Dismissing the navigation controller closes the sheet it is shown in.
-            if (platform::NavigationController* navigation = navigationController())
-                navigation->dismiss(true);
-            else
-                dismiss(true);
-        });
+    navigationItem().rightItem = makeCloseButton(*this);
 }
 
 void TagTableViewController::setTitleUnlessGiven(std::u16string title) {

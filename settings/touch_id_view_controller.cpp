@@ -15,6 +15,7 @@
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/screen.hpp"
 #include "settings/biometry_support.hpp"
+#include "settings/close_button.hpp"
 #include "settings/latchkeep.hpp"
 #include "settings/latchkeep_create_passcode_view_controller.hpp"
 
@@ -72,13 +73,7 @@ void TouchIDViewController::viewDidLoad() { updateCells(); }
 
 // The settings sheet closes from every one of its screens.
 void TouchIDViewController::viewWillAppear(bool animated) {
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        platform::localized(u"Close"), platform::ItemStyle::Done, [this](platform::BarButtonItem&) {
-            if (platform::NavigationController* navigation = navigationController())
-                navigation->dismiss(true);
-            else
-                dismiss(true);
-        });
+    navigationItem().rightItem = makeCloseButton(*this);
     UIViewController::viewWillAppear(animated);
 }
 
