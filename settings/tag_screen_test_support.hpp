@@ -11,26 +11,19 @@
 #include "outline_view/default_tags.hpp"
 #include "outline_view/per_tag_arrays.hpp"
 #include "platform/foundation/user_defaults.hpp"
-#include "platform/testing/ui/ui_test_context.hpp"
-#include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/screen.hpp"
 #include "platform/ui/table_view.hpp"
-#include "platform/ui/window.hpp"
+#include "settings/settings_sheet_test_support.hpp"
 #include "settings/tag_table_view_controller.hpp"
 #include "shell/application_hub.hpp"
 
 namespace settings {
 
-class TagScreenFixture : public platform::UiTestContext {
+class TagScreenFixture : public SettingsSheetFixture {
 protected:
-    explicit TagScreenFixture(std::string_view preset = "iphone12-14")
-        : UiTestContext(preset),
-          window(std::make_shared<platform::Window>(platform::Screen::main().bounds())) {
+    explicit TagScreenFixture(std::string_view preset = "iphone12-14") : SettingsSheetFixture(preset) {
         shell::applicationHub();   // registers the defaults, as at launch
         setDefaultTags(u"done high italic low underline");
-        window->makeKeyAndVisible();
-        window->setRootViewController(root);
-        settle();
+        showRoot();
     }
 
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
@@ -43,18 +36,6 @@ protected:
         return {entries.begin(), entries.end()};
     }
 
-    // Shows the screen as the first of a settings sheet.
-    void show(std::shared_ptr<platform::UIViewController> screen) {
-        sheet = std::make_shared<platform::NavigationController>(screen);
-        sheet->modalPresentationStyle = platform::PresentationStyle::FormSheet;
-        ASSERT_TRUE(root->present(sheet, false));
-        settle();
-    }
-    // Lets a push, pop or animated presentation finish.
-    void finishTransitions() {
-        advanceBy(platform::NavigationController::kTransitionDuration + 0.05);
-        settle();
-    }
     void tapRow(TagTableViewController& screen, int row) {
         screen.tableView().layoutIfNeeded();
         screen.tableView().tapRow({0, row});
@@ -74,10 +55,6 @@ protected:
     Screen* top() {
         return dynamic_cast<Screen*>(sheet->top());
     }
-
-    std::shared_ptr<platform::Window> window;
-    std::shared_ptr<platform::UIViewController> root = std::make_shared<platform::UIViewController>();
-    std::shared_ptr<platform::NavigationController> sheet;
 };
 
 }  // namespace settings
