@@ -1,0 +1,88 @@
+#include "settings/alt_icon_settings_view_controller.hpp"
+
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/system_log.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/navigation_item.hpp"
+#include "settings/alternate_app_icon.hpp"
+#include "settings/if_button_cell_controller.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace settings {
+namespace {
+
+using platform::localized;
+
+template <class Screen>
+std::weak_ptr<Screen> weakScreen(Screen* screen) {
+    return std::static_pointer_cast<Screen>(screen->shared_from_this());
+}
+
+struct IconRow {
+    const char16_t* title;
+    const char* image;
+    void (AltIconSettingsViewController::*action)();
+};
+
+constexpr IconRow kIconRows[] = {
+    {u"Red and White", "Icon@29.png", &AltIconSettingsViewController::clickIcon},
+    {u"Blue and White", "Icon1@29.png", &AltIconSettingsViewController::clickIcon1},
+    {u"White and Black", "Icon2@29.png", &AltIconSettingsViewController::clickIcon2},
+    {u"Orange Red", "Icon3@29.png", &AltIconSettingsViewController::clickIcon3},
+    {u"Deep Purple", "Icon4@29.png", &AltIconSettingsViewController::clickIcon4},
+    {u"Slate Blue", "Icon5@29.png", &AltIconSettingsViewController::clickIcon5},
+    {u"Gold", "Icon6@29.png", &AltIconSettingsViewController::clickIcon6},
+    {u"Rainbow", "Icon7@29.png", &AltIconSettingsViewController::clickIcon7},
+    {u"White and Blue", "Icon8@29.png", &AltIconSettingsViewController::clickIcon8},
+};
+
+}  // namespace
+
+void AltIconSettingsViewController::constructTableGroups() {
+    auto weak = weakScreen(this);
+    Group icons;
+    for (const IconRow& icon : kIconRows) {
+        auto row = std::make_shared<IFButtonCellController>(
+            localized(icon.title), [weak, action = icon.action](IFButtonCellController&) {
+                if (auto self = weak.lock()) (self.get()->*action)();
+            });
+        row->textAlignment = platform::Alignment::Left;
+        row->image = platform::Image::named(icon.image);
+        icons.push_back(row);
+    }
+    tableGroups = std::vector<Group>{std::move(icons)};
+    tableHeaders.reset();
+    tableFooters.reset();
+}
+
+void AltIconSettingsViewController::viewWillAppear(bool animated) {
+    IFGenericTableViewController::viewWillAppear(animated);
+    auto weak = weakScreen(this);
+    navigationItem().rightItem = platform::BarButtonItem::titled(
+        localized(u"Close"), platform::ItemStyle::Done, [weak](platform::BarButtonItem&) {
+            if (auto self = weak.lock()) self->dismissModalViewControllerAction();
+        });
+}
+
+void AltIconSettingsViewController::dismissModalViewControllerAction() {
+    platform::Application::shared().statusBarStyle =
+        platform::UserDefaults::standard().boolean(shell::NightModeStatusBar) ? platform::StatusBarStyle::LightContent
+                                                                               : platform::StatusBarStyle::Default;
+    if (platform::NavigationController* navigation = navigationController())
+        navigation->dismiss(true);
+    else
+        dismiss(true);
+}
+
+void AltIconSettingsViewController::setIconName(std::optional<std::string> name) {
+    if (!AlternateAppIcon::supportsAlternateIcons()) return;
+    AlternateAppIcon::setAlternateIconName(std::move(name), [](std::optional<platform::Error> error) {
+        platform::systemLog(error ? u"error => " + error->localizedDescription : std::u16string(u"done!"));
+    });
+}
+
+}  // namespace settings

@@ -1,0 +1,72 @@
+#include "settings/debug_settings_view_controller.hpp"
+
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/value_conversions.hpp"
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/navigation_item.hpp"
+#include "settings/if_cell_model.hpp"
+#include "settings/if_choice_cell_controller.hpp"
+#include "settings/if_switch_cell_controller.hpp"
+#include "shell/support/logger.hpp"
+
+namespace settings {
+namespace {
+
+using platform::localized;
+
+template <class Screen>
+std::weak_ptr<Screen> weakScreen(Screen* screen) {
+    return std::static_pointer_cast<Screen>(screen->shared_from_this());
+}
+
+}  // namespace
+
+void DebugSettingsViewController::constructTableGroups() {
+    auto weak = weakScreen(this);
+    auto level = std::make_shared<IFChoiceCellController>(
+        localized(u"Log Level"),
+        std::vector<std::u16string>{localized(u"Debug"), localized(u"Info"), localized(u"Warn"), localized(u"Error")},
+        std::nullopt, std::string(shell::LogLevelDefaultsKey), model());
+    level->updateAction = [weak](platform::Responder&) {
+        if (auto self = weak.lock()) self->logLevelChanged();
+    };
+    auto location = std::make_shared<IFSwitchCellController>(localized(u"Log Locations"),
+                                                              std::string(shell::LogLocationDefaultsKey), model());
+    location->updateAction = [weak](platform::Responder&) {
+        if (auto self = weak.lock()) self->logLocationChanged();
+    };
+    tableGroups = std::vector<Group>{{level, location}, {}};
+    tableHeaders.reset();
+    tableFooters.reset();
+}
+
+void DebugSettingsViewController::viewWillAppear(bool animated) {
+    IFGenericTableViewController::viewWillAppear(animated);
+    auto weak = weakScreen(this);
+    navigationItem().rightItem = platform::BarButtonItem::titled(
+        localized(u"Close"), platform::ItemStyle::Done, [weak](platform::BarButtonItem&) {
+            if (auto self = weak.lock()) self->dismissModalViewControllerAction();
+        });
+}
+
+void DebugSettingsViewController::dismissModalViewControllerAction() {
+    if (platform::NavigationController* navigation = navigationController())
+        navigation->dismiss(true);
+    else
+        dismiss(true);
+}
+
+void DebugSettingsViewController::logLevelChanged() {
+    if (!model()) return;
+    shell::Logger::sharedInstance().setLogLevel(
+        static_cast<unsigned>(platform::integerValue(model()->objectForKey(shell::LogLevelDefaultsKey))));
+}
+
+void DebugSettingsViewController::logLocationChanged() {
+    if (!model()) return;
+    shell::Logger::sharedInstance().setLogLocation(
+        platform::integerValue(model()->objectForKey(shell::LogLocationDefaultsKey)) != 0);
+}
+
+}  // namespace settings
