@@ -9,18 +9,15 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "settings/alternate_app_icon.hpp"
+#include "settings/close_button.hpp"
 #include "settings/if_button_cell_controller.hpp"
+#include "settings/weak_screen.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
 namespace {
 
 using platform::localized;
-
-template <class Screen>
-std::weak_ptr<Screen> weakScreen(Screen* screen) {
-    return std::static_pointer_cast<Screen>(screen->shared_from_this());
-}
 
 struct IconRow {
     const char16_t* title;
@@ -61,11 +58,7 @@ void AltIconSettingsViewController::constructTableGroups() {
 
 void AltIconSettingsViewController::viewWillAppear(bool animated) {
     IFGenericTableViewController::viewWillAppear(animated);
-    auto weak = weakScreen(this);
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        localized(u"Close"), platform::ItemStyle::Done, [weak](platform::BarButtonItem&) {
-            if (auto self = weak.lock()) self->dismissModalViewControllerAction();
-        });
+    navigationItem().rightItem = makeCloseButton(*this, &AltIconSettingsViewController::dismissModalViewControllerAction);
 }
 
 void AltIconSettingsViewController::dismissModalViewControllerAction() {

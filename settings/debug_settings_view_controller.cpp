@@ -5,20 +5,17 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
+#include "settings/close_button.hpp"
 #include "settings/if_cell_model.hpp"
 #include "settings/if_choice_cell_controller.hpp"
 #include "settings/if_switch_cell_controller.hpp"
+#include "settings/weak_screen.hpp"
 #include "shell/support/logger.hpp"
 
 namespace settings {
 namespace {
 
 using platform::localized;
-
-template <class Screen>
-std::weak_ptr<Screen> weakScreen(Screen* screen) {
-    return std::static_pointer_cast<Screen>(screen->shared_from_this());
-}
 
 }  // namespace
 
@@ -43,11 +40,7 @@ void DebugSettingsViewController::constructTableGroups() {
 
 void DebugSettingsViewController::viewWillAppear(bool animated) {
     IFGenericTableViewController::viewWillAppear(animated);
-    auto weak = weakScreen(this);
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        localized(u"Close"), platform::ItemStyle::Done, [weak](platform::BarButtonItem&) {
-            if (auto self = weak.lock()) self->dismissModalViewControllerAction();
-        });
+    navigationItem().rightItem = makeCloseButton(*this, &DebugSettingsViewController::dismissModalViewControllerAction);
 }
 
 void DebugSettingsViewController::dismissModalViewControllerAction() {

@@ -18,6 +18,7 @@
 #include "settings/if_switch_cell_controller.hpp"
 #include "settings/if_temporary_model.hpp"
 #include "settings/if_text_cell_controller.hpp"
+#include "settings/weak_screen.hpp"
 #include "shell/support/shared_string_flags.hpp"
 #include "sync/keychain_manager.hpp"
 #include "sync/path_controller.hpp"
@@ -31,11 +32,6 @@ using platform::localized;
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 std::u16string storedString(std::string_view key) { return defaults().string(key).value_or(u""); }
-
-template <class Screen>
-std::weak_ptr<Screen> weakScreen(Screen* screen) {
-    return std::static_pointer_cast<Screen>(screen->shared_from_this());
-}
 
 }  // namespace
 

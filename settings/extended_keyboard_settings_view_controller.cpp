@@ -8,20 +8,17 @@
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/view.hpp"
+#include "settings/close_button.hpp"
 #include "settings/if_cell_model.hpp"
 #include "settings/if_switch_cell_controller.hpp"
 #include "settings/if_text_cell_controller.hpp"
+#include "settings/weak_screen.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
 namespace {
 
 using platform::localized;
-
-template <class Screen>
-std::weak_ptr<Screen> weakScreen(Screen* screen) {
-    return std::static_pointer_cast<Screen>(screen->shared_from_this());
-}
 
 }  // namespace
 
@@ -50,11 +47,7 @@ void ExtendedKeyboardSettingsViewController::constructTableGroups() {
 
 void ExtendedKeyboardSettingsViewController::viewWillAppear(bool animated) {
     IFGenericTableViewController::viewWillAppear(animated);
-    auto weak = weakScreen(this);
-    navigationItem().rightItem = platform::BarButtonItem::titled(
-        localized(u"Close"), platform::ItemStyle::Done, [weak](platform::BarButtonItem&) {
-            if (auto self = weak.lock()) self->cancel();
-        });
+    navigationItem().rightItem = makeCloseButton(*this, &ExtendedKeyboardSettingsViewController::cancel);
 }
 
 void ExtendedKeyboardSettingsViewController::viewWillDisappear(bool animated) {

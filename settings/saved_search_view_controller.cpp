@@ -15,6 +15,7 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/text_field.hpp"
+#include "settings/close_button.hpp"
 #include "settings/to_do_cell.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/saved_searches.hpp"
@@ -120,9 +121,7 @@ void SavedSearchViewController::viewDidLoad() {
 }
 
 void SavedSearchViewController::showCloseButton() {
-    navigationItem().rightItem =
-        platform::BarButtonItem::titled(platform::localized(u"Close"), platform::ItemStyle::Done,
-                                        [this](platform::BarButtonItem&) { dismissModalViewControllerAction(); });
+    navigationItem().rightItem = makeCloseButton(*this, &SavedSearchViewController::dismissModalViewControllerAction);
     if (platform::NavigationController* navigation = navigationController()) navigation->updateBars();
 }
 
