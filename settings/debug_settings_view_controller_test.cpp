@@ -28,10 +28,7 @@ protected:
     }
     template <class Control>
     Control& control(int row) {
-        auto& cell = static_cast<IFControlTableViewCell&>(cellAt(*screen, 0, row));
-        auto* shown = dynamic_cast<Control*>(cell.view().get());
-        EXPECT_NE(shown, nullptr);
-        return *shown;
+        return controlAt<Control>(*screen, 0, row);
     }
 
     std::shared_ptr<DebugSettingsViewController> screen = std::make_shared<DebugSettingsViewController>();

@@ -88,10 +88,7 @@ protected:
     }
     template <class Control>
     Control& control(int section, int row) {
-        auto& cell = static_cast<IFControlTableViewCell&>(cellAt(*screen, section, row));
-        auto* shown = dynamic_cast<Control*>(cell.view().get());
-        EXPECT_NE(shown, nullptr);
-        return *shown;
+        return controlAt<Control>(*screen, section, row);
     }
     // Replaces the field's text as typing would, an edit at a time.
     void type(platform::TextField& field, std::u16string_view text) {

@@ -53,10 +53,7 @@ protected:
     }
     template <class Control>
     Control& control() {
-        auto& cell = static_cast<IFControlTableViewCell&>(cellAt(*screen, 0, 0));
-        auto* shown = dynamic_cast<Control*>(cell.view().get());
-        EXPECT_NE(shown, nullptr);
-        return *shown;
+        return controlAt<Control>(*screen, 0, 0);
     }
     void tapRow() {
         screen->tableView().tapRow({0, 0});

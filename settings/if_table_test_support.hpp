@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/if_control_table_view_cell.hpp"
 #include "settings/if_generic_table_view_controller.hpp"
 #include "settings/if_text_view_table_view.hpp"
 #include "settings/settings_sheet_test_support.hpp"
@@ -38,6 +39,14 @@ protected:
         platform::TableViewCell* cell = shown.tableView().cellForRow({section, row});
         EXPECT_NE(cell, nullptr);
         return *cell;
+    }
+    // The right-hand control of a row's cell.
+    template <class Control>
+    Control& controlAt(IFGenericTableViewController& shown, int section, int row) {
+        auto& cell = static_cast<IFControlTableViewCell&>(cellAt(shown, section, row));
+        auto* control = dynamic_cast<Control*>(cell.view().get());
+        EXPECT_NE(control, nullptr);
+        return *control;
     }
 };
 

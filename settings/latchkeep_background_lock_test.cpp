@@ -43,7 +43,9 @@ TEST_P(LatchkeepBackgroundLockTest, LeavingWithACodeCoversTheWindowUntilTheAppRe
     std::shared_ptr<platform::View> cover = lock().snapshotView();
     post(platform::UIApplicationDidEnterBackgroundNotification);
     settle();
-    if (presentsItself()) EXPECT_EQ(lock().snapshotView(), cover);   // a live lock screen: no second lock
+    if (presentsItself()) {
+        EXPECT_EQ(lock().snapshotView(), cover);   // a live lock screen: no second lock
+    }
 
     post(platform::UIApplicationWillEnterForegroundNotification);
     EXPECT_TRUE(covered());   // until the next turn

@@ -4,12 +4,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -37,26 +36,9 @@ std::u16string entryText(const platform::Value& entry, std::string_view key) {
 
 // Names as the user reads them: the user's language, case ignored.
 void sortByName(platform::Array& entries) {
-    thread_local std::unique_ptr<icu::Collator> collator = [] {
-        // The POSIX locale of a C environment orders capitals first, which
-        // is no case-insensitive order: its language's collation stands in.
-        icu::Locale locale = icu::Locale::getDefault();
-        if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale(locale.getLanguage());
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(locale, status));
-        if (U_FAILURE(status)) {
-            status = U_ZERO_ERROR;
-            made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        }
-        if (made) made->setStrength(icu::Collator::SECONDARY);
-        return made;
-    }();
     std::stable_sort(entries.begin(), entries.end(), [](const platform::Value& a, const platform::Value& b) {
-        std::u16string left = entryText(a, shell::SavedSearchNameKey), right = entryText(b, shell::SavedSearchNameKey);
-        if (!collator) return left < right;
-        UErrorCode status = U_ZERO_ERROR;
-        return collator->compare(left.data(), static_cast<int32_t>(left.size()), right.data(),
-                                 static_cast<int32_t>(right.size()), status) == UCOL_LESS;
+        return platform::compareLocalizedCaseInsensitive(entryText(a, shell::SavedSearchNameKey),
+                                                         entryText(b, shell::SavedSearchNameKey)) < 0;
     });
 }
 

@@ -249,6 +249,27 @@ int compareStandard(std::u16string_view a, std::u16string_view b) {
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
+int compareLocalizedCaseInsensitive(std::u16string_view a, std::u16string_view b) {
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        // The POSIX locale orders capitals first, which is no case-insensitive order.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale(locale.getLanguage());
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+        assert(c && U_SUCCESS(status));
+        c->setStrength(icu::Collator::SECONDARY);
+        return c;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult r = collator->compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                           static_cast<int32_t>(b.size()), status);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
 int compareCaseInsensitiveNumeric(std::u16string_view a, std::u16string_view b) {
     const std::u16string x = foldCase(a), y = foldCase(b);
     size_t i = 0, j = 0;

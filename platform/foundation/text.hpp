@@ -47,6 +47,10 @@ std::u16string foldCD(std::u16string_view text, bool width = false);
 // digit runs compared by value, otherwise by code point ("a1 < A2 < a10").
 int compareStandard(std::u16string_view a, std::u16string_view b);
 int compareCaseInsensitiveNumeric(std::u16string_view a, std::u16string_view b);
+// compareLocalizedCaseInsensitive: the user's language's collation at
+// secondary strength (case ignored, accents not), as names are listed for
+// reading; in a C/POSIX environment the language's own order stands in.
+int compareLocalizedCaseInsensitive(std::u16string_view a, std::u16string_view b);
 
 // Character classes. isWhitespace is ICU's \s: tab, LF, FF, CR and \p{Z}
 // (so not U+000B or U+0085); isAlphanumeric is the categories L*, M* and N*.

@@ -41,6 +41,13 @@ TEST(Text, FoldCDWithAndWithoutWidth) {
     for (const Case& c : cases) EXPECT_EQ(foldCD(c.in, c.width), c.out) << utf8(c.in) << " width " << c.width;
 }
 
+TEST(Text, LocalizedCaseInsensitiveOrderIgnoresCaseButNotLetters) {
+    EXPECT_EQ(compareLocalizedCaseInsensitive(u"File", u"file"), 0);
+    EXPECT_LT(compareLocalizedCaseInsensitive(u"apple", u"Zebra"), 0) << "not capitals first";
+    EXPECT_GT(compareLocalizedCaseInsensitive(u"Zebra", u"apple"), 0);
+    EXPECT_LT(compareLocalizedCaseInsensitive(u"e", u"\u00e9"), 0);
+}
+
 TEST(Text, CompareOrders) {
     struct Case { std::u16string a, b; int standard, caseNumeric; };
     const Case cases[] = {
