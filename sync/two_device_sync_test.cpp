@@ -197,11 +197,12 @@ TEST_F(TwoDeviceSyncTest, DeletionsKeepWhatTheRecordsDoNotKnow) {
     fs::remove_all(a.root + "/Sub");
     expectSyncs(a);
     EXPECT_FALSE(server.entry("/Rellumo/gone.txt"));
+    // What this device knew goes; what it never saw stays, with its folder.
     EXPECT_TRUE(server.entry("/Rellumo/Sub/photo.jpg"));
-    EXPECT_TRUE(server.entry("/Rellumo/Sub/a.txt"));
+    EXPECT_FALSE(server.entry("/Rellumo/Sub/a.txt"));
     EXPECT_TRUE(fs::is_directory(a.root + "/Sub"));   // made again, for its own sync to fill
     expectSyncs(a, "Sub");
-    EXPECT_EQ(readAll(a.root + "/Sub/a.txt"), "a\n");
+    EXPECT_FALSE(fs::exists(a.root + "/Sub/a.txt"));
 }
 
 TEST_F(TwoDeviceSyncTest, ListingsOfManyPagesAndMissingSubfolders) {
