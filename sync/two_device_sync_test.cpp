@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -258,6 +259,167 @@ TEST_F(TwoDeviceSyncTest, AnEmptiedLocalFolderIsRefilledNotMirroredAsDeletions) 
     expectSyncs(a);
     EXPECT_TRUE(server.entry("/Rellumo/a.txt") && server.entry("/Rellumo/b.txt") && server.entry("/Rellumo/c.txt"));
     EXPECT_EQ(readAll(a.root + "/b.txt"), "b.txt\n");
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderEmptiedThroughTheAppIsEmptiedOnTheServer) {
+    fs::create_directories(a.root + "/F");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) writeAll(a.root + "/F/" + name, std::string(name) + "\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    for (const char* name : {"a.txt", "b.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    expectSyncs(a, "F");
+    // The rest is removed in the app too, but the app quits before it syncs: the removal is remembered.
+    for (const char* name : {"c.txt", "d.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    a.controller->syncQueues().cancelAll();
+    a = Device{};
+    a = makeDevice("A");
+    expectSyncs(a, "F");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        EXPECT_FALSE(server.entry(std::string("/Rellumo/F/") + name)) << name;
+        EXPECT_FALSE(fs::exists(a.root + "/F/" + name)) << name;
+    }
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderTheServerEmptiedStillTakesWhatChangedHere) {
+    fs::create_directories(a.root + "/F");
+    writeAll(a.root + "/F/edited.txt", "one\n");
+    writeAll(a.root + "/F/unchanged.txt", "two\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    expectSyncs(b);
+    expectSyncs(b, "F");
+    // A removes both, so the server folder is left empty.
+    for (const char* name : {"edited.txt", "unchanged.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    expectSyncs(a, "F");
+    ASSERT_TRUE(fs::is_empty(serverFolder() + "/Rellumo/F"));
+
+    writeAll(b.root + "/F/edited.txt", "one\nedited on B\n");
+    // A new document whose first upload fails, every retry too.
+    writeAll(b.root + "/F/new.txt", "new on B\n");
+    server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 8, 1, ""});
+    EXPECT_TRUE(sync(b, "F"));
+    server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 0, 1, ""});
+    ASSERT_FALSE(server.entry("/Rellumo/F/new.txt"));
+
+    expectSyncs(b, "F");
+    EXPECT_EQ(server.entry("/Rellumo/F/edited.txt")->content, "one\nedited on B\n");
+    EXPECT_EQ(server.entry("/Rellumo/F/new.txt")->content, "new on B\n");
+    // Kept as it is: an unchanged file the server folder no longer holds stays here.
+    EXPECT_EQ(readAll(b.root + "/F/unchanged.txt"), "two\n");
+    EXPECT_FALSE(server.entry("/Rellumo/F/unchanged.txt"));
+}
+
+TEST_F(TwoDeviceSyncTest, ASubfolderDeletedOnTheServerInAnEmptiedFolderStillTakesANewDocument) {
+    fs::create_directories(a.root + "/F/G");
+    writeAll(a.root + "/F/G/old.txt", "old\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    expectSyncs(a, "F/G");
+    expectSyncs(b);
+    expectSyncs(b, "F");
+    expectSyncs(b, "F/G");
+    writeAll(b.root + "/F/G/new.txt", "written on B\n");
+    server.removePath("/Rellumo/F/G");   // F is empty on the server now
+
+    // G is gone on the server: its sync asks for F's.
+    EXPECT_FALSE(sync(b, "F/G"));
+    EXPECT_EQ(b.services->requested, std::vector<std::string>{b.root + "/F"});
+    expectSyncs(b, "F");
+    expectSyncs(b, "F/G");
+    EXPECT_EQ(server.entry("/Rellumo/F/G/new.txt")->content, "written on B\n");
+    EXPECT_FALSE(fs::exists(b.root + "/F/G/old.txt"));   // deleted elsewhere, unchanged here
+    EXPECT_FALSE(server.entry("/Rellumo/F/G/old.txt"));
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderRenamedOrDeletedHereDoesNotComeBack) {
+    for (const char* folder : {"Renamed", "Deleted"}) {
+        fs::create_directories(a.root + "/" + folder + "/Inner");
+        writeAll(a.root + "/" + folder + "/one.txt", "one\n");
+        writeAll(a.root + "/" + folder + "/Inner/two.txt", "two\n");
+    }
+    expectSyncs(a);
+    for (const char* folder : {"Renamed", "Deleted"}) {
+        expectSyncs(a, folder);
+        expectSyncs(a, std::string(folder) + "/Inner");
+    }
+    // Another device adds a document to Deleted/Inner that this one has not seen.
+    server.putFile("/Rellumo/Deleted/Inner/theirs.txt", "theirs\n");
+
+    fs::rename(a.root + "/Renamed", a.root + "/Moved");   // outside the app, which refuses it
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/Deleted"));
+    expectSyncs(a);
+    expectSyncs(a, "Moved");
+    expectSyncs(a, "Moved/Inner");
+    expectSyncs(a);   // the folder kept for what this device had not seen comes down
+    expectSyncs(a, "Deleted");
+    expectSyncs(a, "Deleted/Inner");
+
+    EXPECT_FALSE(server.entry("/Rellumo/Renamed"));
+    EXPECT_FALSE(fs::exists(a.root + "/Renamed"));
+    EXPECT_EQ(server.entry("/Rellumo/Moved/Inner/two.txt")->content, "two\n");
+    // What this device knew it deleted stays deleted; what it had not seen stays, with its folders.
+    EXPECT_FALSE(server.entry("/Rellumo/Deleted/one.txt"));
+    EXPECT_FALSE(server.entry("/Rellumo/Deleted/Inner/two.txt"));
+    EXPECT_EQ(server.entry("/Rellumo/Deleted/Inner/theirs.txt")->content, "theirs\n");
+    EXPECT_EQ(tree(a.root), (std::map<std::string, std::string>{{"Deleted/Inner/theirs.txt", "theirs\n"},
+                                                                 {"Moved/Inner/two.txt", "two\n"},
+                                                                 {"Moved/one.txt", "one\n"}}));
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderTheSyncMadeCannotBeRenamedInTheApp) {
+    fs::create_directories(a.root + "/Made here");
+    fs::create_directories(a.root + "/Never synced");
+    expectSyncs(a);   // "Made here" is created on the server; "Never synced" is made only after
+    server.makeFolder("/Rellumo/From elsewhere");
+    expectSyncs(a);
+    fs::create_directories(a.root + "/Never synced 2");
+    for (const char* folder : {"Made here", "From elsewhere"}) {
+        auto refused = a.controller->moveItemAtPath(a.root + "/" + folder, a.root + "/" + folder + " renamed");
+        ASSERT_FALSE(refused) << folder;
+        EXPECT_EQ(refused.error().localizedDescription, PathController::syncedFoldersCannotBeRenamedError().localizedDescription);
+        EXPECT_TRUE(fs::is_directory(a.root + "/" + folder));
+    }
+    EXPECT_TRUE(a.controller->moveItemAtPath(a.root + "/Never synced 2", a.root + "/Renamed"));
+}
+
+TEST_F(TwoDeviceSyncTest, DamagedSyncRecordsAreRebuiltKeepingEveryLocalFile) {
+    fs::create_directories(a.root + "/Sub");
+    writeAll(a.root + "/same.txt", "same\n");
+    writeAll(a.root + "/edited.txt", "base\n");
+    writeAll(a.root + "/Sub/inner.txt", "inner\n");
+    expectSyncs(a);
+    expectSyncs(a, "Sub");
+    expectSyncs(b);
+    expectSyncs(b, "Sub");
+    writeAll(b.root + "/edited.txt", "base\nedited on B\n");
+    writeAll(b.root + "/new.txt", "only on B\n");
+
+    // A record whose parent link points at itself: the store cannot be read whole.
+    const std::string store = containerRoot() + "/B.sqlite";
+    b.controller->syncQueues().cancelAll();
+    b = Device{};
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE shadow_metadata SET parent_id = id WHERE normalized_name = 'sub'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    b = makeDevice("B");
+    ASSERT_TRUE(b.controller->shadowStoreError());
+    EXPECT_EQ(b.controller->shadowStoreError()->code, ShadowStoreDamagedErrorCode);
+    EXPECT_TRUE(b.controller->shadowStore()->normalizedPathsToShadowMetadatas().empty());
+    EXPECT_TRUE(fs::exists(store + ".damaged"));
+
+    expectSyncs(b);
+    expectSyncs(b, "Sub");
+    const std::string copy = platform::utf8(conflictNameForNameInNormalizedSet({}, u"edited.txt", ConflictMessage::now()));
+    EXPECT_EQ(tree(b.root), (std::map<std::string, std::string>{{"Sub/inner.txt", "inner\n"},
+                                                                 {"edited.txt", "base\n"},
+                                                                 {copy, "base\nedited on B\n"},
+                                                                 {"new.txt", "only on B\n"},
+                                                                 {"same.txt", "same\n"}}));
+    EXPECT_EQ(server.entry("/Rellumo/new.txt")->content, "only on B\n");
+    EXPECT_EQ(server.entry("/Rellumo/" + copy)->content, "base\nedited on B\n");
 }
 
 TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
