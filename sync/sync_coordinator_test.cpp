@@ -267,6 +267,30 @@ TEST_F(SyncCoordinatorTest, FullSyncQueuesEachFolderOnce) {
     runSyncsToTheEnd();
 }
 
+TEST_F(SyncCoordinatorTest, AFullSyncDoesNotQueueAFolderAgainAfterItsSyncEnded) {
+    // a/x is gone again whenever a sync looks: its sync asks for a's, whose end would queue x
+    // again, and so on for ever.
+    write("a/x/mine.txt", "only here");
+    link();
+    server.setBeforeRequestHook([this](const std::string& route) {
+        if (route == "files/get_metadata" && server.entry("/Rellumo/a/x")) server.removePath("/Rellumo/a/x");
+    });
+    int syncsOfX = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        std::string(BeginingFolderSyncNotification), controller.get(), [&](const platform::Notification& n) {
+            if (auto it = n.userInfo.find(PathKey); it != n.userInfo.end() && it->second.asString() &&
+                                                    platform::utf8(*it->second.asString()) == root + "/a/x")
+                ++syncsOfX;
+        });
+    coordinator->beginFullSync();
+    EXPECT_TRUE(loop().runUntil([&] { return !coordinator->isSyncInProgress() || syncsOfX > 3; }, 120));
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(syncsOfX, 1);
+    coordinator->cancelSync();
+    runSyncsToTheEnd();
+    EXPECT_TRUE(fs::exists(root + "/a/x/mine.txt"));
+}
+
 TEST_F(SyncCoordinatorTest, CancelForgetsTheAlertAndQueuesNoFurtherFolders) {
     write("a/one.txt", "one");
     link();

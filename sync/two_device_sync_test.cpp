@@ -24,6 +24,7 @@
 #include "platform/testing/test_context.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/folder_sync_path_operation.hpp"
+#include "sync/get_path_operation.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_services.hpp"
@@ -69,10 +70,11 @@ std::map<std::string, std::string> tree(const std::string& root) {
 
 class TwoDeviceSyncTest : public platform::TestContext {
 protected:
-    TwoDeviceSyncTest() : TestContext(platform::DispatchMode::Threads) {
+    // Mirrored on disk, a test can read the whole server tree; in memory only, the server
+    // takes names the local file system cannot.
+    explicit TwoDeviceSyncTest(bool serverOnDisk = true) : TestContext(platform::DispatchMode::Threads) {
         platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
-        // Mirrored on disk, so that a test can read the whole server tree.
-        server.serveFolder(serverFolder());
+        if (serverOnDisk) server.serveFolder(serverFolder());
         EXPECT_TRUE(server.start());
         a = makeDevice("A");
         b = makeDevice("B");
@@ -132,6 +134,11 @@ protected:
     }
 
     std::string serverFolder() const { return containerRoot() + "/Server"; }
+    // The content of a server file, or "(missing)".
+    std::string serverContent(const std::string& path) const {
+        auto entry = server.entry(path);
+        return entry ? entry->content : "(missing)";
+    }
 
     tools::DropboxServer server;
     Device a, b;
@@ -302,8 +309,8 @@ TEST_F(TwoDeviceSyncTest, AFolderTheServerEmptiedStillTakesWhatChangedHere) {
     ASSERT_FALSE(server.entry("/Rellumo/F/new.txt"));
 
     expectSyncs(b, "F");
-    EXPECT_EQ(server.entry("/Rellumo/F/edited.txt")->content, "one\nedited on B\n");
-    EXPECT_EQ(server.entry("/Rellumo/F/new.txt")->content, "new on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/F/edited.txt"), "one\nedited on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/F/new.txt"), "new on B\n");
     // Kept as it is: an unchanged file the server folder no longer holds stays here.
     EXPECT_EQ(readAll(b.root + "/F/unchanged.txt"), "two\n");
     EXPECT_FALSE(server.entry("/Rellumo/F/unchanged.txt"));
@@ -326,7 +333,7 @@ TEST_F(TwoDeviceSyncTest, ASubfolderDeletedOnTheServerInAnEmptiedFolderStillTake
     EXPECT_EQ(b.services->requested, std::vector<std::string>{b.root + "/F"});
     expectSyncs(b, "F");
     expectSyncs(b, "F/G");
-    EXPECT_EQ(server.entry("/Rellumo/F/G/new.txt")->content, "written on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/F/G/new.txt"), "written on B\n");
     EXPECT_FALSE(fs::exists(b.root + "/F/G/old.txt"));   // deleted elsewhere, unchanged here
     EXPECT_FALSE(server.entry("/Rellumo/F/G/old.txt"));
 }
@@ -356,11 +363,11 @@ TEST_F(TwoDeviceSyncTest, AFolderRenamedOrDeletedHereDoesNotComeBack) {
 
     EXPECT_FALSE(server.entry("/Rellumo/Renamed"));
     EXPECT_FALSE(fs::exists(a.root + "/Renamed"));
-    EXPECT_EQ(server.entry("/Rellumo/Moved/Inner/two.txt")->content, "two\n");
+    EXPECT_EQ(serverContent("/Rellumo/Moved/Inner/two.txt"), "two\n");
     // What this device knew it deleted stays deleted; what it had not seen stays, with its folders.
     EXPECT_FALSE(server.entry("/Rellumo/Deleted/one.txt"));
     EXPECT_FALSE(server.entry("/Rellumo/Deleted/Inner/two.txt"));
-    EXPECT_EQ(server.entry("/Rellumo/Deleted/Inner/theirs.txt")->content, "theirs\n");
+    EXPECT_EQ(serverContent("/Rellumo/Deleted/Inner/theirs.txt"), "theirs\n");
     EXPECT_EQ(tree(a.root), (std::map<std::string, std::string>{{"Deleted/Inner/theirs.txt", "theirs\n"},
                                                                  {"Moved/Inner/two.txt", "two\n"},
                                                                  {"Moved/one.txt", "one\n"}}));
@@ -418,8 +425,107 @@ TEST_F(TwoDeviceSyncTest, DamagedSyncRecordsAreRebuiltKeepingEveryLocalFile) {
                                                                  {copy, "base\nedited on B\n"},
                                                                  {"new.txt", "only on B\n"},
                                                                  {"same.txt", "same\n"}}));
-    EXPECT_EQ(server.entry("/Rellumo/new.txt")->content, "only on B\n");
-    EXPECT_EQ(server.entry("/Rellumo/" + copy)->content, "base\nedited on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/new.txt"), "only on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/" + copy), "base\nedited on B\n");
+}
+
+TEST_F(TwoDeviceSyncTest, ADocumentWrittenIntoAFolderWhileItIsDeletedStays) {
+    fs::create_directories(a.root + "/F");
+    writeAll(a.root + "/F/known.txt", "known\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F"));
+    // Another device writes into the folder after the deletion looked at it.
+    bool played = false;
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/delete_v2" && !played) {
+            played = true;
+            server.putFile("/Rellumo/F/late.txt", "written meanwhile\n");
+        }
+    });
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(server.entry("/Rellumo/F/known.txt"));
+    EXPECT_EQ(serverContent("/Rellumo/F/late.txt"), "written meanwhile\n");
+}
+
+TEST_F(TwoDeviceSyncTest, ADeletionOfWhatIsAlreadyGoneSucceedsAtOnce) {
+    writeAll(a.root + "/gone.txt", "gone\n");
+    writeAll(a.root + "/kept.txt", "kept\n");
+    expectSyncs(a);
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/gone.txt"));
+    // Another device deletes it after the listing showed it.
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/delete_v2") server.removePath("/Rellumo/gone.txt");
+    });
+    server.clearRequestLog();
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(server.requestCount("files/delete_v2"), 1);
+    EXPECT_FALSE(a.controller->shadowMetadataForLocalPath(a.root + "/gone.txt", false));
+}
+
+TEST_F(TwoDeviceSyncTest, ASubfolderThatCannotBeReachedIsAnErrorNotASyncOfItsParent) {
+    fs::create_directories(a.root + "/Sub");
+    expectSyncs(a);
+    server.injectFault("files/get_metadata", tools::Fault{tools::Fault::DropConnection, 4, 1, ""});
+    EXPECT_TRUE(sync(a, "Sub"));
+    EXPECT_TRUE(a.services->requested.empty());
+}
+
+TEST_F(TwoDeviceSyncTest, ADownloadNeverReplacesAFolderAndTakesAServerFolderForNoFile) {
+    writeAll(a.root + "/plan.txt", "the plan\n");
+    fs::create_directories(a.root + "/Notes.txt");
+    expectSyncs(a);   // a file on one side, a folder on the other: neither is touched
+    auto run = [&](const std::string& relative, const std::u16string& serverName) {
+        platform::DropboxMetadata file;
+        file.tag = platform::DropboxMetadata::Tag::File;
+        file.name = serverName;
+        file.pathDisplay = u"/Rellumo/" + serverName;
+        auto step = PathOperation::pathOperationWithPath<GetPathOperation>(b.root + "/" + relative, file);
+        step->setPathController(b.controller);
+        b.controller->syncQueues().getOperationQueue.add(step);
+        EXPECT_TRUE(loop().runUntil([&] { return step->isFinished(); }, 60));
+        runUntilIdle();
+        return b.controller->shadowMetadataForLocalPath(b.root + "/" + relative, false);
+    };
+    // A folder where the server has a file: left as it is, with an error that says why.
+    fs::create_directories(b.root + "/plan.txt");
+    writeAll(b.root + "/plan.txt/inside.txt", "mine\n");
+    auto inTheWay = run("plan.txt", u"plan.txt");
+    ASSERT_TRUE(inTheWay && inTheWay->pathError());
+    EXPECT_EQ(inTheWay->pathError()->domain, "GetPathOperation");
+    EXPECT_EQ(tree(b.root), (std::map<std::string, std::string>{{"plan.txt/inside.txt", "mine\n"}}));
+
+    // The server has a folder where a file was expected: no error, nothing written, no folder recorded.
+    server.clearRequestLog();
+    auto folder = run("Notes.txt", u"Notes.txt");
+    EXPECT_EQ(server.requestCount("files/download"), 1);
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->pathState(), PathStateError);
+    EXPECT_FALSE(folder->lastSyncIsDirectory());
+    EXPECT_FALSE(fs::exists(b.root + "/Notes.txt"));
+}
+
+class TwoDeviceSyncInMemoryTest : public TwoDeviceSyncTest {
+protected:
+    TwoDeviceSyncInMemoryTest() : TwoDeviceSyncTest(false) {}
+};
+
+TEST_F(TwoDeviceSyncInMemoryTest, AServerItemThatCannotBeMadeHereLeavesNoRecordBehind) {
+    // A name longer than the local file system allows.
+    const std::string name = std::string(300, 'x') + ".txt";
+    server.putFile("/Rellumo/" + name, "long\n");
+    server.putFile("/Rellumo/other.txt", "other\n");
+    // What an earlier attempt left: a record that never completed a sync.
+    b.controller->shadowMetadataForLocalPath(b.root + "/" + name, true)->setPlaceholderMark(PlaceholderMark::Temporary);
+    auto error = sync(b);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(b.controller->shadowMetadataForLocalPath(b.root + "/" + name, false));
+    EXPECT_EQ(readAll(b.root + "/other.txt"), "other\n");
+    EXPECT_TRUE(sync(b));   // tried again, and nothing is deleted on the server
+    EXPECT_EQ(serverContent("/Rellumo/" + name), "long\n");
 }
 
 TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
@@ -432,7 +538,7 @@ TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     server.putFile("/Rellumo/a.txt", "edited elsewhere\n");
     EXPECT_TRUE(sync(a));
     EXPECT_TRUE(fs::is_directory(a.root + "/a.txt"));
-    EXPECT_EQ(server.entry("/Rellumo/a.txt")->content, "edited elsewhere\n");
+    EXPECT_EQ(serverContent("/Rellumo/a.txt"), "edited elsewhere\n");
 
     // Two names that differ only in case: neither goes up, the folder shows why.
     writeAll(b.root + "/Notes.txt", "upper\n");
