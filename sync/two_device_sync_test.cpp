@@ -22,6 +22,7 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
+#include "shell/support/shared_string_flags.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/get_path_operation.hpp"
@@ -448,6 +449,23 @@ TEST_F(TwoDeviceSyncTest, ADocumentWrittenIntoAFolderWhileItIsDeletedStays) {
     ASSERT_TRUE(played);
     EXPECT_FALSE(server.entry("/Rellumo/F/known.txt"));
     EXPECT_EQ(serverContent("/Rellumo/F/late.txt"), "written meanwhile\n");
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderMadeElsewhereMeanwhileStopsTheSpinnersNotTheSync) {
+    expectSyncs(a);   // the Dropbox folder itself is made
+    fs::create_directories(a.root + "/Both");
+    writeAll(a.root + "/Both/mine.txt", "mine\n");
+    // Another device makes the same folder after the listing, before this one's creation.
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/create_folder_v2" && !server.entry("/Rellumo/Both")) server.makeFolder("/Rellumo/Both");
+    });
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(shell::sharedStringFlags().BringSyncSpinnerView, "DoNotSyncSpinnerView");
+    expectSyncs(a);
+    expectSyncs(a, "Both");
+    EXPECT_EQ(serverContent("/Rellumo/Both/mine.txt"), "mine\n");
+    EXPECT_EQ(a.controller->stateForPath(a.root + "/Both"), PathStateSynced);
 }
 
 TEST_F(TwoDeviceSyncTest, ADeletionOfWhatIsAlreadyGoneSucceedsAtOnce) {
