@@ -9,7 +9,7 @@
 
 #include "browser/hud_border_view.hpp"
 #include "platform/foundation/observer_token.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 #include "platform/ui/view.hpp"
 #include "shell/refreshes_from_defaults.hpp"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/animator.hpp"
 #include "platform/ui/keyboard.hpp"
 #include "platform/ui/text_field.hpp"
-#include "shell/root_view_test_support.hpp"
+#include "shell/testing/root_view_test_support.hpp"
 
 namespace browser {
 namespace {

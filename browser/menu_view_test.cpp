@@ -15,7 +15,7 @@
 #include "platform/graphics/text_layout.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "shell/application_hub.hpp"
-#include "shell/root_view_test_support.hpp"
+#include "shell/testing/root_view_test_support.hpp"
 
 namespace browser {
 namespace {

@@ -17,7 +17,7 @@
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/image_helpers.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace shell {
 

@@ -20,7 +20,7 @@
 #include "platform/ui/text_field.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
-#include "shell/root_view_test_support.hpp"
+#include "shell/testing/root_view_test_support.hpp"
 
 namespace shell {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/graphics/image.hpp"
 #include "platform/ui/control.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 #include "platform/ui/ui_button.hpp"
 
 namespace shell {

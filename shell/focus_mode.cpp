@@ -10,7 +10,7 @@
 #include "shell/button_factory.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/refreshes_from_defaults.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace shell {
 

@@ -16,9 +16,9 @@
 #include "platform/ui/application.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/root_view_test_support.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/testing/root_view_test_support.hpp"
+#include "shell/window_mode_host.hpp"
+#include "support/shared_string_flags.hpp"
 
 namespace shell {
 namespace {

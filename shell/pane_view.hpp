@@ -4,7 +4,7 @@
 // which the pane lays out its bars and content; views inside the pane read
 // that padding back through ancestorPadding.
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 #include "platform/ui/view.hpp"
 #include "shell/provides_padding.hpp"
 

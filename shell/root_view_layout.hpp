@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/ui/device_profile.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace shell {
 

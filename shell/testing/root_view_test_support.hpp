@@ -16,9 +16,9 @@
 #include "platform/ui/window.hpp"
 #include "shell/application_view.hpp"
 #include "shell/button_factory.hpp"
-#include "shell/hub_test_support.hpp"
 #include "shell/pane_view.hpp"
 #include "shell/root_view_owner.hpp"
+#include "shell/testing/hub_test_support.hpp"
 
 namespace shell {
 
