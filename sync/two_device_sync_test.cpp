@@ -22,7 +22,7 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/get_path_operation.hpp"
