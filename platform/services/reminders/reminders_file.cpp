@@ -1,8 +1,8 @@
 #include "platform/services/reminders/reminders_file.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include <libical/ical.h>
 
@@ -95,18 +95,14 @@ void dropRepeatedErrors(icalcomponent* root) {
     while (!pending.empty()) {
         icalcomponent* component = pending.back();
         pending.pop_back();
-        std::vector<std::string> seen;
+        std::set<std::string> seen;
         std::vector<icalproperty*> repeated;
         for (auto* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
              p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
             char* line = icalproperty_as_ical_string_r(p);
             std::string text = line ? line : "";
             icalmemory_free_buffer(line);
-            if (std::find(seen.begin(), seen.end(), text) != seen.end()) {
-                repeated.push_back(p);
-            } else {
-                seen.push_back(std::move(text));
-            }
+            if (!seen.insert(std::move(text)).second) repeated.push_back(p);
         }
         for (auto* p : repeated) {
             icalcomponent_remove_property(component, p);
@@ -270,15 +266,15 @@ std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
     ensureHeader(parsed);
     dropRepeatedErrors(parsed);
     // Every reminder needs an id of its own: saving one of two that share a UID would overwrite the other.
-    std::vector<std::string> ids;
+    std::set<std::string> ids;
     for (auto* todo : children(parsed, ICAL_VTODO_COMPONENT)) {
         std::string id = text(icalcomponent_get_uid(todo));
-        if (id.empty() || std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        if (id.empty() || ids.contains(id)) {
             removeProperties(todo, ICAL_UID_PROPERTY);
             id = makeIdentifier();
             icalcomponent_add_property(todo, icalproperty_new_uid(id.c_str()));
         }
-        ids.push_back(std::move(id));
+        ids.insert(std::move(id));
     }
     return RemindersFile(std::move(root));
 }
