@@ -9,7 +9,6 @@
 #include "browser/titlebar.hpp"
 #include "browser/toolbar.hpp"
 #include "platform/foundation/localized.hpp"
-#include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/application.hpp"

@@ -9,6 +9,7 @@
 #include "browser/container_test_support.hpp"
 #include "browser/container_view.hpp"
 #include "browser/margin_scroll_view.hpp"
+#include "browser/press_indicator_view.hpp"
 #include "browser/titlebar.hpp"
 #include "browser/toolbar.hpp"
 #include "platform/foundation/user_defaults.hpp"
@@ -224,12 +225,17 @@ TEST_P(ContainerSwipeTest, OneFingerSwipesEnterAndLeaveFocusMode) {
     platform::UserDefaults::standard().set(shell::DocumentFocusModeDefaultsKey, c.focusOn);
     relayout();
     ASSERT_FALSE(container->toolbar()->hidden());
+    // A tool button still showing its press feedback.
+    auto* button = static_cast<Button*>(container->toolbar()->toolbarItems().front().get());
+    button->pressGrow();
     const Rect bar = container->toolbar()->frame();
     const double y = c.onToolbar ? bar.midY() : 300;
     const double x = c.onToolbar ? bar.midX() : 8;
     platform::TouchInjector touches(*window, loop());
     touches.swipe({x, y}, {c.leftward ? x - 120 : x + 120, y}, 0.2);
     EXPECT_EQ(root->toggles, c.toggles ? 1 : 0);
+    // After a toggle no press feedback stays on screen.
+    EXPECT_EQ(PressIndicatorView::inWindow(*window)->alpha(), c.toggles ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
