@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "browser/bar_test_support.hpp"
+#include "browser/testing/bar_test_support.hpp"
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
 #include "browser/toolbar.hpp"
@@ -16,8 +16,8 @@
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/window_modes.hpp"
 #include "shell/view_helpers.hpp"
 
 namespace browser {

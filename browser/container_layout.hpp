@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace browser {
 

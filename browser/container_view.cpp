@@ -21,7 +21,7 @@
 #include "shell/defaults_keys.hpp"
 #include "shell/gradient_fade_view.hpp"
 #include "shell/pane_host.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace browser {
 

@@ -18,7 +18,7 @@
 #include "platform/ui/ui_context.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/pane_host.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace browser {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/container_test_support.hpp"
+#include "browser/testing/container_test_support.hpp"
 #include "browser/container_view.hpp"
 #include "browser/margin_scroll_view.hpp"
 #include "browser/press_indicator_view.hpp"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "browser/container_test_support.hpp"
+#include "browser/testing/container_test_support.hpp"
 #include "browser/margin_scroll_view.hpp"
 #include "browser/scroller_view.hpp"
 #include "browser/searchbar.hpp"

@@ -9,8 +9,8 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/shared_string_flags.hpp"
+#include "shell/window_mode_host.hpp"
 #include "sync/path_controller.hpp"
 
 namespace browser {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/item_test_support.hpp"
+#include "browser/testing/item_test_support.hpp"
 #include "platform/foundation/archive.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -15,8 +15,8 @@
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/window_modes.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/sync_services.hpp"
 
