@@ -20,7 +20,8 @@
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/gradient_fade_view.hpp"
-#include "shell/pane_host.hpp"
+#include "shell/application_view.hpp"
+#include "shell/root_view_owner.hpp"
 #include "shell/window_mode_host.hpp"
 
 namespace browser {
@@ -214,17 +215,15 @@ void ContainerView::updateTitleBarDrawBottomDivider() {
     if (!headerBarsScroll_ || currentViewController_) titlebar_->setDrawBottomDivider(true);
 }
 
-shell::PaneHost* ContainerView::paneHost() const {
-    for (View* ancestor = superview(); ancestor; ancestor = ancestor->superview())
-        if (auto* host = dynamic_cast<shell::PaneHost*>(ancestor)) return host;
-    return nullptr;
-}
+shell::ApplicationView* ContainerView::rootView() const { return shell::ApplicationView::containing(*this); }
 
 ContainerLayoutInput ContainerView::layoutInput() const {
     const platform::DeviceProfile& profile = device();
     platform::Application& application = platform::Application::shared();
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    shell::PaneHost* host = paneHost();
+    // The window's hub keeps the keyboard's state as the root view reports it.
+    shell::ApplicationView* root = rootView();
+    shell::RootViewOwner* hub = root ? root->owner() : nullptr;
     platform::Window* inWindow = window();
 
     ContainerLayoutInput in;
@@ -239,8 +238,8 @@ ContainerLayoutInput ContainerView::layoutInput() const {
     // After the hub applied the setting its flag reads YES while the bar is hidden.
     in.statusBarShown = !shell::applicationHub().showStatusBar();
     in.statusBarHidden = application.statusBarHidden;
-    in.keyboardHeight = host ? host->keyboardHeight() : 0;
-    in.closingKeyboard = host && host->isClosingKeyboard();
+    in.keyboardHeight = hub ? hub->keyboardHeight() : 0;
+    in.closingKeyboard = hub && hub->isClosingKeyboard();
     // The title-bar part of focus mode does not apply to a single document on a tablet.
     const bool newCloudPad = in.pad && shell::isNewCloudMode(static_cast<const platform::View*>(this));
     in.fullFocus = defaults.boolean(shell::DocumentFocusModeDefaultsKey) &&

@@ -16,7 +16,7 @@
 #include "platform/ui/layer.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view.hpp"
-#include "shell/provides_padding.hpp"
+#include "shell/pane_view.hpp"
 #include "shell/refreshes_from_defaults.hpp"
 
 namespace platform {
@@ -25,8 +25,8 @@ class UIButton;
 }  // namespace platform
 
 namespace shell {
+class ApplicationView;
 class GradientFadeView;
-class PaneHost;
 }  // namespace shell
 
 namespace browser {
@@ -39,10 +39,9 @@ class Titlebar;
 class Toolbar;
 struct ContainerLayoutInput;
 
-class ContainerView : public platform::View,
+class ContainerView : public shell::PaneView,
                       public platform::TableViewDelegate,
                       public ScrollerContainer,
-                      public shell::ProvidesPadding,
                       public shell::RefreshesFromDefaults {
 public:
     // The layer keys of an installation's transition.
@@ -55,7 +54,7 @@ public:
 
     // The pane's inner margin, set by the root view's layout.
     platform::EdgeInsets padding() const override { return padding_; }
-    void setPadding(platform::EdgeInsets padding);
+    void setPadding(platform::EdgeInsets padding) override;
 
     const std::shared_ptr<Titlebar>& titlebar() const { return titlebar_; }
     const std::shared_ptr<Searchbar>& searchbar() const { return searchbar_; }
@@ -140,7 +139,8 @@ private:
     std::shared_ptr<MarginScrollView> makeMarginScrollView();
     void restoreContentDelegates();
     ContainerLayoutInput layoutInput() const;
-    shell::PaneHost* paneHost() const;
+    // The window's root view, which holds this pane.
+    shell::ApplicationView* rootView() const;
     void toggleDocumentFocusMode();
     // The messages about the content view go on to its earlier delegates.
     platform::ScrollViewDelegate* forwardee(const platform::ScrollView& scrollView) const;

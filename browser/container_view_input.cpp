@@ -17,7 +17,7 @@
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/pane_host.hpp"
+#include "shell/application_view.hpp"
 #include "shell/window_mode_host.hpp"
 
 namespace browser {
@@ -36,9 +36,9 @@ void ContainerView::doubleTapInMargin(MarginScrollView& margin, double y) {
 }
 
 void ContainerView::toggleDocumentFocusMode() {
-    shell::PaneHost* host = paneHost();
-    if (!host) return;
-    host->toggleDocumentFocusMode();
+    shell::ApplicationView* root = rootView();
+    if (!root) return;
+    root->toggleDocumentFocusMode(nullptr);
     shrinkButtons();
 }
 

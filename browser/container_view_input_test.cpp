@@ -229,11 +229,11 @@ TEST_P(ContainerSwipeTest, OneFingerSwipesEnterAndLeaveFocusMode) {
     auto* button = static_cast<Button*>(container->toolbar()->toolbarItems().front().get());
     button->pressGrow();
     const Rect bar = container->toolbar()->frame();
-    const double y = c.onToolbar ? bar.midY() : 300;
-    const double x = c.onToolbar ? bar.midX() : 8;
+    const Point start = container->convert(c.onToolbar ? Point{bar.midX(), bar.midY()} : Point{8, 300}, nullptr);
     platform::TouchInjector touches(*window, loop());
-    touches.swipe({x, y}, {c.leftward ? x - 120 : x + 120, y}, 0.2);
-    EXPECT_EQ(root->toggles, c.toggles ? 1 : 0);
+    touches.swipe(start, {c.leftward ? start.x - 120 : start.x + 120, start.y}, 0.2);
+    EXPECT_EQ(toggles, c.toggles ? 1 : 0);
+    EXPECT_EQ(platform::UserDefaults::standard().boolean(shell::DocumentFocusModeDefaultsKey), c.focusOn != c.toggles);
     // After a toggle no press feedback stays on screen.
     EXPECT_EQ(PressIndicatorView::inWindow(*window)->alpha(), c.toggles ? 0 : 1);
 }

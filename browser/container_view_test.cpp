@@ -15,6 +15,8 @@
 #include "browser/toolbar.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/table_view.hpp"
+#include "platform/ui/text_field.hpp"
+#include "platform/ui/ui_context.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "shell/gradient_fade_view.hpp"
 
@@ -235,25 +237,28 @@ TEST_F(ContainerViewTest, MarginsTakeTheContentsBounce) {
     }
 }
 
-TEST_F(ContainerViewTest, KeyboardNotificationsOfTheRootViewLayThePaneOutAgain) {
+TEST_F(ContainerViewTest, TheSoftwareKeyboardAsTheRootViewAnnouncesItLaysThePaneOutAgain) {
     install(item("A"));
     const double h = barHeight();
-    root->showKeyboard(216);
-    EXPECT_TRUE(container->needsLayout());
+    const double keyboard = platform::UiContext::current()->device().keyboardPortrait;
+    auto field = std::make_shared<platform::TextField>(Rect(0, 300, 100, 30));
+    root->addSubview(field);
+    field->becomeFirstResponder();
     settle();
+    EXPECT_EQ(hub->keyboardHeight(), keyboard);
     // The tool bar gives way; the content ends at the keyboard's top.
     EXPECT_TRUE(container->toolbar()->hidden());
-    EXPECT_EQ(container->contentWrapper()->frame(), Rect(16, 20, 343, 667 - 216 + (h + 5) - 20));
+    EXPECT_EQ(container->contentWrapper()->frame(), Rect(16, 20, 343, 667 - keyboard + (h + 5) - 20));
 
-    root->hideKeyboard();
+    field->resignFirstResponder();
     settle();
     EXPECT_FALSE(container->toolbar()->hidden());
     EXPECT_EQ(container->contentWrapper()->frame(), Rect(16, 20, 343, 647));
 
     // Out of the window, the pane no longer listens.
-    container->removeFromSuperview();
+    root->setPrimaryView(nullptr);
     settle();
-    root->showKeyboard(216);
+    field->becomeFirstResponder();
     EXPECT_FALSE(container->needsLayout());
 }
 

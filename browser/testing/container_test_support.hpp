@@ -1,8 +1,10 @@
 #pragma once
-// The fixture of the container's tests: a full-screen window on a device
-// preset, a root view that keeps the keyboard state, and a pane in it with
-// the phone padding and fixed headings of the layout's worked example, in a "LOCALDOC" window
-// whose item services remember the open items.
+// The fixture of the container's tests: a key window whose root view
+// controller keeps the keyboard state its root view reports, with a pane in
+// the root view (the only one on a phone, the document pane on a tablet), the
+// side margin of the layout's worked example and fixed headings, in a
+// "LOCALDOC" window whose item services remember the open items. It counts
+// the focus-mode toggles.
 
 #include <memory>
 #include <string>
@@ -14,12 +16,19 @@
 #include "browser/container_view.hpp"
 #include "browser/testing/item_test_support.hpp"
 #include "browser/toolbar.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/user_defaults.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
-#include "platform/ui/screen.hpp"
+#include "platform/ui/device_profile.hpp"
+#include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
+#include "shell/application_view.hpp"
+#include "shell/defaults_keys.hpp"
+#include "shell/focus_mode.hpp"
+#include "shell/testing/root_view_test_support.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
 #include "sync/path_controller.hpp"
@@ -35,15 +44,25 @@ protected:
         setMode(shell::WindowModeLocalDoc);
         // As every creator of a hub does: from now on the flag means "hidden".
         shell::applicationHub().setShowStatusBar(true);
-        const platform::Rect screen = platform::Screen::main().bounds();
-        window = std::make_shared<platform::Window>(screen);
-        root = std::make_shared<TestRootView>(screen);
-        window->addSubview(root);
-        container->setFrame(screen);
-        container->setPadding({0, 16, 0, 16});
+        platform::UserDefaults::standard().set(shell::SpaceMarginMultipleDefaultsKey, 16.0);
+        shell::setButtonFactory(std::make_shared<shell::RecordingButtonFactory>());
+
+        window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+        hub = std::make_shared<shell::RecordingRootViewController>();
+        window->setRootViewController(hub);
+        window->makeKeyAndVisible();
+        root = std::dynamic_pointer_cast<shell::ApplicationView>(hub->view());
+        if (platform::UiContext::current()->device().idiom == platform::Idiom::Pad) {
+            root->setPrimaryView(std::make_shared<shell::RecordingPane>());
+            root->setSecondaryView(container);
+        } else {
+            root->setPrimaryView(container);
+        }
         // As the worked example: the headings stay put.
         container->setHeaderBarsScroll(false);
-        root->addSubview(container);
+        focusToggles = platform::NotificationCenter::defaultCenter().observe(
+            std::string(shell::DocumentFocusModeAnimationWillStart), nullptr,
+            [this](const platform::Notification&) { ++toggles; });
         settle();
     }
 
@@ -75,9 +94,14 @@ protected:
 
     std::shared_ptr<syncing::PathController> pathController;
     std::shared_ptr<platform::Window> window;
-    std::shared_ptr<TestRootView> root;
+    std::shared_ptr<shell::RecordingRootViewController> hub;
+    std::shared_ptr<shell::ApplicationView> root;
     std::shared_ptr<ContainerView> container = std::make_shared<ContainerView>();
     std::vector<std::string> log;
+    int toggles = 0;
+
+private:
+    platform::ObserverToken focusToggles;
 };
 
 }  // namespace browser

@@ -2,8 +2,7 @@
 // Stand-ins the item-controller and container tests share: title and search
 // controllers that behave as the real ones toward their delegates, an item
 // controller that logs the container's calls, content that records margin
-// taps, a root view that keeps a keyboard state and counts focus toggles, and
-// item services over a real path controller.
+// taps, and item services over a real path controller.
 
 #include <memory>
 #include <string>
@@ -13,15 +12,11 @@
 #include "browser/content_view_services.hpp"
 #include "browser/item_services.hpp"
 #include "browser/item_view_controller.hpp"
-#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
-#include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/defaults_keys.hpp"
-#include "shell/pane_host.hpp"
 #include "sync/path_controller.hpp"
 
 namespace browser {
@@ -113,33 +108,6 @@ private:
     }
     std::string utf8Title() const { return platform::path::lastComponent(path()); }
     std::vector<std::string>* log_;
-};
-
-// The root view as a pane sees it. Its toggle flips the setting as the real one does.
-class TestRootView : public platform::View, public shell::PaneHost {
-public:
-    using View::View;
-    double keyboardHeight() const override { return keyboard; }
-    bool isClosingKeyboard() const override { return closing; }
-    void toggleDocumentFocusMode() override {
-        ++toggles;
-        platform::UserDefaults& defaults = platform::UserDefaults::standard();
-        defaults.set(shell::DocumentFocusModeDefaultsKey, !defaults.boolean(shell::DocumentFocusModeDefaultsKey));
-    }
-    // As the root view announces a keyboard change.
-    void showKeyboard(double height) {
-        keyboard = height;
-        platform::NotificationCenter::defaultCenter().post(shell::KeyboardWillShowNotification, this);
-    }
-    void hideKeyboard() {
-        keyboard = 0;
-        closing = true;
-        platform::NotificationCenter::defaultCenter().post(shell::KeyboardWillHideNotification, this);
-    }
-
-    double keyboard = 0;
-    bool closing = false;
-    int toggles = 0;
 };
 
 class TestItemServices : public ItemServices {
