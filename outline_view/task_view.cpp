@@ -12,9 +12,9 @@
 #include "platform/ui/animation.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/label.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace outline_view {
 namespace {
@@ -40,8 +40,8 @@ InitialContentOffset& initialContentOffsetSlot() {
 bool isPad() { return platform::Application::shared().device().idiom == platform::Idiom::Pad; }
 
 platform::Color paperPair() {
-    auto& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor());
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.paperColor(), theme.darkPaperColor());
 }
 
 double bottom(const Rect& rect) { return rect.origin.y + rect.size.height; }
@@ -61,10 +61,10 @@ TaskView::TaskView() {
 TaskView::~TaskView() = default;
 
 platform::Color TaskView::selectionColor() {
-    auto& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     if (platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey))
-        return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
-    return shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor());
+        return shell::dm_colorWithColorLight(theme.inkColor(), theme.darkInkColor());
+    return shell::dm_colorWithColorLight(theme.editorColor(), theme.darkEditorColor());
 }
 
 float TaskView::initialContentOffset() { return initialContentOffsetSlot().value; }
@@ -77,10 +77,10 @@ void TaskView::setPlaceholderText(const std::u16string& text) {
         return;
     }
     if (!placeHolderLabel_) {
-        auto& hub = shell::applicationHub();
+        shell::Theme& theme = shell::theme();
         placeHolderLabel_ = std::make_shared<platform::Label>();
         placeHolderLabel_->setTextColor(shell::dm_colorWithColorLight(
-            hub.inkColorByPercent(kPlaceholderInkShade), hub.darkInkColorByPercent(kPlaceholderInkShade)));
+            theme.inkColorByPercent(kPlaceholderInkShade), theme.darkInkColorByPercent(kPlaceholderInkShade)));
         placeHolderLabel_->setFont(platform::Font::boldSystem(kPlaceholderFontSize));
         placeHolderLabel_->setBackgroundColor(platform::Color::clear());
     }
