@@ -40,6 +40,9 @@
 //   HubClassSetUp (mark)        application_view_controller.cpp                 ApplicationViewController::initialize()
 //   ApplicationControllerClassSetUp (mark)  application_controller.cpp          ApplicationController::initialize()
 //   WindowModeHostSlot          window_mode_host.cpp                            setWindowModeHost, or first read
+//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (tests today)
+// browser
+//   SharedMenu                  menu_view.cpp                                   first MenuView::sharedInstance()
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset
