@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lib/textdiff/character_classes.hpp"
 #include "lib/textdiff/myers_diff.hpp"
 #include "lib/textdiff/uri_coding.hpp"
 
@@ -59,21 +60,6 @@ std::size_t lineIndex(char16_t code) {
     return code < 0xD800 ? code : static_cast<std::size_t>(code) - 0x800;
 }
 
-// The JavaScript \s class, which the published implementations score by.
-bool isWhitespace(char16_t c) {
-    switch (c) {
-    case u'\t': case u'\n': case 0x0B: case 0x0C: case u'\r': case u' ': case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
-bool isAlphanumeric(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 bool endsWithBlankLine(View text) {
     return text.ends_with(u"\n\n") || text.ends_with(u"\n\r\n");
 }
@@ -89,10 +75,10 @@ bool startsWithBlankLine(View text) {
 int semanticScore(View one, View two) {
     if (one.empty() || two.empty()) return 6;
     const char16_t char1 = one.back(), char2 = two.front();
-    const bool nonAlphanumeric1 = !isAlphanumeric(char1);
-    const bool nonAlphanumeric2 = !isAlphanumeric(char2);
-    const bool whitespace1 = nonAlphanumeric1 && isWhitespace(char1);
-    const bool whitespace2 = nonAlphanumeric2 && isWhitespace(char2);
+    const bool nonAlphanumeric1 = !detail::isAlphanumeric(char1);
+    const bool nonAlphanumeric2 = !detail::isAlphanumeric(char2);
+    const bool whitespace1 = nonAlphanumeric1 && detail::isWhitespace(char1);
+    const bool whitespace2 = nonAlphanumeric2 && detail::isWhitespace(char2);
     const bool lineBreak1 = whitespace1 && (char1 == u'\r' || char1 == u'\n');
     const bool lineBreak2 = whitespace2 && (char2 == u'\r' || char2 == u'\n');
     const bool blankLine1 = lineBreak1 && endsWithBlankLine(one);
@@ -572,7 +558,10 @@ std::size_t DiffMatchPatch::diff_xIndex(const std::vector<Diff>& diffs, std::siz
         lastChars1 = chars1;
         lastChars2 = chars2;
     }
-    // A location inside a deletion maps to where the deletion was.
+    // A location inside a deletion maps to where the deletion was; so does
+    // one past the end of a text that ends in a deletion, as the reference
+    // has it: the end of the new text, not beyond it.
+    if (x == diffs.size() && x != 0) --x;
     if (x != diffs.size() && diffs[x].operation == Operation::Delete) return lastChars2;
     return lastChars2 + (loc - lastChars1);
 }
@@ -819,7 +808,10 @@ std::vector<Patch> DiffMatchPatch::patch_make(View text1, const std::vector<Diff
                 patch.diffs.push_back(diff);
                 patch.length1 += length;
                 patch.length2 += length;
-            } else if (length >= 2 * margin && !patch.diffs.empty()) {
+            }
+            // An equality of exactly 2 * margin is both: it ends the patch
+            // that now holds it.
+            if (length >= 2 * margin && !patch.diffs.empty()) {
                 // Time for a new patch.
                 addContext(patch, prepatchText, Patch_Margin, Match_MaxBits);
                 patches.push_back(std::move(patch));

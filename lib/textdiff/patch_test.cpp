@@ -100,6 +100,15 @@ TEST(PatchMake, KnownResults) {
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(diffs)), expected);
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(kFox, diffs)), expected);
 
+    // An equality of exactly 2 * Patch_Margin between two edits stays in
+    // the first patch, which then ends there; one char longer, it does not
+    // join the first patch at all.
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(letters, u"abCdefghijkLmnopqrstuvwxyz0123456789")),
+              u"@@ -1,15 +1,15 @@\n ab\n-c\n+C\n defghijk\n lmno\n@@ -8,9 +8,9 @@\n hijk\n-l\n+L\n mnop\n");
+    EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(letters, u"abCdefghijklMnopqrstuvwxyz0123456789")),
+              u"@@ -1,7 +1,7 @@\n ab\n-c\n+C\n defg\n@@ -9,9 +9,9 @@\n ijkl\n-m\n+M\n nopq\n");
+
     // Long repeated text: the context grows until it is unique.
     const std::u16string text1 = repeat(u"abcdef", 100);
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(text1, text1 + u"123")),
