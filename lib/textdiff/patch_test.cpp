@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -136,6 +140,51 @@ TEST(PatchSplitMax, KnownResults) {
         dmp.patch_splitMax(patches);
         EXPECT_EQ(DiffMatchPatch::patch_toText(patches), c.expected);
     }
+}
+
+// Runs work in a child process that must end within a few seconds: the
+// settings below would loop forever without their guards, as they do in the
+// reference. A fatal failure when it does not, so that the caller stops
+// before running it in-process.
+template <typename Work>
+void endsInTime(Work work) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EXIT(
+        {
+            alarm(10);
+            work();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PatchGuards, SplittingWithNoRoomBetweenTheContextsLeavesThePatches) {
+    // A piece of at most Match_MaxBits holding 2 * Patch_Margin of context
+    // has no room for the patch's own text.
+    for (const auto& [maxBits, margin] : {std::pair{8, 4}, std::pair{6, 4}, std::pair{4, 4}}) {
+        DiffMatchPatch dmp;
+        dmp.Match_MaxBits = maxBits;
+        dmp.Patch_Margin = margin;
+        const Patches patches = dmp.patch_make(kFox, kFoxChanged);
+        ASSERT_NO_FATAL_FAILURE(endsInTime([&] {
+            Patches split = patches;
+            dmp.patch_splitMax(split);
+        }));
+        Patches split = patches;
+        dmp.patch_splitMax(split);
+        EXPECT_EQ(split, patches) << maxBits << ", " << margin;
+    }
+}
+
+TEST(PatchGuards, ContextWithoutMarginStopsGrowing) {
+    // The empty text of an insertion occurs everywhere: a margin of 0 can
+    // never make it unique.
+    DiffMatchPatch dmp;
+    dmp.Patch_Margin = 0;
+    ASSERT_NO_FATAL_FAILURE(endsInTime([&] { (void)dmp.patch_make(u"abcabc", u"abXcabc"); }));
+    const Patches patches = dmp.patch_make(u"abcabc", u"abXcabc");
+    EXPECT_EQ(DiffMatchPatch::patch_toText(patches), u"@@ -2,0 +3 @@\n+X\n");
+    EXPECT_EQ(dmp.patch_apply(patches, u"abcabc").text, u"abXcabc");
 }
 
 TEST(PatchAddPadding, KnownResults) {
