@@ -142,6 +142,10 @@ private:
     Clock::time_point defaultDeadline() const;
     std::vector<Diff> diff_lineMode(std::u16string_view text1, std::u16string_view text2,
                                     Clock::time_point deadline) const;
+    // The patches of diffs that turn text1 from `offset` on into text2 from
+    // `offset` on; the texts before offset are equal.
+    std::vector<Patch> makePatches(std::u16string_view text1, std::u16string_view text2,
+                                   const std::vector<Diff>& diffs, std::size_t offset) const;
 };
 
 }  // namespace textdiff

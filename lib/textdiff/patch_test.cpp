@@ -119,6 +119,59 @@ TEST(PatchMake, KnownResults) {
               u"@@ -573,28 +573,31 @@\n cdefabcdefabcdefabcdefabcdef\n+123\n");
 }
 
+TEST(PatchMake, FromTwoTextsEqualsFromTheirWholeDiff) {
+    // patch_make of two texts diffs only around what changed; its patches
+    // must be those of the diff of the whole texts. Long texts with edits
+    // next to runs that repeat (where the clean-ups slide edits far), edits
+    // near either end, and edits far apart.
+    std::mt19937 random(20'106);
+    auto pick = [&](std::size_t bound) { return bound == 0 ? 0 : random() % bound; };
+    const std::vector<std::u16string> pieces = {u"- task @due(2027-01-10)\n", u"\tnote.\n", u"Project:\n", u"ab",
+                                                u"a", u"\n", u" ", u"- x\n", u"word ", u"\n\n", u"aab"};
+    auto piece = [&] { return pieces[pick(pieces.size())]; };
+    DiffMatchPatch dmp;
+    dmp.Diff_Timeout = 1000;
+    for (int round = 0; round < 400; ++round) {
+        std::u16string before;
+        const std::size_t size = 1000 + pick(20'000);
+        while (before.size() < size) {
+            // Now and then a long run of one piece.
+            const std::u16string chosen = piece();
+            for (std::size_t times = pick(4) == 0 ? 1 + pick(300) : 1; times > 0; --times) before += chosen;
+        }
+        std::u16string after = before;
+        if (pick(3) == 0) {
+            // A change, then an insertion of a run's period just before
+            // the run: the clean-up slides the insertion through the run.
+            std::u16string period;
+            for (std::size_t n = 1 + pick(3); n > 0; --n) period += u"ab\n "[pick(4)];
+            std::u16string run;
+            for (std::size_t n = pick(4) == 0 ? 2000 + pick(2000) : 20 + pick(300); n > 0; --n) run += period;
+            const std::size_t at = pick(before.size() + 1);
+            const std::u16string between = before.substr(at, pick(6));
+            const std::u16string rest = before.substr(at + between.size());
+            after = before.substr(0, at) + u"d" + between + period + run + rest;
+            before = before.substr(0, at) + u"c" + between + run + rest;
+        }
+        for (std::size_t edits = pick(4); edits > 0; --edits) {
+            std::size_t at = pick(after.size() + 1);
+            if (pick(4) == 0) at = pick(2) == 0 ? pick(30) : after.size() - std::min(after.size(), pick(30));
+            const std::size_t removed = std::min(after.size() - at, pick(3) == 0 ? pick(80) : pick(5));
+            std::u16string inserted;
+            for (std::size_t n = pick(4); n > 0; --n) inserted += piece();
+            after.replace(at, removed, inserted);
+        }
+        std::vector<Diff> diffs = dmp.diff_main(before, after);
+        if (diffs.size() > 2) {
+            DiffMatchPatch::diff_cleanupSemantic(diffs);
+            dmp.diff_cleanupEfficiency(diffs);
+        }
+        ASSERT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(before, after)),
+                  DiffMatchPatch::patch_toText(dmp.patch_make(before, diffs)))
+            << round;
+    }
+}
+
 TEST(PatchSplitMax, KnownResults) {
     struct Case {
         std::u16string text1, text2, expected;
