@@ -43,23 +43,54 @@ struct JoinedText {
         return text;
     }
 
-    // Whether pattern occurs at two places or more.
-    bool occursTwice(View pattern) const {
+    // Whether pattern, which the text holds at `own`, occurs at another place
+    // too. Looked for outward from own in growing steps: a pattern that
+    // repeats is mostly found near, and only a unique one costs a full pass.
+    bool occursElsewhere(View pattern, std::size_t own) const {
         if (pattern.empty()) return size() > 0;
-        int count = 0;
-        auto counted = [&](std::size_t) { return ++count < 2; };
-        detail::forEachOccurrence(head, pattern, counted);
-        if (count < 2) detail::forEachOccurrence(tail, pattern, counted);
-        if (count < 2 && pattern.size() > 1 && !head.empty() && !tail.empty()) {
-            // The places that start in head and end in tail.
-            const std::size_t fromHead = std::min(head.size(), pattern.size() - 1);
-            std::u16string seam(head.substr(head.size() - fromHead));
-            seam += tail.substr(0, std::min(tail.size(), pattern.size() - 1));
-            detail::forEachOccurrence(seam, pattern, [&](std::size_t position) {
-                return position >= fromHead || counted(position);
-            });
+        if (pattern.size() > size()) return false;
+        const std::size_t lastStart = size() - pattern.size();
+        std::size_t low = own, high = own + 1;  // the starts looked at: [low, high)
+        for (std::size_t step = 4096; low > 0 || high <= lastStart; step *= 2) {
+            if (high <= lastStart) {
+                const std::size_t to = std::min(lastStart + 1, high + step);
+                if (startsIn(pattern, high, to)) return true;
+                high = to;
+            }
+            if (low > 0) {
+                const std::size_t from = low > step ? low - step : 0;
+                if (startsIn(pattern, from, low)) return true;
+                low = from;
+            }
         }
-        return count >= 2;
+        return false;
+    }
+
+private:
+    // Whether pattern occurs at a start in [from, to); to is at most
+    // size() - pattern.size() + 1.
+    bool startsIn(View pattern, std::size_t from, std::size_t to) const {
+        const std::size_t m = pattern.size(), h = head.size();
+        bool found = false;
+        auto stop = [&](std::size_t) {
+            found = true;
+            return false;
+        };
+        // Within head.
+        if (h >= m && from < h - m + 1) {
+            const std::size_t end = std::min(to, h - m + 1);
+            detail::forEachOccurrence(head.substr(from, end - from + m - 1), pattern, stop);
+        }
+        // Within tail.
+        if (!found && to > h) {
+            const std::size_t begin = std::max(from, h);
+            detail::forEachOccurrence(tail.substr(begin - h, to - begin + m - 1), pattern, stop);
+        }
+        // From head into tail.
+        const std::size_t seamBegin = std::max(from, h + 1 > m ? h + 1 - m : 0), seamEnd = std::min(to, h);
+        if (!found && seamBegin < seamEnd && !tail.empty())
+            detail::forEachOccurrence(substr(seamBegin, seamEnd + m - 1), pattern, stop);
+        return found;
     }
 };
 
@@ -76,7 +107,8 @@ void addContext(Patch& patch, const JoinedText& text, int patchMargin, int match
     std::size_t padding = 0;
     std::u16string pattern = slice(0);
     // The length first: a pattern as long as a match can be is not looked for.
-    while (static_cast<std::ptrdiff_t>(pattern.size()) < longest && text.occursTwice(pattern)) {
+    while (static_cast<std::ptrdiff_t>(pattern.size()) < longest &&
+           text.occursElsewhere(pattern, start2 >= padding ? start2 - padding : 0)) {
         std::u16string wider = slice(padding + margin);
         if (wider.size() == pattern.size()) break;  // the whole text already, or no margin to widen by
         padding += margin;
