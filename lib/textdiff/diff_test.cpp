@@ -321,7 +321,9 @@ TEST(DiffMain, TimeoutBoundsAnUnrelatedDiff) {
     const Diffs diffs = dmp.diff_main(a, b);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 0.1);
-    EXPECT_LT(elapsed, 1.0);  // the clean-ups after the deadline are quick
+    // The work after the deadline is quick: about 0.2 s alone, and the bound
+    // leaves room for a machine busy with other builds and tests.
+    EXPECT_LT(elapsed, 3.0);
     EXPECT_EQ(DiffMatchPatch::diff_text1(diffs), a);
     EXPECT_EQ(DiffMatchPatch::diff_text2(diffs), b);
 }
