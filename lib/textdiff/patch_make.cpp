@@ -140,7 +140,7 @@ std::optional<std::size_t> slideReach(View equal, std::size_t longestEdit) {
     // Z-array of the window: z[p] is the length of the common prefix of
     // the window and the window from p on; a period p runs for p + z[p].
     const std::size_t window = std::min(equal.size(), 4 * longestEdit + 4096);
-    std::vector<std::size_t> z(window, 0);
+    std::vector<std::size_t> z(std::min(window, longestEdit + 1), 0);
     std::size_t reach = 0;
     for (std::size_t p = 1, left = 0, right = 0; p < window && p <= longestEdit; ++p) {
         std::size_t length = p < right ? std::min(right - p, z[p - left]) : 0;

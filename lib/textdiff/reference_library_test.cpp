@@ -118,7 +118,6 @@ std::vector<std::string> ourResults(const Case& c) {
             encode(applied.text),
             flags,
             "0",  // ours keeps every edit inside the text
-
             match ? std::to_string(*match) : "-1"};
 }
 
@@ -134,9 +133,10 @@ public:
     Case next() {
         Case c;
         // One case in ten is a document of a few thousand characters with
-        // a few small edits, where the equalities around the edits are long.
+        // a few small edits, where the equalities around the edits are long
+        // (and, made of repeats, where edits slide far).
         const bool document = pick(10) == 0;
-        const int kind = document ? kOutline : static_cast<int>(pick(5));
+        const int kind = document ? (pick(2) == 0 ? kOutline : kRepeats) : static_cast<int>(pick(5));
         c.text1 = text(kind, document ? 2000 + pick(8000) : pick(2) == 0 ? pick(40) : pick(600));
         c.text2 = edited(kind, c.text1, 1 + pick(document ? 3 : 5));
         switch (pick(4)) {
@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    static constexpr int kOutline = 2;
+    static constexpr int kOutline = 2, kRepeats = 4;
 
     std::size_t pick(std::size_t bound) { return bound == 0 ? 0 : random_() % bound; }
 
