@@ -354,7 +354,9 @@ TEST(DiffMain, LineModeHandlesMoreLinesThanSixteenBitCodes) {
     // line diff's overlap step may leave empty deletions, as elsewhere).
     std::size_t insertions = 0;
     for (const Diff& diff : diffs) {
-        if (diff.operation == Operation::Delete) EXPECT_EQ(diff.text, u"");
+        if (diff.operation == Operation::Delete) {
+            EXPECT_EQ(diff.text, u"");
+        }
         if (diff.operation == Operation::Insert) {
             EXPECT_EQ(diff.text, u" changed");
             ++insertions;
