@@ -23,7 +23,7 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/ui/device_profile.hpp"
-#include "settings/app_lock_services.hpp"
+#include "settings/lock/app_lock_services.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/sync_alert_presenter.hpp"

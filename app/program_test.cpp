@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/ui/application.hpp"
 #include "shell/application_controller.hpp"

@@ -1,9 +1,9 @@
 #include "browser/bar.hpp"
 
-#include "platform/ui/geometry/rounding.hpp"
+#include "platform/geometry/rounding.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace browser {
 

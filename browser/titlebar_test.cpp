@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "browser/bar_test_support.hpp"
-#include "platform/graphics/bitmap_context.hpp"
+#include "browser/testing/bar_test_support.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
+#include "support/shared_string_flags.hpp"
 
 namespace browser {
 namespace {
@@ -158,9 +158,9 @@ TEST_F(PadTitlebarTest, SingleDocumentLeftButtonStartsAtTheEdgeOnATablet) {
 // With scenes, the mode is the one of the bar's own window.
 class SceneModes : public shell::WindowModeHost {
 public:
-    const void* newCloudView = nullptr;
+    const platform::View* newCloudView = nullptr;
     bool usesScenes() const override { return true; }
-    std::optional<std::string> sceneWindowMode(const void* view) const override {
+    std::optional<std::string> sceneWindowMode(const platform::View* view) const override {
         return std::string(view == newCloudView ? shell::WindowModeNewCloud : shell::WindowModeLocalDoc);
     }
 };
@@ -170,7 +170,7 @@ TEST_F(TitlebarTest, WithScenesTheBarsOwnWindowDecides) {
     shell::setWindowModeHost(modes);
     setNewCloud();   // the single-window global no longer counts
     EXPECT_EQ(titleFrame(), Rect(42, 0, 316, 44));
-    modes->newCloudView = static_cast<const platform::View*>(bar.get());
+    modes->newCloudView = bar.get();
     EXPECT_EQ(titleFrame(), Rect(82, 0, 236, 44));
 }
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "browser/bar_test_support.hpp"
+#include "browser/testing/bar_test_support.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/layer.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/icon_badge.hpp"
-#include "model/outline_shape_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"

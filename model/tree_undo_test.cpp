@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/textdiff/diff_match_patch.hpp"
-#include "model/outline_shape_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"

@@ -16,9 +16,9 @@
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/snapshot_fade.hpp"
-#include "shell/support/logger.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/logger.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/window_modes.hpp"
 
 namespace shell {
 namespace {

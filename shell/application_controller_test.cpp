@@ -22,7 +22,7 @@
 #include "platform/ui/view.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/snapshot_fade.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 
 namespace shell {
 namespace {

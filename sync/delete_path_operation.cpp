@@ -4,8 +4,8 @@
 
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/text.hpp"
-#include "shell/support/logger.hpp"
-#include "shell/support/string_helpers.hpp"
+#include "support/logger.hpp"
+#include "support/string_helpers.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_client.hpp"
 

@@ -13,9 +13,8 @@
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
-#include "shell/support/logger.hpp"
-#include "shell/support/string_helpers.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/logger.hpp"
+#include "support/string_helpers.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/file_system_helpers.hpp"
 #include "sync/keychain_manager.hpp"
@@ -315,7 +314,7 @@ void PathController::setOpenFolderPath(std::optional<std::string> localPath) {
         return;
     }
     // A view in no window counts as full screen, so without a ui the document stays.
-    if (ui_ && !ui_->windowIsFullScreen() && ui_->windowMode() == shell::WindowModeLocalDoc) setOpenFilePath(std::nullopt);
+    if (ui_ && !ui_->windowIsFullScreen() && ui_->windowIsInLocalDocMode()) setOpenFilePath(std::nullopt);
 }
 
 void PathController::setOpenFilePath(std::optional<std::string> localPath) {

@@ -13,7 +13,6 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
-#include "shell/support/window_modes.hpp"
 #include "sync/shadow_store.hpp"
 
 namespace syncing {
@@ -38,7 +37,7 @@ public:
     int endedEditing = 0;
     Idiom idiom() const override { return deviceIdiom; }
     bool windowIsFullScreen() const override { return fullScreen; }
-    std::optional<std::string> windowMode() const override { return mode; }
+    bool windowIsInLocalDocMode() const override { return mode == "LOCALDOC"; }
     void endTextEditing() override { ++endedEditing; }
 };
 

@@ -4,7 +4,7 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/text_file.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_client.hpp"

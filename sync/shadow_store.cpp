@@ -9,7 +9,7 @@
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/text.hpp"
-#include "shell/support/logger.hpp"
+#include "support/logger.hpp"
 
 namespace syncing {
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
-#include "shell/support/string_helpers.hpp"
+#include "support/string_helpers.hpp"
 
 namespace syncing {
 namespace {

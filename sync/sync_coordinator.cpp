@@ -10,7 +10,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/path_controller.hpp"
 

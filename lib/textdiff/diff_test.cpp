@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
-#include "lib/textdiff/test_printers.hpp"
+#include "lib/textdiff/testing/test_printers.hpp"
 
 namespace textdiff {
 namespace {

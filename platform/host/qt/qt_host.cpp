@@ -13,7 +13,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/fontconfig_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
-#include "platform/graphics/qt_text_engine.hpp"
+#include "platform/graphics/qt/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"

@@ -19,7 +19,7 @@
 
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/navigation_controller.hpp"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
 
 namespace platform {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/bitmap_context.hpp"
-#include "platform/graphics/qt_image.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
+#include "platform/graphics/qt/qt_image.hpp"
 #include "platform/host/qt/input_mapping.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
