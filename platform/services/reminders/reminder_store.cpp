@@ -51,7 +51,7 @@ ReminderStore::ReminderStore() : ReminderStore(path::append(context().container(
 
 ReminderStore::ReminderStore(std::string filePath) : filePath_(std::move(filePath)), loop_(context().runLoop()) {
     load();
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     timer_ = loop_.scheduleTimer(kFileCheckInterval, true, [this, alive](Timer&) {
         if (!alive.expired()) refresh();
     });
@@ -242,7 +242,7 @@ Result<void> ReminderStore::write() {
 void ReminderStore::postChanged() {
     if (notificationQueued_) return;
     notificationQueued_ = true;
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     loop_.post([this, alive] {
         if (alive.expired()) return;
         notificationQueued_ = false;

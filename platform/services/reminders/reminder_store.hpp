@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/services/reminders/reminder.hpp"
 #include "platform/services/reminders/reminder_calendar.hpp"
 #include "platform/services/reminders/reminders_file.hpp"
@@ -109,7 +110,7 @@ private:
     bool notificationQueued_ = false;
     std::string defaultCalendarId_ = RemindersFile::makeIdentifier();
     std::shared_ptr<Timer> timer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LifetimeToken alive_;
 };
 
 }  // namespace platform
