@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/foundation/identity.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -112,7 +113,8 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     installDeviceBiometry(*profile, options.biometryAnswer);
     BannerNotificationPresenter::install(*host->context_);
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
-    host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_);
+    std::string name = options.applicationName.empty() ? processName() : options.applicationName;
+    host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_, std::move(name));
     host->options_ = std::move(options);
     return host;
 }

@@ -35,6 +35,7 @@ public:
         BiometricAnswer biometryAnswer = BiometricAnswer::Success;   // how biometric prompts are answered
         std::string containerRoot;        // empty: the default container
         std::string resourcesDir;         // the bundle's folder
+        std::string applicationName;      // in every window's title; empty: the executable's name
         // What the host does not read itself, in order, for the app.
         std::vector<std::string> otherArguments;
     };
