@@ -116,6 +116,17 @@ QString shownText(QString text) {
     return text;
 }
 
+// A block's text as read: blanks at a line's end are never seen.
+QString readText(const QString& text) {
+    QStringList lines = shownText(text).split(u'\n');
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\t')) --end;
+        line.truncate(end);
+    }
+    return lines.join(u'\n');
+}
+
 }  // namespace
 
 RichTextLayout QtRichTextEngine::layOutHTML(std::u16string_view html, const RichTextDefaults& defaults,
@@ -147,7 +158,7 @@ RichTextLayout QtRichTextEngine::layOutHTML(std::u16string_view html, const Rich
         if (!lines) continue;
         const QString marker = block.textList() ? listMarker(*block.textList(), block) : QString();
         if (block != document.begin()) plain += u'\n';
-        plain += marker.isEmpty() ? shownText(block.text()) : marker + u' ' + shownText(block.text());
+        plain += marker.isEmpty() ? readText(block.text()) : marker + u' ' + readText(block.text());
 
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
