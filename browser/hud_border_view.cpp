@@ -1,8 +1,8 @@
 #include "browser/hud_border_view.hpp"
 
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/rounded_rect.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 
@@ -11,8 +11,8 @@ using platform::Rect;
 namespace {
 
 platform::Color inkByPercent(double fraction) {
-    shell::ApplicationViewController& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.inkColorByPercent(fraction), hub.darkInkColorByPercent(fraction));
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.inkColorByPercent(fraction), theme.darkInkColorByPercent(fraction));
 }
 
 }  // namespace

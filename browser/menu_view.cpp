@@ -7,9 +7,9 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/text_layout.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 
@@ -69,9 +69,9 @@ std::shared_ptr<TableViewCell> MenuView::makeItemCell() {
     auto cell = std::make_shared<TableViewCell>(platform::CellStyle::Default, kCellIdentifier);
     cell->setSelectedBackgroundView(std::make_shared<platform::View>());
     auto press = std::make_shared<platform::LongPressGestureRecognizer>();
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     press->action = [this, alive](platform::GestureRecognizer& recognizer) {
-        if (alive.lock()) handleLongPress(recognizer);
+        if (!alive.expired()) handleLongPress(recognizer);
     };
     cell->addGestureRecognizer(press);
     return cell;
@@ -106,7 +106,7 @@ void MenuView::didClose() {
 
 void MenuView::refreshFromDefaults() {
     HUDBackgroundView::refreshFromDefaults();
-    table_->rowHeight = std::trunc(shell::applicationHub().leading() * 1.3);
+    table_->rowHeight = std::trunc(shell::theme().leading() * 1.3);
     table_->reloadData();
     setNeedsLayout();
 }
@@ -117,7 +117,7 @@ double MenuView::rowHeight(const MenuViewItem& item) const {
 }
 
 void MenuView::layoutSubviews() {
-    const platform::Font font = shell::applicationHub().font();
+    const platform::Font font = shell::theme().font();
     double width = 0, height = 0;
     for (const auto& item : items_) {
         double itemWidth = platform::measureLine(item->text, font).width +
@@ -146,10 +146,10 @@ std::shared_ptr<TableViewCell> MenuView::cell(TableView& table, IndexPath path) 
         return separator;
     }
 
-    shell::ApplicationViewController& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     platform::Label& label = cell->textLabel();
-    label.setFont(hub.font());
+    label.setFont(theme.font());
     label.setNumberOfLines(kMaximumLines);
     label.setAdjustsFontSizeToFitWidth(true);
     label.setText(item.text);
@@ -159,15 +159,15 @@ std::shared_ptr<TableViewCell> MenuView::cell(TableView& table, IndexPath path) 
 
     const bool inkTint = platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey);
     const platform::Color accent =
-        inkTint ? pair(hub.inkColor(), hub.darkInkColor()) : pair(hub.editorColor(), hub.darkEditorColor());
+        inkTint ? pair(theme.inkColor(), theme.darkInkColor()) : pair(theme.editorColor(), theme.darkEditorColor());
     if (const auto& selected = cell->selectedBackgroundView()) selected->setBackgroundColor(accent);
     cell->setTintColor(accent);
     if (item.enabled) {
-        label.setTextColor(pair(hub.inkColor(), hub.darkInkColor()));
-        label.setHighlightedTextColor(pair(hub.paperColor(), hub.darkPaperColor()));
+        label.setTextColor(pair(theme.inkColor(), theme.darkInkColor()));
+        label.setHighlightedTextColor(pair(theme.paperColor(), theme.darkPaperColor()));
         cell->selectionStyle = platform::SelectionStyle::Default;
     } else {
-        label.setTextColor(pair(hub.inkColorByPercent(0.5), hub.darkInkColorByPercent(0.5)));
+        label.setTextColor(pair(theme.inkColorByPercent(0.5), theme.darkInkColorByPercent(0.5)));
         cell->selectionStyle = platform::SelectionStyle::None;
     }
     const bool chosen = std::find(selectedItems_.begin(), selectedItems_.end(), items_[path.row]) != selectedItems_.end();

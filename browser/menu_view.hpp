@@ -12,6 +12,7 @@
 
 #include "browser/hud_background_view.hpp"
 #include "browser/menu_view_item.hpp"
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/table_view.hpp"
 
@@ -75,7 +76,7 @@ private:
     std::weak_ptr<void> target_;
     Action action_, longPressAction_;
     std::size_t longPressItemIndex_ = 0;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    platform::LifetimeToken alive_;
 };
 
 }  // namespace browser

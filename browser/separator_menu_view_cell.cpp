@@ -1,7 +1,7 @@
 #include "browser/separator_menu_view_cell.hpp"
 
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 
@@ -13,13 +13,13 @@ SeparatorMenuViewCell::SeparatorMenuViewCell() : TableViewCell(platform::CellSty
 }
 
 void SeparatorMenuViewCell::draw(platform::Context& context, platform::Rect) {
-    shell::ApplicationViewController& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     const platform::Rect b = bounds();
     platform::Path line;
     line.moveTo({b.minX() + 1, b.midY()});
     line.lineTo({b.maxX() - 1, b.midY()});
-    context.strokePath(line, shell::dm_colorWithColorLight(hub.inkColorByPercent(0.3), hub.darkInkColorByPercent(0.3)),
-                       1);
+    context.strokePath(
+        line, shell::dm_colorWithColorLight(theme.inkColorByPercent(0.3), theme.darkInkColorByPercent(0.3)), 1);
 }
 
 }  // namespace browser

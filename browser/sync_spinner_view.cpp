@@ -4,9 +4,9 @@
 
 #include "platform/graphics/appearance.hpp"
 #include "platform/graphics/image.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/image_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace syncing {
 
@@ -27,9 +27,9 @@ SyncSpinnerView::SyncSpinnerView() {
 
 void SyncSpinnerView::refreshFromDefaults() {
     platform::AppearanceScope scope(appearance());
-    shell::ApplicationViewController& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     platform::Color tint =
-        shell::dm_colorWithColorLight(hub.inkColorByPercent(kInkFraction), hub.darkInkColorByPercent(kInkFraction));
+        shell::dm_colorWithColorLight(theme.inkColorByPercent(kInkFraction), theme.darkInkColorByPercent(kInkFraction));
     // Tinting keeps only each frame's alpha, so re-tinting tinted frames is exact.
     std::vector<platform::Image> tinted;
     tinted.reserve(animationImages.size());

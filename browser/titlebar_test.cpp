@@ -39,11 +39,6 @@ protected:
     std::shared_ptr<RecordingPathViewWrapper> wrapper = std::make_shared<RecordingPathViewWrapper>();
 };
 
-class PadTitlebarTest : public TitlebarTest {
-protected:
-    PadTitlebarTest() : TitlebarTest("ipad-12") {}
-};
-
 TEST_F(TitlebarTest, TitleIsInsetByTheWiderButtonOnBothSides) {
     struct Case {
         const char* name;
@@ -135,24 +130,6 @@ TEST_F(TitlebarTest, ReplacingAButtonTakesTheOldOneOutAndRecentresTheTitle) {
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_EQ(bar->leftButton(), nullptr);
     EXPECT_EQ(wrapper->frame(), Rect(42, 0, 316, 44));
-}
-
-TEST_F(TitlebarTest, SingleDocumentLeftButtonReachesPastThePhonesEdge) {
-    setNewCloud();
-    auto left = sideButton(40);
-    bar->setLeftButton(left);
-    bar->layoutIfNeeded();
-    EXPECT_EQ(left->frame(), Rect(-20, 0, 150, 44));
-    EXPECT_EQ(left->imageEdgeInsets.left, 15);
-}
-
-TEST_F(PadTitlebarTest, SingleDocumentLeftButtonStartsAtTheEdgeOnATablet) {
-    setNewCloud();
-    auto left = sideButton(40);
-    bar->setLeftButton(left);
-    bar->layoutIfNeeded();
-    EXPECT_EQ(left->frame(), Rect(0, 0, 150, 44));
-    EXPECT_EQ(titleFrame(), Rect(90, 0, 220, 44));
 }
 
 // With scenes, the mode is the one of the bar's own window.

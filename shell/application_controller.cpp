@@ -254,7 +254,7 @@ void ApplicationController::didEnterBackground() {
     if (device().multitasking) {
         reenteringForeground_ = false;
         if (backgroundTaskIdentifier_ != platform::kInvalidBackgroundTask) endBackgroundTask();
-        std::weak_ptr<int> alive = alive_;
+        auto alive = alive_.watch();
         // When the time runs out the sync stops and the task ends, so the process is not killed.
         backgroundTaskIdentifier_ = platform::Application::shared().beginBackgroundTask([this, alive] {
             if (alive.expired()) return;
@@ -263,7 +263,7 @@ void ApplicationController::didEnterBackground() {
             endBackgroundTask();
         });
         platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
     }
 
     platform::UserDefaults::standard().synchronize();
@@ -276,7 +276,7 @@ void ApplicationController::checkForFinishedBackgroundSync() {
     if (backgroundTaskIdentifier_ == platform::kInvalidBackgroundTask) return;
     if (services_.sync && services_.sync->isSyncInProgress() && !reenteringForeground_) {
         platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
         return;
     }
     endBackgroundTask();

@@ -68,11 +68,11 @@ ApplicationView::ApplicationView(Rect frame) : View(frame), focusMode_(*this) {
     refreshFromDefaults();
 
     ButtonFactory& buttons = buttonFactory();
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     hideKeyboardButton_ = buttons.buttonWithImage(
         platform::Image::named(kHideKeyboardImage), platform::localized(u"Hide Keyboard"), std::nullopt,
         [this, alive](platform::Control&) {
-            if (!alive.lock()) return;
+            if (alive.expired()) return;
             if (RootViewOwner* controller = owner()) controller->hideKeyboard();
         },
         {});
@@ -149,9 +149,9 @@ void ApplicationView::beginKeyboardAnimation(double duration, int curve) {
     animation::setBeginsFromCurrentState(true);
     animation::setDuration(duration);
     animation::setCurve(curveOf(curve));
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     animation::setDelegate({}, [this, alive](std::string_view, bool, void*) {
-        if (alive.lock()) keyboardAnimationEnded();
+        if (!alive.expired()) keyboardAnimationEnded();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/view.hpp"
@@ -98,7 +99,7 @@ private:
     double keyboardHeight_ = 0;
     std::int64_t ignoreCount_ = 0;
     platform::ObserverToken showObserver_, hideObserver_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    platform::LifetimeToken alive_;
 };
 
 }  // namespace shell

@@ -34,12 +34,12 @@ void FocusMode::toggle() {
     namespace animation = platform::animation;
     // A single document on a tablet always shows in focus mode, with no way out of it here.
     const bool singleDocumentPad = inSingleDocumentPadWindow();
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     if (!button_ && !singleDocumentPad) {
         button_ = buttonFactory().buttonWithImage(
             std::nullopt, u"", std::nullopt,
             [this, alive](platform::Control&) {
-                if (alive.lock()) root_.toggleDocumentFocusMode();
+                if (!alive.expired()) root_.toggleDocumentFocusMode();
             },
             {});
         button_->setAlpha(kButtonAlpha);
@@ -58,7 +58,7 @@ void FocusMode::toggle() {
     animation::setBeginsFromCurrentState(true);
     animation::setDuration(kAnimationDuration);
     animation::setDelegate({}, [this, alive](std::string_view, bool, void*) {
-        if (alive.lock())
+        if (!alive.expired())
             platform::NotificationCenter::defaultCenter().post(DocumentFocusModeAnimationDidStop, &root_);
     });
     RootViewOwner* owner = root_.owner();

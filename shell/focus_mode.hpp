@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/ui/ui_button.hpp"
 
 namespace shell {
@@ -44,7 +45,7 @@ private:
 
     ApplicationView& root_;
     std::shared_ptr<platform::UIButton> button_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    platform::LifetimeToken alive_;
 };
 
 }  // namespace shell

@@ -23,8 +23,8 @@
 #include "sync/folder_sync_path_operation.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
-#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
+#include "tools/dropbox-server/testing/local_sign_in.hpp"
 
 namespace syncing {
 namespace {
@@ -78,31 +78,15 @@ protected:
         controller->syncQueues().cancelAll();
         runUntilIdle();
         if (platform::DropboxClient::shared()) platform::DropboxClient::shutdown();
-        browser_.waitForAll();
+        signIn.waitForBrowser();
         server.stop();
     }
 
     void link() {
         ASSERT_TRUE(server.start());
-        platform::DropboxConfig config;
-        config.appKey = "test-app-key";
-        config.apiBase = config.contentBase = config.oauthBase = server.baseUrl();
-        config.keychainService = "RellumoCoordinatorTest";
-        config.openURL = [this](const std::string& url) { browse(url); };
-        config.deliverRedirect = [this](const std::string& url) {
-            EXPECT_TRUE(platform::DropboxClient::shared()->handleRedirect(url, [this](bool ok) { linked = ok; }));
-        };
-        platform::DropboxClient::setup(config);
-        ASSERT_TRUE(platform::DropboxClient::shared()->startLink().ok());
-        ASSERT_TRUE(loop().runUntil([&] { return linked.has_value(); }, 30));
-        ASSERT_TRUE(linked.value_or(false));
+        platform::DropboxClient::setup(signIn.config());
+        ASSERT_TRUE(signIn.link());
         ASSERT_TRUE(coordinator->isLinked());
-    }
-
-    // The user's browser approves the sign-in and follows the redirect to the loopback listener.
-    void browse(const std::string& url) {
-        loop().beginExternalWork();
-        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     // The local paths of the folder syncs waiting or running.
@@ -123,16 +107,13 @@ protected:
     bool onServer(const std::string& relative) { return server.entry("/Rellumo/" + relative).has_value(); }
 
     tools::DropboxServer server;
+    tools::LocalSignIn signIn{server, "RellumoCoordinatorTest"};
     std::string root;
     std::shared_ptr<PathController> controller;
     platform::FakeReachability* api = nullptr;
     platform::FakeReachability* content = nullptr;
     std::shared_ptr<FakePresenter> presenter;
     std::shared_ptr<SyncCoordinator> coordinator;
-    std::optional<bool> linked;
-
-private:
-    tools::ApprovingBrowser browser_;
 };
 
 TEST_F(SyncCoordinatorTest, FullSyncTellsWhyItCannotRun) {

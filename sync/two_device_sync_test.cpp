@@ -23,8 +23,8 @@
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_services.hpp"
-#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
+#include "tools/dropbox-server/testing/local_sign_in.hpp"
 
 namespace syncing {
 namespace {
@@ -71,24 +71,14 @@ protected:
         a = makeDevice("A");
         b = makeDevice("B");
         // After the path controllers' class set-up, which sets up the client for the real service.
-        platform::DropboxConfig config;
-        config.appKey = "test-app-key";
-        config.apiBase = config.contentBase = config.oauthBase = server.baseUrl();
-        config.keychainService = "RellumoSyncTest";
-        config.openURL = [this](const std::string& url) { browse(url); };
-        config.deliverRedirect = [this](const std::string& url) {
-            EXPECT_TRUE(platform::DropboxClient::shared()->handleRedirect(url, [this](bool ok) { linked = ok; }));
-        };
-        platform::DropboxClient::setup(config);
-        EXPECT_TRUE(platform::DropboxClient::shared()->startLink().ok());
-        EXPECT_TRUE(loop().runUntil([&] { return linked.has_value(); }, 30));
-        EXPECT_TRUE(linked.value_or(false));
+        platform::DropboxClient::setup(signIn.config());
+        EXPECT_TRUE(signIn.link());
     }
     ~TwoDeviceSyncTest() override {
         a.controller->syncQueues().cancelAll();
         b.controller->syncQueues().cancelAll();
         platform::DropboxClient::shutdown();
-        browser_.waitForAll();
+        signIn.waitForBrowser();
         server.stop();
     }
 
@@ -101,12 +91,6 @@ protected:
         device.services = std::make_shared<TestSyncServices>();
         device.controller->setSyncServices(device.services);
         return device;
-    }
-
-    // The user's browser approves the sign-in and follows the redirect to the loopback listener.
-    void browse(const std::string& url) {
-        loop().beginExternalWork();
-        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     // One folder sync, run to its end; its error, if any.
@@ -126,11 +110,8 @@ protected:
     }
 
     tools::DropboxServer server;
+    tools::LocalSignIn signIn{server, "RellumoSyncTest"};
     Device a, b;
-    std::optional<bool> linked;
-
-private:
-    tools::ApprovingBrowser browser_;
 };
 
 TEST_F(TwoDeviceSyncTest, EditsOnBothDevicesMergeAndConverge) {

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -34,7 +35,10 @@ std::uint32_t premultiply(std::uint32_t c, std::uint32_t a) {
     return (t + (t >> 8) + 0x80) >> 8;
 }
 
-std::uint32_t unpremultiply(std::uint32_t c, std::uint32_t a) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); }
+// round(c · 255 / a), for a > 0.
+std::uint32_t unpremultiply(std::uint32_t c, std::uint32_t a) {
+    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+}
 
 }  // namespace
 
@@ -93,7 +97,8 @@ Bytes encodePng(SizeI size, const std::vector<std::uint32_t>& pixels) {
     rgba.reserve(pixels.size() * 4);
     for (std::uint32_t p : pixels) {
         std::uint32_t a = p >> 24;
-        for (int shift : {16, 8, 0}) rgba.push_back(static_cast<png_byte>(a == 0 ? 0 : unpremultiply((p >> shift) & 0xff, a)));
+        for (int shift : {16, 8, 0})
+            rgba.push_back(static_cast<png_byte>(a == 0 ? 0 : unpremultiply((p >> shift) & 0xff, a)));
         rgba.push_back(static_cast<png_byte>(a));
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

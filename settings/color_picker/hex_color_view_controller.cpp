@@ -7,8 +7,8 @@
 #include "platform/ui/view.hpp"
 #include "settings/color_picker/hex_color_view.hpp"
 #include "settings/color_picker/hex_color_wheel_delegate.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -67,9 +67,9 @@ void HexColorViewController::stylePreview() {
     const Color& current = wheelView_->color();
     if (textRow && userTag_ != 1) {
         preview.setTextColor(current);
-        preview.setBackgroundColor(shell::applicationHub().paperColor());
+        preview.setBackgroundColor(shell::theme().paperColor());
     } else if (textRow) {
-        preview.setTextColor(shell::applicationHub().inkColor());
+        preview.setTextColor(shell::theme().inkColor());
         preview.setBackgroundColor(current);
     } else {
         preview.setTextColor(current);

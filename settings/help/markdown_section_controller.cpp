@@ -10,11 +10,11 @@
 #include "platform/foundation/url.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
+#include "settings/help/nst_wk_web_view_warmuper.hpp"
 #include "settings/table/close_button.hpp"
 #include "settings/table/if_text_view_table_view.hpp"
-#include "settings/help/nst_wk_web_view_warmuper.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/application_view_controller.hpp"
+#include "shell/theme.hpp"
 #include "support/string_helpers.hpp"
 
 namespace settings {
@@ -98,7 +98,7 @@ std::shared_ptr<platform::TableViewCell> MarkdownSectionController::cell(platfor
                                                          std::string(kHeaderCellIdentifier));
     const auto& subheader = subheaders_[path.row - (hasIntroduction() ? 1 : 0)];
     cell->textLabel().setText(subheader.title);
-    cell->textLabel().setFont(shell::applicationHub().font());
+    cell->textLabel().setFont(shell::theme().font());
     cell->setAccessoryType(platform::Accessory::DisclosureIndicator);
     return cell;
 }

@@ -15,6 +15,7 @@
 #include "settings/help/help_section_controller.hpp"
 #include "settings/table/if_text_view_table_view.hpp"
 #include "settings/help/privacy_section_controller_table_view_controller.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "settings/testing/settings_sheet_test_support.hpp"
 #include "settings/help/single_help_doc_view_controller.hpp"
 #include "shell/application_hub.hpp"
@@ -207,9 +208,7 @@ TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
     EXPECT_EQ(privacy->title, u"Privacy Policy");
     show(privacy);
     EXPECT_TRUE(sheet->isToolbarHidden());
-    ASSERT_TRUE(privacy->navigationItem().rightItem);
-    EXPECT_EQ(privacy->navigationItem().rightItem->title, u"Close");
-    EXPECT_EQ(privacy->navigationItem().rightItem->style, platform::ItemStyle::Done);
+    ASSERT_TRUE(hasCloseButton(*privacy));
     privacy->navigationItem().rightItem->trigger();
     finishTransitions();
     EXPECT_FALSE(root->presentedViewController());

@@ -177,7 +177,7 @@ void Latchkeep::lockFromBackground(bool fromBackground) {
         }
     }
 
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     platform::RunLoop::main().post([this, alive, splash, screen] {
         if (alive.expired()) return;
         backgroundLockVisible_ = true;
@@ -195,7 +195,7 @@ void Latchkeep::applicationDidEnterBackground() {
 }
 
 void Latchkeep::applicationWillEnterForeground() {
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     platform::RunLoop::main().post([this, alive] {
         if (alive.expired()) return;
         if (snapshotView_) snapshotView_->removeFromSuperview();

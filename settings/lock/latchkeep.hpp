@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "settings/lock/latchkeep_appearance.hpp"
 #include "settings/lock/passcode_hash.hpp"
@@ -124,7 +125,7 @@ private:
     std::shared_ptr<platform::UIViewController> snapshotController_;
     // Cleared by the platform's reply, on its thread.
     std::shared_ptr<std::atomic<bool>> promptShowing_ = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    platform::LifetimeToken alive_;
     platform::ObserverToken backgroundToken_, foregroundToken_, launchToken_;
 };
 

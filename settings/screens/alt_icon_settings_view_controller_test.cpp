@@ -13,6 +13,7 @@
 #include "settings/screens/alternate_app_icon.hpp"
 #include "settings/table/if_preferences_model.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
@@ -78,10 +79,8 @@ TEST_F(AltIconSettingsViewControllerTest, CloseSetsTheStatusBarOfTheNightModeAnd
     for (bool night : {true, false}) {
         if (!sheet) show(screen);
         platform::UserDefaults::standard().set(shell::NightModeStatusBar, platform::Value(night));
-        auto& close = screen->navigationItem().rightItem;
-        ASSERT_TRUE(close);
-        EXPECT_EQ(close->title, u"Close");
-        close->trigger();
+        ASSERT_TRUE(hasCloseButton(*screen));
+        screen->navigationItem().rightItem->trigger();
         finishTransitions();
         EXPECT_EQ(platform::Application::shared().statusBarStyle,
                   night ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default);

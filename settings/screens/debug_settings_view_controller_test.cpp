@@ -11,6 +11,7 @@
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/table/if_preferences_model.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "support/logger.hpp"
 
 namespace settings {
@@ -68,11 +69,8 @@ TEST_F(DebugSettingsViewControllerTest, TheLocationSwitchTurnsTheLoggersLocation
 }
 
 TEST_F(DebugSettingsViewControllerTest, CloseDismissesTheSheet) {
-    auto& close = screen->navigationItem().rightItem;
-    ASSERT_TRUE(close);
-    EXPECT_EQ(close->title, u"Close");
-    EXPECT_EQ(close->style, platform::ItemStyle::Done);
-    close->trigger();
+    ASSERT_TRUE(hasCloseButton(*screen));
+    screen->navigationItem().rightItem->trigger();
     finishTransitions();
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

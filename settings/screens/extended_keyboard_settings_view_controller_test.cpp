@@ -12,6 +12,7 @@
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/table/if_preferences_model.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
 #include "shell/defaults_keys.hpp"
@@ -96,11 +97,8 @@ TEST_F(ExtendedKeyboardSettingsViewControllerTest, CloseHidesTheKeyboardDismisse
     field.insertText(u"x");
     const Color cachedInk = shell::applicationHub().inkColor();
     UserDefaults::standard().set(shell::InkColorDefaultsKey, Value(shell::archivedColor(Color::rgba(0.5, 0.25, 0.125))));
-    auto& close = screen->navigationItem().rightItem;
-    ASSERT_TRUE(close);
-    EXPECT_EQ(close->title, u"Close");
-    EXPECT_EQ(close->style, platform::ItemStyle::Done);
-    close->trigger();
+    ASSERT_TRUE(hasCloseButton(*screen));
+    screen->navigationItem().rightItem->trigger();
     finishTransitions();
     EXPECT_FALSE(field.isFirstResponder());
     EXPECT_EQ(root->presentedViewController(), nullptr);

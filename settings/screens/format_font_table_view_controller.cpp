@@ -6,7 +6,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "settings/screens/format_font_table_view_controller_delegate.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -35,7 +35,7 @@ std::shared_ptr<platform::Label> tintedCheckmark() {
     auto mark = std::make_shared<platform::Label>(platform::Rect(0, 0, platform::TableViewCell::kAccessoryWidth, 44));
     mark->setText(u"\u2713");
     mark->setAlignment(platform::Alignment::Center);
-    mark->setTextColor(shell::applicationHub().inkColor());
+    mark->setTextColor(shell::theme().inkColor());
     return mark;
 }
 

@@ -3,8 +3,8 @@
 #include "platform/foundation/archive.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/user_defaults.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -24,11 +24,11 @@ PerTagArray::PerTagArray(std::string_view key, platform::Value seedEntry, bool s
     : key_(key), seedEntry_(std::move(seedEntry)), synchronizesWrites_(synchronizesWrites) {}
 
 PerTagArray PerTagArray::lightColors() {
-    return PerTagArray(shell::StoredTagAndColors, colorEntry(shell::applicationHub().paperColor()), true);
+    return PerTagArray(shell::StoredTagAndColors, colorEntry(shell::theme().paperColor()), true);
 }
 
 PerTagArray PerTagArray::darkColors() {
-    return PerTagArray(shell::DarkStoredTagAndColors, colorEntry(shell::applicationHub().darkPaperColor()), true);
+    return PerTagArray(shell::DarkStoredTagAndColors, colorEntry(shell::theme().darkPaperColor()), true);
 }
 
 PerTagArray PerTagArray::formats() {

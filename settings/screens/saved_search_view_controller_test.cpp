@@ -10,6 +10,7 @@
 #include "platform/ui/ui_button.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
 #include "settings/screens/to_do_cell.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/saved_searches.hpp"
 
@@ -80,7 +81,7 @@ TEST_F(SavedSearchViewControllerTest, TheListIsShownAndStoredSortedByNameIgnorin
     storeList({entry(u"beta", u"@b"), entry(u"Alpha", u"@a"), entry(u"gamma", u"@g")});
     showList();
     EXPECT_EQ(sheet->navigationBar().title(), u"Saved Search");
-    EXPECT_EQ(rightButtonTitle(), u"Close");
+    EXPECT_TRUE(hasCloseButton(*screen));
     EXPECT_EQ(shownNames(), (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
     EXPECT_EQ(rowAt(1).toDoTextField1().text(), u"@b");
     EXPECT_EQ(rowAt(1).toDoTextField().tag(), ToDoCell::kNameTag);
@@ -111,7 +112,7 @@ TEST_F(SavedSearchViewControllerTest, ReturnStoresTheEditedNameKeepsOtherKeysAnd
     name.insertText(u"a");
     name.insertText(u"\n");
     EXPECT_FALSE(name.isFirstResponder());
-    EXPECT_EQ(rightButtonTitle(), u"Close");
+    EXPECT_TRUE(hasCloseButton(*screen));
 
     Dict zeta = beta;
     zeta["nameText"] = Value(u"zeta");
@@ -134,7 +135,7 @@ TEST_F(SavedSearchViewControllerTest, ReturnStoresAnUnchangedTextAndDoneStoresTh
     sheet->navigationBar().rightItem()->trigger();
     EXPECT_FALSE(other.isFirstResponder());
     EXPECT_EQ(stored()[1], entry(u"b", u"@b @due"));
-    EXPECT_EQ(rightButtonTitle(), u"Close");
+    EXPECT_TRUE(hasCloseButton(*screen));
 }
 
 TEST_F(SavedSearchViewControllerTest, DeletingRemovesExactlyTheRowsEntryAmongEqualOnes) {

@@ -7,7 +7,7 @@
 #include "settings/color_picker/color_swatch_view.hpp"
 #include "settings/color_picker/hex_color_view_controller.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -49,7 +49,7 @@ std::shared_ptr<platform::TableViewCell> TagAndColorSettingsViewController::cell
     cell->setAccessoryType(platform::Accessory::DisclosureIndicator);
     std::optional<platform::Array> colors = array_.grownTo(tags.size());
     cell->textLabel().setText(static_cast<std::size_t>(path.row) < tags.size() ? tags[path.row] : u"");
-    cell->textLabel().setFont(shell::applicationHub().font());
+    cell->textLabel().setFont(shell::theme().font());
     if (colors) {
         auto swatch = std::make_shared<ColorSwatchView>();
         swatch->setColor(colorAt(colors, path.row));

@@ -14,6 +14,7 @@
 #include "settings/color_picker/hex_color_view_controller.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/screens/testing/tag_screen_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
@@ -45,8 +46,7 @@ TEST_F(TagAndColorSettingsViewControllerTest, PickingAColourReplacesOnlyThatTags
     auto screen = std::make_shared<TagAndColorSettingsViewController>();
     show(screen);
     EXPECT_EQ(screen->navigationItem().title, u"Tags And Colors");
-    ASSERT_TRUE(screen->navigationItem().rightItem);
-    EXPECT_EQ(screen->navigationItem().rightItem->title, u"Close");
+    EXPECT_TRUE(hasCloseButton(*screen));
     EXPECT_EQ(cellAt(*screen, 1).textLabel().text(), u"high");
     EXPECT_EQ(cellAt(*screen, 1).reuseIdentifier(), "TagAndColorDataCell");
     EXPECT_EQ(swatchColor(*screen, 1), paper());

@@ -6,7 +6,7 @@
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "settings/screens/format_font_table_view_controller.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/switch.hpp"
 #include "platform/ui/table_view_cell.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -20,7 +20,7 @@ namespace {
 std::shared_ptr<platform::TableViewCell> titledCell(const std::u16string& text) {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Subtitle, std::string());
     cell->textLabel().setText(text);
-    cell->textLabel().setFont(shell::applicationHub().font());
+    cell->textLabel().setFont(shell::theme().font());
     return cell;
 }
 

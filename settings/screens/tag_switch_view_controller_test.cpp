@@ -16,6 +16,7 @@
 #include "settings/screens/dark_colored_tag_view_controller.hpp"
 #include "settings/screens/font_tag_view_controller.hpp"
 #include "settings/screens/testing/tag_screen_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
@@ -59,8 +60,7 @@ TEST_F(TagSwitchViewControllerTest, LinkRowAlertsWhileOffAndOpensTheListWhileOn)
         SCOPED_TRACE(c.name);
         auto screen = c.make();
         show(screen);
-        ASSERT_TRUE(screen->navigationItem().rightItem);
-        EXPECT_EQ(screen->navigationItem().rightItem->title, u"Close");
+        EXPECT_TRUE(hasCloseButton(*screen));
         EXPECT_EQ(cellAt(*screen, 0).textLabel().text(), c.link);
         EXPECT_EQ(cellAt(*screen, 1).textLabel().text(), c.toggle);
         EXPECT_EQ(cellAt(*screen, 0).accessoryType(), platform::Accessory::None);

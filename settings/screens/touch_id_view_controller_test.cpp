@@ -11,6 +11,7 @@
 #include "settings/lock/latchkeep_create_passcode_view_controller.hpp"
 #include "settings/lock/latchkeep_enter_passcode_view_controller.hpp"
 #include "settings/lock/testing/lock_screens_test_support.hpp"
+#include "settings/testing/close_button_check.hpp"
 
 namespace settings {
 namespace {
@@ -149,10 +150,8 @@ TEST_F(TouchIDViewControllerTest, RowsThatCannotActExplainWhy) {
 
 TEST_F(TouchIDViewControllerTest, CloseEndsTheWholeSettingsSheet) {
     std::shared_ptr<TouchIDViewController> screen = open();
-    std::shared_ptr<platform::BarButtonItem> close = screen->navigationItem().rightItem;
-    ASSERT_TRUE(close);
-    EXPECT_EQ(close->title, u"Close");
-    close->trigger();
+    ASSERT_TRUE(hasCloseButton(*screen));
+    screen->navigationItem().rightItem->trigger();
     wait();
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

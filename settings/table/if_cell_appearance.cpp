@@ -3,20 +3,20 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view_controller.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
 bool changesTintColor() { return platform::UserDefaults::standard().boolean(shell::ChangeTintColor); }
 
 void styleRowLabel(platform::Label& label) {
-    label.setFont(shell::applicationHub().font());
-    if (changesTintColor()) label.setTextColor(shell::applicationHub().inkColor());
+    label.setFont(shell::theme().font());
+    if (changesTintColor()) label.setTextColor(shell::theme().inkColor());
 }
 
 platform::Color valueTextColor(double inkShade) {
-    if (changesTintColor()) return shell::applicationHub().inkColorByPercent(inkShade);
+    if (changesTintColor()) return shell::theme().inkColorByPercent(inkShade);
     return platform::Color::rgba(0.2, 0.31, 0.52, 1);
 }
 

@@ -24,6 +24,7 @@
 #include "settings/table/if_temporary_model.hpp"
 #include "settings/table/if_text_cell_controller.hpp"
 #include "settings/table/if_up_down_cell_controller.hpp"
+#include "settings/testing/close_button_check.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
 #include "shell/defaults_keys.hpp"
@@ -165,8 +166,7 @@ TEST_F(IFCellControllerTest, AChoiceListWithValuesChecksAndWritesValuesNotRowNum
     EXPECT_EQ(sheet->top(), list);
 
     list->viewWillAppear(false);
-    ASSERT_TRUE(list->navigationItem().rightItem);
-    EXPECT_EQ(list->navigationItem().rightItem->title, u"Close");
+    EXPECT_TRUE(hasCloseButton(*list));
 }
 
 TEST_F(IFCellControllerTest, AChoiceListWithoutValuesWritesTheRowNumber) {

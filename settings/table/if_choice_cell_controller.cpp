@@ -8,7 +8,7 @@
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_choice_table_view_controller.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -34,7 +34,7 @@ std::shared_ptr<platform::TableViewCell> IFChoiceCellController::cell(platform::
         model_->setObject(platform::Value(0), key_);
         index = 0;
     }
-    platform::Font font = shell::applicationHub().font();
+    platform::Font font = shell::theme().font();
     double labelWidth = platform::measureLine(label_, font).width;
     std::u16string shown = choices_.empty() ? std::u16string() : choices_[index];
     cell->setView(makeValueText(std::move(shown), {kValueTextWidth - labelWidth, kValueTextHeight}, font, kInkShade));

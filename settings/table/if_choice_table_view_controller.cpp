@@ -8,7 +8,7 @@
 #include "settings/table/close_button.hpp"
 #include "settings/table/if_cell_appearance.hpp"
 #include "settings/table/if_cell_model.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -58,7 +58,7 @@ std::shared_ptr<platform::TableViewCell> IFChoiceTableViewController::cell(platf
     std::shared_ptr<platform::TableViewCell> cell = tableView.dequeueReusableCell(kIdentifier);
     if (!cell) cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, kIdentifier);
     cell->textLabel().setText(choices.at(path.row));
-    if (changesTintColor()) cell->textLabel().setTextColor(shell::applicationHub().inkColor());
+    if (changesTintColor()) cell->textLabel().setTextColor(shell::theme().inkColor());
     cell->setAccessoryType(isStoredChoice(path.row) ? platform::Accessory::Checkmark : platform::Accessory::None);
     return cell;
 }

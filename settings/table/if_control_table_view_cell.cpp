@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
 IFControlTableViewCell::IFControlTableViewCell(platform::CellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)) {
-    textLabel().setFont(shell::applicationHub().font());
+    textLabel().setFont(shell::theme().font());
 }
 
 std::shared_ptr<IFControlTableViewCell> IFControlTableViewCell::reusable(platform::TableView& tableView,

@@ -5,7 +5,7 @@
 #include "settings/table/if_cell_appearance.hpp"
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -28,7 +28,7 @@ std::shared_ptr<platform::TableViewCell> IFSliderCellController::cell(platform::
     slider->setRange(minimum_, maximum_);
     slider->setValue(static_cast<float>(platform::realValue(model_->objectForKey(key_))));
     slider->continuous = true;
-    if (changesTintColor()) slider->tint = shell::applicationHub().inkColor();
+    if (changesTintColor()) slider->tint = shell::theme().inkColor();
     slider->setEnabled(enabled);
     slider->addTarget(platform::ControlEvent::ValueChanged, [row = weakRow(this)](platform::Control& control) {
         if (auto self = row.lock()) self->store(static_cast<platform::Slider&>(control));

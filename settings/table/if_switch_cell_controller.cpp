@@ -5,7 +5,7 @@
 #include "settings/table/if_cell_appearance.hpp"
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 
@@ -22,7 +22,7 @@ std::shared_ptr<platform::TableViewCell> IFSwitchCellController::cell(platform::
 
     auto toggle = std::make_shared<platform::Switch>(platform::Rect({0, 0}, platform::Switch::kSize));
     toggle->setOn(platform::boolValue(model_->objectForKey(key_)));
-    if (changesTintColor()) toggle->onTint = shell::applicationHub().inkColor();
+    if (changesTintColor()) toggle->onTint = shell::theme().inkColor();
     toggle->setEnabled(enabled);
     toggle->addTarget(platform::ControlEvent::ValueChanged, [row = weakRow(this)](platform::Control& control) {
         if (auto self = row.lock()) self->toggle(control);

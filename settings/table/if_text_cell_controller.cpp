@@ -9,8 +9,8 @@
 #include "settings/table/if_cell_appearance.hpp"
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace settings {
 namespace {
@@ -52,7 +52,7 @@ std::shared_ptr<platform::TableViewCell> IFTextCellController::cell(platform::Ta
     field->setOpaque(false);
     field->setText(platform::stringValue(model_->objectForKey(key_)).value_or(u""));
     field->setPlaceholder(placeholder_);
-    field->setFont(shell::applicationHub().font());
+    field->setFont(shell::theme().font());
     field->setAlignment(enabled ? platform::Alignment::Left : platform::Alignment::Right);
     field->setEditable(enabled);
     platform::Color color = valueTextColor(kInkShade);

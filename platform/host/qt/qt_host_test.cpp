@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
+#include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/scroll_view.hpp"
@@ -53,16 +53,6 @@ protected:
         std::filesystem::remove_all(root_, ignored);
     }
 
-    // Runs Qt's event loop, and with it the platform's turns, until `done`.
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
     // Until the turns that the events queued have run.
     void settle() {
         pumpUntil([&] { return !host_->context().runLoop().hasDueWork(); });
