@@ -19,6 +19,7 @@
 #include "platform/testing/ui/alert_driver.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/alert_controller.hpp"
+#include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/simple_text_print_formatter.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -184,6 +185,19 @@ TEST_F(PrintInteractionControllerTest, CancellingPrintsNothing) {
     EXPECT_TRUE(services->printed().empty());
     EXPECT_TRUE(pdfs->documents().empty());
     EXPECT_FALSE(AlertDriver::topPresented());
+
+    // On a pad the panel points at what it was presented from.
+    auto anchor = std::make_shared<View>(Rect{{100, 100}, {80, 30}});
+    window->addSubview(anchor);
+    ASSERT_TRUE(controller().presentFromRect(anchor->bounds(), *anchor, false, record()));
+    settle();
+    ASSERT_TRUE(shownPanel());
+    EXPECT_EQ(shownPanel()->modalPresentationStyle, PresentationStyle::Popover);
+    EXPECT_EQ(shownPanel()->popover().sourceView, anchor.get());
+    shownPanel()->cancel();
+    finishTransitions();
+    ASSERT_EQ(results.size(), 2u);
+    results.pop_back();
 
     // Closing the panel from the code is a cancel too.
     ASSERT_TRUE(controller().present(false, record()));
