@@ -13,7 +13,7 @@
 
 #include "browser/bar.hpp"
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/testing/item_test_support.hpp"
 #include "browser/toolbar.hpp"
 #include "platform/foundation/notification_center.hpp"
@@ -96,7 +96,7 @@ protected:
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<shell::RecordingRootViewController> hub;
     std::shared_ptr<shell::ApplicationView> root;
-    std::shared_ptr<ContainerView> container = std::make_shared<ContainerView>();
+    std::shared_ptr<BrowserView> container = std::make_shared<BrowserView>();
     std::vector<std::string> log;
     int toggles = 0;
 
