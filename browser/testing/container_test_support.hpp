@@ -42,10 +42,10 @@ protected:
         pathController = syncing::PathController::create();
         setItemServices(std::make_shared<TestItemServices>(pathController));
         setMode(shell::WindowModeLocalDoc);
+        shell::setButtonFactory(std::make_shared<shell::RecordingButtonFactory>());
         // As every creator of a hub does: from now on the flag means "hidden".
         shell::applicationHub().setShowStatusBar(true);
         platform::UserDefaults::standard().set(shell::SpaceMarginMultipleDefaultsKey, 16.0);
-        shell::setButtonFactory(std::make_shared<shell::RecordingButtonFactory>());
 
         window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
         hub = std::make_shared<shell::RecordingRootViewController>();
