@@ -1,9 +1,16 @@
 #include "support/string_helpers.hpp"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/container.hpp"
+#include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
 
@@ -18,6 +25,10 @@ protected:
         const std::string path = platformContext().container().tmp() + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+    static std::string readBytes(const std::string& path) {
+        auto bytes = platform::FileManager::shared().read(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
     }
 };
 
@@ -45,6 +56,10 @@ TEST_F(StringHelpersTest, ReadsEachEncodingAndReportsIt) {
             EXPECT_NE(used, TextEncoding::UTF8) << c.name << " " << used.icuName;
         else
             EXPECT_EQ(used.icuName, c.encoding) << c.name;
+        // Saved back unchanged in the encoding reported, the file is as it was, its byte-order mark included.
+        const std::string copy = writeFile(c.name + ".saved", "");
+        ASSERT_TRUE(platform::writeText(copy, *text, used, true)) << c.name;
+        EXPECT_EQ(readBytes(copy), c.bytes) << c.name;
     }
 }
 
@@ -56,6 +71,39 @@ TEST_F(StringHelpersTest, UnreadableFileGivesNoTextAndTheError) {
     EXPECT_EQ(used.icuName, "unset");
     // Both out-parameters may be left out.
     EXPECT_TRUE(myStringWithContentsOfFile(writeFile("plain", "x"), nullptr, nullptr));
+}
+
+// Detection reads strict UTF-8 itself, so only a file that changes between the two reads gets to the
+// UTF-8 fallback: a pipe serves the first reader bytes that fit no encoding, the next one UTF-8 text.
+TEST_F(StringHelpersTest, TheUtf8FallbackReportsUtf8) {
+    const std::string pipe = platformContext().container().tmp() + "/changing.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int closes = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(closes, 0);
+    ASSERT_GE(::inotify_add_watch(closes, pipe.c_str(), IN_CLOSE_NOWRITE), 0);
+    std::thread writer([&] {
+        const auto serve = [&](std::string_view bytes) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);   // waits for a reader
+            if (fd < 0) return;
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        };
+        serve("\xff\xfe\x41");   // a UTF-16 mark and an odd byte
+        char events[512];
+        (void)!::read(closes, events, sizeof events);   // the first reader is done
+        serve("plain");
+    });
+    TextEncoding used{"unset"};
+    platform::Error error;
+    const auto text = myStringWithContentsOfFile(pipe, &used, &error);
+    // A reader for the writer, should the helper have read only once.
+    const int spare = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    ::close(spare);
+    ::close(closes);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, u"plain");
+    EXPECT_EQ(used, TextEncoding::UTF8);
 }
 
 TEST(DropboxPathTest, KeyIgnoresCaseAndNormalisation) {

@@ -43,7 +43,7 @@ inline constexpr std::string_view EKEventStoreChangedNotification = "EKEventStor
 inline constexpr std::string_view EKErrorDomain = "EKErrorDomain";
 namespace reminder_error {
 inline constexpr std::int64_t NoCalendar = 1, InvalidDueDate = 2, StoreFileUnreadable = 5, NotInStore = 11,
-                              PriorityIsInvalid = 26, NotAuthorized = 29, InvalidSource = 30;
+                              PriorityIsInvalid = 26, NotAuthorized = 29, InvalidSource = 30, DateOutOfRange = 31;
 }
 
 enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
@@ -75,7 +75,8 @@ public:
 
     // The reminders of those lists (every list when empty), in file order.
     void fetchReminders(std::vector<std::string> calendarIds, std::function<void(std::vector<Reminder>)> completion);
-    // Gives a new reminder its id; stamps the completion date of a newly completed one.
+    // Gives a new reminder its id; stamps the completion date of a newly completed one. The title and
+    // notes come back as the file keeps them (RemindersFile::keptText).
     Result<void> save(Reminder& reminder, bool commit);
     Result<void> remove(const Reminder& reminder, bool commit);
     // Writes the held changes; on failure they stay held.
