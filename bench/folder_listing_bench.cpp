@@ -130,7 +130,9 @@ void searchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(searchKeystroke)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration, by benchmark name and entry count.
+// Keeps each run's CPU time per iteration, by benchmark name and entry count: the
+// listing runs inline here, so the CPU time is all of its work, and unlike the
+// wall time it does not grow with what else the machine runs.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -139,7 +141,7 @@ public:
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
             if (slash == std::string::npos || run.error_occurred) continue;
-            times[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+            times[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, std::map<int, double>> times;
