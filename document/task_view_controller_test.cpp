@@ -4,6 +4,7 @@
 
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
+#include "document/task_view_controller_factory.hpp"
 #include "document/testing/document_test_support.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/path.hpp"
@@ -364,6 +365,21 @@ TEST_F(DocumentTest, TheActivityNamesTheDocument) {
     EXPECT_EQ(activity.title, u"openFile");
     ASSERT_NE(activity.userInfo.find("pathId"), activity.userInfo.end());
     EXPECT_EQ(*activity.userInfo.at("pathId").asString(), platform::u16(file("Act.txt")));
+}
+
+TEST_F(DocumentTest, TheInstalledFactoryMakesDocumentScreensThatReadNothingUntilShown) {
+    browser::setDocumentViewControllerFactory(std::make_shared<TaskViewControllerFactory>(
+        [] { return std::make_shared<browser::FakePathViewController>(); },
+        [] { return std::make_shared<browser::FakeSearchViewController>(); }));
+    writeText("Made.txt", u"a\n");
+    std::shared_ptr<browser::DocumentViewController> made =
+        browser::documentViewControllerFactory()->makeDocumentViewController(file("Made.txt"));
+    auto* controller = dynamic_cast<TaskViewController*>(made.get());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->isFileViewController());
+    EXPECT_EQ(controller->path(), file("Made.txt"));
+    EXPECT_EQ(controller->tree(), nullptr);
+    EXPECT_EQ(controller->searchViewController()->delegate(), controller);
 }
 
 }  // namespace
