@@ -243,5 +243,65 @@ TEST_F(DocumentRowsTest, ShowingARowOfACompletedReminderChangesNothingUntilTheNe
     EXPECT_TRUE(controller->alarms().reminders().empty());
 }
 
+TEST_F(DocumentRowsTest, AReminderTakesItsItemsPriorityAndTheNoteBelowIt) {
+    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+    struct Case {
+        std::u16string item, next;
+        int priority;
+        std::optional<std::u16string> notes;
+    } cases[] = {
+        {u"- two @priority(2) @alarm(2099-01-02 09:30)", u"\tits note", 1, u"its note"},
+        {u"- five @priority(5) @alarm(2099-01-02 09:30)", u"- a task", 5, std::nullopt},
+        {u"- seven @priority(7) @alarm(2099-01-02 09:30)", u"a note after it", 9, u"a note after it"},
+        {u"- high @priority(high) @alarm(2099-01-02 09:30)", u"", 0, std::nullopt},
+    };
+    std::u16string text;
+    for (const Case& c : cases) text += c.item + u"\n" + (c.next.empty() ? u"" : c.next + u"\n");
+    openText(text);
+    {
+        platform::ReminderStore app;
+        std::string list;
+        for (const platform::ReminderCalendar& calendar : app.calendars())
+            if (calendar.title == u"Nodewick") list = calendar.id;
+        for (const char16_t* title : {u"two", u"five", u"seven", u"high"}) {
+            platform::Reminder reminder;
+            reminder.title = title;
+            reminder.calendarId = list;
+            reminder.due = platform::DateComponents{2099, 1, 2, 9, 30, 0};
+            ASSERT_TRUE(app.save(reminder, true));
+        }
+    }
+    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
+    settle();
+    ASSERT_EQ(controller->alarms().reminders().size(), 4u);
+    for (std::uint64_t row = 0; row < controller->sections().size(); ++row) controller->cellForRow(*outline, row);
+    settle();
+    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
+    settle();
+    for (const Case& c : cases) {
+        const std::u16string title = c.item.substr(2, c.item.find(u' ', 2) - 2);
+        bool found = false;
+        for (const platform::Reminder& reminder : controller->alarms().reminders()) {
+            if (reminder.title != title) continue;
+            found = true;
+            EXPECT_EQ(reminder.priority, c.priority) << platform::utf8(title);
+            EXPECT_EQ(reminder.notes, c.notes) << platform::utf8(title);
+        }
+        EXPECT_TRUE(found) << platform::utf8(title);
+    }
+}
+
+TEST_F(DocumentRowsTest, TheRowAtTheTopBeforeARotationIsAtTheTopAfterIt) {
+    std::u16string text;
+    for (int line = 0; line < 60; ++line) text += u"line " + platform::u16(std::to_string(line)) + u"\n";
+    openText(text);
+    outline->setContentOffset({0, outline->rectForRow(20).origin.y});
+    outline->setSelectedRows({3});
+    controller->willRotate(platform::Orientation::LandscapeLeft, 0.3);
+    controller->didRotate(platform::Orientation::Portrait);
+    EXPECT_EQ(outline->contentOffset().y, outline->rectForRow(20).origin.y);
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{3}));
+}
+
 }  // namespace
 }  // namespace document
