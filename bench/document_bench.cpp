@@ -58,6 +58,8 @@ private:
 class SearchController : public browser::SearchViewController {
 public:
     std::shared_ptr<TextField> searchView() override { return field_; }
+    void updateSearchText(const std::u16string& text) override { field_->setText(text); }
+    void notifiySearchFieldChangedAfterDelay(double) override {}
 
 private:
     std::shared_ptr<TextField> field_ = std::make_shared<TextField>();

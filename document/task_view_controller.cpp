@@ -1,9 +1,9 @@
 #include "document/task_view_controller.hpp"
 
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/menu_view.hpp"
-#include "browser/navigation_stack.hpp"
+#include "browser/browser_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
@@ -13,6 +13,7 @@
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
@@ -83,19 +84,19 @@ void TaskViewController::setSectionSearchString(std::optional<std::u16string> se
 
 // --- Where the controller is -------------------------------------------------
 
-browser::NavigationStack* TaskViewController::navigationStack() const {
-    return dynamic_cast<browser::NavigationStack*>(browserViewController().get());
+browser::BrowserViewController* TaskViewController::navigationStack() const {
+    return dynamic_cast<browser::BrowserViewController*>(browserViewController().get());
 }
 
-std::shared_ptr<browser::ContainerView> TaskViewController::containerView() const {
+std::shared_ptr<browser::BrowserView> TaskViewController::browserView() const {
     std::shared_ptr<shell::ViewController> stack = browserViewController();
-    return stack ? std::dynamic_pointer_cast<browser::ContainerView>(stack->viewIfLoaded()) : nullptr;
+    return stack ? std::dynamic_pointer_cast<browser::BrowserView>(stack->viewIfLoaded()) : nullptr;
 }
 
 const platform::View* TaskViewController::windowView() const {
     std::shared_ptr<platform::View> own = viewIfLoaded();
     if (own && own->window()) return own.get();
-    if (std::shared_ptr<browser::ContainerView> pane = containerView()) return pane.get();
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) return pane.get();
     return own.get();
 }
 
@@ -179,7 +180,7 @@ std::shared_ptr<browser::Button> TaskViewController::backButton() {
         platform::Image::named("back.png"), platform::localized(u"Back"), std::nullopt,
         [this, alive = alive_.watch()](platform::Control&) {
             if (alive.expired()) return;
-            if (browser::NavigationStack* stack = navigationStack()) stack->back();
+            if (browser::BrowserViewController* stack = navigationStack()) stack->back();
         },
         kButtonInsets);
 }
@@ -196,7 +197,7 @@ std::shared_ptr<browser::Button> TaskViewController::doneButton() {
 }
 
 void TaskViewController::installButtons() {
-    std::shared_ptr<browser::ContainerView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
     if (!pane) return;
     browser::Titlebar& titlebar = *pane->titlebar();
     browser::Searchbar& searchbar = *pane->searchbar();
@@ -241,8 +242,8 @@ void TaskViewController::installButtons() {
 // --- Closing -------------------------------------------------------------------
 
 void TaskViewController::closeEditor() {
-    std::shared_ptr<browser::ContainerView> pane = containerView();
-    browser::NavigationStack* stack = navigationStack();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
+    browser::BrowserViewController* stack = navigationStack();
     const platform::Window* shown = window();
     if (device().idiom == platform::Idiom::Pad && shown && shown->isFullScreen() &&
         windowMode() == shell::WindowModeLocalDoc) {
@@ -250,7 +251,9 @@ void TaskViewController::closeEditor() {
         if (stack) stack->pop(false);
         return;
     }
-    if (stack) stack->back();
+    // The folder that held the file replaces the document, through the window's hub.
+    shell::ApplicationViewController* hub = pane ? shell::hubContaining(*pane) : nullptr;
+    (hub ? *hub : shell::applicationHub()).openItem(platform::path::deletingLastComponent(path()), true);
 }
 
 // --- Search memory and activity ------------------------------------------------------
