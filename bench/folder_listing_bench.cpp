@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -100,7 +101,7 @@ void list(benchmark::State& state) {
     }
     if (shown.controller->items().size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("rows lost");
 }
-BENCHMARK(list)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(list)->Arg(100)->Arg(10000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void relistAnimated(benchmark::State& state) {
     FolderScene& shown = scene(static_cast<int>(state.range(0)));
@@ -109,7 +110,7 @@ void relistAnimated(benchmark::State& state) {
         shown.settle();
     }
 }
-BENCHMARK(relistAnimated)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(relistAnimated)->Arg(100)->Arg(10000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // "Note 1" then "Note 12": the second keystroke narrows the first one's results.
 void searchKeystroke(benchmark::State& state) {
@@ -128,11 +129,12 @@ void searchKeystroke(benchmark::State& state) {
     }
     field->setText(u"");
 }
-BENCHMARK(searchKeystroke)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchKeystroke)->Arg(100)->Arg(10000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's CPU time per iteration, by benchmark name and entry count: the
-// listing runs inline here, so the CPU time is all of its work, and unlike the
-// wall time it does not grow with what else the machine runs.
+// Keeps the CPU time per iteration of each benchmark's quickest repetition, by
+// name and entry count: the listing runs inline here, so the CPU time is all
+// of its work, and unlike the wall time it does not grow with what else the
+// machine runs.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -140,8 +142,11 @@ public:
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
-            if (slash == std::string::npos || run.error_occurred) continue;
-            times[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = run.GetAdjustedCPUTime();
+            if (slash == std::string::npos || run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            // The quickest repetition: the one the machine disturbed least.
+            auto [kept, fresh] = times[name.substr(0, slash)].try_emplace(std::stoi(name.substr(slash + 1)),
+                                                                          run.GetAdjustedCPUTime());
+            if (!fresh) kept->second = std::min(kept->second, run.GetAdjustedCPUTime());
         }
     }
     std::map<std::string, std::map<int, double>> times;
