@@ -3,7 +3,10 @@
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
 #include "browser/folder_view_controller.hpp"
+#include "browser/search_field_view_controller.hpp"
+#include "browser/title_field_controller.hpp"
 #include "browser/themed_button_factory.hpp"
+#include "document/task_view_controller_factory.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
@@ -18,6 +21,9 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
     browser::BrowserNavigationFactory::Makers screens;
     screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
+    screens.document = document::taskViewControllerMaker(
+        [] { return std::make_shared<browser::TitleFieldController>(); },
+        [] { return std::make_shared<browser::SearchFieldViewController>(); });
     shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
