@@ -14,6 +14,7 @@
 //                                                                               ui test fixture, the benchmarks)
 //   Keyboard                    keyboard.hpp                                    first use of Keyboard::shared()
 //   EditMenu                    edit_menu.hpp                                   first use of EditMenu::shared()
+//   DropInteractions            drop_interaction.cpp                            the first DropInteraction
 // platform/services
 //   Keychain                    keychain/keychain.hpp                           Keychain::install (tests); else first
 //                                                                               use of Keychain::shared(), a file keychain
