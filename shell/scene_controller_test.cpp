@@ -16,6 +16,7 @@
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/scene_window_mode_host.hpp"
 #include "shell/testing/life_cycle_fakes.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
@@ -362,6 +363,27 @@ TEST_F(SceneControllerTest, WithoutBiometricsTheAppsPasscodeScreenLocksTheWindow
     EXPECT_EQ(settings->made[0].get(), settings->splashes[0]->presentedViewController());
     EXPECT_EQ(0, settings->made[0]->viewState);
     EXPECT_EQ(settings->made[0]->field.get(), s.window()->firstResponder());
+}
+
+TEST_F(SceneControllerTest, EachWindowsViewsReadThatWindowsMode) {
+    setWindowModeHost(std::make_shared<SceneWindowModeHost>());
+    SceneController& first = launch();
+    Application::shared().requestSceneSessionActivation(std::nullopt);
+    settle();
+    SceneController& second = scene(1);
+    auto inFirst = std::make_shared<platform::View>(), inSecond = std::make_shared<platform::View>(),
+         nowhere = std::make_shared<platform::View>();
+    first.window()->addSubview(inFirst);
+    second.window()->addSubview(inSecond);
+    EXPECT_FALSE(isLocalDocMode(inFirst.get()) || isNewCloudMode(inFirst.get())) << "no choice made yet";
+
+    first.setNewCloudFilePathURL(std::string(WindowModeLocalDoc));
+    second.setNewCloudFilePathURL(std::string(WindowModeNewCloud));
+    EXPECT_TRUE(isLocalDocMode(inFirst.get()));
+    EXPECT_TRUE(isNewCloudMode(inSecond.get()));
+    EXPECT_TRUE(isNewCloudMode(second.window().get()));
+    EXPECT_FALSE(isLocalDocMode(nowhere.get()) || isNewCloudMode(nowhere.get()));
+    EXPECT_EQ(&second, sceneControllerForView(inSecond.get()));
 }
 
 }  // namespace

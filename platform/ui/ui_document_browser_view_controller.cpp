@@ -110,6 +110,8 @@ void UIDocumentBrowserViewController::loadView() {
     };
     table_->addGestureRecognizer(press);
     setView(std::make_shared<DocumentBrowserView>(bar_, table_));
+    // The style colours the bar and the list; what is around them is the app's.
+    view()->setBackgroundColor(Color::white(1));
     applyStyle();
     reloadEntries();
 }
@@ -228,7 +230,6 @@ void UIDocumentBrowserViewController::applyStyle() {
     Color paper = browserStyle_ == BrowserStyle::Dark    ? Color::white(0.11)
                   : browserStyle_ == BrowserStyle::Light ? Color::white(0.95)
                                                          : Color::white(1);
-    if (auto shown = viewIfLoaded()) shown->setBackgroundColor(paper);
     table_->setBackgroundColor(paper);
     bar_->barTint = browserStyle_ == BrowserStyle::Dark ? Color::white(0.16) : Color::white(0.97);
     bar_->setNeedsDisplay();
