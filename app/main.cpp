@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_services.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
-#include "settings/lock/app_lock_services.hpp"
-#include "shell/application_controller.hpp"
-#include "shell/coordinator_background_sync.hpp"
-#include "shell/sync_alert_presenter.hpp"
 #include "sync/path_controller.hpp"
-#include "sync/sync_coordinator.hpp"
 
 namespace {
 
@@ -115,21 +111,9 @@ int main(int argc, char** argv) {
                                {std::string(syncing::DropboxContentBaseDefaultsKey), base},
                                {std::string(syncing::DropboxOAuthBaseDefaultsKey), base}});
         }
-        auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
-        shell::ApplicationServices services;
-        services.sync = sync;
-        services.settings = std::make_shared<settings::AppLockServices>();
-        auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
-        if (!delegate->pathController()) {
+        auto delegate = app::makeApplicationController();
+        if (!delegate)
             std::cerr << "rellumo: the Documents folder in " << host.options().containerRoot << " cannot be made\n";
-            return std::unique_ptr<shell::ApplicationController>();
-        }
-        // The one syncing coordinator of the process, over the delegate's path controller;
-        // its alerts appear over the delegate's window.
-        shell::ApplicationController* controller = delegate.get();
-        auto presenter = std::make_shared<shell::SyncAlertPresenter>(
-            [controller]() -> platform::UIViewController* { return controller->applicationViewController().get(); });
-        sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
         return delegate;
     });
 }

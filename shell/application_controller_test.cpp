@@ -23,6 +23,7 @@
 #include "shell/color_helpers.hpp"
 #include "shell/snapshot_fade.hpp"
 #include "shell/testing/life_cycle_fakes.hpp"
+#include "shell/testing/recording_button_factory.hpp"
 #include "support/shared_string_flags.hpp"
 
 namespace shell {
@@ -38,7 +39,10 @@ bool hasPaperOf(const platform::Window& window, ApplicationViewController& hub) 
 
 class ApplicationControllerTest : public platform::UiTestContext {
 protected:
-    explicit ApplicationControllerTest(std::string_view preset = "iphone8-12") : UiTestContext(preset) {}
+    explicit ApplicationControllerTest(std::string_view preset = "iphone8-12") : UiTestContext(preset) {
+        // The hub's view is the root view.
+        setButtonFactory(std::make_shared<RecordingButtonFactory>());
+    }
 
     ApplicationServices services(bool withBrowser = true) {
         return {navigation, withBrowser ? browser : nullptr, settings, sync, {}};

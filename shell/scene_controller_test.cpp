@@ -18,6 +18,7 @@
 #include "shell/defaults_keys.hpp"
 #include "shell/scene_window_mode_host.hpp"
 #include "shell/testing/life_cycle_fakes.hpp"
+#include "shell/testing/recording_button_factory.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
 
@@ -36,7 +37,10 @@ platform::UserActivity openFileActivity(std::optional<std::string> path) {
 
 class SceneControllerTest : public platform::UiTestContext {
 protected:
-    explicit SceneControllerTest(std::string_view preset = "ipadpro-13") : UiTestContext(preset) {}
+    explicit SceneControllerTest(std::string_view preset = "ipadpro-13") : UiTestContext(preset) {
+        // The hub's view is the root view.
+        setButtonFactory(std::make_shared<RecordingButtonFactory>());
+    }
 
     ApplicationServices services() {
         ApplicationServices s{navigation, browser, settings, sync, {}};

@@ -97,9 +97,10 @@ void UIDocument::runOpen(Completion completion) {
         return;
     }
     std::string path = fileURL_.path();
+    // The worker hands its reference on, so the document always goes on the main thread.
     dispatchBackground([self, path, completion = std::move(completion)]() mutable {
         Result<Bytes> read = FileManager().read(path);
-        dispatchMain([self, read = std::move(read), completion = std::move(completion)]() mutable {
+        dispatchMain([self = std::move(self), read = std::move(read), completion = std::move(completion)]() mutable {
             self->finishOpen(std::move(read), std::move(completion));
         });
     });
@@ -138,7 +139,8 @@ void UIDocument::runSave(Completion then) {
     std::string path = fileURL_.path();
     dispatchBackground([self, path, bytes = std::move(*contents), savedChanges, then = std::move(then)]() mutable {
         Result<void> written = writeContents(path, bytes);
-        dispatchMain([self, written = std::move(written), savedChanges, then = std::move(then)]() mutable {
+        dispatchMain([self = std::move(self), written = std::move(written), savedChanges,
+                      then = std::move(then)]() mutable {
             self->finishSave(std::move(written), savedChanges, std::move(then));
         });
     });

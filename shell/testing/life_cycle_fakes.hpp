@@ -82,6 +82,7 @@ public:
 
 class FakeSettings : public SettingsServices {
 public:
+    std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() override { return nullptr; }
     bool settingsShowing() const override { return showing; }
     bool canUseTouchID() const override { return touchID; }
     void setKeychainService(const BiometricLockConfiguration& c) override { configured.push_back(c); }
