@@ -75,7 +75,10 @@ protected:
     // takes names the local file system cannot.
     explicit TwoDeviceSyncTest(bool serverOnDisk = true) : TestContext(platform::DispatchMode::Threads) {
         platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
-        if (serverOnDisk) server.serveFolder(serverFolder());
+        if (serverOnDisk) {
+            fs::create_directories(serverFolder());
+            EXPECT_TRUE(server.serveFolder(serverFolder()));
+        }
         EXPECT_TRUE(server.start());
         a = makeDevice("A");
         b = makeDevice("B");

@@ -23,6 +23,12 @@
 //   ReminderAccess              reminders/reminder_store.cpp                    first use of the reminder store's access
 //   StoreReviewRequests         store_review/store_review.cpp                   first review request
 //   PlayedSystemSounds          system_sound/system_sound.cpp                   first sound played
+//   SnippetAppHolder            snippets/snippet_app.cpp                        SnippetApp::install (tests); else first
+//                                                                               use of ::current(), none installed
+//   SystemServicesHolder        desktop/system_services.cpp                     SystemServices::install (both hosts,
+//                                                                               tests); else first use, none available
+// platform/services/ui
+//   PrintInteractionController  print/print_interaction_controller.hpp          first use of ::shared()
 // platform/host/common
 //   BannerNotificationPresenter banner_notification_presenter.hpp               BannerNotificationPresenter::install
 //                                                                               (both hosts)
