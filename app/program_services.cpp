@@ -4,6 +4,7 @@
 #include "browser/coordinator_item_services.hpp"
 #include "browser/document_browser_services.hpp"
 #include "browser/document_browser_view_controller.hpp"
+#include "browser/folder_view_controller.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/button_factory.hpp"
@@ -21,6 +22,7 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
     browser::BrowserNavigationFactory::Makers screens;
     screens.documentBrowser = [] { return std::make_shared<browser::DocumentBrowserViewController>(); };
+    screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
     shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
     shell::setWindowModeHost(std::make_shared<shell::SceneWindowModeHost>());
 

@@ -2,7 +2,8 @@
 // in tests), with a fresh container, the application delegate launches and
 // copies the sample documents; every window starts in the system document
 // browser, and a folder of Documents shows the root view over the panes of
-// its navigation stacks in the theme's paper colour.
+// its navigation stacks in the theme's paper colour, the folder screen
+// listing what it holds.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/program_services.hpp"
 #include "browser/browser_view.hpp"
+#include "browser/browser_view_controller.hpp"
 #include "browser/document_browser_view_controller.hpp"
+#include "browser/folder_view_controller.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
@@ -96,6 +101,22 @@ public:
         EXPECT_TRUE(dynamic_cast<browser::BrowserView*>(root->secondaryView().get()));
         EXPECT_EQ(root->primaryView()->window(), &window);
     }
+    // The folder screen of the main pane: its path, and the names it lists (on a thread of its own).
+    static std::vector<std::string> listedIn(shell::ApplicationViewController& hub, const std::string& path,
+                                             size_t atLeast) {
+        auto* stack = dynamic_cast<browser::BrowserViewController*>(hub.primaryBrowser());
+        auto* folder = stack ? dynamic_cast<browser::FolderViewController*>(stack->currentItemViewController()) : nullptr;
+        EXPECT_TRUE(folder);
+        if (!folder) return {};
+        EXPECT_EQ(folder->path(), path);
+        std::vector<std::string> listed;
+        EXPECT_TRUE(pumpUntil([&] {
+            listed.clear();
+            for (const auto& entry : folder->items()) listed.push_back(entry.name());
+            return listed.size() >= atLeast;
+        }));
+        return listed;
+    }
 
     std::string container;
     std::unique_ptr<platform::QtHost> host;
@@ -123,13 +144,13 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     EXPECT_EQ(browser, controller->documentBrowserViewController().get());
     EXPECT_TRUE(platform::Application::shared().connectedScenes().empty());
 
-    const std::string folder = run.container + "/Documents/Projects";
-    ASSERT_TRUE(std::filesystem::create_directory(folder));
-    browser->userPicks({platform::Url::file(folder)});
+    browser->userPicks({platform::Url::file(run.container + "/Documents")});
     const auto& hub = controller->applicationViewController();
     EXPECT_EQ(window.rootViewController(), hub);
     EXPECT_EQ(shell::sharedStringFlags().CurrentDocumentURL, shell::WindowModeLocalDoc);
     ProgramRun::expectPanesIn(*hub, window);
+    EXPECT_EQ(ProgramRun::listedIn(*hub, run.container + "/Documents", 2),
+              (std::vector<std::string>{"Hello.txt", "Tips & Tricks.txt"}));
     const auto paper = hub->paperColor().rgba();
     ASSERT_TRUE(paper);
     EXPECT_TRUE(ProgramRun::showsColour(desktop, *paper));
@@ -158,12 +179,14 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
 
     const std::string folder = run.container + "/Documents/Projects";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
+    { std::ofstream(folder + "/plan.txt") << "Plan:\n"; }
     browser->userPicks({platform::Url::file(folder)});
     auto hub = scene->applicationViewController();
     EXPECT_NE(hub, run.controller->applicationViewController());
     EXPECT_EQ(window.rootViewController(), hub);
     EXPECT_EQ(scene->NewCloudFilePathURL(), std::string(shell::WindowModeLocalDoc));
     ProgramRun::expectPanesIn(*hub, window);
+    EXPECT_EQ(ProgramRun::listedIn(*hub, folder, 1), std::vector<std::string>{"plan.txt"});
     const auto paper = hub->paperColor().rgba();
     ASSERT_TRUE(paper);
     EXPECT_TRUE(ProgramRun::showsColour(desktop, *paper));
