@@ -188,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, EveryDevice,
 TEST_P(EveryDevice, EveryWindowStartsInTheBrowser) {
     EXPECT_EQ(window().rootViewController().get(), &browser());
     EXPECT_FALSE(mode()) << "no choice yet";
-    if (usesScenes()) EXPECT_EQ(app->documentBrowserViewController(), nullptr);
+    if (usesScenes()) {
+        EXPECT_EQ(app->documentBrowserViewController(), nullptr);
+    }
 }
 
 TEST_P(EveryDevice, AnItemInsideDocumentsOpensTheFolderBrowserDownToIt) {
@@ -282,7 +284,9 @@ TEST_P(EveryDevice, AnAlarmsDocumentOpensWithItsSearchAndTheFoldersOnTheWayKeepI
                 searched.push_back(item->path());
         }
     }
-    if (GetParam().pad) EXPECT_EQ(searched, std::vector<std::string>{picked});
+    if (GetParam().pad) {
+        EXPECT_EQ(searched, std::vector<std::string>{picked});
+    }
     else EXPECT_EQ(searched, (std::vector<std::string>{documents("A"), picked}));
 }
 

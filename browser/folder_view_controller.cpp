@@ -144,6 +144,14 @@ bool FolderViewController::inPadWindowBesideOthers() {
     return isPad() && window && !window->isFullScreen();
 }
 
+bool FolderViewController::isShownInAPane(const std::string& path) {
+    shell::ApplicationViewController& shown = hub();
+    for (shell::NavigationStack* pane : {shown.primaryBrowser(), shown.secondaryBrowser()})
+        if (shell::ItemController* item = pane ? pane->currentItemViewController() : nullptr; item && item->path() == path)
+            return true;
+    return false;
+}
+
 std::optional<std::size_t> FolderViewController::rowForItemAtPath(const std::string& path) const {
     for (std::size_t row = 0; row < items_.size(); ++row)
         if (items_[row].path() == path) return row;
@@ -409,8 +417,9 @@ void FolderViewController::didSelect(platform::TableView&, platform::IndexPath i
     const std::string tapped = entry->path();
     syncing::PathController* controller = pathController();
     const bool isOpenDocument = controller && controller->openFilePath() == tapped;
-    // On a full-screen iPad the open document is already shown beside the folder.
-    if (isOpenDocument && !(inPadWindowBesideOthers() && inLocalDocWindow())) return;
+    // On a full-screen iPad the open document is shown beside the folder; one only remembered as
+    // open (the window came back from the system document browser with a new hub) opens.
+    if (isOpenDocument && !(inPadWindowBesideOthers() && inLocalDocWindow()) && isShownInAPane(tapped)) return;
     std::shared_ptr<platform::UIViewController> keep = shared_from_this();
     refreshSelection_ = false;
     hub().openItem(tapped, true);

@@ -105,6 +105,8 @@ private:
     bool inLocalDocWindow();
     // An iPad window that does not fill its screen (split view, slide over).
     bool inPadWindowBesideOthers();
+    // A pane of the window's hub shows the item at the path.
+    bool isShownInAPane(const std::string& path);
     void pathsChanged(const platform::Notification& notification);
     void scheduleSelectOpenDocumentRow();
     void mergeIntoRows(std::vector<syncing::PathModel> sorted);

@@ -224,13 +224,21 @@ TEST_F(FolderViewControllerTest, TapsOpenTheEntryOrExplainWhyNot) {
     }
 }
 
-TEST_F(PadFolderViewControllerTest, TheOpenDocumentShownBesideTheFolderOpensNothingMore) {
+TEST_F(PadFolderViewControllerTest, TheOpenDocumentShownBesideTheFolderOpensNothingMoreAndOneOnlyRememberedOpens) {
     file("open.txt");
     auto screen = show();
+    // Remembered as open, but not shown: a hub made anew after the system document browser.
     pathController->setOpenFilePath(documents("open.txt"));
     screen->folderView().tapRow({0, 0});
     settle();
-    EXPECT_EQ(shownDocumentPath(), "(none)");
+    ASSERT_EQ(shownDocumentPath(), documents("open.txt"));
+
+    // Shown beside the folder: the same screen stays.
+    ShownDocument* shown = shownDocument();
+    screen->folderView().tapRow({0, 0});
+    settle();
+    EXPECT_EQ(shownDocument(), shown);
+    EXPECT_EQ(pathController->openFilePath(), documents("open.txt"));
 }
 
 TEST_F(FolderViewControllerTest, SwipeToDeleteRemovesTheFileAndShowsAFailure) {
