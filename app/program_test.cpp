@@ -3,11 +3,15 @@
 // copies the sample documents; every window starts in the system document
 // browser, and a folder of Documents shows the root view over the panes of
 // its navigation stacks in the theme's paper colour, the folder screen
-// listing what it holds.
+// listing what it holds. A document opened there, or picked elsewhere, is
+// typed into with the desktop's mouse and keys and saved to its file.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -16,18 +20,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program_services.hpp"
 #include "browser/browser_view.hpp"
 #include "browser/browser_view_controller.hpp"
+#include "browser/document.hpp"
 #include "browser/document_browser_view_controller.hpp"
+#include "browser/folder_view.hpp"
 #include "browser/folder_view_controller.hpp"
+#include "browser/titlebar.hpp"
+#include "document/task_view_controller.hpp"
+#include "outline_view/iphone_document_view_field_editor.hpp"
+#include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/ui_button.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/application_view.hpp"
 #include "shell/application_view_controller.hpp"
@@ -118,6 +131,79 @@ public:
         return listed;
     }
 
+    // A click of the mouse at the middle of the view's rectangle, as the desktop delivers it.
+    static void click(QWindow* desktop, const platform::View& view, platform::Rect rect) {
+        const platform::Rect shown = view.convert(rect, nullptr);
+        const QPointF point(shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, point, desktop->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(desktop, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, desktop->mapToGlobal(point), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(desktop, &release);
+    }
+    static void key(QWindow* desktop, int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QCoreApplication::sendEvent(desktop, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+        QCoreApplication::sendEvent(desktop, &release);
+    }
+    // The document screen of the pane once its rows are laid out.
+    static document::TaskViewController* documentIn(shell::NavigationStack* pane) {
+        document::TaskViewController* shown = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            shown = pane ? dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()) : nullptr;
+            return shown && shown->tree() && !shown->taskView()->rowDatas().empty();
+        }));
+        return shown;
+    }
+    // Starts editing the row as a double tap on it does (the outline view
+    // does not take taps yet), types "Xy", a backspace and "z!" with the
+    // desktop's keys, and hides the keyboard with ⌘K (Ctrl K on the desktop)
+    // as the user does. Answers the row's text as it must be then.
+    static std::u16string typeIntoRow(QWindow* desktop, document::TaskViewController& screen, std::uint64_t row) {
+        std::shared_ptr<outline_view::DocumentTaskView> outline = screen.taskView();
+        platform::RunLoop::main().post([outline, row] { outline->beginFieldEditorForRow(row); });
+        outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+            return editor && editor->isFirstResponder() && outline->editedRow() == row;
+        })) << "the row editor becomes first responder";
+        if (!editor) return {};
+        std::u16string expected = editor->text();
+        expected.insert(static_cast<std::size_t>(editor->selectedRange().location), u"Xz!");
+        key(desktop, Qt::Key_X, "X", Qt::ShiftModifier);
+        key(desktop, Qt::Key_Y, "y");
+        key(desktop, Qt::Key_Backspace, "\b");
+        key(desktop, Qt::Key_Z, "z");
+        key(desktop, Qt::Key_Exclam, "!", Qt::ShiftModifier);
+        EXPECT_TRUE(pumpUntil([&] { return editor->text() == expected; })) << "the keys reach the row editor";
+        key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
+        EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
+        return expected;
+    }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // Every file below the folder and what it holds.
+    static std::map<std::string, std::string> filesIn(const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) files[entry.path().string()] = contents(entry.path().string());
+        return files;
+    }
+    // The file's text with the line that held `from` holding `to`.
+    static std::string replacedLine(std::string text, const std::u16string& from, const std::u16string& to) {
+        const std::string before = platform::utf8(from), after = platform::utf8(to);
+        std::size_t at = text.find(before);
+        EXPECT_NE(at, std::string::npos) << before;
+        if (at != std::string::npos) text.replace(at, before.size(), after);
+        return text;
+    }
+
     std::string container;
     std::unique_ptr<platform::QtHost> host;
     shell::ApplicationController* controller = nullptr;
@@ -198,6 +284,105 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
     browser->userPicks({platform::Url::file(elsewhere)});
     EXPECT_EQ(scene->NewCloudFilePathURL(), std::string(shell::WindowModeNewCloud));
     EXPECT_EQ(window.rootViewController(), browser) << "the browser stays the root under a single document";
+}
+
+// The user's main path: "Hello.txt" opened with a click on its row in the
+// folder screen, a row edited, typed into with the desktop's keys and left
+// with Ctrl K: the file then holds the typed text,
+// and nothing else in Documents changed.
+TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedWhenTheKeyboardHides) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    run.launch();
+    auto scenes = platform::Application::shared().connectedScenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
+    ASSERT_TRUE(scene);
+    platform::Window& window = *scene->window();
+    QWindow* desktop = run.shown(window);
+    ASSERT_TRUE(desktop);
+    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
+    ASSERT_TRUE(browser);
+
+    const std::string documents = run.container + "/Documents";
+    const std::string hello = documents + "/Hello.txt";
+    const std::map<std::string, std::string> before = ProgramRun::filesIn(documents);
+    browser->userPicks({platform::Url::file(documents)});
+    auto hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+    ASSERT_EQ(ProgramRun::listedIn(*hub, documents, 2).size(), 2u);
+    auto* folder = dynamic_cast<browser::FolderViewController*>(
+        dynamic_cast<browser::BrowserViewController*>(hub->primaryBrowser())->currentItemViewController());
+    ASSERT_TRUE(folder);
+    std::optional<std::size_t> helloRow = folder->rowForItemAtPath(hello);
+    ASSERT_TRUE(helloRow);
+    ProgramRun::click(desktop, folder->folderView(), folder->folderView().rectForRow({0, static_cast<int>(*helloRow)}));
+
+    // The desktop is a tablet in full screen: the document opens in the document pane.
+    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->path(), hello);
+    // A task row: "- Tasks start with a dash and a space".
+    constexpr std::uint64_t row = 2;
+    const std::u16string content = screen->sections().sectionAt(row)->content();
+    const std::u16string typed = ProgramRun::typeIntoRow(desktop, *screen, row);
+    ASSERT_FALSE(typed.empty());
+
+    std::map<std::string, std::string> expected = before;
+    expected[hello] = ProgramRun::replacedLine(before.at(hello), u"- " + content + u"\n", u"- " + typed + u"\n");
+    EXPECT_TRUE(pumpUntil([&] { return ProgramRun::contents(hello) == expected[hello]; }))
+        << ProgramRun::contents(hello);
+    EXPECT_EQ(ProgramRun::filesIn(documents), expected);
+    EXPECT_FALSE(screen->hasUnsavedChanges());
+}
+
+// A document picked in the system document browser outside Documents opens
+// its editor over its platform document; typed into with the desktop's keys
+// and closed with "Done", it is saved and the browser shows again.
+TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatformDocumentOnDone) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    run.launch();
+    auto scenes = platform::Application::shared().connectedScenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
+    ASSERT_TRUE(scene);
+    platform::Window& window = *scene->window();
+    QWindow* desktop = run.shown(window);
+    ASSERT_TRUE(desktop);
+    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
+    ASSERT_TRUE(browser);
+
+    // Latin-1, as older documents often are.
+    const std::string elsewhere = run.container + "/Caf\xc3\xa9.txt";
+    { std::ofstream(elsewhere, std::ios::binary) << "Caf\xe9:\n\t- cr\xe8me\n\t- th\xe9\n"; }
+    const std::map<std::string, std::string> documents = ProgramRun::filesIn(run.container + "/Documents");
+    browser->userPicks({platform::Url::file(elsewhere)});
+    EXPECT_EQ(scene->NewCloudFilePathURL(), std::string(shell::WindowModeNewCloud));
+    auto hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+
+    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->tree()->textContent(), u"Café:\n\t- crème\n\t- thé\n");
+    const std::u16string typed = ProgramRun::typeIntoRow(desktop, *screen, 1);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_TRUE(pumpUntil([&] { return screen->taskDocument()->hasUnsavedChanges(); }))
+        << "the text goes into the platform document once the keyboard hides";
+
+    std::shared_ptr<platform::UIButton> done = std::dynamic_pointer_cast<browser::BrowserView>(
+        dynamic_cast<browser::BrowserViewController*>(hub->secondaryBrowser())->viewIfLoaded())->titlebar()->leftButton();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->titleLabel().text(), u"Done");
+    std::shared_ptr<browser::Document> picked = screen->taskDocument();
+    ProgramRun::click(desktop, *done, done->bounds());
+    EXPECT_TRUE(pumpUntil([&] { return picked->state() == platform::DocumentState::Closed && !picked->hasUnsavedChanges(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !browser->presentedViewController(); })) << "the browser shows again";
+
+    std::string latin1;
+    for (char16_t c : u"Café:\n\t- " + typed + u"\n\t- thé\n") latin1 += static_cast<char>(c);
+    EXPECT_EQ(ProgramRun::contents(elsewhere), latin1);
+    EXPECT_EQ(ProgramRun::filesIn(run.container + "/Documents"), documents) << "a single document is never synced";
 }
 
 }  // namespace

@@ -126,7 +126,21 @@ public:
     // --- Saving (the tree's delegate) ----------------------------------------
 
     void saveToDisk() override;
+    // A single document from the system document browser: the tree's text
+    // goes into its platform document, which saves itself.
+    void saveToCloud() override;
     std::string windowMode() const override;
+
+    // --- Returning to the system document browser ------------------------------
+
+    // The "Done" button: the text goes into the platform document, which
+    // closes, and the system document browser shows again.
+    void goDBVC();
+    // The same from the keyboard.
+    void goDBVCReturn(const void* sender) override;
+    // The same before another document is presented over this one, which
+    // brings the browser back by itself below system 13.
+    void dismissAVC() override;
 
     // --- Rows, taps and drags (the outline view's delegate) ------------------
 
@@ -163,17 +177,15 @@ public:
     void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
 
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules, the item commands, menus, search, reminders picker,
-    // output and the single document of the system document browser come
-    // with their own screens; until then these do nothing and every edit
-    // the row editor proposes is taken as typed.
+    // The typing rules, the item commands, menus, search, reminders picker
+    // and output come with their own screens; until then these do nothing
+    // and every edit the row editor proposes is taken as typed.
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
                                             std::u16string_view) override {
         return true;
     }
     void searchViewTextDidChange(browser::SearchViewController&) override {}
-    void dismissAVC() override {}
     void cut(const void*) override {}
     void copy(const void*) override {}
     void paste(const void*) override {}
@@ -182,7 +194,6 @@ public:
     void archive(const void*) override {}
     void reUseFile() override {}
     void share(const void*) override {}
-    void goDBVCReturn(const void*) override {}
     void showWordCount() override {}
     void showProjectsKS(const void*) override {}
     void showTagsKS(const void*) override {}
@@ -211,7 +222,6 @@ public:
     void changeToNote(const void*) override {}
     void changeToProject(const void*) override {}
     void userLongPressedKS(const void*) override {}
-    void goDBVC() {}
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -235,6 +245,16 @@ private:
     bool writeTree();
     // Moves the editor to a conflicted copy beside the file.
     bool moveToConflictCopy();
+
+    // The platform document of a single document.
+    void openPlatformDocument();
+    void platformDocumentDidNotOpen(const browser::Document& document);
+    void mergePlatformDocument(browser::Document& document);
+    bool saveConflictCopyOfPlatformDocument(const std::u16string& local, const browser::Document& document);
+    void putTreeIntoPlatformDocument();
+    void handBackPlatformDocument();
+    void returnToDocumentBrowser();
+    void dismissFromDocumentBrowser();
     void presentError(const platform::Error& error);
     void presentAlert(std::optional<std::u16string> title, std::u16string message);
 
@@ -258,6 +278,14 @@ private:
     std::u16string lineEnding_;
     std::string syncViewString_;
     std::shared_ptr<browser::Document> taskDocument_;
+    // The tree was read from the platform document.
+    bool platformDocumentLoaded_ = false;
+    // The platform document is being opened (read again).
+    bool platformDocumentOpening_ = false;
+    // The platform document was closed: it takes no more text.
+    bool platformDocumentHandedBack_ = false;
+    // What the platform document held when the tree last took in its text or gave it its own.
+    std::optional<std::u16string> knownDocumentText_;
     bool saveToDiskWhenKeyboardDidHide_ = false;
     bool keyboardHide_ = false;
     // A load or save is running: the batches it makes only mark the tree unsaved.

@@ -5,6 +5,7 @@
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
+#include "document/scoped_flag.hpp"
 #include "document/task_view_controller.hpp"
 #include "model/nodewick_section.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
@@ -34,28 +35,18 @@ syncing::PathController* pathController() {
     return services ? services->pathController() : nullptr;
 }
 
-// Sets a flag for the length of a scope.
-class Flagged {
-public:
-    explicit Flagged(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Flagged() { flag_ = was_; }
-    Flagged(const Flagged&) = delete;
-    Flagged& operator=(const Flagged&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
-
 }  // namespace
 
 void TaskViewController::syncViewWithDisk(bool animated) {
     if (isTyping() || syncing_) return;
     ItemViewController::syncViewWithDisk(animated);
     // The single document of the system document browser is read through its platform document.
-    if (diskSyncMode() == shell::WindowModeNewCloud) return;
+    if (diskSyncMode() == shell::WindowModeNewCloud) {
+        openPlatformDocument();
+        return;
+    }
     {
-        Flagged running(syncing_);
+        ScopedFlag running(syncing_);
         syncWithFile();
     }
     ItemViewController::syncViewWithDisk(animated);
@@ -213,6 +204,12 @@ void TaskViewController::saveToDisk() {
         return;
     }
     const std::string mode = windowMode();
+    if (mode == shell::WindowModeNewCloud) {
+        hasUnsavedChanges_ = true;
+        // What changed in the file meanwhile is merged first, as for a local document.
+        if (keyboardHide_) syncViewWithDisk(false);
+        return;
+    }
     if (mode != shell::WindowModeLocalDoc) return;
     const outline_view::IPhoneDocumentViewFieldEditor* editor =
         outline_view::IPhoneDocumentViewFieldEditor::existingInstance();

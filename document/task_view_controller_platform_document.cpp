@@ -1,0 +1,189 @@
+// The document controller over the platform document of a single document
+// picked in the system document browser: the platform document reads the
+// file, its text is merged into the tree, the tree's text goes back into it
+// and the platform document saves itself.
+//
+// Only a document that opened is given text, only text that changed, and
+// never over text of the document that the tree has not taken in: so a
+// document that could not be read is never overwritten, and one changed
+// elsewhere in a way that cannot be merged keeps that change, the local
+// text going to a conflicted copy beside it.
+
+#include "browser/document.hpp"
+#include "document/disk_merge.hpp"
+#include "document/document_text_file.hpp"
+#include "document/line_endings.hpp"
+#include "document/scoped_flag.hpp"
+#include "document/task_view_controller.hpp"
+#include "platform/foundation/format.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/path.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_controller.hpp"
+#include "shell/scene_controller.hpp"
+#include "shell/snapshot_fade.hpp"
+#include "support/logger.hpp"
+#include "support/shared_string_flags.hpp"
+#include "sync/conflict_names.hpp"
+
+namespace document {
+namespace {
+
+constexpr double kReturnFadeDuration = 0.2, kReturnFadeDelay = 0.2;
+
+bool usesScenes() { return platform::Application::shared().device().systemAtLeast(13); }
+
+std::u16string fileName(const std::string& path) { return platform::u16(platform::path::lastComponent(path)); }
+
+}  // namespace
+
+void TaskViewController::openPlatformDocument() {
+    std::shared_ptr<browser::Document> document = taskDocument_;
+    // An open under way merges the tree as it is when it completes.
+    if (!document || platformDocumentHandedBack_ || platformDocumentOpening_) return;
+    platformDocumentOpening_ = true;
+    document->open([this, alive = alive_.watch(), document](bool opened) {
+        if (alive.expired()) return;
+        platformDocumentOpening_ = false;
+        if (document != taskDocument_ || platformDocumentHandedBack_) return;
+        if (!opened || !document->text()) {
+            platformDocumentDidNotOpen(*document);
+            return;
+        }
+        ScopedFlag running(syncing_);
+        mergePlatformDocument(*document);
+    });
+}
+
+void TaskViewController::platformDocumentDidNotOpen(const browser::Document& document) {
+    // The editor keeps what it shows; nothing is written into a document it could not read.
+    std::u16string reason = document.lastError() ? document.lastError()->localizedDescription : std::u16string();
+    RELLUMO_LOG(shell::LogLevelError, u"The document could not be opened: " + reason);
+    std::u16string message = platform::format(platform::localized(u"\"%@\" could not be opened."),
+                                              {fileName(document.fileURL().path())});
+    if (!reason.empty()) message += u"\n" + reason;
+    presentAlert(std::nullopt, std::move(message));
+}
+
+void TaskViewController::mergePlatformDocument(browser::Document& document) {
+    const std::u16string held = *document.text();
+    std::u16string text = held;
+    lineEnding_ = lineEndingOfText(text);
+    normalizeCarriageReturnLineFeeds(text);
+
+    const std::u16string treeText = tree_ ? tree_->textContent() : std::u16string();
+    platformDocumentLoaded_ = true;
+    if (treeText.empty() && text.empty()) {
+        installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, u""));
+        loadDocumentIntoView();
+        knownDocumentText_ = held;
+        lastFileContents_.clear();
+        hasUnsavedChanges_ = false;
+        return;
+    }
+
+    DiskMerge merge = mergeDiskChanges(lastFileContents_, text, treeText);
+    if (merge.changed) {
+        if (merge.conflicted) {
+            // The change made elsewhere stays the document's; the local text goes beside it.
+            if (!saveConflictCopyOfPlatformDocument(treeText, document)) return;
+            installMergedText(text);
+            hasUnsavedChanges_ = false;
+        } else {
+            installMergedText(merge.text);
+            hasUnsavedChanges_ = merge.text != text;
+        }
+    }
+    knownDocumentText_ = held;
+    lastFileContents_ = std::move(text);
+    if (hasUnsavedChanges_) putTreeIntoPlatformDocument();
+}
+
+bool TaskViewController::saveConflictCopyOfPlatformDocument(const std::u16string& local,
+                                                             const browser::Document& document) {
+    platform::Result<std::string> copy = syncing::conflictPathForPath(path(), true);
+    if (!copy) {
+        presentError(copy.error());
+        return false;
+    }
+    if (platform::Result<platform::TextEncoding> written = writeDocumentText(*copy, local, document.encoding());
+        !written) {
+        presentError(written.error());
+        return false;
+    }
+    presentAlert(platform::localized(u"Changed Elsewhere"),
+                 platform::format(platform::localized(u"\"%@\" was changed elsewhere in a way that cannot be merged "
+                                                      u"with your changes. It now shows that version; yours is "
+                                                      u"saved as \"%@\"."),
+                                  {fileName(path()), fileName(*copy)}));
+    return true;
+}
+
+void TaskViewController::putTreeIntoPlatformDocument() {
+    if (!taskDocument_ || !tree_ || !platformDocumentLoaded_ || platformDocumentHandedBack_) return;
+    // Text the document got from its file since the last merge is merged first, never written over.
+    if (taskDocument_->text() != knownDocumentText_) return;
+    std::u16string text = tree_->textContent();
+    hasUnsavedChanges_ = false;
+    if (taskDocument_->text() == text) {
+        lastFileContents_ = std::move(text);
+        return;
+    }
+    taskDocument_->setText(text);
+    knownDocumentText_ = text;
+    lastFileContents_ = std::move(text);
+    taskDocument_->updateChangeCount(platform::DocumentChangeKind::Done);
+}
+
+void TaskViewController::saveToCloud() {
+    if (syncing_) return;
+    hasUnsavedChanges_ = true;
+    // While a row is typed in, its text goes in once typing ends: no keystroke costs the whole document.
+    if (isTyping()) return;
+    syncViewWithDisk(false);
+}
+
+// --- Returning to the system document browser ------------------------------------
+
+void TaskViewController::handBackPlatformDocument() {
+    if (!taskDocument_ || platformDocumentHandedBack_) return;
+    putTreeIntoPlatformDocument();
+    platformDocumentHandedBack_ = true;
+    taskDocument_->close();
+}
+
+void TaskViewController::goDBVC() {
+    handBackPlatformDocument();
+    shell::sharedStringFlags().DoNotReadAppleReminders = "DoNotReadAppleReminders";
+    returnToDocumentBrowser();
+}
+
+void TaskViewController::goDBVCReturn(const void*) {
+    handBackPlatformDocument();
+    returnToDocumentBrowser();
+}
+
+void TaskViewController::dismissAVC() {
+    handBackPlatformDocument();
+    if (usesScenes()) dismissFromDocumentBrowser();
+}
+
+void TaskViewController::returnToDocumentBrowser() {
+    if (usesScenes()) {
+        dismissFromDocumentBrowser();
+        return;
+    }
+    auto* app = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate());
+    if (!app || !app->window() || !app->documentBrowserViewController()) return;
+    shell::bringInWithSnapshotFade(*app->window(), app->documentBrowserViewController(), kReturnFadeDuration,
+                                   kReturnFadeDelay);
+}
+
+void TaskViewController::dismissFromDocumentBrowser() {
+    shell::SceneController* scene = shell::sceneControllerForView(windowView());
+    std::shared_ptr<platform::UIViewController> browser = scene ? scene->documentBrowserViewController() : nullptr;
+    if (browser && browser->presentedViewController()) browser->dismiss(true);
+}
+
+}  // namespace document
