@@ -14,8 +14,10 @@
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/testing/ui/keyboard_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/key_command.hpp"
+#include "platform/ui/keyboard.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
@@ -313,7 +315,7 @@ TEST_F(RowEditorTest, AnOutlineViewThatGoesAwayLetsGoOfTheEditor) {
     EXPECT_EQ(editor().superview(), view.get());
 }
 
-TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSetting) {
+TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSettingHoweverEditingBegins) {
     platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
     view->beginFieldEditorForRow(1);
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Dark);
@@ -321,9 +323,36 @@ TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSetting) {
     platform::UserDefaults::standard().set(shell::DarkNightKeyboard, false);
     view->beginFieldEditorForRow(1);
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
+
+    // Through the responder chain: a tap into the placed editor, and any
+    // caller that knows it only as a responder.
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
+    view->setupFieldEditorForRow(kRowNotFound);
+    view->setupFieldEditorForRow(2);
+    ASSERT_FALSE(editor().isFirstResponder());
+    const Rect frame = editor().frame();
+    platform::TouchInjector(*window, loop()).tap({frame.midX(), frame.midY()});
+    EXPECT_TRUE(editor().isFirstResponder());
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Dark);
+    ASSERT_TRUE(editor().resignFirstResponder());
+    settle();
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, false);
+    view->setupFieldEditorForRow(2);
+    platform::Responder& responder = editor();
+    EXPECT_TRUE(responder.becomeFirstResponder());
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
     auto commands = editor().keyCommands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].discoverabilityTitle, u"Hide Keyboard");
+}
+
+TEST_F(RowEditorTest, WithoutTheExtraKeyRowTheKeyboardHasNoAccessory) {
+    platform::UserDefaults::standard().set(shell::ExtendedKeyboardDefaultsKey, false);
+    editor().accessoryView = std::make_shared<platform::View>(Rect(0, 0, 320, 44));
+    view->beginFieldEditorForRow(1);
+    settle();
+    EXPECT_EQ(editor().accessoryView, nullptr);
+    EXPECT_EQ(platform::Keyboard::shared().accessoryView(), nullptr);
 }
 
 }  // namespace
