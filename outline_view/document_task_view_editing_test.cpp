@@ -10,6 +10,7 @@
 #include "outline_view/iphone_document_view_cell.hpp"
 #include "outline_view/iphone_document_view_cell_additions.hpp"
 #include "outline_view/testing/row_fakes_for_tests.hpp"
+#include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/key_injector.hpp"
@@ -353,6 +354,77 @@ TEST_F(RowEditorTest, WithoutTheExtraKeyRowTheKeyboardHasNoAccessory) {
     settle();
     EXPECT_EQ(editor().accessoryView, nullptr);
     EXPECT_EQ(platform::Keyboard::shared().accessoryView(), nullptr);
+}
+
+TEST_F(RowEditorTest, TreeReplacedWhileEditing) {
+    // A merge from disk or a sync replaces the tree under the editor: row 1
+    // then holds another item, which the editor must never write into.
+    for (bool sameTree : {false, true}) {
+        SCOPED_TRACE(sameTree ? "the tree's text set anew" : "a new tree");
+        rows.load(u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+        view->reloadData();
+        view->beginFieldEditorForRow(1);
+        editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+        ASSERT_TRUE(keyboard.type(u"X"));
+        // As many rows as before, so that the view is not out of step with them.
+        const std::u16string replacement = u"Other:\n\t- another task\n\t- more\n\t- end\n";
+        if (sameTree) {
+            rows.tree->setTextContent(replacement);
+            rows.rows = rows.tree->enumeratorOfSubtreeSections().allObjects();
+        } else {
+            rows.load(replacement);
+        }
+        ASSERT_TRUE(keyboard.type(u"Y")) << "typing before the view has heard of it";
+        view->setupFieldEditorForRow(2);   // commits the edited row first
+        EXPECT_EQ(rows.rows[1]->content(), u"another task");
+        EXPECT_EQ(rows.tree->textContent(), replacement);
+        EXPECT_EQ(editor().text(), u"more");
+        view->setupFieldEditorForRow(kRowNotFound);
+    }
+}
+
+TEST_F(RowEditorTest, TheEditorGoesWhenABatchTakesItsItemAwayAndFollowsItWhenRowsMove) {
+    view->beginFieldEditorForRow(3);   // "last task"
+    ASSERT_TRUE(keyboard.type(u"!"));
+    // An item inserted above the edited one: the marker and the editor follow the item.
+    rows.tree->insertSubtreeSectionBefore(model::Section::sectionWithString(u"- new"), rows.rows[0]);
+    rows.rows = rows.tree->enumeratorOfSubtreeSections().allObjects();
+    view->insertRows({0}, false);
+    EXPECT_EQ(view->editedRow(), 4u);
+    EXPECT_EQ(editor().frame(), editorFrameFor(4));
+    EXPECT_EQ(editor().text(), u"last task!");
+
+    // The reload of a replaced tree: the editor goes and writes nothing.
+    rows.load(u"- a\n- b\n- c\n- d\n- e\n");
+    view->reloadData();
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(view->editedRow(), kRowNotFound);
+    EXPECT_EQ(rows.tree->textContent(), u"- a\n- b\n- c\n- d\n- e\n");
+}
+
+TEST_F(RowEditorTest, RemovingTheEditorCommitsWhatIsNotYetCommitted) {
+    view->beginFieldEditorForRow(1);
+    ASSERT_TRUE(keyboard.type(u"x"));
+    view->removeFieldEditor();
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    EXPECT_EQ(rows.saves + rows.deferredSaves, 1);
+    EXPECT_FALSE(editor().uncommitedChanges());
+    view->removeFieldEditor();
+    EXPECT_EQ(rows.saves + rows.deferredSaves, 1) << "nothing left to commit";
+}
+
+TEST_F(RowEditorTest, AcceptingWhatTheKeyboardOffersTypesItsPendingComposition) {
+    view->beginFieldEditorForRow(2);   // "a note"
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    myAcceptAutocorrection(editor());
+    EXPECT_EQ(editor().text(), u"a note") << "nothing pending";
+    editor().setMarkedText(u" more");
+    myAcceptAutocorrection(editor());
+    EXPECT_EQ(editor().markedText(), u"");
+    EXPECT_EQ(editor().text(), u"a note more");
+    EXPECT_EQ(rows.rows[2]->content(), u"a note more") << "taken as typed";
+    EXPECT_EQ(rows.proposed.back(), u" more");
 }
 
 }  // namespace
