@@ -46,6 +46,26 @@ platform::Color paperPair() {
 
 double bottom(const Rect& rect) { return rect.origin.y + rect.size.height; }
 
+// Where a row numbered as before a batch lies after it (removals numbered as
+// before, insertions as after); kRowNotFound when it was removed.
+std::uint64_t rowAfterBatch(std::uint64_t row, const RowIndexes& removals, const RowIndexes& insertions) {
+    if (row == kRowNotFound || removals.contains(row)) return kRowNotFound;
+    std::uint64_t at = row - static_cast<std::uint64_t>(std::distance(removals.begin(), removals.lower_bound(row)));
+    for (std::uint64_t inserted : insertions) {
+        if (inserted > at) break;
+        ++at;
+    }
+    return at;
+}
+
+RowIndexes rowsAfterBatch(const RowIndexes& rows, const RowIndexes& removals, const RowIndexes& insertions) {
+    RowIndexes shifted;
+    for (std::uint64_t row : rows)
+        if (std::uint64_t at = rowAfterBatch(row, removals, insertions); at != kRowNotFound)
+            shifted.emplace_hint(shifted.end(), at);
+    return shifted;
+}
+
 }  // namespace
 
 TaskView::TaskView() {
@@ -403,6 +423,10 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
         }
         skipRemoved();
         rowDatas_ = std::move(records);
+        // The selection and the edit marker stay on their items.
+        selectedRows_ = rowsAfterBatch(selectedRows_, rowsToRemove_, rowsToInsert_);
+        selectedRowsCover_ = rowsAfterBatch(selectedRowsCover_, rowsToRemove_, rowsToInsert_);
+        editedRow_ = rowAfterBatch(editedRow_, rowsToRemove_, rowsToInsert_);
     }
     rowsToRemove_.clear();
     rowsToInsert_.clear();

@@ -100,6 +100,9 @@ public:
     void endUpdatesAnimated(bool animated);
     // Reload and removal indexes name the rows as they were when the batch
     // opened, insertion indexes the rows after the removals; none is shifted.
+    // Until the batch is applied the selection and the edited row, too, name
+    // the rows as they were; its application moves them with their rows
+    // (a removed row leaves them).
     void insertRows(const RowIndexes& rows, bool animated);
     void removeRows(const RowIndexes& rows, bool animated);
     void reloadRows(const RowIndexes& rows, bool animated);

@@ -103,6 +103,24 @@ TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndApp
     EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
 }
 
+TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBatch) {
+    load(uniformRows(6));
+    const std::shared_ptr<RowCell> updatedCell = view->cellForRow(3), cellBelow = view->cellForRow(4);
+    rows.heights[3] = 33;
+    rows.erase(1);
+    view->beginUpdates();
+    view->reloadRows({3}, false);
+    view->removeRows({1}, false);
+    view->endUpdates();
+
+    const std::shared_ptr<RowCell> redrawn = view->cellForRow(2);
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_NE(redrawn, updatedCell) << "drawn anew";
+    EXPECT_EQ(redrawn->frame(), Rect(0, 45, 320, 33));
+    EXPECT_EQ(view->cellForRow(3), cellBelow) << "the row below only moved";
+    EXPECT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320));
+}
+
 TEST_F(TaskViewTest, RowsBelowAReplacedRunOfTheSameHeightAreNumberedAnew) {
     load({{10}, {10}, {20}, {20}, {20}});
     rows.erase(1);
