@@ -152,6 +152,42 @@ TEST_F(TaskViewTest, EachBatchEndTellsTheRowEditorTheEditedRow) {
     EXPECT_EQ(view->updatedEditorRows, std::vector<std::uint64_t>{kRowNotFound});
 }
 
+// Heights changing one row at a time, with scrolling between: the rows
+// below move without being walked, and each is still found, placed and drawn
+// where the geometry rule puts it.
+TEST_F(TaskViewTest, RowsMovedByHeightChangesLieWhereTheRuleSaysWithoutBeingWalked) {
+    std::vector<TestRow> initial;
+    for (int i = 0; i < 300; ++i) initial.push_back({20 + (i % 5) * 2.5});
+    load(initial);
+    std::mt19937 random(5);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 150; ++round) {
+        RowIndexes reloads;
+        for (int i = pick(1, 3); i > 0; --i) {
+            const auto row = static_cast<std::uint64_t>(pick(0, 299));
+            rows.heights[row] = pick(16, 70) + (pick(0, 1) ? 0.5 : 0);
+            reloads.insert(row);
+        }
+        view->reloadRows(reloads, pick(0, 1));
+        if (pick(0, 2) == 0) view->setContentOffset({0, static_cast<double>(pick(0, 6000))});
+        if (pick(0, 1) == 0) finishAnimations();
+        settle();
+
+        const std::vector<Rect> expected = testing::expectedRowRects(rows.heights, 320);
+        for (std::uint64_t row : {0ul, 1ul, 150ul, 298ul, 299ul}) ASSERT_EQ(view->rectForRow(row), expected[row]) << row;
+        for (std::uint64_t row = 0; row < expected.size(); row += 37) {
+            const Rect rect = expected[row];
+            ASSERT_EQ(view->rowAtPoint({5, rect.midY()}), row) << "round " << round;
+            ASSERT_EQ(view->rowAtPoint({5, rect.maxY()}), row) << "on its bottom edge";
+        }
+        EXPECT_EQ(view->contentSize.height, std::max(400.0, expected.back().maxY() + 30));
+        for (RowCell* cell : rowCellSubviews()) {
+            if (view->isAnimatingCell(cell) || !cell->rowData()) continue;
+            ASSERT_EQ(cell->frame(), expected[cell->rowData()->row]) << "round " << round;
+        }
+    }
+}
+
 // Random batches of removals, insertions and reloads, animated or not, with
 // scrolling in between: the records always match the geometry rule for the
 // delegate's rows, and exactly the rows in sight have cells.
