@@ -46,9 +46,13 @@
 //   HubClassSetUp (mark)        application_view_controller.cpp                 ApplicationViewController::initialize()
 //   ApplicationControllerClassSetUp (mark)  application_controller.cpp          ApplicationController::initialize()
 //   WindowModeHostSlot          window_mode_host.cpp                            setWindowModeHost, or first read
-//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (tests today)
+//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (the program, tests)
+//   NavigationFactorySlot       navigation_factory.cpp                          setNavigationFactory (the program,
+//                                                                               tests)
+//   DefaultTextFileTypeA        application_view_controller_presentation.cpp    first defaultTextFileTypeA()
 // browser
 //   SharedMenu                  menu_view.cpp                                   first MenuView::sharedInstance()
+//   ItemServicesSlot            item_services.cpp                               setItemServices (the program, tests)
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset

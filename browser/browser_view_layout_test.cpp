@@ -1,4 +1,4 @@
-#include "browser/container_layout.hpp"
+#include "browser/browser_view_layout.hpp"
 
 #include <gtest/gtest.h>
 

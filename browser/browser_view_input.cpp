@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/content_view_services.hpp"
 #include "browser/margin_scroll_view.hpp"
 #include "browser/scroller_view.hpp"
@@ -25,29 +25,29 @@ namespace browser {
 using platform::Rect;
 using platform::ScrollView;
 
-void ContainerView::singleTapInMargin(MarginScrollView& margin, double y) {
+void BrowserView::singleTapInMargin(MarginScrollView& margin, double y) {
     if (auto* content = dynamic_cast<MarginTapContentView*>(contentView_.get()))
         content->singleTapInMarginLocation(y, &margin == leftMargin_.get());
 }
 
-void ContainerView::doubleTapInMargin(MarginScrollView& margin, double y) {
+void BrowserView::doubleTapInMargin(MarginScrollView& margin, double y) {
     if (auto* content = dynamic_cast<MarginTapContentView*>(contentView_.get()))
         content->doubleTapInMarginLocation(y, &margin == leftMargin_.get());
 }
 
-void ContainerView::toggleDocumentFocusMode() {
+void BrowserView::toggleDocumentFocusMode() {
     shell::ApplicationView* root = rootView();
     if (!root) return;
     root->toggleDocumentFocusMode(nullptr);
     shrinkButtons();
 }
 
-void ContainerView::handleSwipeLeft(platform::GestureRecognizer& recognizer) {
+void BrowserView::handleSwipeLeft(platform::GestureRecognizer& recognizer) {
     if (recognizer.state() != platform::GestureState::Ended) return;
     if (!platform::UserDefaults::standard().boolean(shell::DocumentFocusModeDefaultsKey)) toggleDocumentFocusMode();
 }
 
-void ContainerView::handleSwipeRight(platform::GestureRecognizer& recognizer) {
+void BrowserView::handleSwipeRight(platform::GestureRecognizer& recognizer) {
     if (recognizer.state() != platform::GestureState::Ended) return;
     if (!platform::UserDefaults::standard().boolean(shell::DocumentFocusModeDefaultsKey)) return;
     // A single document on a tablet stays in focus mode.
@@ -55,12 +55,12 @@ void ContainerView::handleSwipeRight(platform::GestureRecognizer& recognizer) {
     if (phone || shell::isLocalDocMode(static_cast<const platform::View*>(this))) toggleDocumentFocusMode();
 }
 
-void ContainerView::shrinkButtons() {
+void BrowserView::shrinkButtons() {
     for (const auto& item : toolbar_->toolbarItems())
         if (auto* button = dynamic_cast<Button*>(item.get())) button->pressShrink();
 }
 
-void ContainerView::didMoveToSuperview() {
+void BrowserView::didMoveToSuperview() {
     if (!superview()) {
         keyboardShowObserver_ = {};
         keyboardHideObserver_ = {};
@@ -73,24 +73,24 @@ void ContainerView::didMoveToSuperview() {
     keyboardHideObserver_ = center.observe(std::string(shell::KeyboardWillHideNotification), nullptr, relayout);
 }
 
-ScrollView* ContainerView::activeScrollView() const {
+ScrollView* BrowserView::activeScrollView() const {
     for (ScrollView* view : {static_cast<ScrollView*>(contentView_.get()), static_cast<ScrollView*>(leftMargin_.get()),
                              static_cast<ScrollView*>(rightMargin_.get())})
         if (view && (view->isTracking() || view->isDragging() || view->isDecelerating())) return view;
     return contentView_.get();
 }
 
-void ContainerView::statusBarReplacementTapped() {
+void BrowserView::statusBarReplacementTapped() {
     if (contentView_ && contentView_->scrollsToTop)
         contentView_->setContentOffset({0, -contentView_->contentInset.top}, true);
 }
 
-void ContainerView::updateStatusBarReplacementUserInteractionStatus() {
+void BrowserView::updateStatusBarReplacementUserInteractionStatus() {
     if (!statusBarReplacement_) return;
     statusBarReplacement_->setUserInteractionEnabled(titlebar_->frame().maxY() < statusBarReplacement_->frame().maxY());
 }
 
-void ContainerView::updateScrollViews(ScrollView* driver, ScrollView* dependent1, ScrollView* dependent2) {
+void BrowserView::updateScrollViews(ScrollView* driver, ScrollView* dependent1, ScrollView* dependent2) {
     if (!driver) return;
     const platform::Point offset = driver->contentOffset();
     if (driver->isTracking() || driver->isDecelerating() || scroller_->tracking())
@@ -103,15 +103,15 @@ void ContainerView::updateScrollViews(ScrollView* driver, ScrollView* dependent1
     }
 }
 
-platform::ScrollViewDelegate* ContainerView::forwardee(const ScrollView& scrollView) const {
+platform::ScrollViewDelegate* BrowserView::forwardee(const ScrollView& scrollView) const {
     return &scrollView == contentView_.get() ? originalContentViewDelegate_ : nullptr;
 }
 
-platform::TableViewDelegate* ContainerView::tableForwardee(const platform::TableView& tableView) const {
+platform::TableViewDelegate* BrowserView::tableForwardee(const platform::TableView& tableView) const {
     return &tableView == contentView_.get() ? originalTableViewDelegate_ : nullptr;
 }
 
-void ContainerView::didScroll(ScrollView& scrollView) {
+void BrowserView::didScroll(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->didScroll(scrollView);
 
     ScrollView* content = contentView_.get();
@@ -139,56 +139,56 @@ void ContainerView::didScroll(ScrollView& scrollView) {
     updateStatusBarReplacementUserInteractionStatus();
 }
 
-void ContainerView::willBeginDragging(ScrollView& scrollView) {
+void BrowserView::willBeginDragging(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->willBeginDragging(scrollView);
 }
 
-void ContainerView::didEndDragging(ScrollView& scrollView, bool willDecelerate) {
+void BrowserView::didEndDragging(ScrollView& scrollView, bool willDecelerate) {
     if (auto* delegate = forwardee(scrollView)) delegate->didEndDragging(scrollView, willDecelerate);
 }
 
-void ContainerView::willBeginDecelerating(ScrollView& scrollView) {
+void BrowserView::willBeginDecelerating(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->willBeginDecelerating(scrollView);
 }
 
-void ContainerView::didEndDecelerating(ScrollView& scrollView) {
+void BrowserView::didEndDecelerating(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->didEndDecelerating(scrollView);
 }
 
-void ContainerView::willBeginScrollingAnimation(ScrollView& scrollView) {
+void BrowserView::willBeginScrollingAnimation(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->willBeginScrollingAnimation(scrollView);
     if (&scrollView == contentView_.get()) performingScrollAnimation_ = true;
 }
 
-void ContainerView::didEndScrollingAnimation(ScrollView& scrollView) {
+void BrowserView::didEndScrollingAnimation(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView)) delegate->didEndScrollingAnimation(scrollView);
     if (&scrollView == contentView_.get()) performingScrollAnimation_ = false;
 }
 
-std::optional<bool> ContainerView::shouldScrollToTop(ScrollView& scrollView) {
+std::optional<bool> BrowserView::shouldScrollToTop(ScrollView& scrollView) {
     if (auto* delegate = forwardee(scrollView))
         if (auto answer = delegate->shouldScrollToTop(scrollView)) return answer;
     return true;
 }
 
-std::optional<double> ContainerView::heightForRow(platform::TableView& tableView, platform::IndexPath row) {
+std::optional<double> BrowserView::heightForRow(platform::TableView& tableView, platform::IndexPath row) {
     if (auto* delegate = tableForwardee(tableView))
         if (auto answer = delegate->heightForRow(tableView, row)) return answer;
     return tableView.rowHeight;
 }
 
-std::optional<std::optional<platform::IndexPath>> ContainerView::willSelect(platform::TableView& tableView,
+std::optional<std::optional<platform::IndexPath>> BrowserView::willSelect(platform::TableView& tableView,
                                                                             platform::IndexPath row) {
     if (auto* delegate = tableForwardee(tableView))
         if (auto answer = delegate->willSelect(tableView, row)) return answer;
     return std::optional<platform::IndexPath>(row);
 }
 
-void ContainerView::didSelect(platform::TableView& tableView, platform::IndexPath row) {
+void BrowserView::didSelect(platform::TableView& tableView, platform::IndexPath row) {
     if (auto* delegate = tableForwardee(tableView)) delegate->didSelect(tableView, row);
 }
 
-std::optional<platform::EditingStyle> ContainerView::editingStyle(platform::TableView& tableView,
+std::optional<platform::EditingStyle> BrowserView::editingStyle(platform::TableView& tableView,
                                                                   platform::IndexPath row) {
     if (auto* delegate = tableForwardee(tableView))
         if (auto answer = delegate->editingStyle(tableView, row)) return answer;
@@ -196,7 +196,7 @@ std::optional<platform::EditingStyle> ContainerView::editingStyle(platform::Tabl
     return platform::EditingStyle::None;
 }
 
-std::optional<std::u16string> ContainerView::titleForDeleteConfirmation(platform::TableView& tableView,
+std::optional<std::u16string> BrowserView::titleForDeleteConfirmation(platform::TableView& tableView,
                                                                         platform::IndexPath row) {
     if (auto* delegate = tableForwardee(tableView)) return delegate->titleForDeleteConfirmation(tableView, row);
     return std::nullopt;

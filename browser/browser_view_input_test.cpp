@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browser/testing/container_test_support.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/margin_scroll_view.hpp"
 #include "browser/press_indicator_view.hpp"
 #include "browser/titlebar.hpp"

@@ -1,6 +1,6 @@
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 
-#include "browser/container_layout.hpp"
+#include "browser/browser_view_layout.hpp"
 #include "browser/item_view_controller.hpp"
 #include "browser/margin_scroll_view.hpp"
 #include "browser/path_view_wrapper.hpp"
@@ -41,7 +41,7 @@ const platform::DeviceProfile& device() { return platform::UiContext::current()-
 
 }  // namespace
 
-ContainerView::ContainerView() {
+BrowserView::BrowserView() {
     refreshFromDefaults();
 
     contentWrapper_ = std::make_shared<platform::View>();
@@ -65,7 +65,7 @@ ContainerView::ContainerView() {
     addSubview(scroller_);
 }
 
-ContainerView::~ContainerView() {
+BrowserView::~BrowserView() {
     restoreContentDelegates();
     if (leftMargin_) leftMargin_->delegate = nullptr;
     if (rightMargin_) rightMargin_->delegate = nullptr;
@@ -74,19 +74,19 @@ ContainerView::~ContainerView() {
         toolbar_->removeGestureRecognizer(toolbar_->gestureRecognizers().back().get());
 }
 
-void ContainerView::setTitlebar(std::shared_ptr<Titlebar> bar) {
+void BrowserView::setTitlebar(std::shared_ptr<Titlebar> bar) {
     if (titlebar_) titlebar_->removeFromSuperview();
     titlebar_ = std::move(bar);
     addSubview(titlebar_);
 }
 
-void ContainerView::setSearchbar(std::shared_ptr<Searchbar> bar) {
+void BrowserView::setSearchbar(std::shared_ptr<Searchbar> bar) {
     if (searchbar_) searchbar_->removeFromSuperview();
     searchbar_ = std::move(bar);
     addSubview(searchbar_);
 }
 
-void ContainerView::setToolbar(std::shared_ptr<Toolbar> bar) {
+void BrowserView::setToolbar(std::shared_ptr<Toolbar> bar) {
     if (toolbar_) toolbar_->removeFromSuperview();
     toolbar_ = std::move(bar);
     addSubview(toolbar_);
@@ -100,24 +100,24 @@ void ContainerView::setToolbar(std::shared_ptr<Toolbar> bar) {
     toolbar_->addGestureRecognizer(right);
 }
 
-void ContainerView::setPadding(platform::EdgeInsets padding) {
+void BrowserView::setPadding(platform::EdgeInsets padding) {
     padding_ = padding;
     setNeedsLayout();
 }
 
-void ContainerView::setHeaderBarsScroll(bool scroll) {
+void BrowserView::setHeaderBarsScroll(bool scroll) {
     headerBarsScroll_ = scroll;
     setNeedsLayout();
     updateTitleBarDrawBottomDivider();
 }
 
-void ContainerView::refreshFromDefaults() {
+void BrowserView::refreshFromDefaults() {
     shell::ApplicationViewController& hub = shell::applicationHub();
     setBackgroundColor(shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor()));
     setNeedsLayout();
 }
 
-std::shared_ptr<MarginScrollView> ContainerView::makeMarginScrollView() {
+std::shared_ptr<MarginScrollView> BrowserView::makeMarginScrollView() {
     auto margin = std::make_shared<MarginScrollView>(bounds());
     margin->showsVerticalScrollIndicator = false;
     margin->delegate = this;
@@ -125,7 +125,7 @@ std::shared_ptr<MarginScrollView> ContainerView::makeMarginScrollView() {
     return margin;
 }
 
-void ContainerView::restoreContentDelegates() {
+void BrowserView::restoreContentDelegates() {
     if (!contentView_) return;
     contentView_->delegate = originalContentViewDelegate_;
     if (auto* table = dynamic_cast<platform::TableView*>(contentView_.get()))
@@ -134,7 +134,7 @@ void ContainerView::restoreContentDelegates() {
     originalTableViewDelegate_ = nullptr;
 }
 
-void ContainerView::setContentView(std::shared_ptr<platform::ScrollView> content) {
+void BrowserView::setContentView(std::shared_ptr<platform::ScrollView> content) {
     if (contentView_) {
         restoreContentDelegates();
         contentView_->removeFromSuperview();
@@ -163,11 +163,11 @@ void ContainerView::setContentView(std::shared_ptr<platform::ScrollView> content
     setNeedsLayout();
 }
 
-platform::Transition ContainerView::pushAnimation() { return slide(platform::TransitionSubtype::FromRight); }
+platform::Transition BrowserView::pushAnimation() { return slide(platform::TransitionSubtype::FromRight); }
 
-platform::Transition ContainerView::popAnimation() { return slide(platform::TransitionSubtype::FromLeft); }
+platform::Transition BrowserView::popAnimation() { return slide(platform::TransitionSubtype::FromLeft); }
 
-void ContainerView::setViewController(std::shared_ptr<ItemViewController> controller, bool editingPath,
+void BrowserView::setViewController(std::shared_ptr<ItemViewController> controller, bool editingPath,
                                       bool animated, bool isPush) {
     if (controller == currentViewController_) return;
     // A popped controller still answers its views' messages until the turn ends.
@@ -209,15 +209,15 @@ void ContainerView::setViewController(std::shared_ptr<ItemViewController> contro
     if (currentViewController_) currentViewController_->viewDidLoad();
 }
 
-void ContainerView::updateTitleBarDrawBottomDivider() {
+void BrowserView::updateTitleBarDrawBottomDivider() {
     platform::Window* host = window();
     if (!host || !host->isFullScreen() || device().idiom != platform::Idiom::Pad) return;
     if (!headerBarsScroll_ || currentViewController_) titlebar_->setDrawBottomDivider(true);
 }
 
-shell::ApplicationView* ContainerView::rootView() const { return shell::ApplicationView::containing(*this); }
+shell::ApplicationView* BrowserView::rootView() const { return shell::ApplicationView::containing(*this); }
 
-ContainerLayoutInput ContainerView::layoutInput() const {
+ContainerLayoutInput BrowserView::layoutInput() const {
     const platform::DeviceProfile& profile = device();
     platform::Application& application = platform::Application::shared();
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -259,7 +259,7 @@ ContainerLayoutInput ContainerView::layoutInput() const {
     return in;
 }
 
-void ContainerView::layoutSubviews() {
+void BrowserView::layoutSubviews() {
     isPerformingLayout_ = true;
     // The pass's own changes to the margins start no synchronisation.
     if (leftMargin_) leftMargin_->delegate = nullptr;

@@ -39,7 +39,7 @@ class Titlebar;
 class Toolbar;
 struct ContainerLayoutInput;
 
-class ContainerView : public shell::PaneView,
+class BrowserView : public shell::PaneView,
                       public platform::TableViewDelegate,
                       public ScrollerContainer,
                       public shell::RefreshesFromDefaults {
@@ -49,8 +49,8 @@ public:
     static constexpr std::string_view SearchbarTransitionKey = "SwitchSearchBar";
     static constexpr std::string_view ContentTransitionKey = "SwitchContentView";
 
-    ContainerView();
-    ~ContainerView() override;
+    BrowserView();
+    ~BrowserView() override;
 
     // The pane's inner margin, set by the root view's layout.
     platform::EdgeInsets padding() const override { return padding_; }
@@ -130,7 +130,7 @@ public:
     std::optional<std::u16string> titleForDeleteConfirmation(platform::TableView& tableView,
                                                              platform::IndexPath row) override;
 
-    std::string className() const override { return "ContainerView"; }
+    std::string className() const override { return "BrowserView"; }
 
 private:
     void setTitlebar(std::shared_ptr<Titlebar> bar);

@@ -1,4 +1,4 @@
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +27,17 @@ using platform::EdgeInsets;
 using platform::Rect;
 using platform::View;
 
-class ContainerViewTest : public ContainerTest {};
+class BrowserViewTest : public ContainerTest {};
 
-class PadContainerViewTest : public ContainerTest {
+class PadBrowserViewTest : public ContainerTest {
 protected:
-    PadContainerViewTest() : ContainerTest("ipad-12") {}
+    PadBrowserViewTest() : ContainerTest("ipad-12") {}
 };
 
 // An earlier delegate of a table, to see it given back.
 struct TableOwner : platform::TableViewDelegate {};
 
-TEST_F(ContainerViewTest, InstallingShowsTheItemsTitleSearchFieldContentAndToolItemsAndLaysOutAtOnce) {
+TEST_F(BrowserViewTest, InstallingShowsTheItemsTitleSearchFieldContentAndToolItemsAndLaysOutAtOnce) {
     auto table = std::make_shared<platform::TableView>();
     TableOwner owner;
     table->delegate = &owner;
@@ -94,7 +94,7 @@ TEST_F(ContainerViewTest, InstallingShowsTheItemsTitleSearchFieldContentAndToolI
     EXPECT_EQ(pathController->openFolderPath(), documents("A"));
 }
 
-TEST_F(ContainerViewTest, AppearanceMessagesComeInTheirOrderAndReinstallingChangesNothing) {
+TEST_F(BrowserViewTest, AppearanceMessagesComeInTheirOrderAndReinstallingChangesNothing) {
     auto a = item("A"), b = item("B");
     install(a);
     EXPECT_EQ(log, (std::vector<std::string>{"A willAppear", "A didLoad"}));
@@ -113,7 +113,7 @@ TEST_F(ContainerViewTest, AppearanceMessagesComeInTheirOrderAndReinstallingChang
     EXPECT_EQ(container->stats().layoutPasses, passes);
 }
 
-TEST_F(ContainerViewTest, PushAndPopSlideTheBarsAndContentTogetherAndEndOnTheClock) {
+TEST_F(BrowserViewTest, PushAndPopSlideTheBarsAndContentTogetherAndEndOnTheClock) {
     struct Case {
         bool push;
         platform::TransitionSubtype from;
@@ -123,9 +123,9 @@ TEST_F(ContainerViewTest, PushAndPopSlideTheBarsAndContentTogetherAndEndOnTheClo
         SCOPED_TRACE(c.push ? "push" : "pop");
         install(item(c.push ? "Pushed" : "Popped"), true, c.push);
         const std::pair<View*, std::string_view> layers[] = {
-            {container->titlebar().get(), ContainerView::TitlebarTransitionKey},
-            {container->searchbar().get(), ContainerView::SearchbarTransitionKey},
-            {container->contentWrapper().get(), ContainerView::ContentTransitionKey}};
+            {container->titlebar().get(), BrowserView::TitlebarTransitionKey},
+            {container->searchbar().get(), BrowserView::SearchbarTransitionKey},
+            {container->contentWrapper().get(), BrowserView::ContentTransitionKey}};
         for (const auto& [view, key] : layers) {
             const auto* transition = std::get_if<platform::Transition>(view->layer().animation(key));
             ASSERT_NE(transition, nullptr) << key;
@@ -138,7 +138,7 @@ TEST_F(ContainerViewTest, PushAndPopSlideTheBarsAndContentTogetherAndEndOnTheClo
         EXPECT_NE(container->toolbar()->layer().animation(Toolbar::TransitionKey), nullptr);
 
         advanceBy(0.39);
-        EXPECT_NE(container->contentWrapper()->layer().animation(ContainerView::ContentTransitionKey), nullptr);
+        EXPECT_NE(container->contentWrapper()->layer().animation(BrowserView::ContentTransitionKey), nullptr);
         advanceBy(0.02);
         for (const auto& [view, key] : layers) EXPECT_TRUE(view->layer().animationKeys().empty()) << key;
         EXPECT_TRUE(container->toolbar()->layer().animationKeys().empty());
@@ -151,7 +151,7 @@ TEST_F(ContainerViewTest, PushAndPopSlideTheBarsAndContentTogetherAndEndOnTheClo
     EXPECT_TRUE(container->toolbar()->layer().animationKeys().empty());
 }
 
-TEST_F(ContainerViewTest, InstallingNoControllerEmptiesThePaneAndGivesTheContentItsDelegatesBack) {
+TEST_F(BrowserViewTest, InstallingNoControllerEmptiesThePaneAndGivesTheContentItsDelegatesBack) {
     auto table = std::make_shared<platform::TableView>();
     TableOwner owner;
     table->delegate = &owner;
@@ -180,7 +180,7 @@ TEST_F(ContainerViewTest, InstallingNoControllerEmptiesThePaneAndGivesTheContent
     EXPECT_EQ(table->tableDelegate, &owner);
 }
 
-TEST_F(ContainerViewTest, AnItemStillHoldingASearchKeepsTheSearchBarInThePlaceOfTheTitle) {
+TEST_F(BrowserViewTest, AnItemStillHoldingASearchKeepsTheSearchBarInThePlaceOfTheTitle) {
     auto searching = item("A");
     searching->searchField().setText(u"milk");
     install(searching);
@@ -194,7 +194,7 @@ TEST_F(ContainerViewTest, AnItemStillHoldingASearchKeepsTheSearchBarInThePlaceOf
     EXPECT_FALSE(container->titlebar()->hidden());
 }
 
-TEST_F(ContainerViewTest, AnItemWithoutToolItemsStillGetsTheToolBarTheLayoutShows) {
+TEST_F(BrowserViewTest, AnItemWithoutToolItemsStillGetsTheToolBarTheLayoutShows) {
     for (auto items : {std::vector<std::shared_ptr<View>>{}, std::vector<std::shared_ptr<View>>{toolButton()}}) {
         auto controller = item(items.empty() ? "Empty" : "One");
         controller->items = items;
@@ -204,7 +204,7 @@ TEST_F(ContainerViewTest, AnItemWithoutToolItemsStillGetsTheToolBarTheLayoutShow
     }
 }
 
-TEST_F(ContainerViewTest, OnlyALocalWindowRemembersTheInstalledItem) {
+TEST_F(BrowserViewTest, OnlyALocalWindowRemembersTheInstalledItem) {
     struct Case {
         const char* name;
         std::string_view mode;
@@ -223,8 +223,8 @@ TEST_F(ContainerViewTest, OnlyALocalWindowRemembersTheInstalledItem) {
     }
 }
 
-TEST_F(ContainerViewTest, MarginsTakeTheContentsBounce) {
-    EXPECT_TRUE(ContainerView().headerBarsScroll());   // until the stack applies the setting
+TEST_F(BrowserViewTest, MarginsTakeTheContentsBounce) {
+    EXPECT_TRUE(BrowserView().headerBarsScroll());   // until the stack applies the setting
     auto stiff = std::make_shared<platform::ScrollView>();
     stiff->bounces = false;
     stiff->alwaysBounceVertical = true;
@@ -237,7 +237,7 @@ TEST_F(ContainerViewTest, MarginsTakeTheContentsBounce) {
     }
 }
 
-TEST_F(ContainerViewTest, TheSoftwareKeyboardAsTheRootViewAnnouncesItLaysThePaneOutAgain) {
+TEST_F(BrowserViewTest, TheSoftwareKeyboardAsTheRootViewAnnouncesItLaysThePaneOutAgain) {
     install(item("A"));
     const double h = barHeight();
     const double keyboard = platform::UiContext::current()->device().keyboardPortrait;
@@ -262,7 +262,7 @@ TEST_F(ContainerViewTest, TheSoftwareKeyboardAsTheRootViewAnnouncesItLaysThePane
     EXPECT_FALSE(container->needsLayout());
 }
 
-TEST_F(ContainerViewTest, TheTopStripShowsOnlyWhileTheStatusBarIsHiddenAndScrollsTheContentUp) {
+TEST_F(BrowserViewTest, TheTopStripShowsOnlyWhileTheStatusBarIsHiddenAndScrollsTheContentUp) {
     auto content = std::make_shared<platform::ScrollView>();
     content->contentSize = {343, 3000};
     install(item("A", content));
@@ -297,7 +297,7 @@ TEST_F(ContainerViewTest, TheTopStripShowsOnlyWhileTheStatusBarIsHiddenAndScroll
     EXPECT_EQ(strips(), 0);
 }
 
-TEST_F(PadContainerViewTest, AFullScreenTabletsTitleBarDrawsItsBottomDivider) {
+TEST_F(PadBrowserViewTest, AFullScreenTabletsTitleBarDrawsItsBottomDivider) {
     container->titlebar()->setDrawBottomDivider(false);
     container->setHeaderBarsScroll(true);
     EXPECT_FALSE(container->titlebar()->drawBottomDivider());   // scrolling headings wait for an item
