@@ -286,12 +286,9 @@ void TaskView::measureRows(std::uint64_t toRow) {
     toRow = std::min<std::uint64_t>(toRow, rowDatas_.size() - 1);
     if (firstInvalidRowData_ > toRow) return;
 
-    // Every place is walked anew: bring the records to where the rows lie
-    // now, so that each keeps where it was.
-    placeAllRecords();
     const double width = frame().size.width;
     const std::uint64_t from = firstInvalidRowData_;
-    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(rowDatas_[from - 1]->rowRect));
+    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect));
     for (std::uint64_t row = from; row <= toRow; ++row) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
@@ -431,14 +428,16 @@ void TaskView::reloadRows(const RowIndexes& rows, bool animated) {
 
 void TaskView::animateLayoutSubviews() {
     std::vector<RowData*> onSurface = rowsWithCellsOnSurface();
-    // Removals and insertions renumber the rows: the records first learn
-    // where every row lies before this pass.
-    const bool renumbers = !rowsToInsert_.empty() || !rowsToRemove_.empty();
-    if (renumbers) placeAllRecords();
     ++placingPass_;
     passStepChanges_.clear();
+    // Removals and insertions renumber the rows, a new width changes every
+    // height: every row is walked. The records first learn where their rows
+    // lie before the changes, which is where their cells start from.
+    const bool walksAll = !rowsToInsert_.empty() || !rowsToRemove_.empty() || frame().size.width != measuredWidth_ ||
+                          firstInvalidRowData_ < rowDatas_.size();
+    if (walksAll) placeAllRecords();
     RecordChanges changes = applyQueuedRowChanges();
-    measureChangedRows(changes, renumbers);
+    measureChangedRows(changes, walksAll);
     CellMoves moves = placeCells(changes, std::move(onSurface));
     if (animateReloadRows_)
         animateCellMoves(moves);
@@ -519,10 +518,10 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
     return changes;
 }
 
-void TaskView::measureChangedRows(const RecordChanges& changes, bool renumbered) {
+void TaskView::measureChangedRows(const RecordChanges& changes, bool walkAll) {
     const std::uint64_t count = rowDatas_.size();
     const bool sameWidth = frame().size.width == measuredWidth_;
-    if (!renumbered && sameWidth && changes.allMeasured && count == numberOfRows() && offsets_.size() == count) {
+    if (!walkAll && changes.allMeasured && count == numberOfRows() && offsets_.size() == count) {
         // Only the reloaded rows are measured; the rows below move by the
         // change of their heights without being walked.
         measureReloadedRows(changes.reloaded);

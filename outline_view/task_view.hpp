@@ -203,8 +203,8 @@ private:
         std::vector<RowData*> moving;
     };
     RecordChanges applyQueuedRowChanges();
-    // `renumbered`: rows were removed or inserted, so every row is walked.
-    void measureChangedRows(const RecordChanges& changes, bool renumbered);
+    // Every row is walked when the pass renumbers rows or changes the width.
+    void measureChangedRows(const RecordChanges& changes, bool walkAll);
     // `remaining`: the records whose cells were on the surface before the changes.
     CellMoves placeCells(const RecordChanges& changes, std::vector<RowData*> remaining);
     void animateCellMoves(const CellMoves& moves);

@@ -84,6 +84,29 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
     EXPECT_FALSE(view->isAnimatingCell(cellBelow.get()));
 }
 
+TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
+    load(uniformRows(8));
+    // An earlier pass moved every row below row 0 by 10 points.
+    rows.heights[0] = 30;
+    view->reloadRows({0}, false);
+    const std::shared_ptr<RowCell> cellOf4 = view->cellForRow(4);
+    // One row removed and one inserted further down: as many rows as before.
+    rows.erase(1);
+    rows.insert(6, {20});
+    view->beginUpdates();
+    view->removeRows({1}, true);
+    view->insertRows({6}, true);
+    view->endUpdates();
+
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 95, 320, 20)) << "row 4 before the removal";
+    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->cellForRow(3), cellOf4);
+    EXPECT_TRUE(view->isAnimatingCell(cellOf4.get()));
+    EXPECT_EQ(view->rowDatas()[0]->lastRowRect, view->rowDatas()[0]->rowRect) << "row 0 did not move";
+    finishAnimations();
+    EXPECT_EQ(cellOf4->frame(), Rect(0, 75, 320, 20));
+}
+
 TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndAppend) {
     load({{20}, {21}, {22}, {23}});
     // Remove rows 1 and 2; insert at 0 and at 3 of the result (the end), and at 10 (past it).
