@@ -46,6 +46,7 @@ void NodewickSection::setSelfString(std::u16string_view string) {
         type = SectionTypeNote;
         content = line.substr(tabs);
     }
+    colonAt_ = type == SectionTypeProject ? static_cast<std::uint32_t>(rest - 1) : kNoColon;
     storeType(type);
     storeContent(std::move(content));
     clearSelfStringCache();
@@ -68,25 +69,66 @@ void NodewickSection::writeSelfToString(std::u16string& string, bool /*includeTa
         string += u"- ";
         string += content;
         break;
-    case SectionTypeProject: {
-        const Range run = Tag::parseTrailingTagsRangeInString(content);
-        if (run.location == kNotFound) {
-            string += content;
-            string += u':';
-        } else if (run.location == 0 && !content.empty() && content[0] == u'@') {
-            // ":@done" would read back as a note; ": @done" reads back as this project.
-            string += u": ";
-            string += content;
-        } else {
-            string.append(content, 0, run.location);
-            string += u':';
-            string.append(content, run.location);
-        }
-        break;
-    }
+    case SectionTypeProject: writeProject(string); break;
     default: string += content; break;
     }
     string += u'\n';
+}
+
+namespace {
+
+// Whether the line, written for a project at level 0, reads back as a
+// project whose colon stands at content offset `colon`: the line's own
+// trailing tag run must start right after that colon.
+bool readsBackWithColonAt(std::u16string_view line, std::size_t colon) {
+    if (line.starts_with(u"- ") || line.starts_with(u"\t")) return false;
+    const Range run = Tag::parseTrailingTagsRangeInString(line);
+    const std::size_t rest = run.location == kNotFound ? line.size() : static_cast<std::size_t>(run.location);
+    return rest == colon + 1;
+}
+
+std::u16string withColonAt(std::u16string_view content, std::size_t colon) {
+    std::u16string line;
+    line.reserve(content.size() + 1);
+    line.append(content.substr(0, colon));
+    line += u':';
+    line.append(content.substr(colon));
+    return line;
+}
+
+}  // namespace
+
+void NodewickSection::writeProject(std::u16string& string) const {
+    const std::u16string& content = this->content();
+    if (colonAt_ != kNoColon) {
+        // Read from a line: written back as it was.
+        string.append(content, 0, colonAt_);
+        string += u':';
+        string.append(content, colonAt_);
+        return;
+    }
+    // Set content: the colon goes before the trailing tag run. Where that
+    // would read back as other content ("@x(v)" as ": @x(v)"), it goes at
+    // the first later place that reads back as this content: after a
+    // valued tag, whose ")" followed by ":" ends no run.
+    const Range run = Tag::parseTrailingTagsRangeInString(content);
+    const std::size_t runStart = run.location == kNotFound ? content.size() : static_cast<std::size_t>(run.location);
+    for (std::size_t colon = runStart; colon <= content.size(); ++colon) {
+        std::u16string line = withColonAt(content, colon);
+        if (readsBackWithColonAt(line, colon)) {
+            string += line;
+            return;
+        }
+    }
+    // No place reads back exactly (a content of tags only, say): keep the
+    // type and the tags.
+    if (runStart == 0 && !content.empty() && content[0] == u'@') {
+        // ":@done" would read back as a note; ": @done" reads back as this project.
+        string += u": ";
+        string += content;
+    } else {
+        string += withColonAt(content, runStart);
+    }
 }
 
 void NodewickSection::setType(SectionType type) {

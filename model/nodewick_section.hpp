@@ -3,6 +3,7 @@
 // level, "- " starts a task, a ":" before the trailing tags ends a project,
 // every other line is a note; tags stand inline in the content.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,17 @@ public:
     // A query selecting this project: "project = \"<content>\"", each
     // enclosing project with content put in front with "and".
     std::u16string goToProjectSearchText() const;
+
+private:
+    static constexpr std::uint32_t kNoColon = UINT32_MAX;
+
+    void noteContentEdited() override { colonAt_ = kNoColon; }
+    void writeProject(std::u16string& string) const;
+
+    // Where a project line read from text had its colon, as an offset into
+    // the content, so that the line is written back as it was read; kNoColon
+    // once the content has been set from outside.
+    std::uint32_t colonAt_ = kNoColon;
 };
 
 }  // namespace model

@@ -170,6 +170,7 @@ void Section::setContent(std::u16string_view content) {
     if (std::any_of(content.begin(), content.end(), isLineBreak))
         throw platform::Exception("Bad Section String", "Provided section string contains more then one line.");
     content_ = std::u16string(content);
+    noteContentEdited();
     std::u16string line;
     writeSelfToString(line, true);
     setSelfString(line);

@@ -177,6 +177,9 @@ protected:
 
     void storeType(SectionType type) { type_ = type; }
     void storeContent(std::u16string content) { content_ = std::move(content); }
+    // The content was set rather than read from a line: a kind that keeps
+    // how its line was written forgets it.
+    virtual void noteContentEdited() {}
     void storeLevel(std::int64_t level) { level_ = level; }
     void clearTagsCache() { tags_.reset(); }
     void clearSelfStringCache() { selfString_.reset(); }
