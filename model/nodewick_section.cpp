@@ -131,6 +131,19 @@ void NodewickSection::writeProject(std::u16string& string) const {
     }
 }
 
+void NodewickSection::keepWrittenLine(std::u16string_view line) {
+    if (type() != SectionTypeTask || !line.ends_with(u'\n')) return;
+    line.remove_suffix(1);
+    const auto tabs = static_cast<std::size_t>(level());
+    if (line.size() < tabs + 2 || line.find_first_not_of(u'\t') != tabs || line.substr(tabs, 2) != u"- ") return;
+    const std::u16string_view content = line.substr(tabs + 2);
+    if (content.find_first_of(u"\n\r\u2029") != std::u16string_view::npos) return;
+    ChangeBatch batch(tree());
+    clearTagsCache();
+    storeContent(std::u16string(content));
+    noteSelfStringChanged();
+}
+
 void NodewickSection::setType(SectionType type) {
     const SectionType kept = type == SectionTypeProject || type == SectionTypeTask ? type : SectionTypeNote;
     if (kept != this->type()) Section::setType(kept);

@@ -19,6 +19,9 @@ public:
 
     void setSelfString(std::u16string_view line) override;
     void writeSelfToString(std::u16string& string, bool includeTags) const override;
+    // A task line whose text between "- " and its trailing tags is one blank
+    // keeps that blank in its content.
+    void keepWrittenLine(std::u16string_view line) override;
     // Project and task stay; every other value makes a note. The line is not
     // parsed again.
     void setType(SectionType type) override;

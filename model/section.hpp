@@ -109,6 +109,10 @@ public:
     virtual void setSelfString(std::u16string_view line) = 0;
     // Appends the written line, final line feed included.
     virtual void writeSelfToString(std::u16string& string, bool includeTags) const = 0;
+    // Where parsing the line (with its line feed) writes it back otherwise,
+    // makes the section write exactly this line; used where a text must
+    // come back as it was.
+    virtual void keepWrittenLine(std::u16string_view) {}
 
     // --- Tags --------------------------------------------------------------
 

@@ -101,9 +101,36 @@ textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& 
                 replaceTextContentCharactersInRange(
                     {static_cast<std::int64_t>(location), static_cast<std::int64_t>(length)}, replacement);
             });
+        takeTextContent(result.text);
     }
     commitCurrentPatch(std::move(actionName));
     return result;
+}
+
+void Tree::takeTextContent(const std::u16string& text) {
+    // A line written otherwise than the edits left it ("-  @done" is
+    // written "- @done") moves the later edits of a patch off their places.
+    // The lines that differ from the patched text are then read from it.
+    const std::u16string current = textContent();
+    if (current == text) return;
+    const std::size_t prefix = static_cast<std::size_t>(
+        std::mismatch(current.begin(), current.end(), text.begin(), text.end()).first - current.begin());
+    std::size_t suffix = 0;
+    while (suffix < current.size() - prefix && suffix < text.size() - prefix &&
+           current[current.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    rootSection_->replaceSubtreeCharactersInRange(
+        {static_cast<std::int64_t>(prefix), static_cast<std::int64_t>(current.size() - prefix - suffix)},
+        std::u16string_view(text).substr(prefix, text.size() - prefix - suffix));
+    if (textContent() == text) return;
+    // Reading normalised a line again: such lines are taken as they stand.
+    std::size_t start = 0;
+    for (Section* section = firstSection(); section && start < text.size(); section = section->treeOrderNext()) {
+        const std::size_t end = text.find(u'\n', start);
+        const std::u16string_view line = std::u16string_view(text).substr(start, end == std::u16string::npos ? end : end + 1 - start);
+        if (section->selfString() != line) section->keepWrittenLine(line);
+        start = end == std::u16string::npos ? text.size() : end + 1;
+    }
 }
 
 void Tree::undoPatch(const TextContentPatch& step) {

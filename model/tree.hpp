@@ -163,6 +163,9 @@ private:
     bool hasTrackedLocations() const { return !trackedLocations_.empty(); }
     void recountOpenTask(Section* section);
     void openUndoStep();
+    // Makes the document text equal to the text, which differs from it in
+    // a few lines at most.
+    void takeTextContent(const std::u16string& text);
     // The undo and redo action of a step.
     void undoPatch(const TextContentPatch& step);
 
