@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "model/change_batch.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/text.hpp"
 
@@ -64,10 +65,13 @@ public:
     }
 
     // One edit of the kinds the editor makes, inside one outermost batch.
-    // Returns what it did, for failure messages.
-    std::string edit(Tree& tree) {
+    // Returns what it did, for failure messages. A type change is not read
+    // again, so it may leave a line that reads back otherwise (a note whose
+    // content starts with a tab): without typeChanges there is none.
+    std::string edit(Tree& tree, bool typeChanges = true) {
         Section* section = anySection(tree);
-        const std::size_t kind = section ? below(7) : 0;
+        std::size_t kind = section ? below(7) : 0;
+        if (kind == 4 && !typeChanges) kind = below(4);
         ChangeBatch batch(&tree);
         switch (kind) {
         case 0: {

@@ -64,7 +64,11 @@ void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previou
     // The lines after it that are deeper move under it, with their subtrees.
     Section* last = inserted->leftmostDescendantOrSelf();
     while (following && following->level() > inserted->level()) {
+        // A line still under the sibling that the inserted section now
+        // follows finds the inserted section as its next; what comes after
+        // the inserted section's subtree is the next line to place.
         Section* next = following->treeOrderNextSkippingInterior();
+        if (next == inserted) next = inserted->treeOrderNextSkippingInterior();
         following->fixTreeParentFromSection(last);
         last = following;
         following = next;
