@@ -13,16 +13,20 @@ using platform::Range;
 
 NodewickSection::NodewickSection(std::u16string_view line) { setSelfString(line); }
 
-void NodewickSection::setSelfString(std::u16string_view string) {
-    const std::u16string line = validateSectionString(string);
+NodewickSection::NodewickSection(ReadLine, std::u16string_view line) { readLine(line); }
+
+void NodewickSection::setSelfString(std::u16string_view string) { readLine(validLine(string)); }
+
+void NodewickSection::readLine(std::u16string_view line) {
     ChangeBatch batch(tree());
+    willChangeLine();
     const std::size_t length = line.size();
     std::size_t tabs = 0;
     while (tabs < length && line[tabs] == u'\t') ++tabs;
     const Range run = Tag::parseTrailingTagsRangeInString(
         line, Range{static_cast<std::int64_t>(tabs), static_cast<std::int64_t>(length - tabs)});
     const bool hasRun = run.location != kNotFound;
-    const std::u16string_view runText = hasRun ? std::u16string_view(line).substr(run.location) : std::u16string_view();
+    const std::u16string_view runText = hasRun ? line.substr(run.location) : std::u16string_view();
     clearTagsCache();
 
     const std::size_t afterTabs = length - tabs;
@@ -40,6 +44,7 @@ void NodewickSection::setSelfString(std::u16string_view string) {
         content = runText;
     } else if (line[tabs + rest - 1] == u':') {
         type = SectionTypeProject;
+        content.reserve(afterTabs - 1);
         content = line.substr(tabs, rest - 1);
         content += runText;
     } else {
@@ -73,6 +78,15 @@ void NodewickSection::writeSelfToString(std::u16string& string, bool /*includeTa
     default: string += content; break;
     }
     string += u'\n';
+}
+
+std::size_t NodewickSection::writtenLength() const {
+    const std::size_t length = static_cast<std::size_t>(level()) + content().size() + 1;
+    switch (type()) {
+    case SectionTypeTask: return length + 2;
+    case SectionTypeProject: return colonAt_ != kNoColon ? length + 1 : Section::writtenLength();
+    default: return length;
+    }
 }
 
 namespace {
@@ -139,6 +153,7 @@ void NodewickSection::keepWrittenLine(std::u16string_view line) {
     const std::u16string_view content = line.substr(tabs + 2);
     if (content.find_first_of(u"\n\r\u2029") != std::u16string_view::npos) return;
     ChangeBatch batch(tree());
+    willChangeLine();
     clearTagsCache();
     storeContent(std::u16string(content));
     noteSelfStringChanged();

@@ -16,9 +16,13 @@ class NodewickSection final : public Section {
 public:
     // Parses the line (raises "Bad Section String" when it holds more than one).
     explicit NodewickSection(std::u16string_view line = {});
+    // A line already cut from a text, without its line break.
+    struct ReadLine {};
+    NodewickSection(ReadLine, std::u16string_view line);
 
     void setSelfString(std::u16string_view line) override;
     void writeSelfToString(std::u16string& string, bool includeTags) const override;
+    std::size_t writtenLength() const override;
     // A task line whose text between "- " and its trailing tags is one blank
     // keeps that blank in its content.
     void keepWrittenLine(std::u16string_view line) override;
@@ -38,6 +42,8 @@ private:
     static constexpr std::uint32_t kNoColon = UINT32_MAX;
 
     void noteContentEdited() override { colonAt_ = kNoColon; }
+    // Parses a line that holds no line break.
+    void readLine(std::u16string_view line);
     void writeProject(std::u16string& string) const;
 
     // Where a project line read from text had its colon, as an offset into

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model/change_batch.hpp"
+#include "model/commit_patches.hpp"
 #include "model/icon_badge.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -17,9 +18,10 @@ namespace model {
 
 Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16string_view> textContent)
     : commitedTextContentPatches_(std::move(patchHistory)) {
+    lineIndex_.setGramIndex(&grams_);
     // No undo manager yet, so parsing the text opens no undo step.
     setTextContent(textContent);
-    commitedTextContent_ = this->textContent();
+    committedText_.commit();
     undoManager_ = std::make_unique<TreeUndoManager>();
     // A pending step (typing, say) closes before an undo or redo runs.
     auto commitPending = [this](const platform::Notification&) { commitCurrentPatch(std::nullopt); };
@@ -41,21 +43,26 @@ Section* Tree::lastSection() const {
 }
 
 Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
-    auto found = uniqueIDsToSections_.find(std::string(uniqueID));
-    return found == uniqueIDsToSections_.end() ? nullptr : found->second;
+    // "n" and the decimal number, as uniqueID writes it.
+    if (uniqueID.size() < 2 || uniqueID.size() > 21 || uniqueID[0] != 'n' || (uniqueID[1] == '0' && uniqueID.size() > 2))
+        return nullptr;
+    std::uint64_t serial = 0;
+    for (char c : uniqueID.substr(1)) {
+        if (c < '0' || c > '9' || serial > (UINT64_MAX - 9) / 10) return nullptr;
+        serial = serial * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    Section* const* found = uniqueIDsToSections_.find(serial + 1);
+    return found ? *found : nullptr;
 }
 
 // --- Text ------------------------------------------------------------------
 
 const std::u16string& Tree::textContent() const {
     if (!textContent_) {
-        // One allocation: growing a text of megabytes step by step costs
-        // several times the copy.
-        std::size_t length = 0;
-        for (const Section* section : enumeratorOfSubtreeSections()) length += section->selfString().size();
         std::u16string text;
-        text.reserve(length);
-        for (const Section* section : enumeratorOfSubtreeSections()) text += section->selfString();
+        text.reserve(lineIndex_.length());
+        for (const auto& block : lineIndex_.blocks())
+            for (const LineIndexBlock::Entry& entry : block->entries) entry.line->writeSelfToString(text, true);
         textContent_ = std::move(text);
     }
     return *textContent_;
@@ -63,9 +70,33 @@ const std::u16string& Tree::textContent() const {
 
 void Tree::setTextContent(std::optional<std::u16string_view> text) {
     ChangeBatch batch(this);
-    if (rootSection_) rootSection_->setTree(nullptr);
+    // Every line goes: the committed text is kept whole until the commit.
+    committedText_.replaceAll(CommitPatches(lineIndex_, committedText_, grams_).committedText());
+    if (rootSection_) {
+        lineIndex_.clear();
+        rootSection_->setTree(nullptr);
+    }
     rootSection_ = Section::rootSectionFromString(text);
+    const std::vector<Section*> lines = rootSection_->descendants().allObjects();
+    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lines.size() + 1);
+    insertedSections_.reserve(insertedSections_.size() + lines.size() + 1);
     rootSection_->setTree(this);
+    lineIndex_.insertAfter(nullptr, lines);
+}
+
+void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {
+    lineIndex_.insertAfter(previous, lines);
+    committedText_.linesInserted(lines);
+}
+
+void Tree::linesWillBeRemoved(const std::vector<Section*>& lines, Section* following) {
+    if (lines.empty()) return;
+    committedText_.linesWillBeRemoved(lines, following);
+    lineIndex_.remove(lines.front(), lines.size());
+}
+
+void Tree::lineWillChange(Section* line) {
+    if (line->tree_ == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
 }
 
 // --- Undo --------------------------------------------------------------------
@@ -79,14 +110,18 @@ void Tree::openUndoStep() {
 void Tree::commitCurrentPatch(std::optional<std::u16string> actionName) {
     if (!uncommitedTextContentPatch_) return;
     const TextContentPatchPtr step = std::exchange(uncommitedTextContentPatch_, nullptr);
-    std::u16string text = textContent();
-    step->patches = textdiff::DiffMatchPatch().patch_make(commitedTextContent_, text);
+    const textdiff::DiffMatchPatch dmp;
+    CommitPatches patches(lineIndex_, committedText_, grams_);
+    if (auto fromWindow = patches.fromWindow(dmp))
+        step->patches = std::move(*fromWindow);
+    else
+        step->patches = patches.fromWholeTexts(dmp);
     if (!step->patches.empty()) {
         commitedTextContentPatches_.push_back(step);
         if (actionName) undoManager_->setActionName(std::move(*actionName));
     }
     undoManager_->endUndoGrouping();
-    commitedTextContent_ = std::move(text);
+    committedText_.commit();
 }
 
 textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& patches,
@@ -176,6 +211,7 @@ void Tree::endChangingSections() {
 
 void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view) {
     ChangeBatch batch(this);
+    if (section->tree_ == this) lineIndex_.lineChanged(section);
     if (!deletedSections_.contains(section) && !insertedSections_.contains(section))
         updatedSections_.insert(section->shared_from_this());
     if (section->tree_ == this) recountOpenTask(section);
@@ -183,7 +219,7 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
-    uniqueIDsToSections_[section->uniqueID()] = section;
+    uniqueIDsToSections_.insert(section->serial() + 1, section);
     insertedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     if (openTaskCount_) {
@@ -197,7 +233,7 @@ void Tree::removeSectionForID(Section* section) {
     deletedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     insertedSections_.erase(section);
-    uniqueIDsToSections_.erase(section->uniqueID());
+    uniqueIDsToSections_.erase(section->serial() + 1);
     if (openTaskCount_) {
         *openTaskCount_ -= section->countedAsOpenTask_;
         section->countedAsOpenTask_ = false;
