@@ -164,6 +164,23 @@ void endOfEditing(benchmark::State& state) {
 }
 BENCHMARK(endOfEditing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The first commit of a loaded document, which builds the index of short
+// runs that later commits keep up to date.
+void firstCommit(benchmark::State& state) {
+    const std::u16string text = generatedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>(text);
+        middleLine(*tree, state.range(0))->replaceContentInRange({3, 0}, u"x");
+        state.ResumeTiming();
+        tree->commitCurrentPatch(u"Typing");
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstCommit)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Undoing and redoing one typed line: each undo applies patches to a copy
 // of the whole text, so the cost grows with the document only linearly.
 void undoTypedLine(benchmark::State& state) {
@@ -234,31 +251,33 @@ void loadedDocumentMemory(benchmark::State& state) {
 }
 BENCHMARK(loadedDocumentMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Prints the runs as the console does, then the ratios of the targets.
+// Prints the runs as the console does, then the ratios of the targets, from
+// processor time: on a shared machine the clock also counts other work.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            seconds_[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             for (const auto& [name, counter] : run.counters) counters_[run.benchmark_name() + " " + name] = counter.value;
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n");
+        std::printf("\ndocuments: %s\n", std::getenv("RELLUMO_BENCH_OUTLINES") ? "bench/generate_outline.py's, from $RELLUMO_BENCH_OUTLINES"
+                                                                             : "the benchmark's own generator");
         if (has("endOfEditing/1000") && has("endOfEditing/100000")) {
             const double small = seconds_["endOfEditing/1000"], large = seconds_["endOfEditing/100000"];
-            std::printf("end of editing: %.1f us at 1k lines, %.1f us at 100k: cost(100k)/cost(1k) = %.2f "
-                        "(target <= 2, and under 1000 us at 100k)\n",
+            std::printf("end of editing (processor time): %.1f us at 1k lines, %.1f us at 100k: "
+                        "cost(100k)/cost(1k) = %.2f (target <= 2, and under 1000 us at 100k)\n",
                         small * 1e6, large * 1e6, large / small);
         }
         if (has("readParseWrite/100000") && has("readAndSplit/100000")) {
             const double work = seconds_["readParseWrite/100000"], floor = seconds_["readAndSplit/100000"];
-            std::printf("read + parse + write back of 100k lines: %.1f ms; reading and splitting it: %.1f ms: "
-                        "ratio %.2f\n",
+            std::printf("read + parse + write back of 100k lines (processor time): %.1f ms; reading and splitting "
+                        "it: %.1f ms: ratio %.2f\n",
                         work * 1e3, floor * 1e3, work / floor);
         }
         const std::string memory = "loadedDocumentMemory/100000/iterations:1 ";

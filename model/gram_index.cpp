@@ -105,6 +105,17 @@ void GramIndex::buildColumn(LineIndexBlock& block) {
     addedRuns_[block.column] = 0;
 }
 
+void GramIndex::reset() {
+    built_ = false;
+    rows_ = {};
+    words_ = 0;
+    blockOfColumn_ = {};
+    freeColumns_ = {};
+    builtRuns_ = {};
+    addedRuns_ = {};
+    for (const auto& block : lines_.blocks()) block->column = -1;
+}
+
 void GramIndex::build() {
     built_ = true;
     rows_.clear();

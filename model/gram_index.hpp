@@ -31,6 +31,8 @@ public:
 
     // Whether the columns are built (and so follow the text).
     bool active() const { return built_; }
+    // Forgets the columns; the next question builds them again.
+    void reset();
 
     // From the line index.
     void blockCreated(LineIndexBlock& block);

@@ -188,10 +188,9 @@ void LineIndex::lineChanged(Section* line) {
 }
 
 void LineIndex::clear() {
-    for (const auto& block : blocks_) {
+    if (grams_) grams_->reset();
+    for (const auto& block : blocks_)
         for (Block::Entry& entry : block->entries) entry.line->lineBlock_ = nullptr;
-        if (grams_) grams_->blockRemoved(*block);
-    }
     blocks_.clear();
     sumsValid_ = false;
     lineCount_ = 0;

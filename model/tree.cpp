@@ -58,14 +58,30 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
 // --- Text ------------------------------------------------------------------
 
 const std::u16string& Tree::textContent() const {
-    if (!textContent_) {
-        std::u16string text;
-        text.reserve(lineIndex_.length());
-        for (const auto& block : lineIndex_.blocks())
-            for (const LineIndexBlock::Entry& entry : block->entries) entry.line->writeSelfToString(text, true);
-        textContent_ = std::move(text);
-    }
+    if (!textContent_) textContent_ = writtenText();
     return *textContent_;
+}
+
+std::u16string Tree::writtenText() const {
+    std::u16string text;
+    text.reserve(lineIndex_.length());
+    for (const auto& block : lineIndex_.blocks())
+        for (const LineIndexBlock::Entry& entry : block->entries) entry.line->writeSelfToString(text, true);
+    return text;
+}
+
+bool Tree::hasText(std::u16string_view text) const {
+    if (text.size() != lineIndex_.length()) return false;
+    std::u16string line;
+    std::size_t at = 0;
+    for (const auto& block : lineIndex_.blocks())
+        for (const LineIndexBlock::Entry& entry : block->entries) {
+            line.clear();
+            entry.line->writeSelfToString(line, true);
+            if (text.compare(at, line.size(), line) != 0) return false;
+            at += line.size();
+        }
+    return true;
 }
 
 void Tree::setTextContent(std::optional<std::u16string_view> text) {
@@ -129,8 +145,8 @@ textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& 
     textdiff::PatchApplication result;
     {
         ChangeBatch batch(this);
-        // A copy: every reported edit clears the cached text.
-        const std::u16string text = textContent();
+        // Not the cached text: every reported edit clears it.
+        const std::u16string text = writtenText();
         result = textdiff::DiffMatchPatch().patch_apply(
             patches, text, [this](std::size_t location, std::size_t length, const std::u16string& replacement) {
                 replaceTextContentCharactersInRange(
@@ -146,8 +162,8 @@ void Tree::takeTextContent(const std::u16string& text) {
     // A line written otherwise than the edits left it ("-  @done" is
     // written "- @done") moves the later edits of a patch off their places.
     // The lines that differ from the patched text are then read from it.
-    const std::u16string current = textContent();
-    if (current == text) return;
+    if (hasText(text)) return;
+    const std::u16string current = writtenText();
     const std::size_t prefix = static_cast<std::size_t>(
         std::mismatch(current.begin(), current.end(), text.begin(), text.end()).first - current.begin());
     std::size_t suffix = 0;
@@ -157,7 +173,7 @@ void Tree::takeTextContent(const std::u16string& text) {
     rootSection_->replaceSubtreeCharactersInRange(
         {static_cast<std::int64_t>(prefix), static_cast<std::int64_t>(current.size() - prefix - suffix)},
         std::u16string_view(text).substr(prefix, text.size() - prefix - suffix));
-    if (textContent() == text) return;
+    if (hasText(text)) return;
     // Reading normalised a line again: such lines are taken as they stand.
     std::size_t start = 0;
     for (Section* section = firstSection(); section && start < text.size(); section = section->treeOrderNext()) {

@@ -174,6 +174,9 @@ private:
     bool hasTrackedLocations() const { return !trackedLocations_.empty(); }
     void recountOpenTask(Section* section);
     void openUndoStep();
+    // The document text, built anew; and whether it equals a text.
+    std::u16string writtenText() const;
+    bool hasText(std::u16string_view text) const;
     // Makes the document text equal to the text, which differs from it in
     // a few lines at most.
     void takeTextContent(const std::u16string& text);
