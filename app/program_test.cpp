@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
 #include <QWindow>
@@ -15,23 +13,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
+#include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/application_view_controller.hpp"
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using platform::pumpUntil;
 
 bool near(const QColor& shown, const platform::Rgba& expected) {
     auto close = [](int shown, double expected) { return std::abs(shown - expected * 255) <= 2; };

@@ -12,7 +12,7 @@
 
 #include "bench/ui_benchmark_main.hpp"
 
-#include "outline_view/row_fakes_for_tests.hpp"
+#include "outline_view/testing/row_fakes_for_tests.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/fixed_metrics_engine.hpp"

@@ -1,13 +1,24 @@
 // The text diff on the undo and merge paths: one line changed in a large
 // document must make and apply its patch in time linear in the document's
 // size, and an unrelated pair of texts stops at the diff's deadline.
+//
+//   textdiff_bench [--document=FILE] [benchmark flags]
+//
+// With --document, BM_PatchMakeAndApplyDocument runs on that file (UTF-8),
+// with the one-line change that bench/compare_textdiff.sh gives the
+// reference library too.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
+#include "platform/foundation/text.hpp"
 
 namespace {
 
@@ -25,7 +36,8 @@ std::u16string document(std::size_t size) {
     return text;
 }
 
-// The document with one line in the middle edited.
+// The document with one line edited: "edited " typed three characters into
+// the first line that starts after the middle.
 std::u16string edited(const std::u16string& text) {
     std::u16string result = text;
     const std::size_t line = result.find(u'\n', result.size() / 2) + 1;
@@ -54,6 +66,26 @@ void BM_PatchApplyOneLineChange(benchmark::State& state) {
 }
 BENCHMARK(BM_PatchApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
 
+// What the comparison with the reference library times: make the patch of
+// a one-line change, then apply it to the text it was made from.
+void patchMakeAndApply(benchmark::State& state, const std::u16string& before) {
+    const std::u16string after = edited(before);
+    DiffMatchPatch dmp;
+    for (auto _ : state) {
+        const std::vector<textdiff::Patch> patches = dmp.patch_make(before, after);
+        textdiff::PatchApplication applied = dmp.patch_apply(patches, before);
+        if (applied.text.size() != after.size()) state.SkipWithError("the patch did not apply");
+        benchmark::DoNotOptimize(applied);
+    }
+    state.counters["units"] = static_cast<double>(before.size());
+}
+
+void BM_PatchMakeAndApplyOneLineChange(benchmark::State& state) {
+    patchMakeAndApply(state, document(static_cast<std::size_t>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PatchMakeAndApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
+
 // Two unrelated texts: the deadline (50 ms here) bounds the diff.
 void BM_DiffMainUnrelatedTexts(benchmark::State& state) {
     std::u16string a, b;
@@ -71,4 +103,32 @@ BENCHMARK(BM_DiffMainUnrelatedTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Takes --document=FILE out of the arguments before the library sees them.
+    std::vector<char*> arguments;
+    std::u16string fileDocument;
+    for (int i = 0; i < argc; ++i) {
+        constexpr const char* flag = "--document=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
+            arguments.push_back(argv[i]);
+            continue;
+        }
+        std::ifstream file(argv[i] + std::strlen(flag), std::ios::binary);
+        if (!file) {
+            std::cerr << "cannot read " << (argv[i] + std::strlen(flag)) << "\n";
+            return 2;
+        }
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        fileDocument = platform::u16(bytes.str());
+    }
+    if (!fileDocument.empty())
+        benchmark::RegisterBenchmark("BM_PatchMakeAndApplyDocument",
+                                     [&](benchmark::State& state) { patchMakeAndApply(state, fileDocument); });
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

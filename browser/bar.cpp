@@ -1,9 +1,9 @@
 #include "browser/bar.hpp"
 
-#include "platform/ui/geometry/rounding.hpp"
-#include "shell/application_hub.hpp"
+#include "platform/geometry/rounding.hpp"
 #include "shell/color_helpers.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/theme.hpp"
+#include "shell/window_mode_host.hpp"
 
 namespace browser {
 
@@ -38,12 +38,12 @@ bool Bar::drawBottomDivider() const { return !bottomDivider_->hidden(); }
 void Bar::setDrawBottomDivider(bool draw) { bottomDivider_->setHidden(!draw); }
 
 double Bar::barHeight() {
-    return platform::roundF(static_cast<float>(shell::applicationHub().leading() * 2));
+    return platform::roundF(static_cast<float>(shell::theme().leading() * 2));
 }
 
 void Bar::refreshFromDefaults() {
-    shell::ApplicationViewController& hub = shell::applicationHub();
-    platform::Color line = shell::dm_colorWithColorLight(hub.inkColorByPercent(0.8), hub.darkInkColorByPercent(0.8));
+    shell::Theme& theme = shell::theme();
+    platform::Color line = shell::dm_colorWithColorLight(theme.inkColorByPercent(0.8), theme.darkInkColorByPercent(0.8));
     topDivider_->setBackgroundColor(line);
     bottomDivider_->setBackgroundColor(line);
     setNeedsLayout();

@@ -4,9 +4,9 @@
 #include "platform/graphics/appearance.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/image_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 
@@ -17,13 +17,13 @@ namespace control_state = platform::control_state;
 namespace {
 
 platform::Color inkPair() {
-    shell::ApplicationViewController& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.inkColor(), theme.darkInkColor());
 }
 
 platform::Color inkPairByPercent(double fraction) {
-    shell::ApplicationViewController& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.inkColorByPercent(fraction), hub.darkInkColorByPercent(fraction));
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.inkColorByPercent(fraction), theme.darkInkColorByPercent(fraction));
 }
 
 void fadePressIndicator(PressIndicatorView& indicator, const char* animationName, double alpha) {

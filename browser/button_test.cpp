@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/press_indicator_view.hpp"
-#include "platform/graphics/bitmap_context.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/animation.hpp"

@@ -3,9 +3,9 @@
 #include "platform/graphics/appearance.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/image_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 
@@ -26,9 +26,9 @@ void PressIndicatorView::refreshFromDefaults() {
     // The tint is baked into the bitmap, so it is compared as resolved for this
     // view's appearance: a switch to dark with the same colour pair re-tints too.
     platform::AppearanceScope scope(appearance());
-    shell::ApplicationViewController& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     platform::Color tint =
-        shell::dm_colorWithColorLight(hub.inkColorByPercent(0.5), hub.darkInkColorByPercent(0.5)).resolvedCurrent();
+        shell::dm_colorWithColorLight(theme.inkColorByPercent(0.5), theme.darkInkColorByPercent(0.5)).resolvedCurrent();
     if (lastTintInkColor_ && *lastTintInkColor_ == tint) return;
     setImage(shell::colorizeImage(platform::Image::named("pressIndicator.png"), tint));
     lastTintInkColor_ = tint;

@@ -12,10 +12,10 @@
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/touch.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/image_helpers.hpp"
+#include "shell/theme.hpp"
 
 namespace browser {
 namespace {
@@ -51,8 +51,8 @@ ScrollerView::ScrollerView(Rect frame) : View(frame) {
 ScrollerView::~ScrollerView() { platform::RunLoop::main().cancelPerforms(this); }
 
 void ScrollerView::refreshFromDefaults() {
-    shell::ApplicationViewController& hub = shell::applicationHub();
-    platform::Color ink = shell::dm_colorWithColorLight(hub.inkColorByPercent(0.5), hub.darkInkColorByPercent(0.5));
+    shell::Theme& theme = shell::theme();
+    platform::Color ink = shell::dm_colorWithColorLight(theme.inkColorByPercent(0.5), theme.darkInkColorByPercent(0.5));
     std::optional<platform::Image> image =
         shell::colorizeImage(platform::Image::named("UIScrollerIndicatorBlack.png"), ink);
     if (image) {

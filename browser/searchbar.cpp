@@ -1,7 +1,7 @@
 #include "browser/searchbar.hpp"
 
 #include "platform/foundation/localized.hpp"
-#include "platform/ui/geometry/rounding.hpp"
+#include "platform/geometry/rounding.hpp"
 
 namespace browser {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "browser/bar_test_support.hpp"
+#include "browser/testing/bar_test_support.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/window_modes.hpp"
 
 namespace browser {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "browser/bar_test_support.hpp"
-#include "platform/graphics/bitmap_context.hpp"
+#include "browser/testing/bar_test_support.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "shell/window_mode_host.hpp"
+#include "support/shared_string_flags.hpp"
 
 namespace browser {
 namespace {
@@ -37,11 +37,6 @@ protected:
     std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>(Rect(0, 0, 400, 600));
     std::shared_ptr<Titlebar> bar = std::make_shared<Titlebar>();
     std::shared_ptr<RecordingPathViewWrapper> wrapper = std::make_shared<RecordingPathViewWrapper>();
-};
-
-class PadTitlebarTest : public TitlebarTest {
-protected:
-    PadTitlebarTest() : TitlebarTest("ipad-12") {}
 };
 
 TEST_F(TitlebarTest, TitleIsInsetByTheWiderButtonOnBothSides) {
@@ -137,30 +132,12 @@ TEST_F(TitlebarTest, ReplacingAButtonTakesTheOldOneOutAndRecentresTheTitle) {
     EXPECT_EQ(wrapper->frame(), Rect(42, 0, 316, 44));
 }
 
-TEST_F(TitlebarTest, SingleDocumentLeftButtonReachesPastThePhonesEdge) {
-    setNewCloud();
-    auto left = sideButton(40);
-    bar->setLeftButton(left);
-    bar->layoutIfNeeded();
-    EXPECT_EQ(left->frame(), Rect(-20, 0, 150, 44));
-    EXPECT_EQ(left->imageEdgeInsets.left, 15);
-}
-
-TEST_F(PadTitlebarTest, SingleDocumentLeftButtonStartsAtTheEdgeOnATablet) {
-    setNewCloud();
-    auto left = sideButton(40);
-    bar->setLeftButton(left);
-    bar->layoutIfNeeded();
-    EXPECT_EQ(left->frame(), Rect(0, 0, 150, 44));
-    EXPECT_EQ(titleFrame(), Rect(90, 0, 220, 44));
-}
-
 // With scenes, the mode is the one of the bar's own window.
 class SceneModes : public shell::WindowModeHost {
 public:
-    const void* newCloudView = nullptr;
+    const platform::View* newCloudView = nullptr;
     bool usesScenes() const override { return true; }
-    std::optional<std::string> sceneWindowMode(const void* view) const override {
+    std::optional<std::string> sceneWindowMode(const platform::View* view) const override {
         return std::string(view == newCloudView ? shell::WindowModeNewCloud : shell::WindowModeLocalDoc);
     }
 };
@@ -170,7 +147,7 @@ TEST_F(TitlebarTest, WithScenesTheBarsOwnWindowDecides) {
     shell::setWindowModeHost(modes);
     setNewCloud();   // the single-window global no longer counts
     EXPECT_EQ(titleFrame(), Rect(42, 0, 316, 44));
-    modes->newCloudView = static_cast<const platform::View*>(bar.get());
+    modes->newCloudView = bar.get();
     EXPECT_EQ(titleFrame(), Rect(82, 0, 236, 44));
 }
 

@@ -1,7 +1,7 @@
 #include "browser/toolbar.hpp"
 
 #include "platform/ui/application.hpp"
-#include "platform/ui/geometry/rounding.hpp"
+#include "platform/geometry/rounding.hpp"
 #include "platform/ui/layer.hpp"
 #include "platform/ui/ui_button.hpp"
 #include "platform/ui/ui_context.hpp"

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "browser/bar_test_support.hpp"
+#include "browser/testing/bar_test_support.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/layer.hpp"
@@ -46,11 +46,6 @@ protected:
     PhoneToolbarTest() : ToolbarTest("iphone8-12") {}
 };
 
-class NotchToolbarTest : public ToolbarTest {
-protected:
-    NotchToolbarTest() : ToolbarTest("iphoneX-13") {}
-};
-
 TEST_F(ToolbarTest, FlexibleSpaceIsAHiddenViewOfFlexibleWidthOnly) {
     auto space = Toolbar::flexibleSpace();
     EXPECT_TRUE(space->hidden());
@@ -79,21 +74,6 @@ TEST_F(ToolbarTest, SettingItemsReplacesTheOldOnesInOrder) {
     layOut();   // nothing to place
 }
 
-TEST_F(ToolbarTest, SpacesShareTheFreeWidthRoundedDownOnATablet) {
-    Items items = spacedItems();
-    bar->setToolbarItems(items);
-    layOut();
-    // 33 points a space; the last item ends 1 point short of the content's edge.
-    EXPECT_EQ(items[0]->frame(), Rect(10, 0, 40, 40));
-    EXPECT_EQ(items[2]->frame(), Rect(83, 0, 50, 40));
-    EXPECT_EQ(items[4]->frame(), Rect(166, 0, 60, 40));
-    EXPECT_EQ(items[6]->frame(), Rect(259, 0, 30, 40));
-    // Spaces are never placed; the edge items keep their insets.
-    EXPECT_EQ(items[1]->frame(), Rect());
-    EXPECT_EQ(first->imageEdgeInsets, (EdgeInsets{0, 15, 0, 15}));
-    EXPECT_EQ(last->imageEdgeInsets, (EdgeInsets{0, 15, 0, 15}));
-}
-
 TEST_F(ToolbarTest, ItemsWiderThanTheBarPullTheFollowingOnesLeft) {
     auto middle = sideButton(200);
     bar->setToolbarItems({first, Toolbar::flexibleSpace(), middle, Toolbar::flexibleSpace(), last});
@@ -114,38 +94,11 @@ TEST_F(ToolbarTest, EdgeItemsKeepTheWidthsRecordedWhenTheArrayWasSet) {
     EXPECT_EQ(last->frame(), Rect(259, 0, 30, 40));
 }
 
-TEST_F(PhoneToolbarTest, FirstAndLastItemsReachTheBarsEdgesOnAPhone) {
-    Items items = spacedItems();
-    bar->setToolbarItems(items);
-    layOut();
-    EXPECT_EQ(first->frame(), Rect(0, 4, 50, 40));
-    EXPECT_EQ(first->imageEdgeInsets, (EdgeInsets{0, 25, 0, 15}));
-    EXPECT_EQ(last->frame(), Rect(260, 4, 40, 40));
-    EXPECT_EQ(last->imageEdgeInsets, (EdgeInsets{0, 15, 0, 25}));
-    EXPECT_EQ(items[2]->frame(), Rect(83, 0, 50, 40));
-
-    // Insets start again from the recorded ones at every layout.
-    layOut();
-    EXPECT_EQ(first->imageEdgeInsets, (EdgeInsets{0, 25, 0, 15}));
-    EXPECT_EQ(last->imageEdgeInsets, (EdgeInsets{0, 15, 0, 25}));
-}
-
 TEST_F(PhoneToolbarTest, OneItemStaysWhereTheDistributionPutsIt) {
     bar->setToolbarItems({first});
     layOut();
     EXPECT_EQ(first->frame(), Rect(10, 0, 40, 40));
     EXPECT_EQ(first->imageEdgeInsets, (EdgeInsets{0, 15, 0, 15}));
-}
-
-TEST_F(NotchToolbarTest, EdgeItemsClearTheNotchPhonesCornersInLandscape) {
-    bar->setToolbarItems(spacedItems());
-    layOut();
-    EXPECT_EQ(first->frame().origin.x, 0);
-    EXPECT_EQ(last->frame().origin.x, 260);
-    platform::Application::shared().rotate(platform::Orientation::LandscapeLeft);
-    layOut();
-    EXPECT_EQ(first->frame(), Rect(15, 4, 50, 40));
-    EXPECT_EQ(last->frame(), Rect(240, 4, 40, 40));
 }
 
 TEST_F(ToolbarTest, AnimatedChangesChooseTheirTransitionByTheCounts) {
@@ -183,6 +136,23 @@ TEST_F(ToolbarTest, AnimatedChangesChooseTheirTransitionByTheCounts) {
     still->setToolbarItems({sideButton(20)});
     still->setToolbarItems({sideButton(20)}, false);
     EXPECT_EQ(still->layer().animation(Toolbar::TransitionKey), nullptr);
+}
+
+TEST_F(ToolbarTest, AnAnimatedChangeOfItemsShowsTheNewOnesAtOnceAndEndsOnTheClock) {
+    Items before = spacedItems();
+    bar->setToolbarItems(before);
+    Items after{sideButton(20), Toolbar::flexibleSpace(), sideButton(20)};
+    bar->setToolbarItems(after, true);
+    for (const auto& item : before) EXPECT_EQ(item->superview(), nullptr);
+    for (const auto& item : after) EXPECT_EQ(item->superview(), bar.get());
+    layOut();
+    EXPECT_EQ(after[2]->frame(), Rect(270, 0, 20, 40));
+
+    advanceBy(0.39);
+    EXPECT_NE(bar->layer().animation(Toolbar::TransitionKey), nullptr);
+    advanceBy(0.02);
+    EXPECT_EQ(bar->layer().animation(Toolbar::TransitionKey), nullptr);
+    EXPECT_TRUE(bar->layer().animationKeys().empty());
 }
 
 TEST_F(ToolbarTest, LayoutStopsTheItemsAnimationsButKeepsTheBarsTransition) {

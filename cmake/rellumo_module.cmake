@@ -5,11 +5,23 @@
 # root. The folder's *_test.cpp files build one test binary, <target>_tests,
 # registered with ctest as one test (its cases may rely on running in order).
 # RECURSE also takes the files of subfolders (used by
-# platform/services, whose services each have a subfolder).
+# platform/services, whose services each have a subfolder), except those of a
+# subfolder with a CMakeLists.txt of its own.
 function(rellumo_module target)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;TEST_DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    # A subfolder with a CMakeLists.txt of its own holds another target.
+    file(GLOB_RECURSE owned_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(owned_list IN LISTS owned_lists)
+      get_filename_component(owned_dir ${owned_list} DIRECTORY)
+      foreach(source IN LISTS all_sources)
+        string(FIND "${source}" "${owned_dir}/" at)
+        if(at EQUAL 0)
+          list(REMOVE_ITEM all_sources ${source})
+        endif()
+      endforeach()
+    endforeach()
   else()
     file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()

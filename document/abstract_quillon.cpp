@@ -14,7 +14,7 @@
 #include "platform/ui/ui_toolbar.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/view_controller.hpp"
-#include "shell/application_hub.hpp"
+#include "shell/theme.hpp"
 
 namespace document {
 
@@ -183,7 +183,7 @@ std::shared_ptr<platform::View> AbstractQuillon::bringActionSheetMasterView() {
     toolbar_ = createPickerToolbarWithTitle(title_);
     view->addSubview(toolbar_);
     auto picker = pickerOrAssert();
-    view->setBackgroundColor(shell::applicationHub().paperColor());
+    view->setBackgroundColor(shell::theme().paperColor());
     view->addSubview(picker);
     return view;
 }

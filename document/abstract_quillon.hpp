@@ -13,7 +13,7 @@
 
 #include "document/popover_controller.hpp"
 #include "platform/foundation/value.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 class BarButtonItem;

@@ -1,7 +1,7 @@
 #include "document/action_sheet_date_picker.hpp"
 
 #include "platform/foundation/run_loop.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace document {
 

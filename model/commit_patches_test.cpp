@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/textdiff/diff_match_patch.hpp"
-#include "model/random_outline_for_tests.hpp"
+#include "model/testing/random_outline_for_tests.hpp"
+#include "model/testing/tree_internals_for_tests.hpp"
 #include "model/tree.hpp"
-#include "model/tree_internals_for_tests.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
 
@@ -23,16 +23,19 @@ protected:
         const std::vector<textdiff::Patch> expected = textdiff::DiffMatchPatch().patch_make(before, after);
         EXPECT_EQ(TreeInternalsForTests::committedText(tree), before) << what;
         const auto window = TreeInternalsForTests::windowPatches(tree);
-        if (window) EXPECT_EQ(*window, expected) << what << "\n" << platform::utf8(textdiff::DiffMatchPatch::patch_toText(*window))
-                                                 << "\nexpected\n" << platform::utf8(textdiff::DiffMatchPatch::patch_toText(expected));
+        if (window) {
+            EXPECT_EQ(*window, expected) << what << "\n" << platform::utf8(textdiff::DiffMatchPatch::patch_toText(*window))
+                                         << "\nexpected\n" << platform::utf8(textdiff::DiffMatchPatch::patch_toText(expected));
+        }
         const std::size_t steps = tree.commitedTextContentPatches().size();
         tree.commitCurrentPatch(u"Edit");
         if (expected.empty()) {
             EXPECT_EQ(tree.commitedTextContentPatches().size(), steps) << what;
         } else {
             EXPECT_EQ(tree.commitedTextContentPatches().size(), steps + 1) << what;
-            if (tree.commitedTextContentPatches().size() == steps + 1)
+            if (tree.commitedTextContentPatches().size() == steps + 1) {
                 EXPECT_EQ(tree.commitedTextContentPatches().back()->patches, expected) << what;
+            }
         }
         return window.has_value();
     }

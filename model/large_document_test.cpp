@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/outline_shape_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/outline_shape_for_tests.hpp"
-#include "model/random_outline_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
+#include "model/testing/random_outline_for_tests.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/notification_center.hpp"

@@ -4,7 +4,7 @@
 
 #include "model/indexes_of_objects.hpp"
 #include "model/nodewick_section.hpp"
-#include "model/outline_shape_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/testing/test_context.hpp"

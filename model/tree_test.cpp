@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/icon_badge.hpp"
-#include "model/outline_shape_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
+#include "model/testing/tree_changed_recorder.hpp"
 #include "platform/foundation/error.hpp"
-#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/testing/test_context.hpp"
@@ -21,22 +21,7 @@ struct RecordingDelegate : TreeDelegate {
     std::string windowMode() const override { return mode; }
 };
 
-class TreeTest : public platform::TestContext {
-protected:
-    // Every "TreeChanged" of the tree, as its three sets.
-    void record(Tree& tree) {
-        token_ = platform::NotificationCenter::defaultCenter().observe(
-            std::string(TreeChanged), &tree, [this](const platform::Notification& n) {
-                posts.push_back(std::any_cast<const TreeChangedSections&>(n.payload));
-            });
-    }
-    const SectionSet& set(std::size_t post, std::string_view key) { return posts.at(post).at(std::string(key)); }
-
-    std::vector<TreeChangedSections> posts;
-
-private:
-    platform::ObserverToken token_;
-};
+class TreeTest : public platform::TestContext, protected TreeChangedRecorder {};
 
 TEST_F(TreeTest, CreationAndEmptyTrees) {
     Tree none;

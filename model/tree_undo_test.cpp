@@ -8,27 +8,18 @@
 
 #include "lib/textdiff/diff_match_patch.hpp"
 #include "model/change_batch.hpp"
-#include "model/outline_shape_for_tests.hpp"
-#include "model/random_outline_for_tests.hpp"
+#include "model/testing/outline_shape_for_tests.hpp"
+#include "model/testing/random_outline_for_tests.hpp"
+#include "model/testing/tree_changed_recorder.hpp"
 #include "model/tree.hpp"
-#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
 
 namespace model {
 namespace {
 
-class TreeUndoTest : public platform::TestContext {
+class TreeUndoTest : public platform::TestContext, protected TreeChangedRecorder {
 protected:
-    // Every "TreeChanged" of the tree, as its three sets.
-    void record(Tree& tree) {
-        token_ = platform::NotificationCenter::defaultCenter().observe(
-            std::string(TreeChanged), &tree, [this](const platform::Notification& n) {
-                posts.push_back(std::any_cast<const TreeChangedSections&>(n.payload));
-            });
-    }
-    const SectionSet& set(std::size_t post, std::string_view key) { return posts.at(post).at(std::string(key)); }
-
     static Section* line(const Tree& tree, int index) {
         Section* section = tree.firstSection();
         while (index-- > 0) section = section->treeOrderNext();
@@ -41,11 +32,6 @@ protected:
         for (Section* section : tree.enumeratorOfSubtreeSections()) held.push_back(section->shared_from_this());
         return held;
     }
-
-    std::vector<TreeChangedSections> posts;
-
-private:
-    platform::ObserverToken token_;
 };
 
 TEST_F(TreeUndoTest, TypingIsUndoneByReplacingOnlyItsLine) {

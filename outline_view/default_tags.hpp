@@ -13,7 +13,7 @@ class Section;
 
 namespace outline_view {
 
-// A string in the standard user defaults, registered by the document controller.
+// A string in the standard user defaults; unset, it reads as empty.
 inline constexpr std::string_view DefaultTagsKey = "DefaultTagsKey";
 
 // The setting split at every space and every comma, empty pieces kept.

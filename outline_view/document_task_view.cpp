@@ -11,9 +11,9 @@
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/user_defaults.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace outline_view {
 
@@ -33,8 +33,8 @@ std::u16string placeholderForSection(const model::Section& section) {
 // The caret and selection colour of the editor over a section.
 std::optional<platform::Color> editorTint(const model::Section& section) {
     if (platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey)) return sectionColor(section);
-    auto& hub = shell::applicationHub();
-    auto rgba = shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor()).rgba();
+    shell::Theme& theme = shell::theme();
+    auto rgba = shell::dm_colorWithColorLight(theme.editorColor(), theme.darkEditorColor()).rgba();
     if (!rgba) return std::nullopt;
     auto darker = [](double part) { return std::max(part - kTintDarkening, 0.0); };
     return platform::Color::rgba(darker(rgba->red), darker(rgba->green), darker(rgba->blue), rgba->alpha);

@@ -9,7 +9,7 @@
 #include "model/tree_undo_manager.hpp"
 #include "outline_view/iphone_document_view_cell.hpp"
 #include "outline_view/iphone_document_view_cell_additions.hpp"
-#include "outline_view/row_fakes_for_tests.hpp"
+#include "outline_view/testing/row_fakes_for_tests.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/key_injector.hpp"

@@ -10,10 +10,10 @@
 #include "outline_view/per_tag_arrays.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/text_layout.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace outline_view {
 
@@ -36,19 +36,19 @@ bool hasTagFormatted(const model::Section& section, const std::vector<std::u16st
 }
 
 platform::Font taskFont(const model::Section& section) {
-    auto& hub = shell::applicationHub();
-    if (!setting(UseFontTagEnabled) || isDone(section)) return hub.font();
+    shell::Theme& theme = shell::theme();
+    if (!setting(UseFontTagEnabled) || isDone(section)) return theme.font();
     const std::vector<std::u16string> tags = defaultTags();
     const std::vector<std::u16string> formats = storedTagFormats();
     // Bold beats Light beats Italic, whatever the order of the tags.
-    if (hasTagFormatted(section, tags, formats, TagFormatBold)) return hub.highFont();
-    if (hasTagFormatted(section, tags, formats, TagFormatLight)) return hub.lightFont();
-    if (hasTagFormatted(section, tags, formats, TagFormatItalic)) return hub.italicFont();
-    return hub.font();
+    if (hasTagFormatted(section, tags, formats, TagFormatBold)) return theme.highFont();
+    if (hasTagFormatted(section, tags, formats, TagFormatLight)) return theme.lightFont();
+    if (hasTagFormatted(section, tags, formats, TagFormatItalic)) return theme.italicFont();
+    return theme.font();
 }
 
 platform::Font noteFont() {
-    platform::Font font = shell::applicationHub().font();
+    platform::Font font = shell::theme().font();
     if (!setting(shell::ItalicFontForNotes)) return font;
     if (std::optional<platform::Font> italic = font.italicFace()) return italic->withSize(font.pointSize());
     return font;
@@ -57,13 +57,13 @@ platform::Font noteFont() {
 }  // namespace
 
 platform::Color inkPair() {
-    auto& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.inkColor(), theme.darkInkColor());
 }
 
 platform::Color inkShade(double percent) {
-    auto& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.inkColorByPercent(percent), hub.darkInkColorByPercent(percent));
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.inkColorByPercent(percent), theme.darkInkColorByPercent(percent));
 }
 
 std::optional<platform::Color> exclusiveTypeColor(std::string_view darkFlag, std::string_view darkKey,
@@ -77,11 +77,11 @@ std::optional<platform::Color> exclusiveTypeColor(std::string_view darkFlag, std
 
 platform::Font sectionFont(const model::Section& section) {
     switch (section.type()) {
-        case model::SectionTypeProject: return shell::applicationHub().projectFont();
+        case model::SectionTypeProject: return shell::theme().projectFont();
         case model::SectionTypeNote: return noteFont();
         case model::SectionTypeTask: return taskFont(section);
     }
-    return shell::applicationHub().font();
+    return shell::theme().font();
 }
 
 platform::Color sectionColor(const model::Section& section) {

@@ -9,7 +9,7 @@
 
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace model {
 class Section;

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "outline_view/dark_screen.hpp"
-#include "outline_view/row_drawing_fixture_for_tests.hpp"
+#include "outline_view/testing/row_drawing_fixture_for_tests.hpp"
 #include "platform/graphics/font_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/fixed_metrics_engine.hpp"
-#include "platform/graphics/graphics_test_support.hpp"
+#include "platform/testing/graphics/graphics_test_support.hpp"
 #include "platform/ui/screen.hpp"
 
 namespace outline_view {

@@ -6,7 +6,7 @@
 
 #include "model/task_symbol_choices.hpp"
 #include "outline_view/iphone_document_view_cell_additions.hpp"
-#include "outline_view/row_drawing_fixture_for_tests.hpp"
+#include "outline_view/testing/row_drawing_fixture_for_tests.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/ui/screen.hpp"

@@ -6,9 +6,9 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/context.hpp"
 #include "platform/graphics/text_layout.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace outline_view {
 
@@ -32,8 +32,8 @@ std::shared_ptr<IPhoneDocumentViewFieldEditor> IPhoneDocumentViewFieldEditor::sh
         slot = &platform::context().setExtension(std::make_unique<SharedFieldEditor>());
         slot->editor = std::make_shared<IPhoneDocumentViewFieldEditor>();
     }
-    auto& hub = shell::applicationHub();
-    slot->editor->setBackgroundColor(shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor()));
+    shell::Theme& theme = shell::theme();
+    slot->editor->setBackgroundColor(shell::dm_colorWithColorLight(theme.paperColor(), theme.darkPaperColor()));
     return slot->editor;
 }
 

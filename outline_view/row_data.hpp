@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "outline_view/row_index.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace outline_view {
 

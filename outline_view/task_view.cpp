@@ -12,9 +12,9 @@
 #include "platform/ui/animation.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/label.hpp"
-#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/theme.hpp"
 
 namespace outline_view {
 namespace {
@@ -40,8 +40,8 @@ InitialContentOffset& initialContentOffsetSlot() {
 bool isPad() { return platform::Application::shared().device().idiom == platform::Idiom::Pad; }
 
 platform::Color paperPair() {
-    auto& hub = shell::applicationHub();
-    return shell::dm_colorWithColorLight(hub.paperColor(), hub.darkPaperColor());
+    shell::Theme& theme = shell::theme();
+    return shell::dm_colorWithColorLight(theme.paperColor(), theme.darkPaperColor());
 }
 
 double bottom(const Rect& rect) { return rect.origin.y + rect.size.height; }
@@ -61,10 +61,10 @@ TaskView::TaskView() {
 TaskView::~TaskView() = default;
 
 platform::Color TaskView::selectionColor() {
-    auto& hub = shell::applicationHub();
+    shell::Theme& theme = shell::theme();
     if (platform::UserDefaults::standard().boolean(shell::TintColorDefaultsKey))
-        return shell::dm_colorWithColorLight(hub.inkColor(), hub.darkInkColor());
-    return shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor());
+        return shell::dm_colorWithColorLight(theme.inkColor(), theme.darkInkColor());
+    return shell::dm_colorWithColorLight(theme.editorColor(), theme.darkEditorColor());
 }
 
 float TaskView::initialContentOffset() { return initialContentOffsetSlot().value; }
@@ -77,10 +77,10 @@ void TaskView::setPlaceholderText(const std::u16string& text) {
         return;
     }
     if (!placeHolderLabel_) {
-        auto& hub = shell::applicationHub();
+        shell::Theme& theme = shell::theme();
         placeHolderLabel_ = std::make_shared<platform::Label>();
         placeHolderLabel_->setTextColor(shell::dm_colorWithColorLight(
-            hub.inkColorByPercent(kPlaceholderInkShade), hub.darkInkColorByPercent(kPlaceholderInkShade)));
+            theme.inkColorByPercent(kPlaceholderInkShade), theme.darkInkColorByPercent(kPlaceholderInkShade)));
         placeHolderLabel_->setFont(platform::Font::boldSystem(kPlaceholderFontSize));
         placeHolderLabel_->setBackgroundColor(platform::Color::clear());
     }
@@ -328,20 +328,30 @@ void TaskView::reloadRows(const RowIndexes& rows, bool animated) {
 }
 
 void TaskView::animateLayoutSubviews() {
-    std::vector<RowData*> leaving, fresh;
-    std::vector<RowData*> remaining = rowsWithCellsOnSurface();
-    // Removed records live until their cells have been dealt with.
-    std::vector<std::unique_ptr<RowData>> removed;
+    std::vector<RowData*> onSurface = rowsWithCellsOnSurface();
+    RecordChanges changes = applyQueuedRowChanges();
+    measureChangedRows(changes);
+    CellMoves moves = placeCells(changes, std::move(onSurface));
+    if (animateReloadRows_)
+        animateCellMoves(moves);
+    else
+        applyCellMoves(moves);
+    updateContentSize();
+    updatedFieldEditorForRow(editedRow_);
+}
+
+TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
+    RecordChanges changes;
+    std::vector<RowData*>& leaving = changes.leaving;
+    std::vector<RowData*>& fresh = changes.fresh;
+    std::vector<std::unique_ptr<RowData>>& removed = changes.removed;
 
     const std::uint64_t oldCount = rowDatas_.size();
-    const bool allMeasured = firstInvalidRowData_ != kRowNotFound && firstInvalidRowData_ >= oldCount;
-    // Records before firstChanged keep their place and rectangle; past
-    // lastChanged the old records follow in their old order.
-    std::uint64_t firstChanged = allMeasured ? oldCount : firstInvalidRowData_;
-    std::uint64_t lastChanged = 0;
+    changes.allMeasured = firstInvalidRowData_ != kRowNotFound && firstInvalidRowData_ >= oldCount;
+    changes.firstChanged = changes.allMeasured ? oldCount : firstInvalidRowData_;
     auto changed = [&](std::uint64_t row) {
-        firstChanged = std::min(firstChanged, row);
-        lastChanged = std::max(lastChanged, row);
+        changes.firstChanged = std::min(changes.firstChanged, row);
+        changes.lastChanged = std::max(changes.lastChanged, row);
     };
 
     // A removed row needs no reload.
@@ -396,7 +406,11 @@ void TaskView::animateLayoutSubviews() {
     }
     rowsToRemove_.clear();
     rowsToInsert_.clear();
+    return changes;
+}
 
+void TaskView::measureChangedRows(const RecordChanges& changes) {
+    std::uint64_t firstChanged = changes.firstChanged;
     // A new width measures every row again.
     if (!rowDatas_.empty() && !rowDatas_.front()->isStale() &&
         rowDatas_.front()->rowRect.size.width != frame().size.width)
@@ -404,8 +418,10 @@ void TaskView::animateLayoutSubviews() {
 
     firstInvalidRowData_ = std::min<std::uint64_t>(firstChanged, rowDatas_.size());
     measuredFrom_ = measuredEnd_ = firstInvalidRowData_;
-    if (!rowDatas_.empty()) measureRows(rowDatas_.size() - 1, allMeasured ? lastChanged : kRowNotFound);
+    if (!rowDatas_.empty()) measureRows(rowDatas_.size() - 1, changes.allMeasured ? changes.lastChanged : kRowNotFound);
+}
 
+TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vector<RowData*> remaining) {
     const Rect visible = rowsVisibleRect();
     const std::uint64_t rowCount = numberOfRows();
     // A record this pass did not measure lies where it was.
@@ -417,9 +433,11 @@ void TaskView::animateLayoutSubviews() {
         if (auto it = std::find(remaining.begin(), remaining.end(), record); it != remaining.end()) remaining.erase(it);
     };
 
-    std::vector<std::shared_ptr<RowCell>> fadingOut, fadingIn;
-    std::vector<RowData*> moving;
-    for (RowData* record : leaving) {
+    CellMoves moves;
+    std::vector<std::shared_ptr<RowCell>>& fadingOut = moves.fadingOut;
+    std::vector<std::shared_ptr<RowCell>>& fadingIn = moves.fadingIn;
+    std::vector<RowData*>& moving = moves.moving;
+    for (RowData* record : changes.leaving) {
         if (!record->cell()) continue;
         std::shared_ptr<RowCell> cell = record->cell();
         fadingOut.push_back(cell);
@@ -427,7 +445,7 @@ void TaskView::animateLayoutSubviews() {
         record->setCell(nullptr);
         leaveRemaining(record);
     }
-    for (RowData* record : fresh) {
+    for (RowData* record : changes.fresh) {
         if (record->row >= rowCount || !platform::intersects(record->rowRect, visible) || !taskDelegate_) continue;
         std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row);
         if (!cell) continue;
@@ -461,39 +479,39 @@ void TaskView::animateLayoutSubviews() {
         startFrame(*record, record->row);
         moving.push_back(record);
     }
+    return moves;
+}
 
-    if (animateReloadRows_) {
-        std::weak_ptr<platform::View> weakSelf = weak_from_this();
-        platform::animation::begin("layoutSubviews");
-        platform::animation::setDelegate({}, [weakSelf](std::string_view, bool, void*) {
-            if (auto self = weakSelf.lock()) static_cast<TaskView&>(*self).layoutSubviewsAnimationDidStop();
-        });
-        for (const auto& cell : fadingOut) {
-            animatingCells_[cell.get()] = cell;
-            cell->setAlpha(0);
-        }
-        for (const auto& cell : fadingIn) {
-            animatingCells_[cell.get()] = cell;
-            cell->setAlpha(1);
-        }
-        for (RowData* record : moving) {
-            if (record->rowRect == record->lastRowRect || !record->cell()) continue;
-            record->cell()->setFrame(record->rowRect);
-            animatingCells_[record->cell().get()] = record->cell();
-        }
-        platform::animation::commit();
-    } else {
-        for (const auto& cell : fadingOut) {
-            enqueueReusableCell(cell);
-            cell->removeFromSuperview();
-        }
-        for (const auto& cell : fadingIn) cell->setAlpha(1);
-        for (RowData* record : moving)
-            if (record->rowRect != record->lastRowRect && record->cell()) record->cell()->setFrame(record->rowRect);
+void TaskView::animateCellMoves(const CellMoves& moves) {
+    std::weak_ptr<platform::View> weakSelf = weak_from_this();
+    platform::animation::begin("layoutSubviews");
+    platform::animation::setDelegate({}, [weakSelf](std::string_view, bool, void*) {
+        if (auto self = weakSelf.lock()) static_cast<TaskView&>(*self).layoutSubviewsAnimationDidStop();
+    });
+    for (const auto& cell : moves.fadingOut) {
+        animatingCells_[cell.get()] = cell;
+        cell->setAlpha(0);
     }
+    for (const auto& cell : moves.fadingIn) {
+        animatingCells_[cell.get()] = cell;
+        cell->setAlpha(1);
+    }
+    for (RowData* record : moves.moving) {
+        if (record->rowRect == record->lastRowRect || !record->cell()) continue;
+        record->cell()->setFrame(record->rowRect);
+        animatingCells_[record->cell().get()] = record->cell();
+    }
+    platform::animation::commit();
+}
 
-    updateContentSize();
-    updatedFieldEditorForRow(editedRow_);
+void TaskView::applyCellMoves(const CellMoves& moves) {
+    for (const auto& cell : moves.fadingOut) {
+        enqueueReusableCell(cell);
+        cell->removeFromSuperview();
+    }
+    for (const auto& cell : moves.fadingIn) cell->setAlpha(1);
+    for (RowData* record : moves.moving)
+        if (record->rowRect != record->lastRowRect && record->cell()) record->cell()->setFrame(record->rowRect);
 }
 
 void TaskView::layoutSubviewsAnimationDidStop() {

@@ -154,8 +154,30 @@ private:
     double measuredHeight(std::uint64_t row, double width);
     // rowsInRect without the rows at its ends that only touch the rectangle.
     RowRange rowsMeetingRect(platform::Rect rect);
-    // Applies the queued changes (the outermost batch end and reloadData).
+    // Applies the queued changes (the outermost batch end and reloadData), in
+    // the phases below.
     void animateLayoutSubviews();
+    // What the queued reloads, removals and insertions did to the records.
+    struct RecordChanges {
+        std::vector<RowData*> leaving, fresh;   // records whose cells go, records that get new ones
+        // Removed records live until their cells have been dealt with.
+        std::vector<std::unique_ptr<RowData>> removed;
+        bool allMeasured = false;   // every record was measured before the changes
+        // Records before firstChanged keep their place and rectangle; past
+        // lastChanged the old records follow in their old order.
+        std::uint64_t firstChanged = 0, lastChanged = 0;
+    };
+    // The cells of one pass and where they go.
+    struct CellMoves {
+        std::vector<std::shared_ptr<RowCell>> fadingOut, fadingIn;
+        std::vector<RowData*> moving;
+    };
+    RecordChanges applyQueuedRowChanges();
+    void measureChangedRows(const RecordChanges& changes);
+    // `remaining`: the records whose cells were on the surface before the changes.
+    CellMoves placeCells(const RecordChanges& changes, std::vector<RowData*> remaining);
+    void animateCellMoves(const CellMoves& moves);
+    void applyCellMoves(const CellMoves& moves);
     void layoutSubviewsAnimationDidStop();
     void keepFieldEditorAboveRowCells();
     void enqueueReusableCell(const std::shared_ptr<RowCell>& cell);

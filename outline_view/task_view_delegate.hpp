@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/foundation/text.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace model {
 class Section;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "outline_view/task_view_fixture_for_tests.hpp"
+#include "outline_view/testing/task_view_fixture_for_tests.hpp"
 
 namespace outline_view {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "outline_view/task_view_fixture_for_tests.hpp"
+#include "outline_view/testing/task_view_fixture_for_tests.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/label.hpp"
 #include "shell/application_hub.hpp"

@@ -4,7 +4,7 @@
 // autocorrection, so there is nothing to accept before a row is split.
 
 #include "platform/foundation/text.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 class TextView;

@@ -16,9 +16,9 @@
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/snapshot_fade.hpp"
-#include "shell/support/logger.hpp"
-#include "shell/support/shared_string_flags.hpp"
-#include "shell/support/window_modes.hpp"
+#include "support/logger.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/window_modes.hpp"
 
 namespace shell {
 namespace {
@@ -254,7 +254,7 @@ void ApplicationController::didEnterBackground() {
     if (device().multitasking) {
         reenteringForeground_ = false;
         if (backgroundTaskIdentifier_ != platform::kInvalidBackgroundTask) endBackgroundTask();
-        std::weak_ptr<int> alive = alive_;
+        auto alive = alive_.watch();
         // When the time runs out the sync stops and the task ends, so the process is not killed.
         backgroundTaskIdentifier_ = platform::Application::shared().beginBackgroundTask([this, alive] {
             if (alive.expired()) return;
@@ -263,7 +263,7 @@ void ApplicationController::didEnterBackground() {
             endBackgroundTask();
         });
         platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
     }
 
     platform::UserDefaults::standard().synchronize();
@@ -276,7 +276,7 @@ void ApplicationController::checkForFinishedBackgroundSync() {
     if (backgroundTaskIdentifier_ == platform::kInvalidBackgroundTask) return;
     if (services_.sync && services_.sync->isSyncInProgress() && !reenteringForeground_) {
         platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_);
+            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
         return;
     }
     endBackgroundTask();

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/services/user_notifications/user_notification_delegate.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
@@ -107,7 +108,7 @@ private:
     std::shared_ptr<syncing::PathController> pathController_;
     bool reenteringForeground_ = false;
     platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    platform::LifetimeToken alive_;
 };
 
 }  // namespace shell

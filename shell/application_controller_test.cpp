@@ -22,7 +22,7 @@
 #include "platform/ui/view.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/snapshot_fade.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 
 namespace shell {
 namespace {
@@ -430,6 +430,27 @@ TEST_F(PasscodeTest, LockGoesOverWhateverTheWindowAlreadyShows) {
     platform::Application::shared().enterForeground();
     settle();
     EXPECT_TRUE(settings->made[0]->field->isFirstResponder());
+}
+
+TEST_F(PasscodeTest, ARefusedLockIsPresentedOnTheRootInstead) {
+    UserDefaults::standard().set(PasscodeEnableDefaultsKey, false);
+    launch(false);
+    auto root = controller->window()->rootViewController();
+    auto sheet = std::make_shared<platform::UIViewController>();
+    ASSERT_TRUE(root->present(sheet, false));
+    settle();
+    // A sheet whose view has left the window refuses to present anything over it.
+    sheet->view()->removeFromSuperview();
+    int refusals = 0;
+    platform::UIViewController::setRefusedPresentationHook([&](const platform::UIViewController&) { ++refusals; });
+
+    UserDefaults::standard().set(PasscodeEnableDefaultsKey, true);
+    platform::Application::shared().enterBackground();
+    settle();
+    EXPECT_EQ(1, refusals);
+    ASSERT_EQ(1u, settings->made.size());
+    EXPECT_EQ(settings->made[0].get(), root->presentedViewController());
+    EXPECT_EQ(settings->made[0].get(), top());
 }
 
 TEST_F(PasscodeTest, OpenSettingsAreDismissedBeforeTheLock) {

@@ -4,7 +4,7 @@
 
 #include "platform/ui/application.hpp"
 #include "shell/application_controller.hpp"
-#include "shell/hub_test_support.hpp"
+#include "shell/testing/hub_test_support.hpp"
 
 namespace shell {
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/view_controller.hpp"
+#include "shell/theme.hpp"
 
 namespace shell {
 
@@ -30,7 +31,7 @@ inline constexpr std::string_view TextExpanderEnabledChangedNotification = "Text
 inline constexpr std::string_view SortByChangedNotification = "SortByChangedNotification";
 inline constexpr std::string_view SortFoldersChangedNotification = "SortFoldersChangedNotification";
 
-class ApplicationViewController : public platform::UIViewController {
+class ApplicationViewController : public platform::UIViewController, public Theme {
 public:
     // Runs the class set-up first when this is the first hub of the context.
     ApplicationViewController();
@@ -83,28 +84,22 @@ public:
     // Adds the query to the saved searches under its own name.
     void makeArrayFromSearch(const std::u16string& query);
 
-    // Fonts: the base font (the stored name at the stored size, else the
-    // system font), and the fonts derived from its name and family.
-    platform::Font font();
-    platform::Font projectFont();   // bold, two points larger
-    platform::Font highFont();      // semi-bold or bold
-    platform::Font lightFont();     // light or thin
-    platform::Font italicFont();
-    // The row line height in points.
-    double leading();
-
-    platform::Color inkColor();
-    platform::Color darkInkColor();
-    platform::Color paperColor();
-    platform::Color darkPaperColor();
-    platform::Color editorColor();
-    platform::Color darkEditorColor();
-    // Opaque shades between the paper and the ink colour, for secondary text,
-    // dividers, borders and disabled elements.
-    platform::Color inkColorByPercent(double fraction);
-    platform::Color darkInkColorByPercent(double fraction);
-    // The warning colour of the folder listing and the title field.
-    platform::Color highlightColor() const;
+    // The theme (theme.hpp), cached until clearDefaultsCaches.
+    platform::Font font() override;
+    platform::Font projectFont() override;
+    platform::Font highFont() override;
+    platform::Font lightFont() override;
+    platform::Font italicFont() override;
+    double leading() override;
+    platform::Color inkColor() override;
+    platform::Color darkInkColor() override;
+    platform::Color paperColor() override;
+    platform::Color darkPaperColor() override;
+    platform::Color editorColor() override;
+    platform::Color darkEditorColor() override;
+    platform::Color inkColorByPercent(double fraction) override;
+    platform::Color darkInkColorByPercent(double fraction) override;
+    platform::Color highlightColor() const override;
     // 0 default, 1 dark; read from the store on each call.
     std::int64_t keyboardAppearance() const;
 

@@ -9,7 +9,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/color_defaults.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/hub_test_support.hpp"
+#include "shell/testing/hub_test_support.hpp"
 
 namespace shell {
 namespace {

@@ -2,7 +2,7 @@
 // Views that pad their content (containers) answer `padding`; the views
 // inside them find it with ancestorPadding.
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/user_defaults.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/hub_test_support.hpp"
+#include "shell/testing/hub_test_support.hpp"
 
 namespace shell {
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/selector.hpp"
 #include "platform/ui/view.hpp"
@@ -22,6 +23,8 @@ public:
 
     // Made by loadView on first use; loadView runs once.
     std::shared_ptr<platform::View> view();
+    // The view if it was made already; none otherwise.
+    std::shared_ptr<platform::View> viewIfLoaded() const { return view_; }
     void setView(std::shared_ptr<platform::View> view);
     // A plain empty view; subclasses make their own.
     void loadView() override;
@@ -39,8 +42,9 @@ public:
     // The nearest ancestor, from the parent up, that is a navigation stack.
     std::shared_ptr<ViewController> browserViewController() const;
 
-    // Item controllers supply their own.
-    virtual std::vector<std::shared_ptr<platform::BarButtonItem>> toolbarItems() const { return {}; }
+    // The buttons and flexible spaces of the pane's tool bar; item controllers
+    // supply their own.
+    virtual std::vector<std::shared_ptr<platform::View>> toolbarItems() const { return {}; }
 
     bool canPerformAction(platform::Selector action, const void* sender) const override;
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 #include "platform/ui/view.hpp"
 
 namespace shell {

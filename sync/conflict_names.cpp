@@ -6,7 +6,7 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
-#include "shell/support/string_helpers.hpp"
+#include "support/string_helpers.hpp"
 
 namespace syncing {
 

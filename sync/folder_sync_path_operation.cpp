@@ -10,8 +10,8 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
-#include "shell/support/logger.hpp"
-#include "shell/support/string_helpers.hpp"
+#include "support/logger.hpp"
+#include "support/string_helpers.hpp"
 #include "sync/delete_local_path_operation.hpp"
 #include "sync/delete_path_operation.hpp"
 #include "sync/get_path_operation.hpp"
@@ -198,6 +198,7 @@ void FolderSyncPathOperation::apply(const ReconciliationPlan& plan) {
             if (store) store->deleteShadowMetadata(record);
             continue;
         }
+        if (edit.clearRemovedInApp) record->setRemovedInApp(false);
         if (edit.clientMTime) record->setClientMTime(edit.clientMTime);
         if (edit.lastSyncName) record->setLastSyncName(edit.lastSyncName);
     }

@@ -13,7 +13,6 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
-#include "shell/support/window_modes.hpp"
 #include "sync/shadow_store.hpp"
 
 namespace syncing {
@@ -38,7 +37,7 @@ public:
     int endedEditing = 0;
     Idiom idiom() const override { return deviceIdiom; }
     bool windowIsFullScreen() const override { return fullScreen; }
-    std::optional<std::string> windowMode() const override { return mode; }
+    bool windowIsInLocalDocMode() const override { return mode == "LOCALDOC"; }
     void endTextEditing() override { ++endedEditing; }
 };
 
@@ -319,12 +318,9 @@ TEST_F(PathControllerTest, MoveRenamesAndFollowsTheOpenItems) {
 
 TEST_F(PathControllerTest, MoveRefusals) {
     auto controller = make();
+    // (The refusal of synced folders is tested through a sync, in two_device_sync_test.cpp.)
     ASSERT_TRUE(platform::FileManager::shared().createDirectory(doc("Synced"), true));
-    auto record = controller->shadowMetadataForLocalPath(doc("Synced"), true);
-    record->setLastSyncIsDirectory(true);
-    record->setLastSyncHash("abc");
     const auto documentsError = PathController::documentsFolderCannotBeRenamedError();
-    const auto syncedError = PathController::syncedFoldersCannotBeRenamedError();
     struct Case {
         std::string from, to;
         std::u16string description;
@@ -332,7 +328,6 @@ TEST_F(PathControllerTest, MoveRefusals) {
         {documents(), doc("Renamed"), documentsError.localizedDescription},
         {doc("Synced"), documents(), documentsError.localizedDescription},
         {doc("Synced"), documents() + "/.", documentsError.localizedDescription},
-        {doc("Synced"), doc("Renamed"), syncedError.localizedDescription},
     };
     for (const auto& c : cases) {
         auto refused = controller->moveItemAtPath(c.from, c.to);

@@ -3,9 +3,6 @@
 // ui layer implements this (over the current scene and the application
 // delegate's root view controller) and hands it to the path controller.
 
-#include <optional>
-#include <string>
-
 namespace syncing {
 
 class PathControllerUI {
@@ -17,8 +14,9 @@ public:
     // Whether the window that decides the remembered document (the current scene's
     // from iOS 13, else the application delegate's) has its screen's bounds.
     virtual bool windowIsFullScreen() const = 0;
-    // That window's mode: the current scene's NewCloudFilePathURL, else CurrentDocumentURL.
-    virtual std::optional<std::string> windowMode() const = 0;
+    // Whether that window's mode (the current scene's NewCloudFilePathURL, else
+    // CurrentDocumentURL) is the local folder browser's, "LOCALDOC".
+    virtual bool windowIsInLocalDocMode() const = 0;
     // Ends any text editing in the application delegate's root view controller.
     virtual void endTextEditing() = 0;
 };

@@ -9,7 +9,7 @@
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
-#include "shell/support/logger.hpp"
+#include "support/logger.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/shadow_store.hpp"
 

@@ -10,7 +10,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
-#include "shell/support/string_helpers.hpp"
+#include "support/string_helpers.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"

@@ -4,7 +4,7 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/text_file.hpp"
-#include "shell/support/shared_string_flags.hpp"
+#include "support/shared_string_flags.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_client.hpp"
@@ -40,6 +40,7 @@ void PutPathOperation::createFolder() {
             self->setFilesMetaData(r.value());
             return self->finish();
         }
+        // The folder is there: the spinners stop, and syncing goes on as before.
         if (r.error().isRouteError("path/conflict"))
             shell::sharedStringFlags().BringSyncSpinnerView = std::string(shell::DoNotSyncSpinnerViewValue);
         self->retryWithDBError(r.error());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lib/textdiff/character_classes.hpp"
 #include "lib/textdiff/myers_diff.hpp"
 #include "lib/textdiff/uri_coding.hpp"
 
@@ -59,21 +60,6 @@ std::size_t lineIndex(char16_t code) {
     return code < 0xD800 ? code : static_cast<std::size_t>(code) - 0x800;
 }
 
-// The JavaScript \s class, which the published implementations score by.
-bool isWhitespace(char16_t c) {
-    switch (c) {
-    case u'\t': case u'\n': case 0x0B: case 0x0C: case u'\r': case u' ': case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
-bool isAlphanumeric(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 bool endsWithBlankLine(View text) {
     return text.ends_with(u"\n\n") || text.ends_with(u"\n\r\n");
 }
@@ -89,10 +75,10 @@ bool startsWithBlankLine(View text) {
 int semanticScore(View one, View two) {
     if (one.empty() || two.empty()) return 6;
     const char16_t char1 = one.back(), char2 = two.front();
-    const bool nonAlphanumeric1 = !isAlphanumeric(char1);
-    const bool nonAlphanumeric2 = !isAlphanumeric(char2);
-    const bool whitespace1 = nonAlphanumeric1 && isWhitespace(char1);
-    const bool whitespace2 = nonAlphanumeric2 && isWhitespace(char2);
+    const bool nonAlphanumeric1 = !detail::isAlphanumeric(char1);
+    const bool nonAlphanumeric2 = !detail::isAlphanumeric(char2);
+    const bool whitespace1 = nonAlphanumeric1 && detail::isWhitespace(char1);
+    const bool whitespace2 = nonAlphanumeric2 && detail::isWhitespace(char2);
     const bool lineBreak1 = whitespace1 && (char1 == u'\r' || char1 == u'\n');
     const bool lineBreak2 = whitespace2 && (char2 == u'\r' || char2 == u'\n');
     const bool blankLine1 = lineBreak1 && endsWithBlankLine(one);
@@ -152,26 +138,6 @@ bool parseHeader(View line, Patch& patch) {
     return expect(u"@@ -") && range(patch.start1, patch.length1) && expect(u" +") &&
            range(patch.start2, patch.length2) && expect(u" @@") && i == line.size();
 }
-
-// Two texts read as one, without joining them.
-struct JoinedText {
-    View head, tail;
-
-    std::size_t size() const { return head.size() + tail.size(); }
-    char16_t operator[](std::size_t k) const { return k < head.size() ? head[k] : tail[k - head.size()]; }
-    // The characters from begin to end, both clamped to the text.
-    std::u16string substr(std::size_t begin, std::size_t end) const {
-        end = std::min(end, size());
-        std::u16string text;
-        if (begin >= end) return text;
-        if (begin < head.size()) text += head.substr(begin, std::min(end, head.size()) - begin);
-        if (end > head.size()) {
-            const std::size_t from = std::max(begin, head.size()) - head.size();
-            text += tail.substr(from, end - head.size() - from);
-        }
-        return text;
-    }
-};
 
 std::string ascii(View text) {
     std::string out;
@@ -572,7 +538,10 @@ std::size_t DiffMatchPatch::diff_xIndex(const std::vector<Diff>& diffs, std::siz
         lastChars1 = chars1;
         lastChars2 = chars2;
     }
-    // A location inside a deletion maps to where the deletion was.
+    // A location inside a deletion maps to where the deletion was; so does
+    // one past the end of a text that ends in a deletion, as the reference
+    // has it: the end of the new text, not beyond it.
+    if (x == diffs.size() && x != 0) --x;
     if (x != diffs.size() && diffs[x].operation == Operation::Delete) return lastChars2;
     return lastChars2 + (loc - lastChars1);
 }
@@ -732,117 +701,6 @@ std::unordered_map<char16_t, std::uint64_t> DiffMatchPatch::match_alphabet(View 
 
 // Patches
 
-namespace {
-
-// Widens the patch's context until its text is unique in `text` (or as
-// long as a match can be), then adds Patch_Margin more on each side.
-void addContext(Patch& patch, const JoinedText& text, int patchMargin, int matchMaxBits) {
-    if (text.size() == 0) return;
-    const std::size_t start2 = std::min(patch.start2, text.size());
-    auto slice = [&](std::size_t padding) {
-        return text.substr(start2 >= padding ? start2 - padding : 0, start2 + patch.length1 + padding);
-    };
-    auto occursTwice = [&](const std::u16string& pattern) {
-        int count = 0;
-        detail::SubstringFinder<char16_t>(pattern).forEach(text, 0, [&](std::size_t) { return ++count < 2; });
-        return count >= 2;
-    };
-    const auto margin = static_cast<std::size_t>(std::max(patchMargin, 0));
-    const std::ptrdiff_t longest = static_cast<std::ptrdiff_t>(matchMaxBits) - 2 * patchMargin;
-    std::size_t padding = 0;
-    std::u16string pattern = slice(0);
-    while (occursTwice(pattern) && static_cast<std::ptrdiff_t>(pattern.size()) < longest) {
-        std::u16string wider = slice(padding + margin);
-        if (wider.size() == pattern.size()) break;  // the whole text already
-        padding += margin;
-        pattern = std::move(wider);
-    }
-    padding += margin;
-
-    std::u16string prefix = text.substr(start2 >= padding ? start2 - padding : 0, start2);
-    std::u16string suffix = text.substr(start2 + patch.length1, start2 + patch.length1 + padding);
-    const std::size_t prefixLength = prefix.size(), suffixLength = suffix.size();
-    if (prefixLength != 0) patch.diffs.insert(patch.diffs.begin(), Diff::equal(std::move(prefix)));
-    if (suffixLength != 0) patch.diffs.push_back(Diff::equal(std::move(suffix)));
-    patch.start1 -= std::min(patch.start1, prefixLength);
-    patch.start2 -= prefixLength;
-    patch.length1 += prefixLength + suffixLength;
-    patch.length2 += prefixLength + suffixLength;
-}
-
-}  // namespace
-
-std::vector<Patch> DiffMatchPatch::patch_make(View text1, View text2) const {
-    std::vector<Diff> diffs = diff_main(text1, text2, true);
-    if (diffs.size() > 2) {
-        diff_cleanupSemantic(diffs);
-        diff_cleanupEfficiency(diffs);
-    }
-    return patch_make(text1, diffs);
-}
-
-std::vector<Patch> DiffMatchPatch::patch_make(const std::vector<Diff>& diffs) const {
-    return patch_make(diff_text1(diffs), diffs);
-}
-
-std::vector<Patch> DiffMatchPatch::patch_make(View text1, const std::vector<Diff>& diffs) const {
-    std::vector<Patch> patches;
-    if (diffs.empty()) return patches;
-    const auto margin = static_cast<std::size_t>(std::max(Patch_Margin, 0));
-    // Context comes from the text with the patches so far applied, as it
-    // will be when this patch applies: the new text up to the end of the
-    // last patch, then the old text. Kept as the two parts, not joined.
-    const std::u16string text2 = diff_text2(diffs);
-    JoinedText prepatchText{View(text2).substr(0, 0), text1};
-    Patch patch;
-    std::size_t charCount1 = 0, charCount2 = 0;  // where the diff is in the old and the new text
-    std::size_t oldOffset = 0;                    // where it is in text1
-    for (std::size_t x = 0; x < diffs.size(); ++x) {
-        const Diff& diff = diffs[x];
-        const std::size_t length = diff.text.size();
-        if (patch.diffs.empty() && diff.operation != Operation::Equal) {
-            patch.start1 = charCount1;
-            patch.start2 = charCount2;
-        }
-        switch (diff.operation) {
-        case Operation::Insert:
-            patch.diffs.push_back(diff);
-            patch.length2 += length;
-            break;
-        case Operation::Delete:
-            patch.length1 += length;
-            patch.diffs.push_back(diff);
-            break;
-        case Operation::Equal:
-            if (length <= 2 * margin && !patch.diffs.empty() && x + 1 != diffs.size()) {
-                // A small equality inside a patch.
-                patch.diffs.push_back(diff);
-                patch.length1 += length;
-                patch.length2 += length;
-            } else if (length >= 2 * margin && !patch.diffs.empty()) {
-                // Time for a new patch.
-                addContext(patch, prepatchText, Patch_Margin, Match_MaxBits);
-                patches.push_back(std::move(patch));
-                patch = Patch();
-                prepatchText = JoinedText{View(text2).substr(0, std::min(charCount2, text2.size())),
-                                          text1.substr(std::min(oldOffset, text1.size()))};
-                charCount1 = charCount2;
-            }
-            break;
-        }
-        if (diff.operation != Operation::Insert) {
-            charCount1 += length;
-            oldOffset += length;
-        }
-        if (diff.operation != Operation::Delete) charCount2 += length;
-    }
-    if (!patch.diffs.empty()) {
-        addContext(patch, prepatchText, Patch_Margin, Match_MaxBits);
-        patches.push_back(std::move(patch));
-    }
-    return patches;
-}
-
 std::vector<Patch> DiffMatchPatch::patch_deepCopy(const std::vector<Patch>& patches) {
     return patches;
 }
@@ -994,8 +852,13 @@ PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, 
 
     std::vector<Patch> work = patch_deepCopy(patches);
     const std::u16string padding = patch_addPadding(work);
+    // Room for every insertion, so that no edit moves the whole text.
+    std::size_t inserted = 0;
+    for (const Patch& patch : patches)
+        for (const Diff& diff : patch.diffs)
+            if (diff.operation == Operation::Insert) inserted += diff.text.size();
     std::u16string working;
-    working.reserve(text.size() + 2 * padding.size());
+    working.reserve(text.size() + 2 * padding.size() + inserted);
     working.append(padding).append(text).append(padding);
     patch_splitMax(work);
 

@@ -116,6 +116,9 @@ public:
 
     // Patches
 
+    // From two texts: the patches of their diff with the semantic and
+    // efficiency clean-ups. Two large texts that differ in a small region
+    // cost about a comparison of the texts, not a diff of them.
     std::vector<Patch> patch_make(std::u16string_view text1, std::u16string_view text2) const;
     std::vector<Patch> patch_make(const std::vector<Diff>& diffs) const;
     std::vector<Patch> patch_make(std::u16string_view text1, const std::vector<Diff>& diffs) const;
@@ -142,6 +145,10 @@ private:
     Clock::time_point defaultDeadline() const;
     std::vector<Diff> diff_lineMode(std::u16string_view text1, std::u16string_view text2,
                                     Clock::time_point deadline) const;
+    // The patches of diffs that turn text1 from `offset` on into text2 from
+    // `offset` on; the texts before offset are equal.
+    std::vector<Patch> makePatches(std::u16string_view text1, std::u16string_view text2,
+                                   const std::vector<Diff>& diffs, std::size_t offset) const;
 };
 
 }  // namespace textdiff

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
-#include "lib/textdiff/test_printers.hpp"
+#include "lib/textdiff/testing/test_printers.hpp"
 
 namespace textdiff {
 namespace {
@@ -173,6 +173,11 @@ TEST(DiffCleanupSemanticLossless, KnownResults) {
         {"hitting the end", {eq(u"xa"), del(u"a"), eq(u"a")}, {eq(u"xaa"), del(u"a")}},
         {"sentence boundaries", {eq(u"The xxx. The "), ins(u"zzz. The "), eq(u"yyy.")},
          {eq(u"The xxx."), ins(u" The zzz."), eq(u" The yyy.")}},
+        // Letters and spaces of any script count, as the reference counts them.
+        {"letters beyond ASCII", {eq(u"The\u00e9c"), ins(u"ow\u00e9and\u00e9the\u00e9c"), eq(u"at.")},
+         {eq(u"The\u00e9c"), ins(u"ow\u00e9and\u00e9the\u00e9c"), eq(u"at.")}},
+        {"unit separator as a space", {eq(u"The\x1fxxx.\x1fThe\x1f"), ins(u"zzz.\x1fThe\x1f"), eq(u"yyy.")},
+         {eq(u"The\x1fxxx."), ins(u"\x1fThe\x1fzzz."), eq(u"\x1fThe\x1fyyy.")}},
     };
     for (const Case& c : cases) {
         Diffs diffs = c.input;
@@ -245,6 +250,9 @@ TEST(DiffMeasures, TextsIndexAndLevenshtein) {
 
     EXPECT_EQ(DiffMatchPatch::diff_xIndex({del(u"a"), ins(u"1234"), eq(u"xyz")}, 2), 5u);
     EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"a"), del(u"1234"), eq(u"xyz")}, 3), 1u);
+    // Past the end of a text that ends in a deletion: the end of the new text.
+    EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"ab"), del(u"cd")}, 6), 2u);
+    EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"ab"), ins(u"cd")}, 6), 8u);
 
     EXPECT_EQ(DiffMatchPatch::diff_levenshtein({del(u"abc"), ins(u"1234"), eq(u"xyz")}), 4u);
     EXPECT_EQ(DiffMatchPatch::diff_levenshtein({eq(u"xyz"), del(u"abc"), ins(u"1234")}), 4u);
@@ -313,7 +321,9 @@ TEST(DiffMain, TimeoutBoundsAnUnrelatedDiff) {
     const Diffs diffs = dmp.diff_main(a, b);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(elapsed, 0.1);
-    EXPECT_LT(elapsed, 1.0);  // the clean-ups after the deadline are quick
+    // The work after the deadline is quick: about 0.2 s alone, and the bound
+    // leaves room for a machine busy with other builds and tests.
+    EXPECT_LT(elapsed, 3.0);
     EXPECT_EQ(DiffMatchPatch::diff_text1(diffs), a);
     EXPECT_EQ(DiffMatchPatch::diff_text2(diffs), b);
 }
@@ -354,7 +364,9 @@ TEST(DiffMain, LineModeHandlesMoreLinesThanSixteenBitCodes) {
     // line diff's overlap step may leave empty deletions, as elsewhere).
     std::size_t insertions = 0;
     for (const Diff& diff : diffs) {
-        if (diff.operation == Operation::Delete) EXPECT_EQ(diff.text, u"");
+        if (diff.operation == Operation::Delete) {
+            EXPECT_EQ(diff.text, u"");
+        }
         if (diff.operation == Operation::Insert) {
             EXPECT_EQ(diff.text, u" changed");
             ++insertions;

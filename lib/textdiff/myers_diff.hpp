@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -22,16 +23,32 @@ namespace textdiff::detail {
 
 using Clock = std::chrono::steady_clock;
 
+// The common prefix and suffix of two texts. Texts of a document's size
+// share most of it: blocks are compared with memcmp, which compares many
+// units at once, and only the block that differs unit by unit.
+constexpr std::size_t kAffixBlock = 256;
+
 template <typename CharT>
 std::size_t commonPrefix(std::basic_string_view<CharT> a, std::basic_string_view<CharT> b) {
     const std::size_t n = std::min(a.size(), b.size());
-    return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+    std::size_t i = 0;
+    while (i + kAffixBlock <= n && std::memcmp(a.data() + i, b.data() + i, kAffixBlock * sizeof(CharT)) == 0)
+        i += kAffixBlock;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
 }
 
 template <typename CharT>
 std::size_t commonSuffix(std::basic_string_view<CharT> a, std::basic_string_view<CharT> b) {
     const std::size_t n = std::min(a.size(), b.size());
-    return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rbegin() + n, b.rbegin()).first - a.rbegin());
+    const CharT* endA = a.data() + a.size();
+    const CharT* endB = b.data() + b.size();
+    std::size_t i = 0;
+    while (i + kAffixBlock <= n &&
+           std::memcmp(endA - i - kAffixBlock, endB - i - kAffixBlock, kAffixBlock * sizeof(CharT)) == 0)
+        i += kAffixBlock;
+    while (i < n && endA[-1 - static_cast<std::ptrdiff_t>(i)] == endB[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+    return i;
 }
 
 // Substring search in linear time (Knuth-Morris-Pratt): the texts searched

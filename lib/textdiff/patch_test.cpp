@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
-#include "lib/textdiff/test_printers.hpp"
+#include "lib/textdiff/testing/test_printers.hpp"
 
 namespace textdiff {
 namespace {
@@ -100,10 +104,72 @@ TEST(PatchMake, KnownResults) {
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(diffs)), expected);
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(kFox, diffs)), expected);
 
+    // An equality of exactly 2 * Patch_Margin between two edits stays in
+    // the first patch, which then ends there; one char longer, it does not
+    // join the first patch at all.
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(letters, u"abCdefghijkLmnopqrstuvwxyz0123456789")),
+              u"@@ -1,15 +1,15 @@\n ab\n-c\n+C\n defghijk\n lmno\n@@ -8,9 +8,9 @@\n hijk\n-l\n+L\n mnop\n");
+    EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(letters, u"abCdefghijklMnopqrstuvwxyz0123456789")),
+              u"@@ -1,7 +1,7 @@\n ab\n-c\n+C\n defg\n@@ -9,9 +9,9 @@\n ijkl\n-m\n+M\n nopq\n");
+
     // Long repeated text: the context grows until it is unique.
     const std::u16string text1 = repeat(u"abcdef", 100);
     EXPECT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(text1, text1 + u"123")),
               u"@@ -573,28 +573,31 @@\n cdefabcdefabcdefabcdefabcdef\n+123\n");
+}
+
+TEST(PatchMake, FromTwoTextsEqualsFromTheirWholeDiff) {
+    // patch_make of two texts diffs only around what changed; its patches
+    // must be those of the diff of the whole texts. Long texts with edits
+    // next to runs that repeat (where the clean-ups slide edits far), edits
+    // near either end, and edits far apart.
+    std::mt19937 random(20'106);
+    auto pick = [&](std::size_t bound) { return bound == 0 ? 0 : random() % bound; };
+    const std::vector<std::u16string> pieces = {u"- task @due(2027-01-10)\n", u"\tnote.\n", u"Project:\n", u"ab",
+                                                u"a", u"\n", u" ", u"- x\n", u"word ", u"\n\n", u"aab"};
+    auto piece = [&] { return pieces[pick(pieces.size())]; };
+    DiffMatchPatch dmp;
+    dmp.Diff_Timeout = 1000;
+    for (int round = 0; round < 400; ++round) {
+        std::u16string before;
+        const std::size_t size = 1000 + pick(20'000);
+        while (before.size() < size) {
+            // Now and then a long run of one piece.
+            const std::u16string chosen = piece();
+            for (std::size_t times = pick(4) == 0 ? 1 + pick(300) : 1; times > 0; --times) before += chosen;
+        }
+        std::u16string after = before;
+        if (pick(3) == 0) {
+            // A change, then an insertion of a run's period just before
+            // the run: the clean-up slides the insertion through the run.
+            std::u16string period;
+            for (std::size_t n = 1 + pick(3); n > 0; --n) period += u"ab\n "[pick(4)];
+            std::u16string run;
+            for (std::size_t n = pick(4) == 0 ? 2000 + pick(2000) : 20 + pick(300); n > 0; --n) run += period;
+            const std::size_t at = pick(before.size() + 1);
+            const std::u16string between = before.substr(at, pick(6));
+            const std::u16string rest = before.substr(at + between.size());
+            after = before.substr(0, at) + u"d" + between + period + run + rest;
+            before = before.substr(0, at) + u"c" + between + run + rest;
+        }
+        for (std::size_t edits = pick(4); edits > 0; --edits) {
+            std::size_t at = pick(after.size() + 1);
+            if (pick(4) == 0) at = pick(2) == 0 ? pick(30) : after.size() - std::min(after.size(), pick(30));
+            const std::size_t removed = std::min(after.size() - at, pick(3) == 0 ? pick(80) : pick(5));
+            std::u16string inserted;
+            for (std::size_t n = pick(4); n > 0; --n) inserted += piece();
+            after.replace(at, removed, inserted);
+        }
+        std::vector<Diff> diffs = dmp.diff_main(before, after);
+        if (diffs.size() > 2) {
+            DiffMatchPatch::diff_cleanupSemantic(diffs);
+            dmp.diff_cleanupEfficiency(diffs);
+        }
+        ASSERT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(before, after)),
+                  DiffMatchPatch::patch_toText(dmp.patch_make(before, diffs)))
+            << round;
+    }
 }
 
 TEST(PatchSplitMax, KnownResults) {
@@ -127,6 +193,51 @@ TEST(PatchSplitMax, KnownResults) {
         dmp.patch_splitMax(patches);
         EXPECT_EQ(DiffMatchPatch::patch_toText(patches), c.expected);
     }
+}
+
+// Runs work in a child process that must end within a few seconds: the
+// settings below would loop forever without their guards, as they do in the
+// reference. A fatal failure when it does not, so that the caller stops
+// before running it in-process.
+template <typename Work>
+void endsInTime(Work work) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EXIT(
+        {
+            alarm(10);
+            work();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PatchGuards, SplittingWithNoRoomBetweenTheContextsLeavesThePatches) {
+    // A piece of at most Match_MaxBits holding 2 * Patch_Margin of context
+    // has no room for the patch's own text.
+    for (const auto& [maxBits, margin] : {std::pair{8, 4}, std::pair{6, 4}, std::pair{4, 4}}) {
+        DiffMatchPatch dmp;
+        dmp.Match_MaxBits = maxBits;
+        dmp.Patch_Margin = margin;
+        const Patches patches = dmp.patch_make(kFox, kFoxChanged);
+        ASSERT_NO_FATAL_FAILURE(endsInTime([&] {
+            Patches split = patches;
+            dmp.patch_splitMax(split);
+        }));
+        Patches split = patches;
+        dmp.patch_splitMax(split);
+        EXPECT_EQ(split, patches) << maxBits << ", " << margin;
+    }
+}
+
+TEST(PatchGuards, ContextWithoutMarginStopsGrowing) {
+    // The empty text of an insertion occurs everywhere: a margin of 0 can
+    // never make it unique.
+    DiffMatchPatch dmp;
+    dmp.Patch_Margin = 0;
+    ASSERT_NO_FATAL_FAILURE(endsInTime([&] { (void)dmp.patch_make(u"abcabc", u"abXcabc"); }));
+    const Patches patches = dmp.patch_make(u"abcabc", u"abXcabc");
+    EXPECT_EQ(DiffMatchPatch::patch_toText(patches), u"@@ -2,0 +3 @@\n+X\n");
+    EXPECT_EQ(dmp.patch_apply(patches, u"abcabc").text, u"abXcabc");
 }
 
 TEST(PatchAddPadding, KnownResults) {

@@ -134,7 +134,7 @@ void CloudKeyValueStore::simulateExternalChange(std::vector<std::string> keys) {
 
 void CloudKeyValueStore::announce(std::vector<std::string> keys) {
     if (!notifying_ || !hasContext()) return;
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     RunLoop::main().post([this, alive, keys = std::move(keys)] {
         if (alive.expired()) return;
         Array names;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/value.hpp"
 
@@ -54,7 +55,7 @@ private:
     std::string filePath_;
     std::unique_ptr<State> state_;
     bool notifying_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // guards the posted announcements
+    LifetimeToken alive_;   // guards the posted announcements
 };
 
 // The user defaults mirrored into the cloud store. Externally changed keys are copied

@@ -52,7 +52,8 @@ public:
     Pasteboard& pasteboard() const { return *pasteboard_; }
 
     // Per-context objects of the upper layers (device profile, application),
-    // one per type. They are destroyed first, newest first.
+    // one per type; context_extensions.hpp lists them all. They are destroyed
+    // first, newest first.
     template <typename T>
     T* extension() const {
         for (const auto& slot : extensions_)

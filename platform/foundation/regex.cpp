@@ -87,6 +87,14 @@ std::optional<Match> Regex::search(std::u16string_view text) const {
     return search(text, Range{0, static_cast<int64_t>(text.size())});
 }
 
+std::optional<Match> Regex::searchFrom(std::u16string_view text, std::size_t start) const {
+    if (start > text.size()) return std::nullopt;
+    MatcherOver matcher(*compiled_->pattern, text);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!matcher->find(static_cast<int64_t>(start), status) || U_FAILURE(status)) return std::nullopt;
+    return currentMatch(*matcher.operator->(), compiled_->groups);
+}
+
 std::vector<Match> Regex::all(std::u16string_view text) const {
     std::vector<Match> matches;
     MatcherOver matcher(*compiled_->pattern, text);

@@ -30,6 +30,9 @@ public:
     // bounds, ^ and $ match at the region's ends.
     std::optional<Match> search(std::u16string_view text, Range region, bool anchoringBounds = true) const;
     std::optional<Match> search(std::u16string_view text) const;
+    // The first match at or after `start`, with the whole text in view, so
+    // that look-behinds see what lies before `start`.
+    std::optional<Match> searchFrom(std::u16string_view text, std::size_t start) const;
     // Every non-overlapping match, left to right.
     std::vector<Match> all(std::u16string_view text) const;
     bool matchesWhole(std::u16string_view text) const;

@@ -42,6 +42,13 @@ TEST(Regex, RegionsAndAnchoringBounds) {
     // Regions reaching past the text are clamped.
     EXPECT_TRUE(tag.search(text, Range{4, 100}));
     EXPECT_FALSE(tag.search(text, Range{100, 5}));
+
+    // Searching from a position keeps what lies before it in view.
+    Regex notAfterSpace = compile(u"(?<! )@\\w");
+    EXPECT_FALSE(notAfterSpace.searchFrom(text, 4));
+    ASSERT_TRUE(notAfterSpace.searchFrom(text, 0));
+    EXPECT_EQ(notAfterSpace.searchFrom(text, 0)->range(), (Range{2, 2}));
+    EXPECT_FALSE(tag.searchFrom(text, 100));
 }
 
 TEST(Regex, WholeMatchCaseAndEmptyMatches) {

@@ -63,7 +63,7 @@ Converter strictConverter(const TextEncoding& encoding) {
 }
 
 std::optional<std::u16string> decodeStrict(BytesView bytes, const TextEncoding& encoding) {
-    if (encoding == TextEncoding::UTF8) return u16Strict(bytes);
+    if (encoding.isSameEncoding(TextEncoding::UTF8)) return u16Strict(bytes);
     Converter c = strictConverter(encoding);
     if (!c || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
     std::u16string out;
@@ -128,7 +128,9 @@ Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_vi
         if (!startsWith(all, bom)) continue;
         auto text = decodeStrict(all.subspan(bom.size), *bom.encoding);
         if (!text) return encodingError(kReadInapplicableEncoding, p, "The text does not match its byte-order mark");
-        return std::pair{std::move(*text), *bom.encoding};
+        TextEncoding marked = *bom.encoding;
+        marked.byteOrderMark = true;
+        return std::pair{std::move(*text), std::move(marked)};
     }
     if (auto text = u16Strict(all)) return std::pair{std::move(*text), TextEncoding::UTF8};
     std::string guess = guessCharset(all);
@@ -145,7 +147,7 @@ Result<std::u16string> readText(std::string_view p, TextEncoding encoding) {
     BytesView all(*bytes);
     for (const Bom& bom : kBoms) {
         // A mark of the encoding asked for is not part of the text.
-        if (*bom.encoding == encoding && startsWith(all, bom)) {
+        if (bom.encoding->isSameEncoding(encoding) && startsWith(all, bom)) {
             all = all.subspan(bom.size);
             break;
         }
@@ -158,6 +160,13 @@ Result<std::u16string> readText(std::string_view p, TextEncoding encoding) {
 Result<void> writeText(std::string_view p, std::u16string_view text, TextEncoding encoding, bool atomic) {
     auto bytes = encodeStrict(text, encoding);
     if (!bytes) return encodingError(kWriteInapplicableEncoding, p, "The text cannot be written as " + encoding.icuName);
+    if (encoding.byteOrderMark) {
+        for (const Bom& bom : kBoms) {
+            if (!bom.encoding->isSameEncoding(encoding)) continue;
+            bytes->insert(bytes->begin(), bom.bytes, bom.bytes + bom.size);
+            break;
+        }
+    }
     if (atomic) return FileManager().writeAtomically(p, *bytes);
     std::string s(p);
     int fd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -39,14 +39,19 @@ TEST_F(TextFileTest, ByteOrderMarkDecides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = readTextDetecting(file(c.name, c.bytes));
+        const std::string p = file(c.name, c.bytes);
+        auto read = readTextDetecting(p);
         ASSERT_TRUE(read) << utf8(read.error().localizedDescription);
         EXPECT_EQ(read->first, u"Aé𝄞");
-        EXPECT_EQ(read->second, c.encoding);
+        EXPECT_TRUE(read->second.isSameEncoding(c.encoding));
+        EXPECT_TRUE(read->second.byteOrderMark);
         // The strict reader takes the mark of its own encoding off too.
-        auto strict = readText(file(c.name, c.bytes), c.encoding);
+        auto strict = readText(p, c.encoding);
         ASSERT_TRUE(strict);
         EXPECT_EQ(*strict, u"Aé𝄞");
+        // Written back in the encoding it was read with, the file keeps its mark, byte for byte.
+        ASSERT_TRUE(writeText(p, read->first, read->second, true));
+        EXPECT_EQ(contents(p), c.bytes);
     }
 }
 

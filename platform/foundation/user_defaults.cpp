@@ -95,7 +95,7 @@ void UserDefaults::changed() {
     if (!filePath_.empty()) {
         RunLoop& loop = RunLoop::main();
         loop.cancelPerforms(this, kSaveSelector);
-        loop.performAfter(kSaveDelay, PerformKey{this, kSaveSelector}, [this] { synchronize(); }, alive_);
+        loop.performAfter(kSaveDelay, PerformKey{this, kSaveSelector}, [this] { synchronize(); }, alive_.watch());
     }
     NotificationCenter::defaultCenter().post(NSUserDefaultsDidChangeNotification, this);
 }

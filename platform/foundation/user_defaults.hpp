@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/value.hpp"
 
 namespace platform {
@@ -55,7 +56,7 @@ private:
     std::string filePath_;
     Dict stored_, registered_;
     bool dirty_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // guards the delayed save
+    LifetimeToken alive_;   // guards the delayed save
 };
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/path.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/graphics_test_support.hpp"
+#include "platform/testing/graphics/graphics_test_support.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 

@@ -10,7 +10,7 @@
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/path.hpp"
 #include "platform/graphics/text_style.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

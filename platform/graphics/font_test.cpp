@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/fontconfig_catalogue.hpp"
-#include "platform/graphics/graphics_test_support.hpp"
+#include "platform/testing/graphics/graphics_test_support.hpp"
 
 namespace platform {
 namespace {

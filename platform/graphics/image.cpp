@@ -1,18 +1,13 @@
 #include "platform/graphics/image.hpp"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/graphics/graphics_environment.hpp"
-#include "platform/graphics/qt_image.hpp"
+#include "platform/graphics/png_codec.hpp"
 
 namespace platform {
 
@@ -34,9 +29,9 @@ std::optional<Bytes> readFile(const std::string& path) {
 Image::Image() : data_(std::make_shared<Data>()) {}
 
 std::optional<Image> Image::fromPng(BytesView png, double scale) {
-    QImage image;
-    if (png.empty() || !image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) return std::nullopt;
-    return imageFromQImage(image, scale);
+    auto decoded = decodePng(png);
+    if (!decoded) return std::nullopt;
+    return fromPixels(decoded->size, std::move(decoded->argbPremultiplied), scale);
 }
 
 Image Image::fromPixels(SizeI pixels, std::vector<std::uint32_t> argbPremultiplied, double scale) {
@@ -113,37 +108,6 @@ Rgba Image::pixel(int x, int y) const {
     return {channel(16), channel(8), channel(0), a};
 }
 
-Bytes Image::png() const {
-    if (data_->pixels.empty()) return {};
-    QImage image(reinterpret_cast<const uchar*>(data_->pixels.data()), data_->size.width, data_->size.height,
-                 data_->size.width * 4, QImage::Format_ARGB32_Premultiplied);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-}  // namespace platform
-
-namespace platform {
-
-QImage wrapAsQImage(const Image& image) {
-    const auto& pixels = image.argbPremultiplied();
-    if (pixels.empty()) return QImage();
-    QImage out(reinterpret_cast<const uchar*>(pixels.data()), image.pixelSize().width, image.pixelSize().height,
-               image.pixelSize().width * 4, QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(image.scale());
-    return out;
-}
-
-Image imageFromQImage(const QImage& source, double scale) {
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * image.width(), image.constScanLine(y),
-                    static_cast<std::size_t>(image.width()) * 4);
-    return Image::fromPixels({image.width(), image.height()}, std::move(pixels), scale);
-}
+Bytes Image::png() const { return encodePng(data_->size, data_->pixels); }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "platform/foundation/value.hpp"
 #include "platform/graphics/color.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

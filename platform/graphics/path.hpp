@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

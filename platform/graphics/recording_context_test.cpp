@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/graphics/graphics_test_support.hpp"
+#include "platform/testing/graphics/graphics_test_support.hpp"
 #include "platform/graphics/text_layout.hpp"
 
 namespace platform {

@@ -9,9 +9,8 @@
 namespace platform {
 
 std::string sourceResourcesDir() {
-    // This file sits at <source>/platform/testing/.
-    std::filesystem::path here(__FILE__);
-    return (here.parent_path().parent_path().parent_path() / "resources").string();
+    // From the build's definition, not __FILE__: a compiler cache may make that relative.
+    return (std::filesystem::path(RELLUMO_SOURCE_DIR) / "resources").string();
 }
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/graphics/color.hpp"
 #include "platform/ui/animation.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/bitmap_context.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/animation.hpp"

@@ -1,7 +1,7 @@
 // Buttons, labels and image views.
 #include <gtest/gtest.h>
 
-#include "platform/graphics/bitmap_context.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/image_view.hpp"

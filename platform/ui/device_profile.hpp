@@ -8,7 +8,7 @@
 
 #include "platform/foundation/error.hpp"
 #include "platform/graphics/appearance.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

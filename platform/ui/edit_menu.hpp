@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/selector.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

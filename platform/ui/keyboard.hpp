@@ -12,7 +12,7 @@
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/value.hpp"
 #include "platform/ui/device_profile.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

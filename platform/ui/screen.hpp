@@ -4,7 +4,7 @@
 
 #include "platform/graphics/appearance.hpp"
 #include "platform/ui/device_profile.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 #include <memory>
 

@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+Color accessoryGrey() { return Color::white(0.7); }
+
 const char16_t* accessoryGlyph(Accessory type) {
     switch (type) {
         case Accessory::None: return u"";
@@ -44,7 +46,7 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
         contentView_->addSubview(detailTextLabel_);
     }
     accessoryLabel_->setAlignment(Alignment::Center);
-    accessoryLabel_->setTextColor(Color::white(0.7));
+    accessoryLabel_->setTextColor(accessoryGrey());
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -54,6 +56,11 @@ void TableViewCell::setAccessoryType(Accessory type) {
     accessoryType_ = type;
     accessoryLabel_->setText(accessoryGlyph(type));
     setNeedsLayout();
+}
+
+void TableViewCell::setTintColor(std::optional<Color> color) {
+    tintColor_ = std::move(color);
+    accessoryLabel_->setTextColor(tintColor_.value_or(accessoryGrey()));
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/image_view.hpp"
@@ -45,6 +46,9 @@ public:
     // Takes the place of the standard accessory.
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
+    // The colour of the standard accessory (the check mark); none: the default grey.
+    const std::optional<Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<Color> color);
     SelectionStyle selectionStyle = SelectionStyle::Default;
     void setBackgroundView(std::shared_ptr<View> view);
     void setSelectedBackgroundView(std::shared_ptr<View> view);
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<Label> textLabel_, detailTextLabel_, accessoryLabel_;
     std::shared_ptr<ImageView> imageView_;
     Accessory accessoryType_ = Accessory::None;
+    std::optional<Color> tintColor_;
     std::shared_ptr<View> accessoryView_, backgroundView_, selectedBackgroundView_;
     std::shared_ptr<UIButton> deleteButton_;
     bool selected_ = false, highlighted_ = false;

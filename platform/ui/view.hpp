@@ -12,7 +12,7 @@
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/context.hpp"
 #include "platform/graphics/display_list.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 #include "platform/ui/layer.hpp"
 #include "platform/ui/responder.hpp"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

@@ -9,20 +9,11 @@
 #include <thread>
 
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
+#include "platform/testing/qt/qt_event_pump.hpp"
 
 namespace platform {
 namespace {
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 TEST(QtRunLoopDriverTest, DelayedWorkRunsOnQtsLoopWhenDue) {
     ensureGuiApplication();

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "platform/graphics/gui_application.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
 
 namespace platform {

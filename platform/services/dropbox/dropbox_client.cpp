@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/services/dropbox/dropbox_credentials.hpp"
+#include "platform/services/dropbox/dropbox_reply_reader.hpp"
 #include "platform/services/dropbox/dropbox_wire.hpp"
 #include "platform/services/dropbox/http_transport.hpp"
 #include "platform/services/dropbox/oauth_loopback.hpp"
@@ -133,12 +136,76 @@ void openWithDesktop(const std::string& url) {
     }
 }
 
-DbxError unexpectedAnswer(const std::string& route) {
+// A reply that succeeded on the wire but is not what the route answers.
+DbxError unexpectedAnswer(const std::string& route, const std::string& problem) {
     DbxError e;
     e.kind = DbxError::Http;
     e.status = 200;
-    e.summary = "Unexpected answer from " + route;
+    e.summary = "Unexpected answer from " + route + (problem.empty() ? "" : ": " + problem);
     return e;
+}
+
+// The longest an access token may be said to last; a longer time is a broken answer.
+constexpr double kLongestTokenLifetime = 366.0 * 24 * 3600;
+
+struct TokenReply {
+    std::string accessToken;
+    std::optional<std::string> refreshToken;
+    std::optional<std::int64_t> expiresIn;
+};
+
+// The answer of the token route, or nullopt with the reason.
+std::optional<TokenReply> tokenReply(const std::string& body, std::string& problem) {
+    const auto j = json::parse(body, nullptr, false);
+    DropboxReplyReader reply(j);
+    TokenReply token;
+    token.accessToken = reply.nonEmptyString("access_token");
+    token.refreshToken = reply.optionalString("refresh_token");
+    if (auto seconds = reply.optionalNumber("expires_in", 0, kLongestTokenLifetime))
+        token.expiresIn = static_cast<std::int64_t>(*seconds);
+    if (!reply.ok()) {
+        problem = reply.problem();
+        return std::nullopt;
+    }
+    return token;
+}
+
+// The error with every occurrence of a token replaced: summaries are shown and logged.
+DbxError withoutSecrets(DbxError error, const std::vector<std::string>& secrets) {
+    for (const auto& secret : secrets) {
+        for (const std::string& form : {secret, percentEncode(secret)}) {
+            for (std::string* text : {&error.summary, &error.routeTag})
+                for (std::size_t at; !form.empty() && (at = text->find(form)) != std::string::npos;)
+                    text->replace(at, form.size(), "<token>");
+        }
+    }
+    return error;
+}
+
+// A route's FileMetadata (no tag on the wire): a file, or nullopt with the reason.
+std::optional<DropboxMetadata> fileMetadata(json j, std::string& problem) {
+    if (j.is_discarded()) {
+        problem = "not JSON";
+        return std::nullopt;
+    }
+    if (j.is_object() && !j.contains(".tag")) j[".tag"] = "file";
+    auto m = DropboxMetadata::fromJson(j, &problem);
+    if (m && !m->isFile()) {
+        problem = "not a file";
+        return std::nullopt;
+    }
+    return m;
+}
+
+// The "metadata" member of a create or delete result: a copy, since a created folder's comes untagged.
+std::optional<json> metadataMember(const json& result, std::string& problem) {
+    DropboxReplyReader reply(result);
+    json metadata = reply.object("metadata");
+    if (!reply.ok()) {
+        problem = reply.problem();
+        return std::nullopt;
+    }
+    return metadata;
 }
 
 DbxError cancelledError() {
@@ -172,6 +239,8 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
     std::string service;
     HttpTransport transport;
     std::optional<DropboxCredentials> credentials;
+    // Every token held during this run, the replaced ones too: an answer may quote any of them.
+    std::vector<std::string> secrets;
     std::set<std::shared_ptr<DropboxRequest::State>> active;
 
     bool refreshing = false;
@@ -188,7 +257,8 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
         bool content = false;
         std::string route;
         json arg;
-        std::string bodyFile, responseFile;
+        std::string bodyFile;
+        std::string responseFile;   // where a download waits until its result is checked
         bool refreshed = false;
         std::function<void(HttpResponse)> succeed;
     };
@@ -212,12 +282,18 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
     void failLater(const std::shared_ptr<DropboxRequest::State>& state, DbxError error) {
         RunLoop::main().post([weak = weak_from_this(), state, error] {
             auto self = weak.lock();
-            if (self && self->finish(state)) state->fail(error);
+            if (self && self->finish(state)) state->fail(withoutSecrets(error, self->secrets));
         });
     }
 
     void failNow(const std::shared_ptr<DropboxRequest::State>& state, DbxError error) {
-        if (finish(state)) state->fail(std::move(error));
+        if (finish(state)) state->fail(withoutSecrets(std::move(error), secrets));
+    }
+
+    void remember(const DropboxCredentials& c) {
+        for (const std::string* token : {&c.accessToken, &c.refreshToken})
+            if (!token->empty() && std::find(secrets.begin(), secrets.end(), *token) == secrets.end())
+                secrets.push_back(*token);
     }
 
     void forgetLink() {
@@ -252,18 +328,19 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
             request.headers.push_back("Content-Type:");   // no body at all (token/revoke)
         } else {
             request.headers.push_back("Content-Type: application/json");
-            request.body = call->arg.dump();
+            // Text from a damaged local store may not be UTF-8: replaced, never thrown.
+            request.body = call->arg.dump(-1, ' ', false, json::error_handler_t::replace);
         }
-        state->transfer = transport.post(std::move(request), [weak = weak_from_this(), state, call,
-                                                              token = credentials->accessToken](HttpResponse response) {
+        state->transfer = transport.post(std::move(request), [weak = weak_from_this(), state, call](HttpResponse response) {
             auto self = weak.lock();
-            if (!self || state->finished) return;
+            if (!self || state->finished) return discardDownload(*call);
             state->transfer = 0;
             if (state->cancelled) response.cancelled = true;
             if (!response.cancelled && !response.transportFailed && response.status == 200) {
-                if (self->finish(state)) call->succeed(std::move(response));
-                return;
+                if (self->finish(state)) return call->succeed(std::move(response));
+                return discardDownload(*call);
             }
+            discardDownload(*call);
             if (!response.cancelled && !response.transportFailed && response.status == 401) {
                 if (!call->refreshed && self->credentials && !self->credentials->refreshToken.empty()) {
                     call->refreshed = true;
@@ -276,12 +353,14 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
                 e.summary = "The Dropbox link is no longer valid: " + dropbox_wire::errorOf(response).summary;
                 return self->failNow(state, e);
             }
-            DbxError error = dropbox_wire::errorOf(response);
-            // Some 400 texts quote the Authorization header; summaries get shown and logged.
-            for (std::size_t at; !token.empty() && (at = error.summary.find(token)) != std::string::npos;)
-                error.summary.replace(at, token.size(), "<token>");
-            self->failNow(state, std::move(error));
+            // Some error texts quote the Authorization header: failNow takes the tokens out.
+            self->failNow(state, dropbox_wire::errorOf(response));
         });
+    }
+
+    // A download that will not be handed over leaves nothing behind.
+    static void discardDownload(const Call& call) {
+        if (!call.responseFile.empty()) std::remove(call.responseFile.c_str());
     }
 
     std::function<void(std::optional<DbxError>)> resumeAfterRefresh(std::shared_ptr<DropboxRequest::State> state,
@@ -321,9 +400,7 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
             if (!self) return;
             if (response.transportFailed || response.cancelled || response.status >= 500 || response.status == 429)
                 return done(dropbox_wire::errorOf(response));
-            const auto body = json::parse(response.body, nullptr, false);
-            if (response.status != 200 || !body.is_object() || !body.contains("access_token") ||
-                !body["access_token"].is_string()) {
+            if (response.status != 200) {
                 // The refresh token was refused: the user unlinked the app, or it was revoked.
                 self->forgetLink();
                 DbxError e = unlinkedError();
@@ -331,10 +408,14 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
                 e.summary = "The Dropbox link is no longer valid.";
                 return done(e);
             }
+            // A broken answer is no refusal: the link stays, and the request fails.
+            std::string problem;
+            const auto reply = tokenReply(response.body, problem);
+            if (!reply) return done(unexpectedAnswer("oauth2/token", problem));
             if (self->credentials) {
-                self->credentials->accessToken = body["access_token"];
-                self->credentials->expiresAt =
-                    body.contains("expires_in") && body["expires_in"].is_number() ? systemNow() + body["expires_in"].get<std::int64_t>() : 0;
+                self->credentials->accessToken = reply->accessToken;
+                self->credentials->expiresAt = reply->expiresIn ? systemNow() + *reply->expiresIn : 0;
+                self->remember(*self->credentials);
                 (void)self->credentials->save(self->service);
             }
             done(std::nullopt);
@@ -343,16 +424,17 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
 
     template <typename T>
     DropboxRequest rpc(std::string route, json arg, DropboxCompletion<T> completion,
-                       std::function<std::optional<T>(const json&)> parse) {
+                       std::function<std::optional<T>(const json&, std::string& problem)> parse) {
         auto state = newRequest([completion](DbxError e) { completion(std::move(e)); });
         auto call = std::make_shared<Call>();
         call->route = route;
         call->arg = std::move(arg);
         call->succeed = [completion, parse, route](HttpResponse response) {
             const auto body = json::parse(response.body, nullptr, false);
-            auto value = body.is_discarded() ? std::nullopt : parse(body);
+            std::string problem = "the reply is not JSON";
+            auto value = body.is_discarded() ? std::nullopt : parse(body, problem);
             if (value) return completion(std::move(*value));
-            completion(unexpectedAnswer(route));
+            completion(unexpectedAnswer(route, problem));
         };
         send(state, call);
         return DropboxRequest(state);
@@ -378,16 +460,19 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
             auto self = weak.lock();
             if (!self) return;
             const auto body = json::parse(response.body, nullptr, false);
-            if (!body.is_object() || !body.contains("entries") || !body["entries"].is_array() ||
-                !body.contains("cursor") || !body["cursor"].is_string())
-                return completion(unexpectedAnswer(route));
-            for (const auto& entry : body["entries"]) {
-                auto m = DropboxMetadata::fromJson(entry);
-                if (!m) return completion(unexpectedAnswer(route));
+            DropboxReplyReader page(body);
+            const json& entries = page.array("entries");
+            std::string cursor = page.nonEmptyString("cursor");
+            const bool hasMore = page.boolean("has_more");
+            if (!page.ok()) return completion(unexpectedAnswer(route, page.problem()));
+            for (const auto& entry : entries) {
+                std::string problem;
+                auto m = DropboxMetadata::fromJson(entry, &problem);
+                if (!m) return completion(unexpectedAnswer(route, "an entry: " + problem));
                 collected->entries.push_back(std::move(*m));
             }
-            collected->cursor = body["cursor"];
-            if (body.value("has_more", false) && !state->cancelled)
+            collected->cursor = std::move(cursor);
+            if (hasMore && !state->cancelled)
                 return self->continueListing(state, collected, collected->cursor, completion);
             if (state->cancelled) return completion(cancelledError());
             completion(std::move(*collected));
@@ -422,6 +507,7 @@ DropboxClient::DropboxClient(DropboxConfig config) : core_(std::make_shared<Core
     core_->config = std::move(config);
     core_->service = core_->config.keychainService.empty() ? processName() : core_->config.keychainService;
     core_->credentials = DropboxCredentials::load(core_->service);
+    if (core_->credentials) core_->remember(*core_->credentials);
 }
 
 DropboxClient::~DropboxClient() {
@@ -516,15 +602,15 @@ bool DropboxClient::handleRedirect(std::string_view url, std::function<void(bool
     core_->transport.post(std::move(request), [weak = std::weak_ptr<Core>(core_), done](HttpResponse response) {
         auto core = weak.lock();
         if (!core) return;
-        const auto body = json::parse(response.body, nullptr, false);
-        if (response.transportFailed || response.cancelled || response.status != 200 || !body.is_object() ||
-            !body.contains("access_token") || !body["access_token"].is_string())
-            return done(false);
+        if (response.transportFailed || response.cancelled || response.status != 200) return done(false);
+        std::string problem;
+        const auto reply = tokenReply(response.body, problem);
+        if (!reply) return done(false);
         DropboxCredentials credentials;
-        credentials.accessToken = body["access_token"];
-        if (body.contains("refresh_token") && body["refresh_token"].is_string()) credentials.refreshToken = body["refresh_token"];
-        if (body.contains("expires_in") && body["expires_in"].is_number())
-            credentials.expiresAt = systemNow() + body["expires_in"].get<std::int64_t>();
+        credentials.accessToken = reply->accessToken;
+        credentials.refreshToken = reply->refreshToken.value_or(std::string());
+        if (reply->expiresIn) credentials.expiresAt = systemNow() + *reply->expiresIn;
+        core->remember(credentials);
         // Linked for this run even when the keychain refuses the tokens.
         (void)credentials.save(core->service);
         core->credentials = std::move(credentials);
@@ -559,7 +645,8 @@ DropboxRequest DropboxClient::getMetadata(std::u16string path, bool includeDelet
     }
     return core_->rpc<DropboxMetadata>("files/get_metadata",
                                        {{"path", dropbox_wire::path(path)}, {"include_deleted", includeDeleted}},
-                                       std::move(completion), [](const json& j) { return DropboxMetadata::fromJson(j); });
+                                       std::move(completion),
+                                       [](const json& j, std::string& problem) { return DropboxMetadata::fromJson(j, &problem); });
 }
 
 DropboxRequest DropboxClient::listFolder(std::u16string path, DropboxCompletion<DropboxListResult> completion) {
@@ -582,11 +669,17 @@ DropboxRequest DropboxClient::listFolderContinue(std::string cursor, DropboxComp
 
 DropboxRequest DropboxClient::createFolder(std::u16string path, DropboxCompletion<DropboxMetadata> completion) {
     return core_->rpc<DropboxMetadata>("files/create_folder_v2", {{"path", dropbox_wire::path(path)}, {"autorename", false}},
-                                       std::move(completion), [](const json& j) -> std::optional<DropboxMetadata> {
-                                           if (!j.is_object() || !j.contains("metadata")) return std::nullopt;
-                                           json folder = j["metadata"];
-                                           if (folder.is_object() && !folder.contains(".tag")) folder[".tag"] = "folder";
-                                           return DropboxMetadata::fromJson(folder);
+                                       std::move(completion),
+                                       [](const json& j, std::string& problem) -> std::optional<DropboxMetadata> {
+                                           auto folder = metadataMember(j, problem);
+                                           if (!folder) return std::nullopt;
+                                           if (!folder->contains(".tag")) (*folder)[".tag"] = "folder";
+                                           auto m = DropboxMetadata::fromJson(*folder, &problem);
+                                           if (m && !m->isFolder()) {
+                                               problem = "\"metadata\" is not a folder";
+                                               return std::nullopt;
+                                           }
+                                           return m;
                                        });
 }
 
@@ -595,9 +688,10 @@ DropboxRequest DropboxClient::deletePath(std::u16string path, std::optional<std:
     json arg{{"path", dropbox_wire::path(path)}};
     if (parentRev) arg["parent_rev"] = *parentRev;
     return core_->rpc<DropboxMetadata>("files/delete_v2", std::move(arg), std::move(completion),
-                                       [](const json& j) -> std::optional<DropboxMetadata> {
-                                           if (!j.is_object() || !j.contains("metadata")) return std::nullopt;
-                                           return DropboxMetadata::fromJson(j["metadata"]);
+                                       [](const json& j, std::string& problem) -> std::optional<DropboxMetadata> {
+                                           auto removed = metadataMember(j, problem);
+                                           if (!removed) return std::nullopt;
+                                           return DropboxMetadata::fromJson(*removed, &problem);
                                        });
 }
 
@@ -608,12 +702,21 @@ DropboxRequest DropboxClient::download(std::u16string path, std::string destFile
     call->content = true;
     call->route = "files/download";
     call->arg = {{"path", dropbox_wire::path(path)}};
-    call->responseFile = destFile;
-    call->succeed = [completion](HttpResponse response) {
-        auto result = json::parse(response.header("dropbox-api-result"), nullptr, false);
-        if (result.is_object() && !result.contains(".tag")) result[".tag"] = "file";
-        auto m = result.is_discarded() ? std::nullopt : DropboxMetadata::fromJson(result);
-        if (!m) return completion(unexpectedAnswer("files/download"));
+    // The content waits beside the destination until the result header has been checked.
+    call->responseFile = destFile + "." + randomUrlSafe(6) + ".unverified";
+    call->succeed = [completion, destFile, unverified = call->responseFile](HttpResponse response) {
+        std::string problem;
+        auto m = fileMetadata(json::parse(response.header("dropbox-api-result"), nullptr, false), problem);
+        if (!m) {
+            std::remove(unverified.c_str());
+            return completion(unexpectedAnswer("files/download", "the result header: " + problem));
+        }
+        if (std::rename(unverified.c_str(), destFile.c_str()) != 0) {
+            std::remove(unverified.c_str());
+            DbxError e;
+            e.summary = "The downloaded file cannot be written: " + destFile;
+            return completion(e);
+        }
         completion(std::move(*m));
     };
     core_->send(state, call);
@@ -635,10 +738,9 @@ DropboxRequest DropboxClient::upload(std::string srcFile, std::u16string path, D
     if (clientModified) call->arg["client_modified"] = iso8601Utc(*clientModified);
     call->bodyFile = std::move(srcFile);
     call->succeed = [completion](HttpResponse response) {
-        auto body = json::parse(response.body, nullptr, false);
-        if (body.is_object() && !body.contains(".tag")) body[".tag"] = "file";
-        auto m = body.is_discarded() ? std::nullopt : DropboxMetadata::fromJson(body);
-        if (!m) return completion(unexpectedAnswer("files/upload"));
+        std::string problem;
+        auto m = fileMetadata(json::parse(response.body, nullptr, false), problem);
+        if (!m) return completion(unexpectedAnswer("files/upload", problem));
         completion(std::move(*m));
     };
     core_->send(state, call);

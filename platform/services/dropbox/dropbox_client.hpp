@@ -5,7 +5,10 @@
 // runs once, on the main run loop, in a later turn than the call.
 //
 // Tokens are kept in the keychain (service: the process name unless set,
-// account "DropboxCredentials") and never logged. An expired token is
+// account "DropboxCredentials") and never logged; error summaries have them
+// replaced by "<token>". Every reply is checked for the fields and types the
+// callers rely on: one that is not what its route answers fails with an Http
+// error of status 200 whose summary names the field. An expired token is
 // refreshed once per request; when that fails the link is gone and the
 // request ends with DbxError::Unlinked.
 
@@ -100,7 +103,8 @@ public:
     DropboxRequest createFolder(std::u16string path, DropboxCompletion<DropboxMetadata>);
     DropboxRequest deletePath(std::u16string path, std::optional<std::string> parentRev,
                               DropboxCompletion<DropboxMetadata>);
-    // Writes the file to `destFile` (replacing it only once the whole content has arrived).
+    // Writes the file to `destFile`, replacing it only once the whole content has arrived and the
+    // result describing it has been read; a failed download leaves it as it was.
     DropboxRequest download(std::u16string path, std::string destFile, DropboxCompletion<DropboxMetadata>);
     // No automatic renaming: an Update whose revision is no longer current fails with "path/conflict/file".
     DropboxRequest upload(std::string srcFile, std::u16string path, DropboxWriteMode mode,

@@ -14,8 +14,8 @@
 #include "platform/services/dropbox/content_hash.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
-#include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
+#include "tools/dropbox-server/testing/local_sign_in.hpp"
 
 namespace platform {
 namespace {
@@ -40,38 +40,14 @@ protected:
 
     ~DropboxClientTest() override {
         DropboxClient::shutdown();
-        browser_.waitForAll();
+        signIn.waitForBrowser();
         server.stop();
-    }
-
-    DropboxConfig config() {
-        DropboxConfig c;
-        c.appKey = "test-app-key";
-        c.apiBase = c.contentBase = c.oauthBase = server.baseUrl();
-        c.keychainService = kService;
-        c.openURL = [this](const std::string& url) { browse(url); };
-        c.deliverRedirect = [this](const std::string& url) {
-            redirects.push_back(url);
-            EXPECT_TRUE(client().handleRedirect(url, [this](bool linked) { linkResult = linked; }));
-        };
-        return c;
-    }
-
-    // The user's browser: opens the page, which approves and redirects to the loopback listener.
-    void browse(const std::string& url) {
-        opened.push_back(url);
-        loop().beginExternalWork();
-        browser_.open(server.baseUrl(), url, [this] { loop().endExternalWork(); });
     }
 
     DropboxClient& client() { return *DropboxClient::shared(); }
 
-    void link() {
-        ASSERT_TRUE(client().startLink().ok());
-        ASSERT_TRUE(loop().runUntil([&] { return linkResult.has_value(); }, 30));
-        ASSERT_TRUE(*linkResult);
-        linkResult.reset();
-    }
+    DropboxConfig config() { return signIn.config(); }
+    void link() { ASSERT_TRUE(signIn.link()); }
 
     // Runs the loop until the request completes; the completion must not run inside the call.
     template <typename T, typename Start>
@@ -107,12 +83,12 @@ protected:
     }
 
     tools::DropboxServer server;
+    tools::LocalSignIn signIn{server, std::string(kService)};
     InMemoryKeychain& keychain;
-    std::vector<std::string> opened, redirects;
-    std::optional<bool> linkResult;
+    std::vector<std::string>& opened = signIn.opened;
+    std::vector<std::string>& redirects = signIn.redirects;
 
 private:
-    tools::ApprovingBrowser browser_;
     int files_ = 0;
 };
 

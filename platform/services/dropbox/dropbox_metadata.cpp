@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/date.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/services/dropbox/dropbox_reply_reader.hpp"
 
 namespace platform {
 
@@ -14,15 +14,10 @@ DropboxMetadata DropboxMetadata::root() {
     return m;
 }
 
-std::optional<DropboxMetadata> DropboxMetadata::fromJson(const nlohmann::json& j) {
-    if (!j.is_object() || !j.contains(".tag") || !j[".tag"].is_string()) return std::nullopt;
-    const auto text = [&](const char* key) -> std::string {
-        const auto it = j.find(key);
-        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    const auto date = [&](const char* key) { return parseIso8601Utc(text(key)); };
+std::optional<DropboxMetadata> DropboxMetadata::fromJson(const nlohmann::json& j, std::string* problem) {
+    DropboxReplyReader reply(j);
     DropboxMetadata m;
-    const std::string tag = j[".tag"];
+    const std::string tag = reply.string(".tag");
     if (tag == "file") {
         m.tag = Tag::File;
     } else if (tag == "folder") {
@@ -30,18 +25,25 @@ std::optional<DropboxMetadata> DropboxMetadata::fromJson(const nlohmann::json& j
     } else if (tag == "deleted") {
         m.tag = Tag::Deleted;
     } else {
-        return std::nullopt;
+        reply.fail("\".tag\" is not file, folder or deleted");
     }
-    m.name = u16(text("name"));
-    m.pathLower = u16(text("path_lower"));
-    m.pathDisplay = u16(text("path_display"));
-    m.id = text("id");
+    m.name = u16(reply.nonEmptyString("name"));
+    const std::string pathLower = reply.nonEmptyString("path_lower");
+    if (reply.ok() && !pathLower.starts_with('/')) reply.fail("\"path_lower\" does not start with \"/\"");
+    m.pathLower = u16(pathLower);
+    // Only the letter case may differ, so the lower-case path stands in when the display path is not given.
+    m.pathDisplay = u16(reply.optionalString("path_display").value_or(pathLower));
+    if (!m.isDeleted()) m.id = reply.nonEmptyString("id");
     if (m.isFile()) {
-        m.rev = text("rev");
-        m.contentHash = text("content_hash");
-        m.serverModified = date("server_modified");
-        m.clientModified = date("client_modified");
-        if (const auto it = j.find("size"); it != j.end() && it->is_number_unsigned()) m.size = it->get<std::uint64_t>();
+        m.rev = reply.nonEmptyString("rev");
+        m.serverModified = reply.date("server_modified");
+        m.clientModified = reply.date("client_modified");
+        m.size = reply.unsignedInteger("size");
+        m.contentHash = reply.optionalString("content_hash").value_or(std::string());
+    }
+    if (!reply.ok()) {
+        if (problem) *problem = reply.problem();
+        return std::nullopt;
     }
     return m;
 }

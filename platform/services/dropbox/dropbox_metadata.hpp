@@ -25,8 +25,9 @@ struct DropboxMetadata {
 
     // The root folder, which the service does not describe: path "/", no id.
     static DropboxMetadata root();
-    // nullopt when the JSON is not a Metadata value.
-    static std::optional<DropboxMetadata> fromJson(const nlohmann::json&);
+    // nullopt when the JSON is not a Metadata value: a field the app relies on is missing or
+    // of the wrong type. `problem` then says which.
+    static std::optional<DropboxMetadata> fromJson(const nlohmann::json&, std::string* problem = nullptr);
 };
 
 struct DropboxListResult {

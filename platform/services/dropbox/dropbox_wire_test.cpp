@@ -13,6 +13,8 @@ TEST(DropboxWireTest, PathsAndHeaderArguments) {
     EXPECT_EQ(dropbox_wire::path(u""), "");
     EXPECT_EQ(dropbox_wire::path(u"/A/b"), "/A/b");
     EXPECT_EQ(dropbox_wire::headerArg({{"path", "/\xc3\xa4\x7f\xf0\x9f\x98\x80"}}), R"({"path":"/\u00e4\u007f\ud83d\ude00"})");
+    // A revision read from a damaged store.
+    EXPECT_EQ(dropbox_wire::headerArg({{"rev", "a\xff"}}), R"({"rev":"a\ufffd"})");
 }
 
 TEST(DropboxWireTest, TagPathsOfRouteErrors) {

@@ -1,5 +1,5 @@
 #include "platform/services/reachability/connection_probe_reachability.hpp"
-#include "platform/services/reachability/fake_reachability.hpp"
+#include "platform/testing/services/fake_reachability.hpp"
 
 #include <gtest/gtest.h>
 

@@ -51,7 +51,7 @@ ReminderStore::ReminderStore() : ReminderStore(path::append(context().container(
 
 ReminderStore::ReminderStore(std::string filePath) : filePath_(std::move(filePath)), loop_(context().runLoop()) {
     load();
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     timer_ = loop_.scheduleTimer(kFileCheckInterval, true, [this, alive](Timer&) {
         if (!alive.expired()) refresh();
     });
@@ -133,12 +133,18 @@ Result<void> ReminderStore::save(Reminder& reminder, bool commit) {
         return storeError(reminder_error::PriorityIsInvalid, u"A reminder's priority lies between 0 and 9.");
     if (reminder.due && !isValidDue(*reminder.due))
         return storeError(reminder_error::InvalidDueDate, u"The reminder's due date is not a real date and time.");
+    const auto holdable = [](Date d) { return RemindersFile::canHold(d); };
+    if (!std::all_of(reminder.alarms.begin(), reminder.alarms.end(), holdable) ||
+        (reminder.completionDate && !holdable(*reminder.completionDate)))
+        return storeError(reminder_error::DateOutOfRange, u"A date of the reminder lies outside the years 1 to 9999.");
     bool isNew = reminder.id.empty();
     if (!isNew && !file_.hasReminder(reminder.id))
         return storeError(reminder_error::NotInStore, u"The reminder is not in this reminders store.");
 
     Reminder saved = reminder;
     if (isNew) saved.id = RemindersFile::makeIdentifier();
+    saved.title = RemindersFile::keptText(saved.title);
+    if (saved.notes) saved.notes = RemindersFile::keptText(*saved.notes);
     if (!saved.completed) saved.completionDate.reset();
     else if (!saved.completionDate) saved.completionDate = now();
     Date stamp = now();
@@ -242,7 +248,7 @@ Result<void> ReminderStore::write() {
 void ReminderStore::postChanged() {
     if (notificationQueued_) return;
     notificationQueued_ = true;
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     loop_.post([this, alive] {
         if (alive.expired()) return;
         notificationQueued_ = false;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/services/reminders/reminder.hpp"
 #include "platform/services/reminders/reminder_calendar.hpp"
 #include "platform/services/reminders/reminders_file.hpp"
@@ -42,7 +43,7 @@ inline constexpr std::string_view EKEventStoreChangedNotification = "EKEventStor
 inline constexpr std::string_view EKErrorDomain = "EKErrorDomain";
 namespace reminder_error {
 inline constexpr std::int64_t NoCalendar = 1, InvalidDueDate = 2, StoreFileUnreadable = 5, NotInStore = 11,
-                              PriorityIsInvalid = 26, NotAuthorized = 29, InvalidSource = 30;
+                              PriorityIsInvalid = 26, NotAuthorized = 29, InvalidSource = 30, DateOutOfRange = 31;
 }
 
 enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
@@ -74,7 +75,8 @@ public:
 
     // The reminders of those lists (every list when empty), in file order.
     void fetchReminders(std::vector<std::string> calendarIds, std::function<void(std::vector<Reminder>)> completion);
-    // Gives a new reminder its id; stamps the completion date of a newly completed one.
+    // Gives a new reminder its id; stamps the completion date of a newly completed one. The title and
+    // notes come back as the file keeps them (RemindersFile::keptText).
     Result<void> save(Reminder& reminder, bool commit);
     Result<void> remove(const Reminder& reminder, bool commit);
     // Writes the held changes; on failure they stay held.
@@ -109,7 +111,7 @@ private:
     bool notificationQueued_ = false;
     std::string defaultCalendarId_ = RemindersFile::makeIdentifier();
     std::shared_ptr<Timer> timer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LifetimeToken alive_;
 };
 
 }  // namespace platform

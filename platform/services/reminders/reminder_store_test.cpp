@@ -178,6 +178,15 @@ TEST_F(ReminderStoreTest, BadRemindersAreRefusedAndChangeNothing) {
         {"30 February", [](Reminder& r) { r.due = DateComponents{2024, 2, 30, 9, 0, 0}; }, reminder_error::InvalidDueDate},
         {"hour 24", [](Reminder& r) { r.due = DateComponents{2024, 2, 3, 24, 0, 0}; }, reminder_error::InvalidDueDate},
         {"unknown id", [](Reminder& r) { r.id = "not-saved"; }, reminder_error::NotInStore},
+        {"an alarm in year 10000", [](Reminder& r) { r.alarms.push_back(Date{253402300800.0}); },
+         reminder_error::DateOutOfRange},
+        {"an alarm at 1e300 s", [](Reminder& r) { r.alarms = {Date{1e300}}; }, reminder_error::DateOutOfRange},
+        {"completed before year 1",
+         [](Reminder& r) {
+             r.completed = true;
+             r.completionDate = Date{-62135596801.0};
+         },
+         reminder_error::DateOutOfRange},
     };
     for (const auto& c : cases) {
         Reminder r = dueReminder(list, u"x");
@@ -191,6 +200,11 @@ TEST_F(ReminderStoreTest, BadRemindersAreRefusedAndChangeNothing) {
     Reminder leapDay = dueReminder(list, u"leap day");
     leapDay.due = DateComponents{2024, 2, 29, 23, 59, 59};
     EXPECT_TRUE(store.save(leapDay, false));
+    // A carriage return comes back as the line feed the file keeps, in the caller's copy as in a fetch.
+    Reminder carriageReturn = dueReminder(list, u"one\rtwo\r\nthree");
+    ASSERT_TRUE(store.save(carriageReturn, false));
+    EXPECT_EQ(carriageReturn.title, u"one\ntwo\nthree");
+    EXPECT_EQ(fetch(store, {list.id}).back(), carriageReturn);
 
     ReminderCalendar quoted{"", u"Q", "Local \"x\""};
     EXPECT_EQ(store.saveCalendar(quoted, true).error().code, reminder_error::InvalidSource);

@@ -1,12 +1,12 @@
 #include "platform/services/reminders/reminders_file.hpp"
 
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <random>
+#include <set>
 
 #include <libical/ical.h>
 
+#include "platform/foundation/date.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace platform {
@@ -67,9 +67,51 @@ void addXParameter(icalproperty* property, std::string_view name, const std::str
     icalproperty_add_parameter(property, a);
 }
 
-icaltimetype utcTime(Date date) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(std::floor(date.secondsSince1970)), 0,
-                                         icaltimezone_get_utc_timezone());
+// DATE-TIME values are made from their text: libical's own setters write a year after 3000 as
+// 00000000T000000, and its time_t conversions stop before 1902. The text form holds the years 1 to 9999.
+icalvalue* floatingValue(const DateComponents& c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
+    return icalvalue_new_from_string(ICAL_DATETIME_VALUE, text);
+}
+
+icalvalue* utcValue(Date date) {
+    std::string text = iso8601Utc(date);   // "2024-05-17T07:30:00Z" becomes "20240517T073000Z"
+    std::erase(text, '-');
+    std::erase(text, ':');
+    return icalvalue_new_from_string(ICAL_DATETIME_VALUE, text.c_str());
+}
+
+icalproperty* dateTimeProperty(icalproperty_kind kind, icalvalue* value) {
+    auto* p = icalproperty_new(kind);
+    icalproperty_set_value(p, value);
+    return p;
+}
+
+// libical notes each property it cannot read as an X-LIC-ERROR, again at every parse: keep each
+// note once, so that reading and writing a file does not make it grow.
+void dropRepeatedErrors(icalcomponent* root) {
+    std::vector<icalcomponent*> pending{root};
+    while (!pending.empty()) {
+        icalcomponent* component = pending.back();
+        pending.pop_back();
+        std::set<std::string> seen;
+        std::vector<icalproperty*> repeated;
+        for (auto* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+            char* line = icalproperty_as_ical_string_r(p);
+            std::string text = line ? line : "";
+            icalmemory_free_buffer(line);
+            if (!seen.insert(std::move(text)).second) repeated.push_back(p);
+        }
+        for (auto* p : repeated) {
+            icalcomponent_remove_property(component, p);
+            icalproperty_free(p);
+        }
+        for (auto* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            pending.push_back(c);
+    }
 }
 
 DateComponents componentsOf(const icaltimetype& t) {
@@ -80,7 +122,13 @@ DateComponents componentsOf(const icaltimetype& t) {
 // The instant a property's time names: UTC as written, a TZID in that zone,
 // floating (or an unknown zone) in the device's.
 Date instantOf(const icaltimetype& t, icalproperty* property) {
-    if (icaltime_is_utc(t)) return Date{static_cast<double>(icaltime_as_timet(t))};
+    if (icaltime_is_utc(t)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
+                      t.second);
+        // libical's own conversion, for what the exact form does not take (a leap second).
+        return parseIso8601Utc(text).value_or(Date{static_cast<double>(icaltime_as_timet(t))});
+    }
     TimeZone zone = TimeZone::device();
     if (auto* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER))
         if (auto named = TimeZone::named(text(icalparameter_get_tzid(tzid)))) zone = *named;
@@ -160,29 +208,22 @@ void writeTodo(icalcomponent* todo, const Reminder& r, Date stamp) {
         }
 
     icalcomponent_add_property(todo, icalproperty_new_uid(r.id.c_str()));
-    icalcomponent_add_property(todo, icalproperty_new_dtstamp(utcTime(stamp)));
-    icalcomponent_add_property(todo, icalproperty_new_summary(utf8(r.title).c_str()));
+    icalcomponent_add_property(todo, dateTimeProperty(ICAL_DTSTAMP_PROPERTY, utcValue(stamp)));
+    icalcomponent_add_property(todo, icalproperty_new_summary(utf8(RemindersFile::keptText(r.title)).c_str()));
     icalcomponent_add_property(todo, newXProperty(kReminderListProperty, r.calendarId));
-    if (r.due) {
-        icaltimetype t = icaltime_null_time();
-        t.year = r.due->year, t.month = r.due->month, t.day = r.due->day;
-        t.hour = r.due->hour, t.minute = r.due->minute, t.second = r.due->second;
-        icalcomponent_add_property(todo, icalproperty_new_due(t));
-    }
+    if (r.due) icalcomponent_add_property(todo, dateTimeProperty(ICAL_DUE_PROPERTY, floatingValue(*r.due)));
     if (r.priority != 0) icalcomponent_add_property(todo, icalproperty_new_priority(r.priority));
-    if (r.notes) icalcomponent_add_property(todo, icalproperty_new_description(utf8(*r.notes).c_str()));
+    if (r.notes) icalcomponent_add_property(todo, icalproperty_new_description(utf8(RemindersFile::keptText(*r.notes)).c_str()));
     icalcomponent_add_property(todo, icalproperty_new_status(r.completed ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
     if (r.completed && r.completionDate)
-        icalcomponent_add_property(todo, icalproperty_new_completed(utcTime(*r.completionDate)));
+        icalcomponent_add_property(todo, dateTimeProperty(ICAL_COMPLETED_PROPERTY, utcValue(*r.completionDate)));
     for (Date at : r.alarms) {
         auto* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-        icaltriggertype trigger = icaltriggertype_from_int(0);
-        trigger.time = utcTime(at);
-        auto* property = icalproperty_new_trigger(trigger);
+        auto* property = dateTimeProperty(ICAL_TRIGGER_PROPERTY, utcValue(at));
         icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATETIME));
         icalcomponent_add_property(alarm, property);
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icalcomponent_add_property(alarm, icalproperty_new_description(utf8(r.title).c_str()));
+        icalcomponent_add_property(alarm, icalproperty_new_description(utf8(RemindersFile::keptText(r.title)).c_str()));
         icalcomponent_add_component(todo, alarm);
     }
 }
@@ -223,11 +264,18 @@ std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
     auto root = std::make_unique<Component>(parsed);
     if (icalcomponent_isa(parsed) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
     ensureHeader(parsed);
-    for (auto* todo : children(parsed, ICAL_VTODO_COMPONENT))
-        if (text(icalcomponent_get_uid(todo)).empty()) {
+    dropRepeatedErrors(parsed);
+    // Every reminder needs an id of its own: saving one of two that share a UID would overwrite the other.
+    std::set<std::string> ids;
+    for (auto* todo : children(parsed, ICAL_VTODO_COMPONENT)) {
+        std::string id = text(icalcomponent_get_uid(todo));
+        if (id.empty() || ids.contains(id)) {
             removeProperties(todo, ICAL_UID_PROPERTY);
-            icalcomponent_add_property(todo, icalproperty_new_uid(makeIdentifier().c_str()));
+            id = makeIdentifier();
+            icalcomponent_add_property(todo, icalproperty_new_uid(id.c_str()));
         }
+        ids.insert(std::move(id));
+    }
     return RemindersFile(std::move(root));
 }
 
@@ -285,6 +333,24 @@ bool RemindersFile::removeReminder(std::string_view id) {
     icalcomponent_remove_component(root_->c, todo);
     icalcomponent_free(todo);
     return true;
+}
+
+std::u16string RemindersFile::keptText(std::u16string_view text) {
+    std::u16string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            kept += text[i];
+        } else if (i + 1 >= text.size() || text[i + 1] != u'\n') {
+            kept += u'\n';
+        }
+    }
+    return kept;
+}
+
+bool RemindersFile::canHold(Date date) {
+    // 0001-01-01T00:00:00Z to 9999-12-31T23:59:59Z: four digits of year.
+    return date.secondsSince1970 >= -62135596800.0 && date.secondsSince1970 < 253402300800.0;
 }
 
 std::string RemindersFile::makeIdentifier() {

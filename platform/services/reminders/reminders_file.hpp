@@ -7,7 +7,8 @@
 // account as parameters).
 //
 // Whatever else the file holds (other properties, relative alarms, other
-// components) is kept as it is and written back unchanged.
+// components) is kept as it is and written back unchanged. Two reminders
+// that share a UID are told apart by a fresh UID for the later one.
 
 #include <memory>
 #include <optional>
@@ -44,9 +45,16 @@ public:
 
     // Replaces the list or reminder with the same id, else appends it; the id must be set.
     void putCalendar(const ReminderCalendar& calendar);
-    // `stamp` is the time of the change (DTSTAMP).
+    // `stamp` is the time of the change (DTSTAMP). Every date must be one the file can hold; the
+    // title and notes are written as keptText gives them.
     void putReminder(const Reminder& reminder, Date stamp);
     bool removeReminder(std::string_view id);
+
+    // The text as the file keeps it. iCalendar text holds no carriage return (libical drops it), so a
+    // bare one becomes the line feed it stands for, and CR LF one line feed.
+    static std::u16string keptText(std::u16string_view text);
+    // True for an instant in the years 1 to 9999, which the file's date-times can write.
+    static bool canHold(Date date);
 
     // A fresh random identifier (UUID form).
     static std::string makeIdentifier();

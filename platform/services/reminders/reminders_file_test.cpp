@@ -146,6 +146,73 @@ TEST_F(RemindersFileTest, OnlyOneCalendarIsAccepted) {
     EXPECT_TRUE(blank->reminders().empty());
 }
 
+TEST_F(RemindersFileTest, ReadingAndWritingAgainLeavesADamagedFileAsItWas) {
+    // libical notes what it cannot read with an X-LIC-ERROR line, at every reading.
+    const char* sources[] = {
+        "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:A\r\nDTSTAMP;VALUE=DATE:20240101\r\nSUMMARY:x\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n",
+        "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:A\r\nDUE:garbage\r\nSUMMARY:x\r\n"
+        "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE:x\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+    };
+    for (const char* source : sources) {
+        auto first = RemindersFile::parse(source);
+        ASSERT_TRUE(first) << source;
+        const std::string once = first->serialize();
+        std::string text = once;
+        for (int i = 0; i < 3; ++i) {
+            auto again = RemindersFile::parse(text);
+            ASSERT_TRUE(again) << source;
+            text = again->serialize();
+        }
+        EXPECT_EQ(text, once) << source;
+    }
+}
+
+TEST_F(RemindersFileTest, TextAndDatesLibicalWouldDropAreKept) {
+    RemindersFile file;
+    file.putCalendar(ReminderCalendar{"L1", u"Nodewick", "Local"});
+    Reminder far = fullReminder("L1");
+    far.title = u"one\rtwo\r\nthree\r";   // a bare CR stays a line break
+    far.notes = u"a\rb";
+    far.due = DateComponents{9999, 12, 31, 23, 59, 59};
+    far.completionDate = Date{65701681200};   // 4052-01-02 03:00:00 UTC
+    far.alarms = {Date{253402300799}, Date{-62135596800}, Date{32535313200}};   // 9999, year 1, 3001
+    file.putReminder(far, Date{65701681200});
+
+    auto back = RemindersFile::parse(file.serialize());
+    ASSERT_TRUE(back);
+    Reminder expected = far;
+    expected.title = u"one\ntwo\nthree\n";
+    expected.notes = u"a\nb";
+    EXPECT_EQ(back->reminders(), std::vector<Reminder>{expected});
+    EXPECT_NE(file.serialize().find("DTSTAMP:40520102T030000Z\r\n"), std::string::npos);
+    EXPECT_TRUE(RemindersFile::canHold(Date{253402300799}));
+    EXPECT_FALSE(RemindersFile::canHold(Date{253402300800}));
+    EXPECT_FALSE(RemindersFile::canHold(Date{-62135596801}));
+}
+
+TEST_F(RemindersFileTest, RemindersThatShareAUidAreToldApart) {
+    auto file = RemindersFile::parse(
+        "BEGIN:VCALENDAR\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L1:One\r\n"
+        "BEGIN:VTODO\r\nUID:A\r\nSUMMARY:first\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:A\r\nSUMMARY:second\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:B\r\nSUMMARY:third\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n");
+    ASSERT_TRUE(file);
+    auto reminders = file->reminders();
+    ASSERT_EQ(reminders.size(), 3u);
+    EXPECT_EQ(reminders[0].id, "A");
+    EXPECT_NE(reminders[1].id, "A");
+    EXPECT_EQ(reminders[2].id, "B");
+    reminders[1].title = u"second, renamed";
+    file->putReminder(reminders[1], Date{1715000000});
+    auto back = RemindersFile::parse(file->serialize());
+    ASSERT_TRUE(back);
+    std::vector<std::u16string> titles;
+    for (const auto& r : back->reminders()) titles.push_back(r.title);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"first", u"second, renamed", u"third"}));
+}
+
 TEST_F(RemindersFileTest, IdentifiersAreFreshUuids) {
     std::string a = RemindersFile::makeIdentifier(), b = RemindersFile::makeIdentifier();
     EXPECT_NE(a, b);

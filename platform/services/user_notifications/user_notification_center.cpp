@@ -237,7 +237,7 @@ void UserNotificationCenter::rearm() {
         return a.fireDate < b.fireDate;
     });
     double delay = std::clamp(earliest->fireDate.secondsSince1970 - loop_.now(), 0.0, kLongestWait);
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     timer_ = loop_.scheduleTimer(delay, false, [this, alive](Timer&) {
         if (!alive.expired()) fireDue();
     });
@@ -271,7 +271,7 @@ void UserNotificationCenter::fireDue() {
 
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
     // The delegate may add or remove requests, or drop the centre, while it is told.
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     for (const auto& notification : due) {
         if (alive.expired()) return;
         if (granted_) deliver(notification);
@@ -282,7 +282,7 @@ void UserNotificationCenter::deliver(const DeliveredNotification& notification) 
     remember(notification);
     if (presenter && !presenter->appIsActive()) return presenter->showBanner(notification);
     if (!delegate) return;
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     delegate->willPresent(notification, [this, alive, notification](PresentationOptions options) {
         if (alive.expired()) return;
         if ((options & presentation_option::Alert) && presenter) presenter->showBanner(notification);
@@ -298,7 +298,7 @@ void UserNotificationCenter::remember(const DeliveredNotification& notification)
 }
 
 void UserNotificationCenter::later(std::function<void()> work) {
-    std::weak_ptr<int> alive = alive_;
+    auto alive = alive_.watch();
     loop_.post([alive, work = std::move(work)] {
         if (!alive.expired()) work();
     });

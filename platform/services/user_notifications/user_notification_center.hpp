@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/lifetime_token.hpp"
 #include "platform/services/user_notifications/notification_presenter.hpp"
 #include "platform/services/user_notifications/user_notification.hpp"
 #include "platform/services/user_notifications/user_notification_delegate.hpp"
@@ -105,7 +106,7 @@ private:
     std::vector<Scheduled> scheduled_;
     std::vector<DeliveredNotification> delivered_;
     std::shared_ptr<Timer> timer_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LifetimeToken alive_;
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/observer_token.hpp"
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

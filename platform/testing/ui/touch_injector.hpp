@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/geometry/geometry.hpp"
+#include "platform/geometry/geometry.hpp"
 
 namespace platform {
 

@@ -1,0 +1,81 @@
+#include "platform/graphics/qt/qt_text_engine.hpp"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+#include "platform/graphics/qt/qt_font.hpp"
+
+namespace platform {
+namespace {
+
+QString toQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QFont toQFont(const Font& font) {
+    QFont out(QString::fromStdString(font.familyName()));
+    if (!font.face().style.empty()) out.setStyleName(QString::fromStdString(font.face().style));
+    out.setWeight(static_cast<QFont::Weight>(font.face().weight));
+    out.setItalic(font.face().italic);
+    out.setPointSizeF(font.pointSize());
+    // Unhinted outlines keep advances fractional and the same at every scale.
+    out.setHintingPreference(QFont::PreferNoHinting);
+    return out;
+}
+
+QPaintDevice& measuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+        image.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+        return image;
+    }();
+    return device;
+}
+
+FontMetrics QtTextEngine::metrics(const Font& font) const {
+    QFontMetricsF fm(toQFont(font), &measuringDevice());
+    return {fm.ascent(), -fm.descent(), fm.leading()};
+}
+
+double QtTextEngine::advance(std::u16string_view text, const Font& font) const {
+    QFontMetricsF fm(toQFont(font), &measuringDevice());
+    return fm.horizontalAdvance(toQString(text));
+}
+
+std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragraph, const Font& font, double width,
+                                                      bool wordWrap) const {
+    QTextLayout layout(toQString(paragraph), toQFont(font), &measuringDevice());
+    QTextOption option;
+    const bool wraps = !std::isinf(width);
+    option.setWrapMode(!wraps ? QTextOption::NoWrap
+                              : wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    std::vector<LineBreakResult> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wraps ? width : 1e9);
+        LineBreakResult out;
+        out.start = static_cast<std::size_t>(line.textStart());
+        out.length = static_cast<std::size_t>(line.textLength());
+        out.width = line.naturalTextWidth();
+        for (std::size_t p = out.start; p <= out.start + out.length; ++p)
+            if (p == paragraph.size() || layout.isValidCursorPosition(static_cast<int>(p)))
+                out.carets.emplace_back(p, line.cursorToX(static_cast<int>(p)));
+        lines.push_back(std::move(out));
+    }
+    layout.endLayout();
+    if (lines.empty()) lines.push_back({0, 0, 0, {{0, 0.0}}});
+    return lines;
+}
+
+}  // namespace platform

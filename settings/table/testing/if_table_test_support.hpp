@@ -1,0 +1,53 @@
+#pragma once
+// Test support for settings screens: a screen whose groups a test sets, and
+// a fixture that shows it in a settings sheet over a window's root.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/table/if_control_table_view_cell.hpp"
+#include "settings/table/if_generic_table_view_controller.hpp"
+#include "settings/table/if_text_view_table_view.hpp"
+#include "settings/testing/settings_sheet_test_support.hpp"
+
+namespace settings {
+
+class TestScreen : public IFGenericTableViewController {
+public:
+    void constructTableGroups() override {
+        ++builds;
+        tableGroups = groups;
+        tableHeaders = headers;
+        tableFooters = footers;
+    }
+    bool hasGroups() const { return tableGroups.has_value(); }
+
+    std::vector<Group> groups;
+    std::optional<std::vector<std::u16string>> headers, footers;
+    int builds = 0;
+};
+
+class IFScreenFixture : public SettingsSheetFixture {
+protected:
+    explicit IFScreenFixture(std::string_view preset = "desktop") : SettingsSheetFixture(preset) { showRoot(); }
+
+    platform::TableViewCell& cellAt(IFGenericTableViewController& shown, int section, int row) {
+        shown.tableView().layoutIfNeeded();
+        platform::TableViewCell* cell = shown.tableView().cellForRow({section, row});
+        EXPECT_NE(cell, nullptr);
+        return *cell;
+    }
+    // The right-hand control of a row's cell.
+    template <class Control>
+    Control& controlAt(IFGenericTableViewController& shown, int section, int row) {
+        auto& cell = static_cast<IFControlTableViewCell&>(cellAt(shown, section, row));
+        auto* control = dynamic_cast<Control*>(cell.view().get());
+        EXPECT_NE(control, nullptr);
+        return *control;
+    }
+};
+
+}  // namespace settings
