@@ -17,18 +17,14 @@
 
 #include "app/one_window_fallback.hpp"
 #include "app/program_options.hpp"
+#include "app/program_services.hpp"
 #include "platform/foundation/container.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/ui/device_profile.hpp"
-#include "settings/lock/app_lock_services.hpp"
-#include "shell/application_controller.hpp"
-#include "shell/coordinator_background_sync.hpp"
-#include "shell/sync_alert_presenter.hpp"
 #include "sync/path_controller.hpp"
-#include "sync/sync_coordinator.hpp"
 
 namespace {
 
@@ -93,17 +89,7 @@ int main(int argc, char** argv) {
                            {std::string(syncing::DropboxContentBaseDefaultsKey), base},
                            {std::string(syncing::DropboxOAuthBaseDefaultsKey), base}});
     }
-    auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
-    shell::ApplicationServices services;
-    services.sync = sync;
-    services.settings = std::make_shared<settings::AppLockServices>();
-    auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
-    if (!delegate->pathController()) return fail("the Documents folder in " + container + " cannot be made", 1);
-    // The one syncing coordinator of the process, over the delegate's path controller;
-    // its alerts appear over the delegate's window.
-    shell::ApplicationController* controller = delegate.get();
-    auto presenter = std::make_shared<shell::SyncAlertPresenter>(
-        [controller]() -> platform::UIViewController* { return controller->applicationViewController().get(); });
-    sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
+    auto delegate = app::makeApplicationController();
+    if (!delegate) return fail("the Documents folder in " + container + " cannot be made", 1);
     return (*host)->exec(std::move(delegate));
 }

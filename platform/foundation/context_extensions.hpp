@@ -14,6 +14,8 @@
 //                                                                               ui test fixture, the benchmarks)
 //   Keyboard                    keyboard.hpp                                    first use of Keyboard::shared()
 //   EditMenu                    edit_menu.hpp                                   first use of EditMenu::shared()
+//   DocumentPickerPresenterSlot document_picker_view_controller.cpp            DocumentPickerPresenter::install (the
+//                                                                               hosts, tests); else none
 // platform/services
 //   Keychain                    keychain/keychain.hpp                           Keychain::install (tests); else first
 //                                                                               use of Keychain::shared(), a file keychain
@@ -46,9 +48,14 @@
 //   HubClassSetUp (mark)        application_view_controller.cpp                 ApplicationViewController::initialize()
 //   ApplicationControllerClassSetUp (mark)  application_controller.cpp          ApplicationController::initialize()
 //   WindowModeHostSlot          window_mode_host.cpp                            setWindowModeHost, or first read
-//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (tests today)
+//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (the program, tests)
+//   NavigationFactorySlot       navigation_factory.cpp                          setNavigationFactory (the program,
+//                                                                               tests)
+//   DefaultTextFileTypeA        application_view_controller_presentation.cpp    first defaultTextFileTypeA()
 // browser
 //   SharedMenu                  menu_view.cpp                                   first MenuView::sharedInstance()
+//   ItemServicesSlot            item_services.cpp                               setItemServices (the program, tests)
+//   DirectoryAccessoryImage     folder_view_cell_directory_accessory_view.cpp   first directory accessory
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset
