@@ -113,6 +113,9 @@ public:
     bool showStatusBarD(platform::UIViewController&) override { return true; }
     void setShowStatusBarD(platform::UIViewController&, bool show) override { statusBarSet.push_back(show); }
     void presentDocumentAtURL(platform::UIViewController&, const std::string& path) override { presented.push_back(path); }
+    void openDocumentAtURL(platform::UIViewController&, const std::string& path, const std::u16string&) override {
+        presented.push_back(path);
+    }
     std::shared_ptr<platform::UIViewController> browser;
     std::vector<bool> statusBarSet;
     std::vector<std::string> presented;
@@ -543,7 +546,9 @@ TEST_F(DesktopApplicationControllerTest, FromSystem13TheScenesTakeTheWindowEvent
     EXPECT_FALSE(app.documentBrowserViewController());
     EXPECT_TRUE(settings->configured.empty());
     EXPECT_EQ("Default Configuration", app.configurationForConnecting({}).name);
-    EXPECT_FALSE(platform::UserNotificationCenter::current().delegate) << "the scenes ask for notifications";
+    // The scenes ask for permission; the alarms still come here, to be routed to the active scene.
+    EXPECT_FALSE(platform::UserNotificationCenter::current().authorizationGranted());
+    EXPECT_EQ(&app, platform::UserNotificationCenter::current().delegate);
 
     int saves = navigation->saves;
     platform::Application::shared().enterBackground();
