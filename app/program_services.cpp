@@ -4,6 +4,7 @@
 
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
+#include "browser/folder_view_controller.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
@@ -20,8 +21,9 @@ namespace app {
 
 std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
-    shell::setNavigationFactory(
-        std::make_shared<browser::BrowserNavigationFactory>(browser::BrowserNavigationFactory::Makers{}));
+    browser::BrowserNavigationFactory::Makers screens;
+    screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
+    shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
     shell::ApplicationServices services;
