@@ -1,7 +1,8 @@
 // The program against the local Dropbox server, as a user links it: the
 // sign-in page opens in the browser, its answer comes back through the
-// program's URL handling, the settings hear of the link, and the first sync
-// brings a file of the server's folder into Documents.
+// program's URL handling, the settings hear of the link, the first sync
+// brings a file of the server's folder into Documents, and a document made
+// in the program goes up to the server's folder.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/program_services.hpp"
+#include "app/url_delivery.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -102,6 +104,12 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         const fs::path arrived = fs::path(documents) / "From the server.txt";
         EXPECT_TRUE(platform::pumpUntil([&] { return contents(arrived) == "- written on the server\n"; }, 20000))
             << "the first sync did not bring the file";
+
+        // A document another program makes through a URL goes up with the sync of the folder it opens.
+        app::deliverURL("rellumo://new/From%20the%20program?body=-%20written%20here");
+        EXPECT_TRUE(platform::pumpUntil([&] { return contents(linked / "From the program.txt") == "- written here"; },
+                                        20000))
+            << "the new document did not reach the server";
 
         platform::Application::shared().terminate();
         platform::DropboxClient::shutdown();

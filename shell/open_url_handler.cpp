@@ -36,9 +36,9 @@ bool performOwnAction(const platform::Url& url, ReceivingWindow& target, const O
     std::shared_ptr<ApplicationViewController> hub = target.hub();
     platform::Window* window = target.window();
     if (!hub || !window) return false;
-    if (target.mode() != WindowModeLocalDoc) target.setMode(WindowModeLocalDoc);
-    // The editor saves its document before the window turns to the folder browser.
+    // The editor saves its document, in the mode it was opened in, before the window turns to the folder browser.
     if (target.showsEditorOverBrowser()) target.closePresentedEditor();
+    if (target.mode() != WindowModeLocalDoc) target.setMode(WindowModeLocalDoc);
     if (window->rootViewController() != hub) window->setRootViewController(hub);
     return performUrlAction(parseUrlAction(url), *hub, {services.localRoot, services.defaultExtension});
 }

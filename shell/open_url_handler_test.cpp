@@ -105,9 +105,8 @@ TEST_F(OpenURLHandlerTest, AnImportShowsItsFileThroughTheWindowsDocumentBrowser)
 TEST_F(OpenURLHandlerTest, AnOwnActionInASingleDocumentWindowClosesTheEditorBeforeTheHubComesIn) {
     FakeReceivingWindow scene(true);
     scene.showEditorOverBrowser();
-    scene.window()->rootViewController()->viewIfLoaded();
     EXPECT_FALSE(handleOpenURL(url("rellumo://open/missing.txt"), scene, services));
-    EXPECT_EQ(scene.log, (std::vector<std::string>{"mode LOCALDOC", "close editor"}));
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"close editor", "mode LOCALDOC"}));
     EXPECT_EQ(scene.window()->rootViewController(), scene.hub());
 
     // Already in the folder browser: nothing to close or set.
