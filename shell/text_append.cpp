@@ -14,12 +14,14 @@ platform::Result<void> appendText(std::u16string_view text, std::string_view pat
     if (!platform::FileManager::shared().stat(path, true).exists)
         return platform::writeText(path, text, platform::TextEncoding::UTF8, true);
 
+    // A link stays a link: its target gets the text.
+    const std::string target = platform::FileManager::shared().realpath(path).value_or(std::string(path));
     platform::TextEncoding encoding = platform::TextEncoding::UTF8;
     platform::Error readError;
-    std::optional<std::u16string> content = myStringWithContentsOfFile(path, &encoding, &readError);
+    std::optional<std::u16string> content = myStringWithContentsOfFile(target, &encoding, &readError);
     if (!content) return readError;
     content->append(text);
-    platform::Result<void> written = platform::writeText(path, *content, encoding, true);
+    platform::Result<void> written = platform::writeText(target, *content, encoding, true);
     if (written || written.error().domain != "NSCocoaErrorDomain" || written.error().code != 517) return written;
     platform::Error error = written.error();
     error.localizedDescription = platform::format(

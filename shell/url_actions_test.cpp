@@ -176,6 +176,15 @@ TEST_F(UrlActionsTest, TextIsAddedInTheDocumentsOwnEncodingOrRefusedWithAnError)
     EXPECT_EQ(shownPaths(), (std::vector<std::string>{"", "latin.txt"}));
 }
 
+TEST_F(UrlActionsTest, TextForALinkInsideDocumentsGoesToItsTargetAndTheLinkStays) {
+    make({"Work"});
+    write("Work/real.txt", "- a");
+    std::filesystem::create_symlink("real.txt", documentsPath("Work/alias.txt"));
+    EXPECT_TRUE(openURL("rellumo://open/Work/alias.txt?append=-%20b"));
+    EXPECT_EQ(read("Work/real.txt"), "- a\n- b");
+    EXPECT_TRUE(std::filesystem::is_symlink(documentsPath("Work/alias.txt")));
+}
+
 TEST_F(UrlActionsTest, ANewFileInAFolderThatIsNotThereIsShownAsAnError) {
     EXPECT_TRUE(openURL("rellumo://new/Missing/x?body=hello"));
     EXPECT_FALSE(FileManager::shared().stat(documentsPath("Missing")).exists);
