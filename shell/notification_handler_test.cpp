@@ -137,15 +137,17 @@ TEST_F(NotificationHandlerTest, ATapOpensItsDocumentOnlyWhenItNamesOne) {
     }
 }
 
-// A scene delegate that is its own window, as the app's scenes are.
-class WindowSceneDelegate : public platform::SceneDelegate, public FakeReceivingWindow {
+// A scene delegate with its window, as the app's scenes have.
+class WindowSceneDelegate : public platform::SceneDelegate, public ReceivingScene {
 public:
-    explicit WindowSceneDelegate(std::vector<WindowSceneDelegate*>& all) : FakeReceivingWindow(true) { all.push_back(this); }
+    explicit WindowSceneDelegate(std::vector<FakeReceivingWindow*>& all) { all.push_back(&window); }
+    ReceivingWindow& receivingWindow() override { return window; }
+    FakeReceivingWindow window{true};
 };
 
 TEST_F(NotificationHandlerTest, FromSystem13TheApplicationDelegateTakesAlarmsToTheKeyScenesWindow) {
     platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
-    std::vector<WindowSceneDelegate*> scenes;
+    std::vector<FakeReceivingWindow*> scenes;
     auto services = std::make_shared<RecordingDocumentBrowser>();
     ApplicationServices app;
     app.documentBrowser = services;

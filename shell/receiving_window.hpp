@@ -40,6 +40,13 @@ private:
     platform::LifetimeToken alive_;
 };
 
+// A scene delegate, with the window that URLs and alarms act in.
+class ReceivingScene {
+public:
+    virtual ~ReceivingScene() = default;
+    virtual ReceivingWindow& receivingWindow() = 0;
+};
+
 // Brings the window's document browser in for a document to be shown: over
 // the hub with an instant snapshot fade; a scene first closes an editor shown
 // over its browser. Null when the delegate has no browser.

@@ -34,6 +34,7 @@ public:
         log.push_back("open " + path + " searching " + std::string(search.begin(), search.end()));
         browsers.push_back(&browser);
     }
+    void closePresentedEditor(ApplicationViewController&) override { log.push_back("close editor"); }
     std::vector<std::string> log;
     std::vector<platform::UIViewController*> browsers;
 };
