@@ -1,7 +1,7 @@
 // `rellumo --open-url` against the program itself: a URL given to a second
-// start reaches the running program and the second start ends at once; a file
-// from outside is imported into Documents; with no program running, the start
-// with the URL handles it itself.
+// start reaches the running program (its window's scene) and the second start
+// ends at once; a file from outside is imported into Documents; with no
+// program running, the start with the URL handles it itself.
 
 #include <gtest/gtest.h>
 
@@ -73,9 +73,11 @@ protected:
         for (const std::string& folder : {container, runtime, outside}) fs::remove_all(folder, ignored);
     }
 
-    // Starts the program with the arguments after the container; its pid.
+    // Starts the program with the arguments after the container; its pid. The
+    // desktop's own system version runs each window as a scene.
     pid_t start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {RELLUMO_PROGRAM, "--container", container, "--system-version", "12.4"});
+        arguments.insert(arguments.begin(), {RELLUMO_PROGRAM, "--container", container});
+        if (!systemVersion.empty()) arguments.insert(arguments.begin() + 3, {"--system-version", systemVersion});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -99,7 +101,7 @@ protected:
     }
     fs::path documents(const std::string& name) const { return fs::path(container) / "Documents" / name; }
 
-    std::string container, runtime, outside;
+    std::string container, runtime, outside, systemVersion;
     std::optional<std::string> previousRuntime;
     std::vector<pid_t> started;
 };
@@ -122,6 +124,7 @@ TEST_F(ProgramOpenURLTest, ASecondStartHandsItsURLToTheRunningProgramAndEnds) {
 }
 
 TEST_F(ProgramOpenURLTest, WithNoProgramRunningTheStartHandlesItsURLItself) {
+    systemVersion = "12.4";   // one window, the application delegate's
     start({"--open-url", "rellumo://create?body=first"});
     ASSERT_TRUE(waitFor([&] {
         if (!fs::exists(documents(""))) return false;
