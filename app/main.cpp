@@ -1,135 +1,95 @@
-// rellumo: the desktop program. Reads its own options, then hands control to
-// the desktop host, which sets up the platform (container, settings, device
-// profile, fonts, clipboard, windows) and runs the application with its
-// delegate until the last window closes.
+// rellumo: the desktop program. Reads its options (program_options.hpp), runs
+// as system 12.4 until windows as scenes exist, checks what it needs before
+// anything starts, then hands control to the desktop host, which sets up the
+// platform (container, settings, device profile, fonts, clipboard, windows)
+// and runs the application with its delegate until the last window closes.
+// Every failure before that is one line "rellumo: ..." and the usage line.
 
-#include <cstring>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/one_window_fallback.hpp"
+#include "app/program_options.hpp"
+#include "app/program_services.hpp"
+#include "platform/foundation/container.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
-#include "settings/lock/app_lock_services.hpp"
-#include "shell/application_controller.hpp"
-#include "shell/coordinator_background_sync.hpp"
-#include "shell/sync_alert_presenter.hpp"
+#include "platform/ui/device_profile.hpp"
 #include "sync/path_controller.hpp"
-#include "sync/sync_coordinator.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: rellumo [options]\n"
-    "  --container DIR        the app container (default $XDG_DATA_HOME/rellumo)\n"
-    "  --device PROFILE       a device profile: desktop (default), iphone8-12, iphoneX-13,\n"
-    "                         iphone12-14, ipad-12, ipadpro-13, ipad-14\n"
-    "  --device-file PATH     a device profile in JSON, instead of --device\n"
-    "  --system-version X.Y   the system version the device reports\n"
-    "  --dark                 the dark appearance\n"
-    "  --dropbox-api URL      the Dropbox API server, e.g. tools/dropbox-server's address\n"
-    "  --resources DIR        the folder of the bundle's resources\n"
-    "  --help                 this list\n";
-
-// The long options and whether each takes a value; the host reads all but
-// --dropbox-api. Qt's own options have a single dash and are Qt's to read.
-std::optional<bool> takesValue(const std::string& option) {
-    for (const char* name : {"--container", "--device", "--device-file", "--system-version", "--resources",
-                             "--dropbox-api"})
-        if (option == name) return true;
-    if (option == "--dark") return false;
-    return std::nullopt;
+int fail(const std::string& message, int code) {
+    std::cerr << "rellumo: " << message << "\n" << app::UsageLine << "\n";
+    return code;
 }
 
-// The Dropbox address of --dropbox-api, checked before anything starts.
-struct Arguments {
-    std::optional<std::string> dropboxAPI;
-    bool hasResources = false;
-    bool help = false;
-};
+bool hasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
 
-bool readArguments(int argc, char** argv, Arguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            arguments.help = true;
-            return true;
-        }
-        if (option.rfind("--", 0) != 0) continue;
-        const auto valued = takesValue(option);
-        if (!valued) {
-            std::cerr << "rellumo: " << option << ": unknown option\n";
-            return false;
-        }
-        if (!*valued) continue;
-        if (i + 1 >= argc) {
-            std::cerr << "rellumo: " << option << " needs a value\n";
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (option == "--resources") arguments.hasResources = true;
-        if (option == "--dropbox-api") {
-            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
-                std::cerr << "rellumo: --dropbox-api needs an http or https address\n";
-                return false;
-            }
-            arguments.dropboxAPI = value;
-        }
-    }
-    return true;
+// The container is made here rather than deep in start-up, so that a bad
+// --container is one clear line and not a trail of log lines.
+std::optional<std::string> containerProblem(const std::string& root) {
+    std::error_code ec;
+    if (std::filesystem::exists(root, ec) && !std::filesystem::is_directory(root, ec))
+        return "the app container " + root + " is not a folder";
+    std::filesystem::create_directories(root, ec);
+    if (ec) return "cannot make the app container " + root + ": " + ec.message();
+    if (access(root.c_str(), W_OK | X_OK) != 0) return "cannot write to the app container " + root;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments arguments;
-    if (!readArguments(argc, argv, arguments)) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    if (arguments.help) {
-        std::cout << kUsage;
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    auto arguments = app::readProgramArguments(words);
+    if (!arguments) return fail(platform::utf8(arguments.error().localizedDescription), 2);
+    if (arguments->help) {
+        std::cout << app::programHelp();
         return 0;
     }
+    platform::QtHost::Options& options = arguments->host;
+    options.applicationName = "Rellumo";
+    if (options.resourcesDir.empty()) options.resourcesDir = RELLUMO_RESOURCES_DIR;
 
-    // The bundle's resources default to the source tree's.
-    std::vector<char*> hostArgv(argv, argv + argc);
-    std::string resourcesOption = "--resources", resourcesDir = RELLUMO_RESOURCES_DIR;
-    if (!arguments.hasResources) {
-        hostArgv.push_back(resourcesOption.data());
-        hostArgv.push_back(resourcesDir.data());
+    auto profile = options.deviceFile.empty() ? platform::DeviceProfile::preset(options.device)
+                                              : platform::DeviceProfile::fromJson(options.deviceFile);
+    if (!profile) return fail(platform::utf8(profile.error().localizedDescription), 2);
+    if (auto notice = app::applyOneWindowFallback(options, *profile)) std::cerr << *notice << "\n";
+
+    const std::string container = options.containerRoot.empty() ? platform::Container::defaultRoot() : options.containerRoot;
+    if (auto problem = containerProblem(container)) return fail(*problem, 1);
+    if (!hasEnvironment("QT_QPA_PLATFORM") && !hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY"))
+        return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset; "
+                    "QT_QPA_PLATFORM=offscreen runs without one)", 1);
+
+    // Qt is given the program's name only: every argument is ours, and Qt reads its settings from the environment.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    auto host = platform::QtHost::make(qtArgc, qtArgv, options);
+    if (!host) return fail(platform::utf8(host.error().localizedDescription), 2);
+
+    if (arguments->dropboxAPI) {
+        // Registered, not stored: the address holds for this run only.
+        const platform::Value base(platform::u16(*arguments->dropboxAPI));
+        (*host)->context().defaults().registerDefaults(
+            platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
+                           {std::string(syncing::DropboxContentBaseDefaultsKey), base},
+                           {std::string(syncing::DropboxOAuthBaseDefaultsKey), base}});
     }
-    hostArgv.push_back(nullptr);
-    int hostArgc = static_cast<int>(hostArgv.size()) - 1;
-
-    return platform::runApplication(hostArgc, hostArgv.data(), [&](platform::QtHost& host) {
-        if (arguments.dropboxAPI) {
-            // Registered, not stored: the address holds for this run only.
-            const platform::Value base(platform::u16(*arguments.dropboxAPI));
-            host.context().defaults().registerDefaults(
-                platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
-                               {std::string(syncing::DropboxContentBaseDefaultsKey), base},
-                               {std::string(syncing::DropboxOAuthBaseDefaultsKey), base}});
-        }
-        auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
-        shell::ApplicationServices services;
-        services.sync = sync;
-        services.settings = std::make_shared<settings::AppLockServices>();
-        auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
-        if (!delegate->pathController()) {
-            std::cerr << "rellumo: the Documents folder in " << host.options().containerRoot << " cannot be made\n";
-            return std::unique_ptr<shell::ApplicationController>();
-        }
-        // The one syncing coordinator of the process, over the delegate's path controller;
-        // its alerts appear over the delegate's window.
-        shell::ApplicationController* controller = delegate.get();
-        auto presenter = std::make_shared<shell::SyncAlertPresenter>(
-            [controller]() -> platform::UIViewController* { return controller->applicationViewController().get(); });
-        sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
-        return delegate;
-    });
+    auto delegate = app::makeApplicationController();
+    if (!delegate) return fail("the Documents folder in " + container + " cannot be made", 1);
+    return (*host)->exec(std::move(delegate));
 }

@@ -1,6 +1,7 @@
 // The program as a user starts it: on the desktop host (Qt's offscreen platform
 // in tests), with a fresh container, the application delegate launches, copies
-// the sample documents and shows its first window in the theme's paper colour.
+// the sample documents and shows its first window in the theme's paper colour,
+// holding the root view over the panes of its navigation stacks.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,16 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/program_services.hpp"
+#include "browser/browser_view.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
-#include "shell/application_controller.hpp"
+#include "settings/lock/app_lock_services.hpp"
+#include "shell/application_view.hpp"
 #include "shell/application_view_controller.hpp"
+#include "sync/path_controller.hpp"
 
 namespace {
 
@@ -29,7 +34,7 @@ bool near(const QColor& shown, const platform::Rgba& expected) {
     return close(shown.red(), expected.red) && close(shown.green(), expected.green) && close(shown.blue(), expected.blue);
 }
 
-TEST(Program, AFreshStartShowsTheRootViewInThePaperColour) {
+TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
     platform::ensureGuiApplication();
     auto pattern = (std::filesystem::temp_directory_path() / "rellumo-program-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
@@ -46,9 +51,12 @@ TEST(Program, AFreshStartShowsTheRootViewInThePaperColour) {
         auto host = platform::QtHost::make(argc, argv, options);
         ASSERT_TRUE(host);
 
-        auto delegate = std::make_unique<shell::ApplicationController>();
+        auto delegate = app::makeApplicationController();
+        ASSERT_TRUE(delegate);
         shell::ApplicationController* controller = delegate.get();
-        ASSERT_TRUE(controller->pathController());
+        // The container's Documents folder, and the app lock.
+        EXPECT_EQ(controller->pathController()->localRoot(), container + "/Documents");
+        EXPECT_TRUE(dynamic_cast<settings::AppLockServices*>(controller->services().settings.get()));
         platform::Application::shared().launch(std::move(delegate));
 
         QWindow* desktop = nullptr;
@@ -63,6 +71,14 @@ TEST(Program, AFreshStartShowsTheRootViewInThePaperColour) {
             shown = desktop->screen()->grabWindow(desktop->winId()).toImage();
             return !shown.isNull() && near(shown.pixelColor(shown.width() / 2, shown.height() / 2), *paper);
         }));
+        // The desktop is a tablet in full screen: the folder pane and the document pane.
+        const auto& hub = controller->applicationViewController();
+        EXPECT_EQ(controller->window()->rootViewController(), hub);
+        auto* root = dynamic_cast<shell::ApplicationView*>(hub->view().get());
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(dynamic_cast<browser::BrowserView*>(root->primaryView().get()));
+        EXPECT_TRUE(dynamic_cast<browser::BrowserView*>(root->secondaryView().get()));
+        EXPECT_EQ(root->primaryView()->window(), controller->window().get());
         for (const char* sample : {"Hello.txt", "Tips & Tricks.txt"})
             EXPECT_TRUE(std::filesystem::exists(container + "/Documents/" + sample)) << sample;
         platform::Application::shared().terminate();

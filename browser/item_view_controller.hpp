@@ -14,7 +14,7 @@
 #include "browser/path_view_controller.hpp"
 #include "browser/search_view_controller.hpp"
 #include "platform/foundation/value.hpp"
-#include "shell/view_controller.hpp"
+#include "shell/item_controller.hpp"
 
 namespace platform {
 class ScrollView;
@@ -25,7 +25,7 @@ namespace browser {
 // The saved scroll offsets: an archived dictionary from item path to offset.
 inline constexpr std::string_view OpenDocumentContentOffsetDefaultsKey = "OpenDocumentContentOffsetDefaultsKey";
 
-class ItemViewController : public shell::ViewController, public PathViewControllerDelegate {
+class ItemViewController : public shell::ItemController, public PathViewControllerDelegate {
 public:
     enum class Kind { Item, Folder, File };
 
@@ -33,11 +33,11 @@ public:
     ItemViewController(Kind kind, std::shared_ptr<PathViewController> pathViewController, const std::string& path);
     ~ItemViewController() override;
 
-    bool isFolderViewController() const { return kind_ == Kind::Folder; }
-    bool isFileViewController() const { return kind_ == Kind::File; }
+    bool isFolderViewController() const override { return kind_ == Kind::Folder; }
+    bool isFileViewController() const override { return kind_ == Kind::File; }
 
     // The item's path is the one its title controller holds.
-    const std::string& path() const;
+    const std::string& path() const override;
     // Re-points the item (after a move or rename) without the title
     // controller's change messages; remembered as the open item in a
     // "LOCALDOC" window.
@@ -46,6 +46,7 @@ public:
     const std::shared_ptr<PathViewController>& pathViewController() const { return pathViewController_; }
     // Made by the subclass; none in a bare item controller.
     const std::shared_ptr<SearchViewController>& searchViewController() const { return searchViewController_; }
+    shell::SearchFieldController* searchFieldController() const override { return searchViewController_.get(); }
     const std::optional<platform::Date>& lastModificationDate() const { return lastModificationDate_; }
 
     // The content view (the inherited view) as the scroll view it is.
@@ -55,7 +56,7 @@ public:
     // itself from disk.
     void viewWillAppear(bool animated) override;
     // Records the file's modification date; subclasses read the item and call this first.
-    virtual void syncViewWithDisk(bool animated);
+    void syncViewWithDisk(bool animated) override;
     // The path controller remembers the item as the open document or folder.
     void saveOpenPathsState();
 

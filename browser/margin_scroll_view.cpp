@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 
 namespace browser {
 
@@ -23,11 +23,11 @@ MarginScrollView::MarginScrollView(platform::Rect frame) : ScrollView(frame) {
 }
 
 void MarginScrollView::handleSwipeRight(platform::GestureRecognizer& recognizer) {
-    if (auto* container = dynamic_cast<ContainerView*>(superview())) container->handleSwipeRight(recognizer);
+    if (auto* container = dynamic_cast<BrowserView*>(superview())) container->handleSwipeRight(recognizer);
 }
 
 void MarginScrollView::handleSwipeLeft(platform::GestureRecognizer& recognizer) {
-    if (auto* container = dynamic_cast<ContainerView*>(superview())) container->handleSwipeLeft(recognizer);
+    if (auto* container = dynamic_cast<BrowserView*>(superview())) container->handleSwipeLeft(recognizer);
 }
 
 void MarginScrollView::touchesBegan(const platform::TouchSet& touches, const platform::Event& event) {
@@ -67,7 +67,7 @@ void MarginScrollView::touchesCancelled(const platform::TouchSet& touches, const
 }
 
 void MarginScrollView::report(const Lift& lift) {
-    auto* container = dynamic_cast<ContainerView*>(superview());
+    auto* container = dynamic_cast<BrowserView*>(superview());
     if (!container) return;
     if (lift.fingers == 1)
         container->singleTapInMargin(*this, lift.y);

@@ -1,10 +1,12 @@
 #pragma once
 // The controller of an item's search field: the field the container shows in
-// its search bar. It tells its item controller when the search text changed.
+// its search bar. It tells its item controller when the search text changed;
+// the hub puts searches into it.
 
 #include <memory>
 
 #include "platform/ui/text_field.hpp"
+#include "shell/search_field_controller.hpp"
 #include "shell/view_controller.hpp"
 
 namespace browser {
@@ -21,11 +23,10 @@ public:
     virtual void searchViewShouldReturn(platform::TextField&) {}
 };
 
-class SearchViewController : public shell::ViewController {
+// Its search field, updateSearchText and notifiySearchFieldChangedAfterDelay
+// are the shell's contract (search_field_controller.hpp).
+class SearchViewController : public shell::ViewController, public shell::SearchFieldController {
 public:
-    // The search field; its text is the current search.
-    virtual std::shared_ptr<platform::TextField> searchView() = 0;
-
     // Not owned: the item controller that made this controller.
     SearchViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(SearchViewControllerDelegate* delegate) { delegate_ = delegate; }

@@ -61,6 +61,7 @@ public:
     const std::shared_ptr<ApplicationViewController>& applicationViewController() const { return hub_; }
     const std::shared_ptr<platform::UIViewController>& documentBrowserViewController() const { return documentBrowser_; }
     const std::shared_ptr<syncing::PathController>& pathController() const { return pathController_; }
+    const ApplicationServices& services() const { return services_; }
     bool reenteringForeground() const { return reenteringForeground_; }
     platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTaskIdentifier_; }
 

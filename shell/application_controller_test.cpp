@@ -22,6 +22,7 @@
 #include "platform/ui/view.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/snapshot_fade.hpp"
+#include "shell/testing/recording_button_factory.hpp"
 #include "support/shared_string_flags.hpp"
 
 namespace shell {
@@ -88,6 +89,7 @@ public:
 
 class FakeSettings : public SettingsServices {
 public:
+    std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() override { return nullptr; }
     bool settingsShowing() const override { return showing; }
     bool canUseTouchID() const override { return touchID; }
     void setKeychainService(const BiometricLockConfiguration& c) override { configured.push_back(c); }
@@ -123,7 +125,10 @@ bool hasPaperOf(const platform::Window& window, ApplicationViewController& hub) 
 
 class ApplicationControllerTest : public platform::UiTestContext {
 protected:
-    explicit ApplicationControllerTest(std::string_view preset = "iphone8-12") : UiTestContext(preset) {}
+    explicit ApplicationControllerTest(std::string_view preset = "iphone8-12") : UiTestContext(preset) {
+        // The hub's view is the root view.
+        setButtonFactory(std::make_shared<RecordingButtonFactory>());
+    }
 
     ApplicationServices services(bool withBrowser = true) {
         return {navigation, withBrowser ? browser : nullptr, settings, sync, {}};

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_controller.hpp"
+#include "shell/testing/recording_button_factory.hpp"
 
 namespace shell {
 namespace {
@@ -22,6 +23,7 @@ TEST(ApplicationLaunchSnapshotTest, FirstWindowShowsTheRootViewOnThePaperColour)
     auto host = platform::HeadlessHost::make(
         {.device = "ipad-12", .resourcesDir = platform::sourceResourcesDir(), .realText = false});
     ASSERT_TRUE(host) << platform::utf8(host.error().localizedDescription);
+    setButtonFactory(std::make_shared<RecordingButtonFactory>());
 
     auto delegate = std::make_unique<ApplicationController>();
     ApplicationController& app = *delegate;

@@ -9,6 +9,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/text_field.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/window.hpp"
@@ -228,6 +229,9 @@ void ApplicationViewController::clearDefaultsCaches(bool refresh) {
 
 void ApplicationViewController::makeArrayFromSearch(const std::u16string& query) {
     platform::CloudMirroredDefaults store(UserDefaults::standard(), platform::CloudKeyValueStore::defaultStore());
+    if (ItemController* item = currentItem(secondaryBrowser()))
+        if (SearchFieldController* search = item->searchFieldController())
+            if (std::shared_ptr<platform::TextField> field = search->searchView()) field->setText(query);
     addSavedSearch(store, query);
 }
 

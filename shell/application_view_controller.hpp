@@ -1,26 +1,39 @@
 #pragma once
-// The root view controller of a window, in its role as the settings hub and
-// theme: it registers the defaults of most settings, caches a handful of
-// them as flags whose setters broadcast a change, and serves every view its
-// fonts, line height and light and dark colours, cached until
-// clearDefaultsCaches. Components read these from the application
-// delegate's hub; the settings screens call that hub's setters, so other
-// hubs keep the flags they loaded when they were made.
+// The root view controller of a window. As the settings hub and theme it
+// registers the defaults of most settings, caches a handful of them as flags
+// whose setters broadcast a change, and serves every view its fonts, line
+// height and light and dark colours, cached until clearDefaultsCaches.
+// Components read these from the application delegate's hub; the settings
+// screens call that hub's setters, so other hubs keep the flags they loaded
+// when they were made.
+//
+// It also owns the window's two navigation stacks and builds the root view
+// over their panes, opens folders and documents by path, makes new files and
+// folders, starts searches, shows errors and the settings, hides the
+// keyboard, keeps the keyboard state its root view reports, answers the
+// platform's questions about orientation and undo and forwards rotation to
+// the shown items.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/error.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/view_controller.hpp"
+#include "shell/navigation_stack.hpp"
+#include "shell/root_view_owner.hpp"
 #include "shell/theme.hpp"
 
 namespace shell {
+
+class ApplicationView;
 
 // Posted by the setters, with the hub as object and no user info.
 inline constexpr std::string_view ShowFileExtensionsChangedNotification = "ShowFileExtensionsChangedNotification";
@@ -30,8 +43,12 @@ inline constexpr std::string_view AllCapsHeadingsChangedNotification = "AllCapsH
 inline constexpr std::string_view TextExpanderEnabledChangedNotification = "TextExpanderEnabledChangedNotification";
 inline constexpr std::string_view SortByChangedNotification = "SortByChangedNotification";
 inline constexpr std::string_view SortFoldersChangedNotification = "SortFoldersChangedNotification";
+// Posted before a rotation with the hub as object and the target orientation
+// (an integer) under ToOrientation.
+inline constexpr std::string_view ApplicationViewWillRotateNotification = "ApplicationViewWillRotateNotification";
+inline constexpr std::string_view ToOrientation = "ToOrientation";
 
-class ApplicationViewController : public platform::UIViewController, public Theme {
+class ApplicationViewController : public platform::UIViewController, public Theme, public RootViewOwner {
 public:
     // Runs the class set-up first when this is the first hub of the context.
     ApplicationViewController();
@@ -81,7 +98,8 @@ public:
     // view when that is in no window.
     void clearDefaultsCaches(bool refresh);
 
-    // Adds the query to the saved searches under its own name.
+    // Puts the query into the document pane's search field and adds it to
+    // the saved searches under its own name.
     void makeArrayFromSearch(const std::u16string& query);
 
     // The theme (theme.hpp), cached until clearDefaultsCaches.
@@ -107,6 +125,87 @@ public:
     const std::optional<platform::Image>& bullet() const { return bullet_; }
     void setBullet(std::optional<platform::Image> bullet) { bullet_ = std::move(bullet); }
 
+    // The extension of new documents made through the system document
+    // browser, read from its setting on first use; a different one is kept and stored.
+    static std::u16string defaultTextFileTypeA();
+    static void setDefaultTextFileTypeA(const std::u16string& extension);
+
+    // The root view over the stacks' panes: the primary pane, and on a tablet
+    // the document pane when the view is made in full screen (a view not yet
+    // in a window counts as in full screen).
+    void loadView() override;
+    void viewDidLoad() override;
+    // The hub's view; made on first use.
+    ApplicationView& applicationView();
+
+    // The main stack (folders, and documents on a phone or in a tablet window
+    // not in full screen) and the document pane of a tablet window in full
+    // screen; made on first use, null without a navigation factory.
+    NavigationStack* primaryBrowser();
+    NavigationStack* secondaryBrowser();
+
+    // Opens the folder or document at the path in this window's stacks;
+    // true when it was opened. A missing path opens its nearest existing
+    // folder inside the local root; a path outside it opens nothing. Not
+    // while a folder is being opened. With editingPath the item's title
+    // starts editing; with allowAutosync the item's folder is synced.
+    bool openItem(const std::string& path, bool animated);
+    bool openItem(const std::string& path, bool editingPath, bool allowAutosync, bool animated);
+    // Make an "Untitled" file or folder in the open folder and open it with
+    // its title editing; a failure is shown.
+    void newFile();
+    void newFolder();
+    // Runs the search in the current item of the main stack, or of the document pane.
+    void search(const std::u16string& text);
+    void searchPad(const std::u16string& text);
+    // An alert with the error's description and "OK"; none shows nothing.
+    void presentError(const std::optional<platform::Error>& error);
+    // Hides the keyboard and presents the settings sheet.
+    void showSettings();
+    // The name the item shows: its last component, without the extension for
+    // a file while extensions are hidden, marked when it is the read-only inbox.
+    std::u16string displayNameForPath(const std::string& path, bool isDirectory) const;
+    // The shown items re-read themselves from disk (a document saves), and
+    // the defaults are written through.
+    void saveState();
+    // The shown items' content views lay their rows out anew.
+    void reloadData();
+    // The hub takes the first responder, which ends editing in its window.
+    void hideKeyboard() override;
+    // Also has the keyboard let go of the input it serves, in whichever
+    // window that is (the hub ends editing in its own window only).
+    void hideKeyboardDarnIt();
+    bool canBecomeFirstResponder() const override { return true; }
+    // The open document's, looked for in the main stack and then the document pane.
+    platform::UndoManager* undoManager() const override;
+
+    // Rotation is never locked on a tablet window in full screen; elsewhere
+    // the stored setting decides. The orientation is the stored one, 0 when none.
+    bool lockOrientation() const;
+    std::int64_t lockedOrientation() const;
+    // Both ask the application delegate's hub.
+    platform::OrientationMask supportedInterfaceOrientations() const override;
+    bool shouldAutorotate(platform::Orientation orientation) const override;
+    // Announces the rotation and passes it on to the shown items.
+    void willRotate(platform::Orientation to, double duration) override;
+    void didRotate(platform::Orientation from) override;
+
+    // The device's biometrics can be evaluated now and are of that kind.
+    bool isFaceIDSupported() const;
+    bool isTouchIDSupported() const;
+
+    // The window's keyboard state, as the root view reports it.
+    double keyboardHeight() const override { return keyboardHeight_; }
+    void setKeyboardHeight(double height) override { keyboardHeight_ = height; }
+    bool isHardwareKeyboard() const override { return isHardwareKeyboard_; }
+    void setIsHardwareKeyboard(bool hardware) override { isHardwareKeyboard_ = hardware; }
+    bool isClosingKeyboard() const override { return isClosingKeyboard_; }
+    void setIsClosingKeyboard(bool closing) override { isClosingKeyboard_ = closing; }
+    bool animatingKeyboardOrDocumentFocusMode() const override { return animatingKeyboardOrDocumentFocusMode_; }
+    void setAnimatingKeyboardOrDocumentFocusMode(bool animating) override {
+        animatingKeyboardOrDocumentFocusMode_ = animating;
+    }
+
 private:
     enum class Derived { Project, High, Light, Italic };
     platform::Font derivedFont(Derived kind);
@@ -116,6 +215,25 @@ private:
                                const platform::Color& builtIn);
     void post(std::string_view name);
     void loadSecondaryBrightness();
+
+    // Navigation.
+    void makeBrowsers();
+    bool isInFullScreen() const;
+    bool isNewCloudWindow() const;
+    bool openFolder(const std::string& path, bool editingPath, bool allowAutosync, bool animated);
+    bool openFile(const std::string& path, bool editingPath, bool allowAutosync, bool animated, bool fullScreen);
+    // Replaces the document pane's item without animation.
+    bool replaceDocumentInPane(const std::string& path, bool editingPath);
+    void queueFolderSync(const std::string& folder, bool animated);
+    void newItem(bool folder);
+    void searchIn(NavigationStack* stack, const std::u16string& text);
+    ItemController* currentItem(NavigationStack* stack) const;
+
+    std::shared_ptr<NavigationStack> primaryBrowser_, secondaryBrowser_;
+    bool browsersMade_ = false;
+    bool disableOpenItems_ = false;
+    bool isHardwareKeyboard_ = false, isClosingKeyboard_ = false, animatingKeyboardOrDocumentFocusMode_ = false;
+    double keyboardHeight_ = 0;
 
     bool showFileExtensions_ = false, scrollsHeadings_ = false, iconBadgeNumberEnabled_ = false,
          allCapsHeadings_ = false, textExpanderEnabled_ = false, showStatusBar_ = false;

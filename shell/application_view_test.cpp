@@ -74,6 +74,11 @@ protected:
     PadRootViewTest() : RootViewTest("ipad-12") {}
 };
 
+class DesktopRootViewTest : public RootViewTest {
+protected:
+    DesktopRootViewTest() : RootViewTest("desktop") {}
+};
+
 TEST_F(PhoneRootViewTest, SoftwareKeyboardIsAnnouncedAfterTheOwnerKnowsIt) {
     install();
     KeyboardAnnouncements announcements(*root, *controller);
@@ -152,6 +157,17 @@ TEST_F(NotchRootViewTest, KeyboardFrameReachingBelowTheViewByTheHomeIndicatorSti
         EXPECT_EQ(controller->isHardwareKeyboard(), c.hardware);
         EXPECT_EQ(root->keyboardHeight(), c.keyboardHeight);
     }
+}
+
+TEST_F(DesktopRootViewTest, TheDesktopsOwnKeyboardIsAHardwareOneAndCoversNothing) {
+    install();
+    auto field = addField(*root);
+    field->accessoryView = std::make_shared<platform::View>(Rect(0, 0, 10, 40));
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    EXPECT_TRUE(controller->isHardwareKeyboard());
+    EXPECT_EQ(controller->keyboardHeight(), 0);
+    EXPECT_EQ(root->keyboardHeight(), 0);
 }
 
 TEST_F(PadRootViewTest, HideKeyboardButtonNeverShowsOnATablet) {

@@ -1,11 +1,12 @@
 #pragma once
-// What start-up and the life cycle need of the settings screens and the app
-// lock, which sit above the shell: whether the settings are showing, the
-// biometric lock, and the app's own passcode.
+// What start-up, the life cycle and the hub need of the settings screens and
+// the app lock, which sit above the shell: the settings sheet and whether it is
+// showing, the biometric lock, and the app's own passcode.
 
 #include <memory>
 #include <string>
 
+#include "platform/ui/view_controller.hpp"
 #include "shell/passcode_screen.hpp"
 
 namespace shell {
@@ -20,6 +21,9 @@ struct BiometricLockConfiguration {
 class SettingsServices {
 public:
     virtual ~SettingsServices() = default;
+    // A new settings sheet (the root settings screen in its navigation
+    // controller), ready to be presented; null when there is none.
+    virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() = 0;
     // The settings screens are shown.
     virtual bool settingsShowing() const = 0;
     // The owner's biometrics can be evaluated now; the delegates choose the

@@ -42,4 +42,12 @@ void SyncAlertPresenter::presentCancelAlert(const std::u16string& title, const s
     hub->present(alert, true);
 }
 
+bool SyncAlertPresenter::presentSyncError(const std::u16string& title, const std::u16string& message) {
+    platform::UIViewController* hub = hub_();
+    if (!hub) return false;
+    auto alert = platform::AlertController::make(title, message, platform::AlertStyle::Alert);
+    alert->addAction(u"OK", platform::ActionStyle::Cancel);
+    return hub->present(alert, true);
+}
+
 }  // namespace shell

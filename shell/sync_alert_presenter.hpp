@@ -1,7 +1,7 @@
 #pragma once
 // The sync's alerts, shown over a window's hub: the full-sync progress alert
-// over whatever the hub already presents, the refusals of a full sync on the
-// hub itself.
+// over whatever the hub already presents, the refusals of a full sync and the
+// errors of the sync records on the hub itself.
 
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@ public:
     void presentCancelAlert(const std::u16string& title, const std::u16string& message) override;
     // The desktop has no network activity indicator.
     void setNetworkActivityIndicatorVisible(bool) override {}
+    bool presentSyncError(const std::u16string& title, const std::u16string& message) override;
 
 private:
     std::function<platform::UIViewController*()> hub_;

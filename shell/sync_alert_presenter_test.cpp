@@ -57,12 +57,25 @@ TEST_F(SyncAlertPresenterTest, ARefusalShowsOnTheHubWithOneCancel) {
     EXPECT_EQ(AlertDriver::actionTitles(), (std::vector<std::u16string>{u"Cancel"}));
 }
 
+TEST_F(SyncAlertPresenterTest, ASyncErrorShowsOnTheHubWithOneOK) {
+    EXPECT_TRUE(presenter.presentSyncError(u"Syncing is off", u"The sync records could not be opened."));
+    advanceBy(0.3);
+    ASSERT_NE(AlertDriver::alert(), nullptr);
+    EXPECT_EQ(AlertDriver::alert()->presentingViewController(), hub.get());
+    EXPECT_EQ(*AlertDriver::alert()->message(), u"The sync records could not be opened.");
+    EXPECT_EQ(AlertDriver::actionTitles(), (std::vector<std::u16string>{u"OK"}));
+    EXPECT_TRUE(AlertDriver::tap(u"OK"));
+    advanceBy(0.3);
+    EXPECT_EQ(AlertDriver::alert(), nullptr);
+}
+
 TEST_F(SyncAlertPresenterTest, NothingShowsWithoutAHub) {
     SyncAlertPresenter withoutWindow{[] { return static_cast<platform::UIViewController*>(nullptr); }};
     withoutWindow.presentFullSyncAlert(u"Syncing", u"", [] {});
     withoutWindow.setFullSyncAlertMessage(u"x");
     withoutWindow.dismissFullSyncAlert();
     withoutWindow.presentCancelAlert(u"Not linked", u"");
+    EXPECT_FALSE(withoutWindow.presentSyncError(u"Syncing is off", u""));   // told again at the next chance
     advanceBy(0.3);
     EXPECT_EQ(AlertDriver::alert(), nullptr);
 }

@@ -18,6 +18,10 @@ inline constexpr std::string_view WentFromSplitViewValue = "WentFromSplitView";
 
 struct SharedStringFlags {
     std::string CurrentDocumentURL = "CurrentDocumentURL";   // the window mode before scenes
+    // The folder list's sync spinners show while it holds its own name; a folder creation
+    // that met an existing folder sets DoNotSyncSpinnerViewValue until the next activation.
+    // Only the spinners read it: it is no gate of the sync, so a save queues its folder's
+    // sync whenever automatic sync is on.
     std::string BringSyncSpinnerView = "BringSyncSpinnerView";
     std::string BeginFullSyncNoAlert = "BeginFullSyncNoAlert";
     std::string DoNotReadAppleReminders = "DoNotReadAppleReminders";

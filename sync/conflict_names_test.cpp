@@ -1,5 +1,6 @@
 #include "sync/conflict_names.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,15 +75,35 @@ TEST_F(ConflictPathTest, FolderThatCannotBeMadeGivesNoName) {
     EXPECT_FALSE(conflictPathForPath(path::append(documents(), "loop/a.txt"), false));
 }
 
+// While it lives, opening any file or folder fails with EMFILE: the open-file limit is
+// lowered to the descriptors in use. Unlike file permissions, the limit binds root too.
+class NoFreeFileDescriptors {
+public:
+    NoFreeFileDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit tight = saved_;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoFreeFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
 TEST_F(ConflictPathTest, UnlistableFolderGivesNoName) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from listing";
-    const std::string folder = path::append(documents(), "locked");
+    const std::string folder = path::append(documents(), "full");
     ASSERT_TRUE(platform::FileManager::shared().createDirectory(folder, false));
-    ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);   // enterable, not listable: any name there might be taken
-    auto result = conflictPathForPath(path::append(folder, "a.txt"), false);
-    ::chmod(folder.c_str(), 0700);
+    std::ofstream(path::append(folder, "a.txt")) << "x";
+    platform::Result<std::string> result = std::string();
+    {
+        NoFreeFileDescriptors limit;
+        result = conflictPathForPath(path::append(folder, "a.txt"), false);   // any name there might be taken
+    }
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, EACCES);
+    EXPECT_EQ(result.error().code, EMFILE);
 }
 
 TEST_F(ConflictPathTest, TodayOnThisDevice) {

@@ -26,6 +26,7 @@ public:
 };
 
 class FileListingOperation : public std::enable_shared_from_this<FileListingOperation> {
+protected:
     struct Passkey {};
 
 public:
@@ -37,6 +38,7 @@ public:
                                                         FileListingOperationDelegate* delegate);
     FileListingOperation(Passkey, std::string path, bool isRecursive, std::optional<std::u16string> filter,
                          FileListingOperationDelegate* delegate, std::set<std::u16string> textFileTypes);
+    virtual ~FileListingOperation() = default;
     FileListingOperation(const FileListingOperation&) = delete;
     FileListingOperation& operator=(const FileListingOperation&) = delete;
 
@@ -58,10 +60,14 @@ public:
     // once the listing has finished.
     const std::optional<std::vector<PathModel>>& results() const { return results_; }
 
+protected:
+    // On the listing thread: appends the entries of the folder (null: the listing's own) that
+    // match; false when the folder could not be opened. What it throws ends the listing with
+    // what was found so far.
+    virtual bool listResultsAtPath(const PathModel* folder);
+
 private:
     void main();
-    // False when the folder could not be opened.
-    bool listResultsAtPath(const PathModel* folder);
     bool matchesFilter(const PathModel& entry) const;
 
     const std::string path_;

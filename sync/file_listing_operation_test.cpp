@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 #include <unordered_set>
@@ -165,6 +166,31 @@ TEST_F(FileListingOperationTest, UnreadableSubfolderContributesNothing) {
     RecordingDelegate top = list(root, false, std::nullopt);
     ::chmod(root.c_str(), 0700);
     EXPECT_EQ(top.results, std::nullopt);
+}
+
+// A listing whose work throws once it has found one entry.
+class ThrowingListing final : public FileListingOperation {
+public:
+    ThrowingListing(std::string path, FileListingOperationDelegate* delegate)
+        : FileListingOperation(Passkey{}, std::move(path), false, std::nullopt, delegate, {u"txt"}) {}
+
+protected:
+    bool listResultsAtPath(const PathModel* folder) override {
+        FileListingOperation::listResultsAtPath(folder);
+        throw std::runtime_error("the listing broke");
+    }
+};
+
+TEST_F(FileListingOperationTest, AListingThatThrowsStillCompletesWithWhatItFound) {
+    write(root + "/a.txt", "x");
+    RecordingDelegate delegate;
+    auto listing = std::make_shared<ThrowingListing>(root, &delegate);
+    listing->start();
+    platformContext().dispatcher().runAllJobs();
+    runUntilIdle();
+    EXPECT_EQ(delegate.completed, 1);
+    EXPECT_TRUE(delegate.finishedWhenCompleted);
+    EXPECT_EQ(relative(delegate.results), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(FileListingOperationTest, CancelledListingNeverCompletes) {

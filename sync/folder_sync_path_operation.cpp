@@ -198,6 +198,7 @@ void FolderSyncPathOperation::apply(const ReconciliationPlan& plan) {
             if (store) store->deleteShadowMetadata(record);
             continue;
         }
+        if (edit.clearRemovedInApp) record->setRemovedInApp(false);
         if (edit.clientMTime) record->setClientMTime(edit.clientMTime);
         if (edit.lastSyncName) record->setLastSyncName(edit.lastSyncName);
     }

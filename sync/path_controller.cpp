@@ -212,15 +212,44 @@ std::shared_ptr<PathController> PathController::create(std::optional<std::string
     return controller;
 }
 
+namespace {
+
+platform::Error rebuiltStoreError(const platform::Error& damage) {
+    platform::Error error;
+    error.domain = ShadowStoreErrorDomain;
+    error.code = ShadowStoreDamagedErrorCode;
+    error.localizedDescription = damage.localizedDescription + u" " +
+                                 platform::localized(u"They are rebuilt from Dropbox: every document on this device is "
+                                                     u"kept, and where one differs from Dropbox both versions are kept.");
+    return error;
+}
+
+}  // namespace
+
 void PathController::openShadowStore() {
     shadowStoreError_.reset();
-    if (auto store = ShadowStore::open(persistentStorePath_)) {
-        shadowStore_ = std::move(*store);
-    } else {
-        shadowStoreError_ = store.error();
-        RELLUMO_LOG(shell::LogLevelError, u"Failed to open the shadow store " + u16(persistentStorePath_) + u" " +
-                                              store.error().localizedDescription);
+    auto store = ShadowStore::open(persistentStorePath_);
+    if (!store && store.error().code == ShadowStoreDamagedErrorCode) {
+        // Never read in part: with a fresh store every item counts as new on both sides, so
+        // the next sync keeps every local file and brings what the server has.
+        RELLUMO_LOG(shell::LogLevelError, u"Setting the damaged shadow store aside: " + store.error().localizedDescription);
+        const platform::Error damage = store.error();
+        if (auto aside = ShadowStore::setFilesAside(persistentStorePath_); !aside) {
+            shadowStoreError_ = damage;
+            RELLUMO_LOG(shell::LogLevelError, u"Failed to set the damaged shadow store aside " +
+                                                  aside.error().localizedDescription);
+            return;
+        }
+        store = ShadowStore::open(persistentStorePath_);
+        if (store) shadowStoreError_ = rebuiltStoreError(damage);
     }
+    if (store) {
+        shadowStore_ = std::move(*store);
+        return;
+    }
+    shadowStoreError_ = store.error();
+    RELLUMO_LOG(shell::LogLevelError, u"Failed to open the shadow store " + u16(persistentStorePath_) + u" " +
+                                          store.error().localizedDescription);
 }
 
 void PathController::resetShadowStore() {
@@ -348,8 +377,16 @@ platform::Result<std::string> PathController::createItemAtPath(std::optional<std
     return *path;
 }
 
+void PathController::noteRemovedInApp(std::string_view path) {
+    auto record = shadowMetadataForLocalPath(path, false);
+    if (!record) return;
+    record->setRemovedInApp(true);
+    saveState();
+}
+
 platform::Result<void> PathController::removeItemAtPath(std::string_view path) {
     if (auto removed = platform::FileManager::shared().remove(path); !removed) return removed;
+    noteRemovedInApp(path);
     if (syncAutomatically()) enqueueFolderSyncPathOperationRequest(platform::path::deletingLastComponent(path));
     enqueuePathChangedNotification(path, RemovedPathsKey);
     return {};
@@ -358,9 +395,11 @@ platform::Result<void> PathController::removeItemAtPath(std::string_view path) {
 platform::Result<void> PathController::moveItemAtPath(std::string_view from, std::string_view to) {
     if (standardizedLocal(from) == localRoot_ || standardizedLocal(to) == localRoot_)
         return documentsFolderCannotBeRenamedError();
-    if (auto record = shadowMetadataForLocalPath(from, false); record && record->lastSyncIsDirectory() && record->lastSyncHash())
+    // A folder the sync made or recorded: renaming it here would delete and upload it whole.
+    if (auto record = shadowMetadataForLocalPath(from, false); record && record->lastSyncIsDirectory() && record->lastSyncID())
         return syncedFoldersCannotBeRenamedError();
     if (auto moved = my_moveItemAtPath(from, to); !moved) return moved;
+    if (localPathToNormalized(from) != localPathToNormalized(to)) noteRemovedInApp(from);
     enqueueMovedPathNotification(from, to);
     if (syncAutomatically()) {
         const std::string fromParent = platform::path::deletingLastComponent(from);

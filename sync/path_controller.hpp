@@ -102,9 +102,11 @@ public:
     // No path: an "Untitled" file (or "Untitled Folder") with a free name in the open
     // folder, else the local root. An existing item is never replaced.
     platform::Result<std::string> createItemAtPath(std::optional<std::string> path, bool folder);
+    // Removing or moving an item away here is the user's intent: its record is marked so
+    // that the sync deletes it on the server even when its folder is left empty.
     platform::Result<void> removeItemAtPath(std::string_view path);
-    // Refuses moving the local root or onto it (and records marked as synced folders
-    // with a content hash); renames that change only case work.
+    // Refuses moving the local root or onto it, and moving a folder the sync made or
+    // recorded; renames that change only case work.
     platform::Result<void> moveItemAtPath(std::string_view from, std::string_view to);
     // Removes what the server still has unchanged: placeholders, files whose
     // modification time equals their last-synced date, and synced folders that become
@@ -123,7 +125,8 @@ public:
 
     // Shadow records, states and activities.
     ShadowStore* shadowStore() override { return shadowStore_.get(); }
-    // Why the store could not be opened; while it is missing no folder sync is queued.
+    // What the user must hear of the store: why it could not be opened (then it is missing
+    // and no folder sync is queued), or that it was damaged and started afresh.
     const std::optional<platform::Error>& shadowStoreError() const { return shadowStoreError_; }
     std::shared_ptr<ShadowMetadata> shadowMetadataForLocalPath(std::string_view localPath, bool createNewLocalIfNeeded);
     void deleteShadowMetadataForLocalPath(std::string_view localPath);
@@ -150,6 +153,7 @@ public:
 
 private:
     void openShadowStore();
+    void noteRemovedInApp(std::string_view path);
     std::string standardizedLocal(std::string_view localPath) const;
     std::optional<std::string> rememberedPath(std::string_view key) const;
     void rememberPath(std::string_view key, const std::optional<std::string>& localPath);

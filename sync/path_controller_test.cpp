@@ -318,12 +318,9 @@ TEST_F(PathControllerTest, MoveRenamesAndFollowsTheOpenItems) {
 
 TEST_F(PathControllerTest, MoveRefusals) {
     auto controller = make();
+    // (The refusal of synced folders is tested through a sync, in two_device_sync_test.cpp.)
     ASSERT_TRUE(platform::FileManager::shared().createDirectory(doc("Synced"), true));
-    auto record = controller->shadowMetadataForLocalPath(doc("Synced"), true);
-    record->setLastSyncIsDirectory(true);
-    record->setLastSyncHash("abc");
     const auto documentsError = PathController::documentsFolderCannotBeRenamedError();
-    const auto syncedError = PathController::syncedFoldersCannotBeRenamedError();
     struct Case {
         std::string from, to;
         std::u16string description;
@@ -331,7 +328,6 @@ TEST_F(PathControllerTest, MoveRefusals) {
         {documents(), doc("Renamed"), documentsError.localizedDescription},
         {doc("Synced"), documents(), documentsError.localizedDescription},
         {doc("Synced"), documents() + "/.", documentsError.localizedDescription},
-        {doc("Synced"), doc("Renamed"), syncedError.localizedDescription},
     };
     for (const auto& c : cases) {
         auto refused = controller->moveItemAtPath(c.from, c.to);

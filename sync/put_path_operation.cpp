@@ -40,6 +40,7 @@ void PutPathOperation::createFolder() {
             self->setFilesMetaData(r.value());
             return self->finish();
         }
+        // The folder is there: the spinners stop, and syncing goes on as before.
         if (r.error().isRouteError("path/conflict"))
             shell::sharedStringFlags().BringSyncSpinnerView = std::string(shell::DoNotSyncSpinnerViewValue);
         self->retryWithDBError(r.error());

@@ -23,6 +23,7 @@ RecordFacts RecordFacts::of(const ShadowMetadata& record) {
     facts.lastSyncDate = record.lastSyncDate();
     facts.lastSyncID = record.lastSyncID();
     facts.lastSyncRev = record.lastSyncRev();
+    facts.removedInApp = record.removedInApp();
     return facts;
 }
 
@@ -164,7 +165,7 @@ private:
         // The service matches paths without regard to case.
         step(Kind::DeleteServer, name, s, keyPath(name));
         if (s.server->isFile() && s.record->lastSyncRev) plan_.steps.back().rev = s.record->lastSyncRev;
-        if (!s.local) deletionsOfAbsentItems_.push_back(plan_.steps.size() - 1);
+        if (!s.local && !s.record->removedInApp) deletionsOfAbsentItems_.push_back(plan_.steps.size() - 1);
     }
     void clash(const std::u16string& name) { plan_.kindClashNames.push_back(name); }
 
@@ -192,12 +193,8 @@ private:
         }
         if (!s.record) return decideWithoutRecord(name, s, local, server);
         const RecordFacts& r = *s.record;
-        // An empty listing never counts as deletions on the server: a name gone locally
-        // only loses its record, one still here stays as it is.
-        if (server == Side::Absent && emptyListing_) {
-            if (local == Side::Absent) deleteRecord(name);
-            return;
-        }
+        if (r.removedInApp && local != Side::Absent) edit(name).clearRemovedInApp = true;
+        if (server == Side::Absent && emptyListing_) return decideAgainstEmptyListing(name, s, local);
 
         if (r.isPermanentPlaceholder()) {
             if (local == Side::Folder || server == Side::Folder) return clash(name);
@@ -209,6 +206,25 @@ private:
         if (!r.completedSync()) return decidePending(name, s, local, server);
         if (r.lastSyncIsDirectory) return decideSyncedFolder(name, s, local, server);
         decideSyncedFile(name, s, local, server);
+    }
+
+    // An empty listing never counts as deletions on the server: an unchanged synced file
+    // stays as it is. Everything else is decided as the table says: what this device made
+    // or changed goes up, and a synced folder the server lacks gives up its unchanged items.
+    void decideAgainstEmptyListing(const std::u16string& name, const Sides& s, Side local) {
+        const RecordFacts& r = *s.record;
+        if (local == Side::Absent) return deleteRecord(name);
+        if (r.isPermanentPlaceholder()) return;
+        if (!r.completedSync()) {
+            if (local == Side::File && isPendingPlaceholder(r, *s.local)) return;
+            return upload(name, s);
+        }
+        if (r.lastSyncIsDirectory) return decideSyncedFolder(name, s, local, Side::Absent);
+        if (local == Side::File) {
+            if (localChanged(r, *s.local)) upload(name, s);
+            return;
+        }
+        decideSyncedFile(name, s, local, Side::Absent);
     }
 
     void decideWithoutRecord(const std::u16string& name, const Sides& s, Side local, Side server) {

@@ -28,6 +28,7 @@ struct RecordFacts {
     bool lastSyncIsDirectory = false;
     std::optional<std::int64_t> lastSyncDate;
     std::optional<std::string> lastSyncID, lastSyncRev;
+    bool removedInApp = false;
 
     static RecordFacts of(const ShadowMetadata& record);
     // The record stands for a version both sides once had: a file downloaded or
@@ -81,6 +82,8 @@ struct ReconciliationStep {
 struct RecordEdit {
     std::u16string name;
     bool deleteRecord = false;
+    // The item is here again, so a removal through the app no longer explains its absence.
+    bool clearRemovedInApp = false;
     std::optional<std::int64_t> clientMTime;
     std::optional<std::u16string> lastSyncName;
 
@@ -97,8 +100,8 @@ struct ReconciliationPlan {
     std::vector<std::u16string> collidingNames;
     // A file on one side and a folder on the other, with no record saying which is newer.
     std::vector<std::u16string> kindClashNames;
-    // The local folder holds nothing while several synced items would be deleted
-    // on the server: they are downloaded again instead.
+    // The local folder holds nothing while several synced items that were not removed
+    // through the app would be deleted on the server: they are downloaded again instead.
     bool massDeletionRefused = false;
     // A step of this pass leaves work for a second pass (a kind change).
     bool needsCleanupSync = false;

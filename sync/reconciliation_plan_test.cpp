@@ -258,9 +258,40 @@ TEST(ReconciliationPlanTest, SyncedFoldersFollowTheTable) {
 
 TEST(ReconciliationPlanTest, AnEmptyListingNeverCountsAsServerDeletions) {
     check({
-        {"local files stay, names gone locally lose their record",
+        {"unchanged local files stay, names gone locally lose their record",
          {syncedFile(u"a.txt"), syncedFile(u"b.txt")}, {file("a.txt")}, {}, {"forget b.txt"}},
+        {"a synced file changed here goes up as new", {syncedFile(u"a.txt"), syncedFile(u"b.txt")},
+         {file("a.txt", kSynced + kSecond), file("b.txt")}, {}, {"Upload /L/a.txt"}},
+        {"a first upload that failed is tried again", {pending(u"new.txt")}, {file("new.txt", 77)}, {},
+         {"Upload /L/new.txt"}},
+        {"a synced subfolder the server lacks gives up its unchanged items, the rest goes up",
+         {syncedFolder(u"sub")}, {folder("Sub")}, {}, {"DeleteLocal /L/Sub"}},
+        {"an empty placeholder stays", {pending(u"a.txt", PlaceholderMark::Temporary)}, {file("a.txt", 5, 0)}, {}, {}},
+        {"a synced file that became a folder here goes up", {syncedFile(u"a.txt")}, {folder("a.txt")}, {},
+         {"forget a.txt", "Upload /L/a.txt"}},
     });
+}
+
+TEST(ReconciliationPlanTest, WhatTheUserRemovedInTheAppIsDeletedEvenWhenTheFolderIsLeftEmpty) {
+    auto removed = [](RecordFacts r) {
+        r.removedInApp = true;
+        return r;
+    };
+    check({
+        {"every item removed in the app: deleted on the server",
+         {removed(syncedFile(u"a.txt")), removed(syncedFile(u"b.txt")), removed(syncedFolder(u"sub"))}, {},
+         {serverFile(u"a.txt"), serverFile(u"b.txt"), serverFolder(u"Sub")},
+         {"DeleteServer /L/a.txt rev r1 (file)", "DeleteServer /L/b.txt rev r1 (file)", "DeleteServer /L/sub (folder)"}},
+        {"one removed in the app, two gone otherwise: only those two come back",
+         {removed(syncedFile(u"a.txt")), syncedFile(u"b.txt"), syncedFile(u"c.txt")}, {},
+         {serverFile(u"a.txt"), serverFile(u"b.txt"), serverFile(u"c.txt")},
+         {"DeleteServer /L/a.txt rev r1 (file)", "Download /L/b.txt (file)", "Download /L/c.txt (file)",
+          "mass deletion refused"}},
+    });
+    FolderSides again{"/L", {removed(syncedFile(u"a.txt"))}, {file("a.txt")}, {serverFile(u"a.txt")}, kTypes};
+    auto plan = ReconciliationPlan::forFolder(again);
+    ASSERT_EQ(plan.recordEdits.size(), 1u);
+    EXPECT_TRUE(plan.recordEdits[0].clearRemovedInApp) << "an item made again here is no longer removed";
 }
 
 TEST(ReconciliationPlanTest, UnsyncedTypesAndUnsafeServerNamesAreLeftAlone) {

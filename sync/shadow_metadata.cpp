@@ -78,6 +78,12 @@ void ShadowMetadata::setPlaceholderMark(PlaceholderMark mark) {
     changed();
 }
 
+void ShadowMetadata::setRemovedInApp(bool removed) {
+    if (removed == removedInApp_) return;
+    removedInApp_ = removed;
+    changed();
+}
+
 const std::optional<std::u16string>& ShadowMetadata::lastSyncText() {
     if (!textLoaded_ && store_) {
         lastSyncText_ = store_->loadText(*this);

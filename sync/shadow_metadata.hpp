@@ -76,6 +76,10 @@ public:
     void setLastSyncRev(std::optional<std::string> rev);
     PlaceholderMark placeholderMark() const { return placeholderMark_; }
     void setPlaceholderMark(PlaceholderMark mark);
+    // The user removed or moved the item through the app since its last sync: its absence is
+    // meant, not a folder that went missing.
+    bool removedInApp() const { return removedInApp_; }
+    void setRemovedInApp(bool removed);
 
     // The text of the last synced version (the merge base), read from the store on first use.
     const std::optional<std::u16string>& lastSyncText();
@@ -104,6 +108,7 @@ private:
     std::optional<std::string> lastSyncID_, lastSyncHash_, lastSyncRev_;
     bool lastSyncIsDirectory_ = false;
     PlaceholderMark placeholderMark_ = PlaceholderMark::None;
+    bool removedInApp_ = false;
     std::optional<std::u16string> lastSyncText_;
 
     PathState pathState_ = PathStateNew;

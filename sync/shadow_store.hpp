@@ -16,20 +16,31 @@
 namespace syncing {
 
 inline constexpr const char* ShadowStoreErrorDomain = "ShadowStoreErrorDomain";
+// The store cannot be used as it is (not a database, unreadable): it is left alone.
+inline constexpr int ShadowStoreCannotOpenErrorCode = 1;
+// The store was written by a newer version of the app.
+inline constexpr int ShadowStoreNewerSchemaErrorCode = 2;
+// SQLite's integrity check fails, or the records do not form one tree from the root
+// (a parent cycle, an orphan, fewer records read than the index lists).
+inline constexpr int ShadowStoreDamagedErrorCode = 4;
 
 class ShadowStore {
     struct Passkey {};
 
 public:
     // The schema version this build writes (PRAGMA user_version).
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens or creates the store and brings its schema up to date. A store
     // that cannot be opened is an error for the user: without records every
-    // file would look new on both sides.
+    // file would look new on both sides. A damaged one is never read in part:
+    // it fails with ShadowStoreDamagedErrorCode.
     static platform::Result<std::unique_ptr<ShadowStore>> open(const std::string& path);
     // Removes the store file and its journals (the unlink starts afresh).
     static void removeFiles(const std::string& path);
+    // Moves the store file and its journals to the same names with ".damaged" before the
+    // suffix, replacing an older damaged copy.
+    static platform::Result<void> setFilesAside(const std::string& path);
 
     ShadowStore(Passkey, std::string path, SQLiteDatabase db);
     ~ShadowStore();

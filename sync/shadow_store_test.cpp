@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
@@ -42,6 +44,33 @@ protected:
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return count;
+    }
+
+    std::int64_t rawInteger(const std::string& sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        std::int64_t value = -1;
+        if (statement && sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
+    }
+
+    // Overwrites bytes of the file at an offset within a page of the table or index `name`.
+    void damagePageOf(const std::string& name, std::size_t offsetInPage, std::vector<std::uint8_t> bytes) {
+        const std::int64_t page = rawInteger("SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
+        const std::int64_t pageSize = rawInteger("PRAGMA page_size");
+        ASSERT_GT(page, 0);
+        auto& files = platform::FileManager::shared();
+        auto content = files.read(storePath());
+        ASSERT_TRUE(content.ok());
+        // Page 1 starts with the 100-byte file header.
+        const std::size_t at = static_cast<std::size_t>((page - 1) * pageSize) + (page == 1 ? 100 : 0) + offsetInPage;
+        ASSERT_LE(at + bytes.size(), content->size());
+        std::copy(bytes.begin(), bytes.end(), content->begin() + static_cast<std::ptrdiff_t>(at));
+        ASSERT_TRUE(files.createFile(storePath(), *content, true));
     }
 
     static std::u16string key(std::u16string_view localSpelling) { return shell::normalizedDropboxPath(localSpelling); }
@@ -283,6 +312,87 @@ TEST_F(ShadowStoreTest, AStoreThatCannotBeOpenedIsAnErrorAndIsLeftAlone) {
         ASSERT_TRUE(after.ok());
         EXPECT_EQ(*before, *after);
     }
+}
+
+TEST_F(ShadowStoreTest, ADamagedStoreIsRefusedWholeNeverReadInPart) {
+    const auto id = [](const char* name) { return std::string("(SELECT id FROM shadow_metadata WHERE normalized_name = '") + name + "')"; };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a parent cycle", [&] { rawSQL("UPDATE shadow_metadata SET parent_id = " + id("c") + " WHERE normalized_name = 'a';"); }},
+        {"a record that is its own parent",
+         [&] { rawSQL("UPDATE shadow_metadata SET parent_id = id WHERE normalized_name = 'b.txt';"); }},
+        {"an orphan whose parent row is missing",
+         [&] { rawSQL("UPDATE shadow_metadata SET parent_id = 9999 WHERE normalized_name = 'c';"); }},
+        {"a link to a row id the next record would get",
+         [&] { rawSQL("UPDATE shadow_metadata SET parent_id = (SELECT MAX(id) + 1 FROM shadow_metadata) WHERE normalized_name = 'a';"); }},
+        {"the root's name changed", [&] { rawSQL("UPDATE shadow_metadata SET normalized_name = '0' WHERE parent_id IS NULL;"); }},
+        {"a name that is no path component", [&] { rawSQL("UPDATE shadow_metadata SET normalized_name = 'x/y' WHERE normalized_name = 'e.txt';"); }},
+        // A leaf page of the table that claims to hold no rows: the scan reads nothing while
+        // the indexes still list every record.
+        {"table rows hidden from the scan", [&] { damagePageOf("shadow_metadata", 3, {0, 0}); }},
+        // The first entry sits at the end of the page; its last byte is the row id it points to.
+        {"an index entry changed",
+         [&] { damagePageOf("shadow_metadata_parent", rawInteger("PRAGMA page_size") - 1, {0x5a}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShadowStore::removeFiles(storePath());
+        {
+            auto store = openStore();
+            ASSERT_TRUE(store);
+            for (auto path : {u"/a/b.txt", u"/a/c/d.txt", u"/e.txt"}) store->shadowMetadataForNormalizedPath(path, true);
+            ASSERT_TRUE(store->save());
+        }
+        c.damage();
+        auto before = platform::FileManager::shared().read(storePath());
+        auto store = ShadowStore::open(storePath());
+        ASSERT_FALSE(store.ok());
+        EXPECT_EQ(store.error().domain, ShadowStoreErrorDomain);
+        EXPECT_EQ(store.error().code, ShadowStoreDamagedErrorCode) << platform::utf8(store.error().localizedDescription);
+        EXPECT_EQ(*before, *platform::FileManager::shared().read(storePath()));
+    }
+}
+
+TEST_F(ShadowStoreTest, RowIdsAreNeverUsedTwice) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->shadowMetadataForNormalizedPath(u"/a.txt", true);
+    store->shadowMetadataForNormalizedPath(u"/b.txt", true);
+    ASSERT_TRUE(store->save());
+    const std::int64_t newest = rawInteger("SELECT MAX(id) FROM shadow_metadata");
+    store->deleteShadowMetadataForNormalizedPath(u"/b.txt");
+    ASSERT_TRUE(store->save());
+    store->shadowMetadataForNormalizedPath(u"/c.txt", true);
+    ASSERT_TRUE(store->save());
+    EXPECT_GT(rawInteger("SELECT id FROM shadow_metadata WHERE normalized_name = 'c.txt'"), newest);
+}
+
+TEST_F(ShadowStoreTest, SettingADamagedStoreAsideKeepsOneCopy) {
+    auto& files = platform::FileManager::shared();
+    for (const char* round : {"first", "second"}) {
+        {
+            auto store = openStore();
+            ASSERT_TRUE(store);
+            store->shadowMetadataForNormalizedPath(platform::u16(std::string("/") + round + ".txt"), true);
+            ASSERT_TRUE(store->save());
+        }
+        ASSERT_TRUE(ShadowStore::setFilesAside(storePath()));
+        EXPECT_FALSE(files.stat(storePath()).exists);
+    }
+    EXPECT_EQ(rawInteger("SELECT 1"), 1);   // a fresh file where the store was
+    ShadowStore::removeFiles(storePath());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((storePath() + ".damaged").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT normalized_name FROM shadow_metadata WHERE parent_id IS NOT NULL", -1, &statement, nullptr);
+    ASSERT_TRUE(statement);
+    std::vector<std::string> names;
+    while (sqlite3_step(statement) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(names, std::vector<std::string>{"second.txt"});
 }
 
 TEST_F(ShadowStoreTest, RemovingTheFilesStartsAfresh) {

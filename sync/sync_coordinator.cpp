@@ -99,8 +99,18 @@ void SyncCoordinator::enqueueSyncOperationsForVisiblePaths() {
     }
 }
 
+void SyncCoordinator::reportShadowStoreError() {
+    const auto& error = pathController_->shadowStoreError();
+    if (!error || reportedStoreError_ == error->localizedDescription) return;
+    const std::u16string title = pathController_->shadowStore() ? platform::localized(u"Sync records rebuilt")
+                                                                : platform::localized(u"Syncing is off");
+    if (presenter_->presentSyncError(title, error->localizedDescription)) reportedStoreError_ = error->localizedDescription;
+}
+
 void SyncCoordinator::enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) {
-    if (!isLinked() || !isServerReachable() || !pathController_->shadowStore()) return;
+    if (!isLinked()) return;
+    reportShadowStoreError();
+    if (!isServerReachable() || !pathController_->shadowStore()) return;
     const std::string path = utf8(platform::nfc(u16(localFolderPath)));
     const std::u16string key = pathController_->localPathToNormalized(path);
     auto& queue = pathController_->syncQueues().folderSyncPathOperationOperationQueue;
@@ -137,6 +147,7 @@ void SyncCoordinator::beginFullSync() {
             platform::localized(u"Syncing needs network access to the Dropbox web site. Please check your connection."));
         return;
     }
+    if (!pathController_->shadowStore()) return reportShadowStoreError();
     const std::string& root = pathController_->localRoot();
     fullSyncQueued_ = {pathController_->localPathToNormalized(root)};
     enqueueFolderSyncPathOperationRequest(root);

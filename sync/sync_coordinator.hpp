@@ -10,6 +10,7 @@
 // controller's queues, so one controller at a time touches the shadow records.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ private:
     void endingSyncNotification(const platform::Notification& notification);
     void queueSubfoldersOf(const std::string& folder);
     void forgetFullSyncAlert();
+    // Tells the user once what is wrong with the sync records, when something is.
+    void reportShadowStoreError();
 
     std::shared_ptr<PathController> pathController_;
     std::shared_ptr<SyncPresenter> presenter_;
@@ -91,6 +94,7 @@ private:
     // The folders the running full sync has queued (normalized paths), so that it
     // visits each once even when a folder fails or asks for its parent again.
     std::set<std::u16string> fullSyncQueued_;
+    std::optional<std::u16string> reportedStoreError_;
     platform::ObserverToken reachabilityObserver_, beginObserver_, endObserver_;
 };
 

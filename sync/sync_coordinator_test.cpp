@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "platform/foundation/identity.hpp"
@@ -56,6 +57,13 @@ public:
         cancelAlerts.push_back({title, message});
     }
     void setNetworkActivityIndicatorVisible(bool visible) override { activityIndicator = visible; }
+    bool presentSyncError(const std::u16string& title, const std::u16string& message) override {
+        if (!windowShown) return false;
+        syncErrors.push_back({title, message});
+        return true;
+    }
+    std::vector<Alert> syncErrors;
+    bool windowShown = true;
 };
 
 class SyncCoordinatorTest : public platform::TestContext {
@@ -240,6 +248,30 @@ TEST_F(SyncCoordinatorTest, FullSyncQueuesEachFolderOnce) {
     runSyncsToTheEnd();
 }
 
+TEST_F(SyncCoordinatorTest, AFullSyncDoesNotQueueAFolderAgainAfterItsSyncEnded) {
+    // a/x is gone again whenever a sync looks: its sync asks for a's, whose end would queue x
+    // again, and so on for ever.
+    write("a/x/mine.txt", "only here");
+    link();
+    server.setBeforeRequestHook([this](const std::string& route) {
+        if (route == "files/get_metadata" && server.entry("/Rellumo/a/x")) server.removePath("/Rellumo/a/x");
+    });
+    int syncsOfX = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        std::string(BeginingFolderSyncNotification), controller.get(), [&](const platform::Notification& n) {
+            if (auto it = n.userInfo.find(PathKey); it != n.userInfo.end() && it->second.asString() &&
+                                                    platform::utf8(*it->second.asString()) == root + "/a/x")
+                ++syncsOfX;
+        });
+    coordinator->beginFullSync();
+    EXPECT_TRUE(loop().runUntil([&] { return !coordinator->isSyncInProgress() || syncsOfX > 3; }, 120));
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(syncsOfX, 1);
+    coordinator->cancelSync();
+    runSyncsToTheEnd();
+    EXPECT_TRUE(fs::exists(root + "/a/x/mine.txt"));
+}
+
 TEST_F(SyncCoordinatorTest, CancelForgetsTheAlertAndQueuesNoFurtherFolders) {
     write("a/one.txt", "one");
     link();
@@ -343,6 +375,66 @@ TEST_F(SyncCoordinatorTest, UnlinkKeepsOnlyWhatTheServerLacksAndStartsAFreshStor
     EXPECT_FALSE(controller->openFilePath());
     EXPECT_FALSE(coordinator->dbIsLinked());
     EXPECT_FALSE(coordinator->isLinked());
+}
+
+TEST_F(SyncCoordinatorTest, SyncRecordsThatCannotBeUsedAreToldOnceAtTheFirstSyncAWindowCanShow) {
+    link();
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& store)> prepare;
+        bool syncs;
+        std::u16string title;
+    } cases[] = {
+        {"not a database: nothing syncs",
+         [](const std::string& store) { std::ofstream(store) << "someone's notes, not sync records"; }, false,
+         u"Syncing is off"},
+        {"damaged: set aside and started afresh",
+         [this](const std::string& store) {
+             {
+                 auto records = ShadowStore::open(store);
+                 ASSERT_TRUE(records.ok());
+                 (*records)->shadowMetadataForNormalizedPath(u"/a/b.txt", true);
+                 ASSERT_TRUE((*records)->save());
+             }
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "UPDATE shadow_metadata SET parent_id = id WHERE normalized_name = 'a'", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         },
+         true, u"Sync records rebuilt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string store = containerRoot() + "/Other.sqlite";
+        ShadowStore::removeFiles(store);
+        ShadowStore::removeFiles(store + ".damaged");
+        c.prepare(store);
+        auto other = PathController::create(root, u"/Rellumo", store);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->shadowStore() != nullptr, c.syncs);
+        ASSERT_TRUE(other->shadowStoreError());
+        auto shown = std::make_shared<FakePresenter>();
+        auto otherCoordinator = SyncCoordinator::create(other, shown, {std::make_unique<platform::FakeReachability>(),
+                                                                       std::make_unique<platform::FakeReachability>()});
+        runUntilIdle();
+        shown->windowShown = false;   // no window yet: told at the next chance
+        otherCoordinator->enqueueSyncOperationsForVisiblePaths();
+        otherCoordinator->enqueueFolderSyncPathOperationRequest(root);
+        EXPECT_TRUE(shown->syncErrors.empty());
+        shown->windowShown = true;
+        otherCoordinator->enqueueFolderSyncPathOperationRequest(root);
+        otherCoordinator->beginFullSync();
+        ASSERT_EQ(shown->syncErrors.size(), 1u);
+        EXPECT_EQ(shown->syncErrors[0].title, c.title);
+        EXPECT_EQ(shown->syncErrors[0].message, other->shadowStoreError()->localizedDescription);
+        EXPECT_EQ(other->syncQueues().folderSyncPathOperationOperationQueue.count(), c.syncs ? 1u : 0u);
+        EXPECT_EQ(shown->presented, c.syncs ? 1 : 0);   // no progress alert for a sync that cannot run
+        EXPECT_EQ(fs::exists(store + ".damaged"), c.syncs);
+        other->syncQueues().cancelAll();
+        runUntilIdle();
+    }
 }
 
 TEST_F(SyncCoordinatorTest, ADownloadInFlightAtUnlinkWritesNothingWhenItsAnswerArrives) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the sync shows the user, answered by the ui layer: the full-sync
 // progress alert (presented by what the current window's root controller
-// presents, else the hub), the two refusals of a full sync (presented by the
-// hub) and the network activity indicator.
+// presents, else the hub), the two refusals of a full sync and the errors that
+// change how the sync runs (presented by the hub), and the network activity
+// indicator.
 
 #include <functional>
 #include <string>
@@ -21,6 +22,10 @@ public:
     // An alert with one "Cancel" button in the cancel style and no action.
     virtual void presentCancelAlert(const std::u16string& title, const std::u16string& message) = 0;
     virtual void setNetworkActivityIndicatorVisible(bool visible) = 0;
+    // An alert with one "OK" button for an error that stops or changes the sync (its records
+    // cannot be opened, or were damaged and start afresh). False when no window can show it
+    // yet, so that it is shown at the next chance.
+    virtual bool presentSyncError(const std::u16string& /*title*/, const std::u16string& /*message*/) { return false; }
 };
 
 }  // namespace syncing

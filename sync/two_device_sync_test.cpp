@@ -2,6 +2,9 @@
 // reconcile one Dropbox folder on the local server, which also plays a third
 // device and injects failures.
 
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +13,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -18,8 +22,10 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
+#include "support/shared_string_flags.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/folder_sync_path_operation.hpp"
+#include "sync/get_path_operation.hpp"
 #include "sync/path_controller.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/sync_services.hpp"
@@ -65,8 +71,14 @@ std::map<std::string, std::string> tree(const std::string& root) {
 
 class TwoDeviceSyncTest : public platform::TestContext {
 protected:
-    TwoDeviceSyncTest() : TestContext(platform::DispatchMode::Threads) {
+    // Mirrored on disk, a test can read the whole server tree; in memory only, the server
+    // takes names the local file system cannot.
+    explicit TwoDeviceSyncTest(bool serverOnDisk = true) : TestContext(platform::DispatchMode::Threads) {
         platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
+        if (serverOnDisk) {
+            fs::create_directories(serverFolder());
+            EXPECT_TRUE(server.serveFolder(serverFolder()));
+        }
         EXPECT_TRUE(server.start());
         a = makeDevice("A");
         b = makeDevice("B");
@@ -107,6 +119,13 @@ protected:
     void expectSyncs(Device& device, const std::string& relative = "") {
         auto error = sync(device, relative);
         EXPECT_FALSE(error) << (error ? platform::utf8(error->localizedDescription) : "");
+    }
+
+    std::string serverFolder() const { return containerRoot() + "/Server"; }
+    // The content of a server file, or "(missing)".
+    std::string serverContent(const std::string& path) const {
+        auto entry = server.entry(path);
+        return entry ? entry->content : "(missing)";
     }
 
     tools::DropboxServer server;
@@ -178,11 +197,12 @@ TEST_F(TwoDeviceSyncTest, DeletionsKeepWhatTheRecordsDoNotKnow) {
     fs::remove_all(a.root + "/Sub");
     expectSyncs(a);
     EXPECT_FALSE(server.entry("/Rellumo/gone.txt"));
+    // What this device knew goes; what it never saw stays, with its folder.
     EXPECT_TRUE(server.entry("/Rellumo/Sub/photo.jpg"));
-    EXPECT_TRUE(server.entry("/Rellumo/Sub/a.txt"));
+    EXPECT_FALSE(server.entry("/Rellumo/Sub/a.txt"));
     EXPECT_TRUE(fs::is_directory(a.root + "/Sub"));   // made again, for its own sync to fill
     expectSyncs(a, "Sub");
-    EXPECT_EQ(readAll(a.root + "/Sub/a.txt"), "a\n");
+    EXPECT_FALSE(fs::exists(a.root + "/Sub/a.txt"));
 }
 
 TEST_F(TwoDeviceSyncTest, ListingsOfManyPagesAndMissingSubfolders) {
@@ -233,6 +253,283 @@ TEST_F(TwoDeviceSyncTest, AnEmptiedLocalFolderIsRefilledNotMirroredAsDeletions) 
     EXPECT_EQ(readAll(a.root + "/b.txt"), "b.txt\n");
 }
 
+TEST_F(TwoDeviceSyncTest, AFolderEmptiedThroughTheAppIsEmptiedOnTheServer) {
+    fs::create_directories(a.root + "/F");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) writeAll(a.root + "/F/" + name, std::string(name) + "\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    for (const char* name : {"a.txt", "b.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    expectSyncs(a, "F");
+    // The rest is removed in the app too, but the app quits before it syncs: the removal is remembered.
+    for (const char* name : {"c.txt", "d.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    a.controller->syncQueues().cancelAll();
+    a = Device{};
+    a = makeDevice("A");
+    expectSyncs(a, "F");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        EXPECT_FALSE(server.entry(std::string("/Rellumo/F/") + name)) << name;
+        EXPECT_FALSE(fs::exists(a.root + "/F/" + name)) << name;
+    }
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderTheServerEmptiedStillTakesWhatChangedHere) {
+    fs::create_directories(a.root + "/F");
+    writeAll(a.root + "/F/edited.txt", "one\n");
+    writeAll(a.root + "/F/unchanged.txt", "two\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    expectSyncs(b);
+    expectSyncs(b, "F");
+    // A removes both, so the server folder is left empty.
+    for (const char* name : {"edited.txt", "unchanged.txt"}) ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F/" + name));
+    expectSyncs(a, "F");
+    ASSERT_TRUE(fs::is_empty(serverFolder() + "/Rellumo/F"));
+
+    writeAll(b.root + "/F/edited.txt", "one\nedited on B\n");
+    // A new document whose first upload fails, every retry too.
+    writeAll(b.root + "/F/new.txt", "new on B\n");
+    server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 8, 1, ""});
+    EXPECT_TRUE(sync(b, "F"));
+    server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 0, 1, ""});
+    ASSERT_FALSE(server.entry("/Rellumo/F/new.txt"));
+
+    expectSyncs(b, "F");
+    EXPECT_EQ(serverContent("/Rellumo/F/edited.txt"), "one\nedited on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/F/new.txt"), "new on B\n");
+    // Kept as it is: an unchanged file the server folder no longer holds stays here.
+    EXPECT_EQ(readAll(b.root + "/F/unchanged.txt"), "two\n");
+    EXPECT_FALSE(server.entry("/Rellumo/F/unchanged.txt"));
+}
+
+TEST_F(TwoDeviceSyncTest, ASubfolderDeletedOnTheServerInAnEmptiedFolderStillTakesANewDocument) {
+    fs::create_directories(a.root + "/F/G");
+    writeAll(a.root + "/F/G/old.txt", "old\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    expectSyncs(a, "F/G");
+    expectSyncs(b);
+    expectSyncs(b, "F");
+    expectSyncs(b, "F/G");
+    writeAll(b.root + "/F/G/new.txt", "written on B\n");
+    server.removePath("/Rellumo/F/G");   // F is empty on the server now
+
+    // G is gone on the server: its sync asks for F's.
+    EXPECT_FALSE(sync(b, "F/G"));
+    EXPECT_EQ(b.services->requested, std::vector<std::string>{b.root + "/F"});
+    expectSyncs(b, "F");
+    expectSyncs(b, "F/G");
+    EXPECT_EQ(serverContent("/Rellumo/F/G/new.txt"), "written on B\n");
+    EXPECT_FALSE(fs::exists(b.root + "/F/G/old.txt"));   // deleted elsewhere, unchanged here
+    EXPECT_FALSE(server.entry("/Rellumo/F/G/old.txt"));
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderRenamedOrDeletedHereDoesNotComeBack) {
+    for (const char* folder : {"Renamed", "Deleted"}) {
+        fs::create_directories(a.root + "/" + folder + "/Inner");
+        writeAll(a.root + "/" + folder + "/one.txt", "one\n");
+        writeAll(a.root + "/" + folder + "/Inner/two.txt", "two\n");
+    }
+    expectSyncs(a);
+    for (const char* folder : {"Renamed", "Deleted"}) {
+        expectSyncs(a, folder);
+        expectSyncs(a, std::string(folder) + "/Inner");
+    }
+    // Another device adds a document to Deleted/Inner that this one has not seen.
+    server.putFile("/Rellumo/Deleted/Inner/theirs.txt", "theirs\n");
+
+    fs::rename(a.root + "/Renamed", a.root + "/Moved");   // outside the app, which refuses it
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/Deleted"));
+    expectSyncs(a);
+    expectSyncs(a, "Moved");
+    expectSyncs(a, "Moved/Inner");
+    expectSyncs(a);   // the folder kept for what this device had not seen comes down
+    expectSyncs(a, "Deleted");
+    expectSyncs(a, "Deleted/Inner");
+
+    EXPECT_FALSE(server.entry("/Rellumo/Renamed"));
+    EXPECT_FALSE(fs::exists(a.root + "/Renamed"));
+    EXPECT_EQ(serverContent("/Rellumo/Moved/Inner/two.txt"), "two\n");
+    // What this device knew it deleted stays deleted; what it had not seen stays, with its folders.
+    EXPECT_FALSE(server.entry("/Rellumo/Deleted/one.txt"));
+    EXPECT_FALSE(server.entry("/Rellumo/Deleted/Inner/two.txt"));
+    EXPECT_EQ(serverContent("/Rellumo/Deleted/Inner/theirs.txt"), "theirs\n");
+    EXPECT_EQ(tree(a.root), (std::map<std::string, std::string>{{"Deleted/Inner/theirs.txt", "theirs\n"},
+                                                                 {"Moved/Inner/two.txt", "two\n"},
+                                                                 {"Moved/one.txt", "one\n"}}));
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderTheSyncMadeCannotBeRenamedInTheApp) {
+    fs::create_directories(a.root + "/Made here");
+    fs::create_directories(a.root + "/Never synced");
+    expectSyncs(a);   // "Made here" is created on the server; "Never synced" is made only after
+    server.makeFolder("/Rellumo/From elsewhere");
+    expectSyncs(a);
+    fs::create_directories(a.root + "/Never synced 2");
+    for (const char* folder : {"Made here", "From elsewhere"}) {
+        auto refused = a.controller->moveItemAtPath(a.root + "/" + folder, a.root + "/" + folder + " renamed");
+        ASSERT_FALSE(refused) << folder;
+        EXPECT_EQ(refused.error().localizedDescription, PathController::syncedFoldersCannotBeRenamedError().localizedDescription);
+        EXPECT_TRUE(fs::is_directory(a.root + "/" + folder));
+    }
+    EXPECT_TRUE(a.controller->moveItemAtPath(a.root + "/Never synced 2", a.root + "/Renamed"));
+}
+
+TEST_F(TwoDeviceSyncTest, DamagedSyncRecordsAreRebuiltKeepingEveryLocalFile) {
+    fs::create_directories(a.root + "/Sub");
+    writeAll(a.root + "/same.txt", "same\n");
+    writeAll(a.root + "/edited.txt", "base\n");
+    writeAll(a.root + "/Sub/inner.txt", "inner\n");
+    expectSyncs(a);
+    expectSyncs(a, "Sub");
+    expectSyncs(b);
+    expectSyncs(b, "Sub");
+    writeAll(b.root + "/edited.txt", "base\nedited on B\n");
+    writeAll(b.root + "/new.txt", "only on B\n");
+
+    // A record whose parent link points at itself: the store cannot be read whole.
+    const std::string store = containerRoot() + "/B.sqlite";
+    b.controller->syncQueues().cancelAll();
+    b = Device{};
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE shadow_metadata SET parent_id = id WHERE normalized_name = 'sub'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    b = makeDevice("B");
+    ASSERT_TRUE(b.controller->shadowStoreError());
+    EXPECT_EQ(b.controller->shadowStoreError()->code, ShadowStoreDamagedErrorCode);
+    EXPECT_TRUE(b.controller->shadowStore()->normalizedPathsToShadowMetadatas().empty());
+    EXPECT_TRUE(fs::exists(store + ".damaged"));
+
+    expectSyncs(b);
+    expectSyncs(b, "Sub");
+    const std::string copy = platform::utf8(conflictNameForNameInNormalizedSet({}, u"edited.txt", ConflictMessage::now()));
+    EXPECT_EQ(tree(b.root), (std::map<std::string, std::string>{{"Sub/inner.txt", "inner\n"},
+                                                                 {"edited.txt", "base\n"},
+                                                                 {copy, "base\nedited on B\n"},
+                                                                 {"new.txt", "only on B\n"},
+                                                                 {"same.txt", "same\n"}}));
+    EXPECT_EQ(serverContent("/Rellumo/new.txt"), "only on B\n");
+    EXPECT_EQ(serverContent("/Rellumo/" + copy), "base\nedited on B\n");
+}
+
+TEST_F(TwoDeviceSyncTest, ADocumentWrittenIntoAFolderWhileItIsDeletedStays) {
+    fs::create_directories(a.root + "/F");
+    writeAll(a.root + "/F/known.txt", "known\n");
+    expectSyncs(a);
+    expectSyncs(a, "F");
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/F"));
+    // Another device writes into the folder after the deletion looked at it.
+    bool played = false;
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/delete_v2" && !played) {
+            played = true;
+            server.putFile("/Rellumo/F/late.txt", "written meanwhile\n");
+        }
+    });
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(server.entry("/Rellumo/F/known.txt"));
+    EXPECT_EQ(serverContent("/Rellumo/F/late.txt"), "written meanwhile\n");
+}
+
+TEST_F(TwoDeviceSyncTest, AFolderMadeElsewhereMeanwhileStopsTheSpinnersNotTheSync) {
+    expectSyncs(a);   // the Dropbox folder itself is made
+    fs::create_directories(a.root + "/Both");
+    writeAll(a.root + "/Both/mine.txt", "mine\n");
+    // Another device makes the same folder after the listing, before this one's creation.
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/create_folder_v2" && !server.entry("/Rellumo/Both")) server.makeFolder("/Rellumo/Both");
+    });
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(shell::sharedStringFlags().BringSyncSpinnerView, "DoNotSyncSpinnerView");
+    expectSyncs(a);
+    expectSyncs(a, "Both");
+    EXPECT_EQ(serverContent("/Rellumo/Both/mine.txt"), "mine\n");
+    EXPECT_EQ(a.controller->stateForPath(a.root + "/Both"), PathStateSynced);
+}
+
+TEST_F(TwoDeviceSyncTest, ADeletionOfWhatIsAlreadyGoneSucceedsAtOnce) {
+    writeAll(a.root + "/gone.txt", "gone\n");
+    writeAll(a.root + "/kept.txt", "kept\n");
+    expectSyncs(a);
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/gone.txt"));
+    // Another device deletes it after the listing showed it.
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route == "files/delete_v2") server.removePath("/Rellumo/gone.txt");
+    });
+    server.clearRequestLog();
+    expectSyncs(a);
+    server.setBeforeRequestHook(nullptr);
+    EXPECT_EQ(server.requestCount("files/delete_v2"), 1);
+    EXPECT_FALSE(a.controller->shadowMetadataForLocalPath(a.root + "/gone.txt", false));
+}
+
+TEST_F(TwoDeviceSyncTest, ASubfolderThatCannotBeReachedIsAnErrorNotASyncOfItsParent) {
+    fs::create_directories(a.root + "/Sub");
+    expectSyncs(a);
+    server.injectFault("files/get_metadata", tools::Fault{tools::Fault::DropConnection, 4, 1, ""});
+    EXPECT_TRUE(sync(a, "Sub"));
+    EXPECT_TRUE(a.services->requested.empty());
+}
+
+TEST_F(TwoDeviceSyncTest, ADownloadNeverReplacesAFolderAndTakesAServerFolderForNoFile) {
+    writeAll(a.root + "/plan.txt", "the plan\n");
+    fs::create_directories(a.root + "/Notes.txt");
+    expectSyncs(a);   // a file on one side, a folder on the other: neither is touched
+    auto run = [&](const std::string& relative, const std::u16string& serverName) {
+        platform::DropboxMetadata file;
+        file.tag = platform::DropboxMetadata::Tag::File;
+        file.name = serverName;
+        file.pathDisplay = u"/Rellumo/" + serverName;
+        auto step = PathOperation::pathOperationWithPath<GetPathOperation>(b.root + "/" + relative, file);
+        step->setPathController(b.controller);
+        b.controller->syncQueues().getOperationQueue.add(step);
+        EXPECT_TRUE(loop().runUntil([&] { return step->isFinished(); }, 60));
+        runUntilIdle();
+        return b.controller->shadowMetadataForLocalPath(b.root + "/" + relative, false);
+    };
+    // A folder where the server has a file: left as it is, with an error that says why.
+    fs::create_directories(b.root + "/plan.txt");
+    writeAll(b.root + "/plan.txt/inside.txt", "mine\n");
+    auto inTheWay = run("plan.txt", u"plan.txt");
+    ASSERT_TRUE(inTheWay && inTheWay->pathError());
+    EXPECT_EQ(inTheWay->pathError()->domain, "GetPathOperation");
+    EXPECT_EQ(tree(b.root), (std::map<std::string, std::string>{{"plan.txt/inside.txt", "mine\n"}}));
+
+    // The server has a folder where a file was expected: no error, nothing written, no folder recorded.
+    server.clearRequestLog();
+    auto folder = run("Notes.txt", u"Notes.txt");
+    EXPECT_EQ(server.requestCount("files/download"), 1);
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->pathState(), PathStateError);
+    EXPECT_FALSE(folder->lastSyncIsDirectory());
+    EXPECT_FALSE(fs::exists(b.root + "/Notes.txt"));
+}
+
+class TwoDeviceSyncInMemoryTest : public TwoDeviceSyncTest {
+protected:
+    TwoDeviceSyncInMemoryTest() : TwoDeviceSyncTest(false) {}
+};
+
+TEST_F(TwoDeviceSyncInMemoryTest, AServerItemThatCannotBeMadeHereLeavesNoRecordBehind) {
+    // A name longer than the local file system allows.
+    const std::string name = std::string(300, 'x') + ".txt";
+    server.putFile("/Rellumo/" + name, "long\n");
+    server.putFile("/Rellumo/other.txt", "other\n");
+    // What an earlier attempt left: a record that never completed a sync.
+    b.controller->shadowMetadataForLocalPath(b.root + "/" + name, true)->setPlaceholderMark(PlaceholderMark::Temporary);
+    auto error = sync(b);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(b.controller->shadowMetadataForLocalPath(b.root + "/" + name, false));
+    EXPECT_EQ(readAll(b.root + "/other.txt"), "other\n");
+    EXPECT_TRUE(sync(b));   // tried again, and nothing is deleted on the server
+    EXPECT_EQ(serverContent("/Rellumo/" + name), "long\n");
+}
+
 TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     writeAll(a.root + "/a.txt", "a\n");
     expectSyncs(a);
@@ -243,7 +540,7 @@ TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     server.putFile("/Rellumo/a.txt", "edited elsewhere\n");
     EXPECT_TRUE(sync(a));
     EXPECT_TRUE(fs::is_directory(a.root + "/a.txt"));
-    EXPECT_EQ(server.entry("/Rellumo/a.txt")->content, "edited elsewhere\n");
+    EXPECT_EQ(serverContent("/Rellumo/a.txt"), "edited elsewhere\n");
 
     // Two names that differ only in case: neither goes up, the folder shows why.
     writeAll(b.root + "/Notes.txt", "upper\n");
@@ -266,72 +563,360 @@ TEST_F(TwoDeviceSyncTest, ADocumentInAnotherEncodingKeepsItsMergeBase) {
     EXPECT_EQ(record->lastSyncText()->substr(0, 4), u"Caf\u00E9");
 }
 
-// Random edits, renames and deletions on both devices with failures injected:
-// every text not deliberately deleted survives, and the devices converge.
-TEST_F(TwoDeviceSyncTest, RandomChangesOnBothDevicesLoseNoText) {
-    std::mt19937 random(20260315);
-    std::set<std::string> written, deleted;
-    int counter = 0;
-    auto token = [&] {
-        std::string t = "token" + std::to_string(++counter);
-        written.insert(t);
-        return t + "\n";
+// Random runs of both devices and the server, which plays a third device:
+// documents and folders made, edited, renamed and deleted on every side,
+// folders emptied, first uploads that fail, dropped answers and server errors,
+// syncs of single folders and whole trees in between. Afterwards, with every
+// folder synced a few times on both devices:
+// - no text is lost: every line ever written that nobody deleted is somewhere;
+// - the devices and the server hold the same tree, apart from the one case
+//   kept on purpose: an unchanged synced file whose server folder was emptied
+//   stays on a device;
+// - nothing deleted or moved away comes back where it was, unless another
+//   party edited it meanwhile.
+// RELLUMO_SYNC_RUNS sets how many runs (seeds) to play; CI plays a few.
+class TwoDeviceRandomSyncTest : public TwoDeviceSyncTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    enum Party { PartyA, PartyB, PartyServer };
+
+    struct Withdrawal {
+        Party party;
+        std::string relative;   // the file or folder, below the root
+        std::set<std::string> tokens;   // what the party had there
+        std::set<std::string> files;    // the files it had there, relative
     };
-    auto tokensOf = [](const std::string& content) {
+
+    void play(unsigned seed, int events) {
+        random_.seed(seed);
+        for (int event = 0; event < events; ++event) step();
+        settle();
+        check();
+    }
+
+private:
+    std::string serverRoot() const { return serverFolder() + "/Rellumo"; }
+    std::string rootOf(Party party) { return party == PartyA ? a.root : party == PartyB ? b.root : serverRoot(); }
+    static const char* nameOf(Party party) { return party == PartyA ? "A" : party == PartyB ? "B" : "server"; }
+    std::string local(Party party, const std::string& relative) {
+        return relative.empty() ? rootOf(party) : rootOf(party) + "/" + relative;
+    }
+    std::string onServer(const std::string& relative) { return "/Rellumo/" + relative; }
+
+    std::string token(Party party) {
+        const std::string t = std::string("t") + "ABS"[party] + std::to_string(++counter_);
+        author_[t] = party;
+        return t + "\n";
+    }
+    static std::set<std::string> tokensOf(const std::string& content) {
         std::set<std::string> tokens;
         std::istringstream lines(content);
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("token", 0) == 0) tokens.insert(line);
+            if (line.size() > 1 && line[0] == 't' && (line[1] == 'A' || line[1] == 'B' || line[1] == 'S')) tokens.insert(line);
         return tokens;
-    };
-    auto filesOf = [](const Device& d) {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(d.root))
-            if (e.is_regular_file()) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    writeAll(a.root + "/keep.txt", token());   // an empty server folder is never taken as deletions
-    expectSyncs(a);
-    expectSyncs(b);
+    }
 
-    for (int round = 0; round < 25; ++round) {
-        Device& d = random() % 2 ? a : b;
-        auto names = filesOf(d);
-        const int op = random() % 6;
-        if (op <= 1 || names.empty()) {
-            writeAll(d.root + "/n" + std::to_string(counter) + ".txt", token());
+    // Folders below a root ("" for the root itself) and files, relative, sorted.
+    static std::vector<std::string> foldersBelow(const std::string& root) {
+        std::vector<std::string> folders{""};
+        if (!fs::is_directory(root)) return {};
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_directory()) folders.push_back(fs::relative(entry.path(), root).string());
+        std::sort(folders.begin(), folders.end());
+        return folders;
+    }
+    static std::vector<std::string> filesIn(const std::string& root, const std::string& folder) {
+        std::vector<std::string> files;
+        const fs::path dir = folder.empty() ? fs::path(root) : fs::path(root) / folder;
+        if (!fs::is_directory(dir)) return files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    std::set<std::string> tokensAt(const std::string& root, const std::string& relative) {
+        std::set<std::string> tokens;
+        const fs::path path = relative.empty() ? fs::path(root) : fs::path(root) / relative;
+        if (fs::is_regular_file(path)) return tokensOf(readAll(path.string()));
+        if (!fs::is_directory(path)) return tokens;
+        for (const auto& entry : fs::recursive_directory_iterator(path))
+            if (entry.is_regular_file()) tokens.merge(tokensOf(readAll(entry.path().string())));
+        return tokens;
+    }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) {
+        return items[random_() % items.size()];
+    }
+    static int depth(const std::string& relative) {
+        return relative.empty() ? 0 : 1 + static_cast<int>(std::count(relative.begin(), relative.end(), '/'));
+    }
+    std::vector<std::string> shallowFolders(Party party) {
+        std::vector<std::string> folders;
+        for (const auto& f : foldersBelow(rootOf(party)))
+            if (depth(f) < 2) folders.push_back(f);
+        return folders;
+    }
+    std::vector<std::string> allFiles(Party party) {
+        std::vector<std::string> files;
+        for (const auto& f : foldersBelow(rootOf(party))) {
+            auto inside = filesIn(rootOf(party), f);
+            files.insert(files.end(), inside.begin(), inside.end());
+        }
+        return files;
+    }
+    std::string joined(const std::string& folder, const std::string& name) {
+        return folder.empty() ? name : folder + "/" + name;
+    }
+    void withdraw(Party party, const std::string& relative) {
+        std::set<std::string> files;
+        const fs::path at = fs::path(rootOf(party)) / relative;
+        if (fs::is_regular_file(at)) files.insert(relative);
+        if (fs::is_directory(at))
+            for (const auto& entry : fs::recursive_directory_iterator(at))
+                if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), rootOf(party)).string());
+        withdrawn_.push_back({party, relative, tokensAt(rootOf(party), relative), files});
+    }
+    void note(const std::string& what) { log_.push_back(what); }
+    Device& device(Party party) { return party == PartyA ? a : b; }
+
+    void step() {
+        const Party party = static_cast<Party>(random_() % 3);
+        const int what = static_cast<int>(random_() % 100);
+        if (party == PartyServer) return serverStep(what);
+        Device& d = device(party);
+        const std::string root = rootOf(party);
+        auto files = allFiles(party);
+        auto folders = foldersBelow(root);
+        std::vector<std::string> subfolders(folders.begin() + 1, folders.end());
+        if (what < 16 || files.empty()) {
+            const std::string file = joined(pick(shallowFolders(party)), "n" + std::to_string(++counter_) + ".txt");
+            note(std::string(nameOf(party)) + " makes " + file);
+            writeAll(local(party, file), token(party));
+        } else if (what < 34) {
+            const std::string file = pick(files);
+            note(std::string(nameOf(party)) + " edits " + file);
+            const std::string content = readAll(local(party, file));
+            writeAll(local(party, file), random_() % 2 ? content + token(party) : token(party) + content);
+        } else if (what < 40) {
+            const std::string file = pick(files);
+            note(std::string(nameOf(party)) + " deletes " + file);
+            withdraw(party, file);
+            EXPECT_TRUE(d.controller->removeItemAtPath(local(party, file)));
+        } else if (what < 45) {
+            const std::string file = pick(files);
+            const std::string to = joined(fs::path(file).parent_path().string(), "r" + std::to_string(++counter_) + ".txt");
+            note(std::string(nameOf(party)) + " renames " + file + " to " + to);
+            withdraw(party, file);
+            EXPECT_TRUE(d.controller->moveItemAtPath(local(party, file), local(party, to)));
+        } else if (what < 51) {
+            const std::string folder = joined(pick(shallowFolders(party)), "d" + std::to_string(++counter_));
+            note(std::string(nameOf(party)) + " makes folder " + folder);
+            fs::create_directories(local(party, folder));
+            if (random_() % 3) writeAll(local(party, joined(folder, "f" + std::to_string(++counter_) + ".txt")), token(party));
+        } else if (what < 55 && !subfolders.empty()) {
+            const std::string folder = pick(subfolders);
+            note(std::string(nameOf(party)) + " deletes folder " + folder);
+            withdraw(party, folder);
+            EXPECT_TRUE(d.controller->removeItemAtPath(local(party, folder)));
+        } else if (what < 59 && !subfolders.empty()) {
+            // Outside the app: the app refuses to rename a synced folder.
+            const std::string folder = pick(subfolders);
+            const std::string to = joined(fs::path(folder).parent_path().string(), "m" + std::to_string(++counter_));
+            note(std::string(nameOf(party)) + " renames folder " + folder + " to " + to);
+            withdraw(party, folder);
+            fs::rename(local(party, folder), local(party, to));
+        } else if (what < 63) {
+            const std::string folder = pick(folders);
+            note(std::string(nameOf(party)) + " empties " + (folder.empty() ? "the root" : folder));
+            for (const auto& file : filesIn(root, folder)) {
+                withdraw(party, file);
+                EXPECT_TRUE(d.controller->removeItemAtPath(local(party, file)));
+            }
+        } else if (what < 67) {
+            const std::string folder = pick(shallowFolders(party));
+            const std::string file = joined(folder, "u" + std::to_string(++counter_) + ".txt");
+            note(std::string(nameOf(party)) + " makes " + file + " and its upload fails");
+            writeAll(local(party, file), token(party));
+            server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 4, 1, ""});
+            (void)sync(d, folder);
+            server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 0, 1, ""});
+        } else if (what < 85) {
+            const std::string folder = pick(folders);
+            injectSomeFaults();
+            note(std::string(nameOf(party)) + " syncs " + (folder.empty() ? "the root" : folder));
+            (void)sync(d, folder);
         } else {
-            const std::string name = names[random() % names.size()];
-            const std::string path = d.root + "/" + name;
-            if (op <= 3 || name == "keep.txt") {
-                std::string content = readAll(path);
-                writeAll(path, random() % 2 ? content + token() : token() + content);
-            } else if (op == 4) {
-                for (const auto& t : tokensOf(readAll(path))) deleted.insert(t);
-                fs::remove(path);
-            } else {
-                fs::rename(path, d.root + "/r" + std::to_string(counter++) + ".txt");
+            injectSomeFaults();
+            note(std::string(nameOf(party)) + " syncs every folder");
+            (void)syncEverything(d);
+        }
+    }
+
+    void serverStep(int what) {
+        const std::string root = serverRoot();
+        auto files = allFiles(PartyServer);
+        auto folders = foldersBelow(root);
+        if (folders.empty()) folders = {""};
+        std::vector<std::string> subfolders(folders.begin() + 1, folders.end());
+        if (what < 30 || files.empty()) {
+            const std::string file = joined(pick(folders), "s" + std::to_string(++counter_) + ".txt");
+            note("server makes " + file);
+            server.putFile(onServer(file), token(PartyServer));
+        } else if (what < 60) {
+            const std::string file = pick(files);
+            note("server edits " + file);
+            server.putFile(onServer(file), readAll(local(PartyServer, file)) + token(PartyServer));
+        } else if (what < 72) {
+            const std::string file = pick(files);
+            note("server deletes " + file);
+            withdraw(PartyServer, file);
+            server.removePath(onServer(file));
+        } else if (what < 80 && !subfolders.empty()) {
+            const std::string folder = pick(subfolders);
+            note("server deletes folder " + folder);
+            withdraw(PartyServer, folder);
+            server.removePath(onServer(folder));
+        } else if (what < 88 && !subfolders.empty()) {
+            const std::string folder = pick(subfolders);
+            const std::string to = joined(fs::path(folder).parent_path().string(), "m" + std::to_string(++counter_));
+            note("server renames folder " + folder + " to " + to);
+            withdraw(PartyServer, folder);
+            server.makeFolder(onServer(to));
+            for (const auto& entry : fs::recursive_directory_iterator(local(PartyServer, folder))) {
+                const std::string inside = fs::relative(entry.path(), local(PartyServer, folder)).string();
+                if (entry.is_directory()) server.makeFolder(onServer(to + "/" + inside));
+                if (entry.is_regular_file()) server.putFile(onServer(to + "/" + inside), readAll(entry.path().string()));
+            }
+            server.removePath(onServer(folder));
+        } else {
+            const std::string folder = pick(folders);
+            note("server empties " + (folder.empty() ? std::string("the root") : folder));
+            for (const auto& file : filesIn(root, folder)) {
+                withdraw(PartyServer, file);
+                server.removePath(onServer(file));
             }
         }
-        if (random() % 4 == 0) server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 1, 1, ""});
-        if (random() % 5 == 0) server.injectFault("files/list_folder", tools::Fault{tools::Fault::DropConnection, 1, 1, ""});
-        if (random() % 2) sync(d);
     }
-    for (int i = 0; i < 3; ++i) {
-        expectSyncs(a);
-        expectSyncs(b);
+
+    void injectSomeFaults() {
+        if (random_() % 5 == 0) server.injectFault("files/upload", tools::Fault{tools::Fault::ServerError, 1, 1, ""});
+        if (random_() % 6 == 0) server.injectFault("files/list_folder", tools::Fault{tools::Fault::DropConnection, 1, 1, ""});
+        if (random_() % 8 == 0) server.injectFault("files/download", tools::Fault{tools::Fault::ServerError, 1, 1, ""});
+        if (random_() % 8 == 0) server.injectFault("files/delete_v2", tools::Fault{tools::Fault::DropConnection, 1, 1, ""});
     }
-    const auto treeA = tree(a.root), treeB = tree(b.root);
-    EXPECT_EQ(treeA, treeB);
-    std::set<std::string> present;
-    for (const auto& [name, content] : treeA)
-        for (const auto& t : tokensOf(content)) present.insert(t);
-    for (const auto& t : written)
-        if (!deleted.count(t)) {
-            EXPECT_TRUE(present.count(t)) << t << " was lost";
+
+    // The root, then every folder below it level by level, as the full sync walks; a folder
+    // whose sync asks for its parent gets the parent synced once more. The errors met.
+    std::vector<std::string> syncEverything(Device& d) {
+        std::vector<std::string> errors;
+        std::deque<std::string> queue{""};
+        std::map<std::string, int> synced;
+        while (!queue.empty()) {
+            const std::string folder = queue.front();
+            queue.pop_front();
+            const std::string path = folder.empty() ? d.root : d.root + "/" + folder;
+            if (!fs::is_directory(path) || ++synced[folder] > 2) continue;
+            d.services->requested.clear();
+            if (auto error = sync(d, folder)) errors.push_back(folder + ": " + platform::utf8(error->localizedDescription));
+            for (const auto& requested : d.services->requested) {
+                const std::string relative = requested == d.root ? "" : fs::relative(requested, d.root).string();
+                queue.push_front(relative);
+            }
+            if (!fs::is_directory(path)) continue;
+            for (const auto& entry : fs::directory_iterator(path))
+                if (entry.is_directory()) queue.push_back(fs::relative(entry.path(), d.root).string());
         }
+        return errors;
+    }
+
+    void settle() {
+        for (int round = 0; round < 4; ++round) {
+            auto errorsA = syncEverything(a);
+            auto errorsB = syncEverything(b);
+            if (round == 3) {
+                for (const auto& e : errorsA) ADD_FAILURE() << "A: " << e << history();
+                for (const auto& e : errorsB) ADD_FAILURE() << "B: " << e << history();
+            }
+        }
+    }
+
+    // A file the device keeps on purpose though the server lacks it: synced, unchanged since,
+    // and its server folder emptied.
+    bool keptOnPurpose(Device& d, const std::string& relative) {
+        const std::string parent = fs::path(relative).parent_path().string();
+        const fs::path serverParent = parent.empty() ? fs::path(serverRoot()) : fs::path(serverRoot()) / parent;
+        if (!fs::is_directory(serverParent) || !fs::is_empty(serverParent)) return false;
+        auto record = d.controller->shadowMetadataForLocalPath(d.root + "/" + relative, false);
+        return record && record->lastSyncDate() &&
+               *record->lastSyncDate() == platform::FileManager::shared().stat(d.root + "/" + relative).mtimeNs;
+    }
+
+    std::string history() const {
+        std::string text = "\nevents:";
+        for (const auto& line : log_) text += "\n  " + line;
+        return text;
+    }
+
+    void check() {
+        const auto onServer = tree(serverRoot());
+        std::set<std::string> present;
+        for (const std::string& root : {a.root, b.root, serverRoot()})
+            for (const auto& [name, content] : tree(root)) present.merge(tokensOf(content));
+
+        std::set<std::string> withdrawnTokens;
+        for (const auto& w : withdrawn_) withdrawnTokens.insert(w.tokens.begin(), w.tokens.end());
+        for (const auto& [t, party] : author_)
+            if (!present.count(t) && !withdrawnTokens.count(t)) ADD_FAILURE() << t << " was lost" << history();
+
+        for (Device* d : {&a, &b}) {
+            auto files = tree(d->root);
+            for (auto it = files.begin(); it != files.end();)
+                it = !onServer.count(it->first) && keptOnPurpose(*d, it->first) ? files.erase(it) : std::next(it);
+            EXPECT_EQ(files, onServer) << (d == &a ? "A" : "B") << " differs from the server" << history();
+            EXPECT_EQ(foldersBelow(d->root), foldersBelow(serverRoot()))
+                << (d == &a ? "A" : "B") << "'s folders differ from the server's" << history();
+        }
+
+        // The files a party removed, or moved away, must not be back where they were, unless
+        // another party's edit that the party had not seen brought them back.
+        for (const auto& w : withdrawn_) {
+            for (const std::string& root : {rootOf(w.party), serverRoot()}) {
+                for (const auto& file : w.files) {
+                    if (!fs::is_regular_file(fs::path(root) / file)) continue;
+                    const std::string content = readAll((fs::path(root) / file).string());
+                    const auto tokens = tokensOf(content);
+                    bool back = false, editedElsewhere = false;
+                    for (const auto& t : tokens) {
+                        if (w.tokens.count(t)) back = true;
+                        else if (author_.at(t) != w.party) editedElsewhere = true;   // not seen there
+                    }
+                    if (back && !editedElsewhere)
+                        ADD_FAILURE() << "what " << nameOf(w.party) << " removed from " << w.relative << " is back in "
+                                      << root << ", in " << file << ":\n" << content << history();
+                }
+            }
+        }
+    }
+
+    std::mt19937 random_;
+    int counter_ = 0;
+    std::map<std::string, Party> author_;
+    std::vector<Withdrawal> withdrawn_;
+    std::vector<std::string> log_;
+};
+
+TEST_P(TwoDeviceRandomSyncTest, RandomChangesOnEverySideLoseNothingAndConverge) { play(GetParam(), 60); }
+
+std::vector<unsigned> randomSyncSeeds() {
+    const char* runs = std::getenv("RELLUMO_SYNC_RUNS");
+    const char* first = std::getenv("RELLUMO_SYNC_SEED");
+    const unsigned count = runs ? static_cast<unsigned>(std::strtoul(runs, nullptr, 10)) : 3;
+    const unsigned seed = first ? static_cast<unsigned>(std::strtoul(first, nullptr, 10)) : 20260315;
+    std::vector<unsigned> seeds;
+    for (unsigned i = 0; i < count; ++i) seeds.push_back(seed + i);
+    return seeds;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeviceRandomSyncTest, ::testing::ValuesIn(randomSyncSeeds()));
 
 }  // namespace
 }  // namespace syncing

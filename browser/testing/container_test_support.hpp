@@ -13,7 +13,7 @@
 
 #include "browser/bar.hpp"
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/testing/item_test_support.hpp"
 #include "browser/toolbar.hpp"
 #include "platform/foundation/notification_center.hpp"
@@ -42,10 +42,10 @@ protected:
         pathController = syncing::PathController::create();
         setItemServices(std::make_shared<TestItemServices>(pathController));
         setMode(shell::WindowModeLocalDoc);
+        shell::setButtonFactory(std::make_shared<shell::RecordingButtonFactory>());
         // As every creator of a hub does: from now on the flag means "hidden".
         shell::applicationHub().setShowStatusBar(true);
         platform::UserDefaults::standard().set(shell::SpaceMarginMultipleDefaultsKey, 16.0);
-        shell::setButtonFactory(std::make_shared<shell::RecordingButtonFactory>());
 
         window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
         hub = std::make_shared<shell::RecordingRootViewController>();
@@ -96,7 +96,7 @@ protected:
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<shell::RecordingRootViewController> hub;
     std::shared_ptr<shell::ApplicationView> root;
-    std::shared_ptr<ContainerView> container = std::make_shared<ContainerView>();
+    std::shared_ptr<BrowserView> container = std::make_shared<BrowserView>();
     std::vector<std::string> log;
     int toggles = 0;
 

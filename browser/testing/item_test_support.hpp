@@ -53,10 +53,15 @@ private:
     bool isDirectory_ = false;
 };
 
+// Keeps the text it is given and the delays it is asked to report after.
 class FakeSearchViewController : public SearchViewController {
 public:
     std::shared_ptr<platform::TextField> searchView() override { return field; }
+    void updateSearchText(const std::u16string& text) override { field->setText(text); }
+    void notifiySearchFieldChangedAfterDelay(double delay) override { reportDelays.push_back(delay); }
+
     std::shared_ptr<platform::TextField> field = std::make_shared<platform::TextField>();
+    std::vector<double> reportDelays;
 };
 
 // A document's content: a scroll view that starts row editing and takes margin taps.

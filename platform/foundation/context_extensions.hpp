@@ -22,6 +22,12 @@
 //   ReminderAccess              reminders/reminder_store.cpp                    first use of the reminder store's access
 //   StoreReviewRequests         store_review/store_review.cpp                   first review request
 //   PlayedSystemSounds          system_sound/system_sound.cpp                   first sound played
+//   SnippetAppHolder            snippets/snippet_app.cpp                        SnippetApp::install (tests); else first
+//                                                                               use of ::current(), none installed
+//   SystemServicesHolder        desktop/system_services.cpp                     SystemServices::install (both hosts,
+//                                                                               tests); else first use, none available
+// platform/services/ui
+//   PrintInteractionController  print/print_interaction_controller.hpp          first use of ::shared()
 // platform/host/common
 //   BannerNotificationPresenter banner_notification_presenter.hpp               BannerNotificationPresenter::install
 //                                                                               (both hosts)
@@ -40,9 +46,13 @@
 //   HubClassSetUp (mark)        application_view_controller.cpp                 ApplicationViewController::initialize()
 //   ApplicationControllerClassSetUp (mark)  application_controller.cpp          ApplicationController::initialize()
 //   WindowModeHostSlot          window_mode_host.cpp                            setWindowModeHost, or first read
-//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (tests today)
+//   ButtonFactorySlot           button_factory.cpp                              setButtonFactory (the program, tests)
+//   NavigationFactorySlot       navigation_factory.cpp                          setNavigationFactory (the program,
+//                                                                               tests)
+//   DefaultTextFileTypeA        application_view_controller_presentation.cpp    first defaultTextFileTypeA()
 // browser
 //   SharedMenu                  menu_view.cpp                                   first MenuView::sharedInstance()
+//   ItemServicesSlot            item_services.cpp                               setItemServices (the program, tests)
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset

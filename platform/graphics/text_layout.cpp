@@ -182,11 +182,22 @@ std::size_t TextLayout::previousCaretPosition(std::size_t position) const {
 
 std::size_t TextLayout::fittingLength(std::size_t start, double height) const {
     if (start >= text_.size()) return 0;
+    std::size_t fit = lineHeight_ > 0 ? static_cast<std::size_t>(std::floor(height / lineHeight_ + 1e-9)) : 1;
+    fit = std::max<std::size_t>(fit, 1);
+    // From one of this layout's own line starts the rest breaks as it does
+    // here, so page loops need no new layout per page.
+    if (style_.maxLines == 0) {
+        auto line = std::lower_bound(lines_.begin(), lines_.end(), start,
+                                     [](const Line& l, std::size_t position) { return l.start < position; });
+        if (line != lines_.end() && line->start == start) {
+            const auto index = static_cast<std::size_t>(line - lines_.begin());
+            if (index + fit >= lines_.size()) return text_.size() - start;
+            return lines_[index + fit].start - start;
+        }
+    }
     TextStyle style = style_;
     style.maxLines = 0;
     TextLayout rest(text_.substr(start), style, width_, *engine_);
-    std::size_t fit = lineHeight_ > 0 ? static_cast<std::size_t>(std::floor(height / lineHeight_ + 1e-9)) : 1;
-    fit = std::max<std::size_t>(fit, 1);
     if (fit >= rest.lines_.size()) return text_.size() - start;
     return rest.lines_[fit].start;
 }

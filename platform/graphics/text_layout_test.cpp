@@ -120,6 +120,18 @@ TEST_F(TextLayoutTest, FittingLengthTakesWholeLinesAndAtLeastOne) {
     EXPECT_EQ(layout.fittingLength(0, 1), 5u);      // never less than a line
     EXPECT_EQ(layout.fittingLength(5, 100), 9u);    // the rest
     EXPECT_EQ(layout.fittingLength(14, 100), 0u);
+
+    // From a line start or from inside a line, the answer is what a fresh
+    // layout of the rest gives.
+    TextLayout longer(u"aaaa bbbb cccc\n\ndd eeeeeeeeeeeeeeeeee ff\ngg", style10(), 25);
+    for (std::size_t start = 0; start < longer.text().size(); ++start) {
+        TextLayout rest(longer.text().substr(start), style10(), 25);
+        for (double height : {10.0, 30.0, 1000.0}) {
+            std::size_t fit = std::max<std::size_t>(1, static_cast<std::size_t>(height / rest.lineHeight()));
+            std::size_t expected = fit >= rest.lineCount() ? rest.text().size() : rest.lines()[fit].start;
+            EXPECT_EQ(longer.fittingLength(start, height), expected) << start << " " << height;
+        }
+    }
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ void Application::endBackgroundTask(BackgroundTaskId task) {
 
 void Application::open(const Url& url, std::function<void(bool)> completion) {
     opened_.push_back(url);
+    if (opener_) {
+        opener_(url, [completion = std::move(completion)](bool opened) {
+            if (completion) completion(opened);
+        });
+        return;
+    }
     if (completion) RunLoop::main().post([completion] { completion(true); });
 }
 

@@ -89,9 +89,12 @@ public:
     void endBackgroundTask(BackgroundTaskId task);
     static void setExpiredTaskHook(std::function<void(BackgroundTaskId)> hook);
 
-    // Recorded; the host hands it on.
+    // Recorded, then handed to the host's opener; without one it counts as
+    // opened. The completion runs on a later turn.
     void open(const Url& url, std::function<void(bool)> completion = {});
     const std::vector<Url>& openedURLs() const { return opened_; }
+    using Opener = std::function<void(const Url&, std::function<void(bool)> done)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     // Makes a new scene only where the device has several.
     void requestSceneSessionActivation(std::optional<UserActivity> activity);
@@ -136,6 +139,7 @@ private:
     AppState state_ = AppState::Inactive;
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
+    Opener opener_;
     std::vector<std::unique_ptr<WindowScene>> scenes_;
     Orientation orientation_ = Orientation::Portrait;
     std::vector<Url> opened_;

@@ -154,6 +154,27 @@ TEST_F(OldSystemTest, BackgroundTasksExpireAfterTheTimeLimit) {
     EXPECT_EQ(expiredAndOpen, (std::vector<BackgroundTaskId>{a})) << "b ended in its handler; c before";
 }
 
+TEST_F(SceneSystemTest, OpenedURLsAreRecordedAndHandedToTheHostsOpener) {
+    Application& app = Application::shared();
+    std::vector<bool> answers;
+    app.open(*Url::parse("https://example.com/"), [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.empty());
+    runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+
+    std::vector<std::string> handed;
+    app.setOpener([&](const Url& url, std::function<void(bool)> done) {
+        handed.push_back(url.absoluteString);
+        done(url.scheme == "tel");
+    });
+    app.open(*Url::parse("tel:555-1234"), [&](bool ok) { answers.push_back(ok); });
+    app.open(*Url::parse("gopher://x"), [&](bool ok) { answers.push_back(ok); });
+    app.open(*Url::parse("sms:555"));
+    EXPECT_EQ(handed, (std::vector<std::string>{"tel:555-1234", "gopher://x", "sms:555"}));
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(app.openedURLs().size(), 4u);
+}
+
 TEST_F(SceneSystemTest, RotationMovesFullScreenWindowsInsideOneAnimation) {
     struct Root : UIViewController {
         std::vector<std::string>& log;

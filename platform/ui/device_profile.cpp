@@ -63,7 +63,8 @@ Result<DeviceProfile> DeviceProfile::preset(std::string_view name) {
         DeviceProfile p = pad("desktop", 14, 5, {1024, 768}, {1024, 768}, 0, 0, 0, true, Biometry::None);
         p.scale = 1;
         p.hardwareKeyboard = true;
-        p.canSendMail = false;
+        // Mail goes to the desktop's mail program.
+        p.canSendMail = true;
         p.deviceName = u"Desktop";
         p.backgroundTimeLimit = INFINITY;
         p.windowIsOwnScreen = true;

@@ -105,9 +105,11 @@ void Keyboard::inputDidResign(TextInput& input) {
 void Keyboard::show(TextInput& input) {
     Rect screen = screenBounds();
     auto accessory = input.inputAccessoryView();
+    const bool hardware = isHardware();
     double k = keyboardHeight(), a = accessory ? accessory->frame().size.height : 0;
+    if (hardware && k <= 0) k = kNominalHardwareKeyboardHeight;
     double W = screen.size.width, H = screen.size.height;
-    Rect end = isHardware() ? Rect(0, H - a, W, k + a) : Rect(0, H - k - a, W, k + a);
+    Rect end = hardware ? Rect(0, H - a, W, k + a) : Rect(0, H - k - a, W, k + a);
     Rect begin = shown_ ? frame_ : Rect(0, H, W, k + a);
     RunLoop::main().cancelPerforms(this);
     shown_ = true;

@@ -50,6 +50,10 @@ class Keyboard {
 public:
     static constexpr double kAnimationDuration = 0.25;
     static constexpr int kAnimationCurve = 7;
+    // The height a hardware keyboard's frame reaches below the screen when the
+    // device has no software keyboard (the desktop), so that still only the
+    // accessory strip is on screen.
+    static constexpr double kNominalHardwareKeyboardHeight = 216;
 
     // The installed context's, made on first use.
     static Keyboard& shared();

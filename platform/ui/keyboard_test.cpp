@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, KeyboardProfileTest,
                          testing::Values(KeyboardRow{"iphone8-12", false, 667 - 260 - 40, 300},
                                          KeyboardRow{"iphoneX-13", false, 812 - 335 - 40, 375},
                                          KeyboardRow{"ipad-14", false, 1194 - 320 - 40, 360},
-                                         KeyboardRow{"desktop", true, 768 - 40, 40}),
+                                         // No software keyboard: the frame still reaches below the screen.
+                                         KeyboardRow{"desktop", true, 768 - 40,
+                                                     Keyboard::kNominalHardwareKeyboardHeight + 40}),
                          [](const auto& info) {
                              std::string name = info.param.preset;
                              std::erase(name, '-');

@@ -111,8 +111,8 @@ std::optional<double> MarkdownSectionController::heightForRow(platform::TableVie
     measuringHeight_ = true;
     sectionWebViewTableViewCell_->setFrame(tableView.frame());
     sectionWebViewTableViewCell_->layoutIfNeeded();
-    std::shared_ptr<WebView> webView = sectionWebView_;
-    auto answer = webView->evaluateJavaScriptAndWait(std::u16string(WebView::kBodyHeightScript));
+    std::shared_ptr<platform::WebView> webView = sectionWebView_;
+    auto answer = webView->evaluateJavaScriptAndWait(std::u16string(platform::WebView::kBodyHeightScript));
     measuringHeight_ = false;
     double offsetHeight = 0;
     if (answer)
@@ -149,7 +149,7 @@ void MarkdownSectionController::reloadTable() {
     if (viewIfLoaded()) tableView().reloadData();
 }
 
-void MarkdownSectionController::didFinishNavigation(WebView&) {
+void MarkdownSectionController::didFinishNavigation(platform::WebView&) {
     sectionWebViewLoaded_ = true;
     reloadTable();
     // Measured again after the first layout.
@@ -159,8 +159,9 @@ void MarkdownSectionController::didFinishNavigation(WebView&) {
     });
 }
 
-void MarkdownSectionController::decidePolicy(WebView&, NavigationType type, std::function<void(bool)> decide) {
-    decide(type == NavigationType::Other);
+void MarkdownSectionController::decidePolicy(platform::WebView&, platform::NavigationType type,
+                                             std::function<void(bool)> decide) {
+    decide(type == platform::NavigationType::Other);
 }
 
 void MarkdownSectionController::viewWillAppear(bool animated) {

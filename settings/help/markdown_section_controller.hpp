@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform/ui/table_view_cell.hpp"
+#include "platform/ui/web_view.hpp"
 #include "settings/help/help_page_html.hpp"
 #include "settings/table/if_generic_table_view_controller.hpp"
-#include "settings/help/web_view.hpp"
 
 namespace settings {
 
-class MarkdownSectionController : public IFGenericTableViewController, public WebNavigationDelegate {
+class MarkdownSectionController : public IFGenericTableViewController, public platform::WebNavigationDelegate {
 public:
     // The web view's script answers this much more than the row needs.
     static constexpr double kWebViewHeightSlack = 36;
@@ -32,7 +32,7 @@ public:
     const std::u16string& subheaderPrefix() const { return subheaderPrefix_; }
     const std::vector<HelpSubheader>& subheaders() const { return subheaders_; }
     // Absent when the page has no introduction.
-    WebView* sectionWebView() const { return sectionWebView_.get(); }
+    platform::WebView* sectionWebView() const { return sectionWebView_.get(); }
     platform::TableViewCell* sectionWebViewTableViewCell() const { return sectionWebViewTableViewCell_.get(); }
     bool sectionWebViewLoaded() const { return sectionWebViewLoaded_; }
 
@@ -43,9 +43,10 @@ public:
                                                                  platform::IndexPath path) override;
     void didSelect(platform::TableView& tableView, platform::IndexPath path) override;
 
-    void didFinishNavigation(WebView& webView) override;
+    void didFinishNavigation(platform::WebView& webView) override;
     // Only the page's own load; links open nothing.
-    void decidePolicy(WebView& webView, NavigationType type, std::function<void(bool)> decide) override;
+    void decidePolicy(platform::WebView& webView, platform::NavigationType type,
+                      std::function<void(bool)> decide) override;
 
     void viewWillAppear(bool animated) override;
 
@@ -66,7 +67,7 @@ private:
 
     std::u16string subheaderPrefix_;
     std::vector<HelpSubheader> subheaders_;
-    std::shared_ptr<WebView> sectionWebView_;
+    std::shared_ptr<platform::WebView> sectionWebView_;
     std::shared_ptr<platform::TableViewCell> sectionWebViewTableViewCell_;
     bool sectionWebViewLoaded_ = false;
     bool measuringHeight_ = false;

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt/qt_rich_text_engine.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "settings/help/help_section_controller.hpp"
@@ -25,6 +27,8 @@ namespace {
 class HelpPagesTest : public SettingsSheetFixture {
 protected:
     HelpPagesTest() : SettingsSheetFixture("iphone12-14") {
+        // Pages are laid out as the program lays them out.
+        platform::GraphicsEnvironment::current().setRichTextEngine(std::make_shared<platform::QtRichTextEngine>());
         shell::applicationHub();
         showRoot();
     }
@@ -51,6 +55,11 @@ TEST_F(HelpPagesTest, HelpDrillsDownThroughTwoHeadingLevels) {
     ASSERT_TRUE(help->sectionWebViewLoaded());
     EXPECT_EQ(rowTitles(*help, 1), (std::vector<std::u16string>{u"Writing an outline", u"Tags", u"Searching", u"Sync"}));
     EXPECT_EQ(help->cell(help->tableView(), {0, 0}).get(), help->sectionWebViewTableViewCell());
+    // The page shows its introduction only: never its title or style sheet.
+    EXPECT_EQ(platform::utf8(help->sectionWebView()->text()),
+              "Rellumo keeps every list as a plain-text outline: one item per line, with leading tabs for its level. "
+              "Any text editor can open and change the files.");
+    EXPECT_EQ(help->sectionWebView()->pageTitle(), u"Help");
 
     // The introduction row is not selectable.
     help->tableView().tapRow({0, 0});
@@ -74,7 +83,30 @@ TEST_F(HelpPagesTest, HelpDrillsDownThroughTwoHeadingLevels) {
     EXPECT_TRUE(third.subheaders().empty());
     EXPECT_EQ(third.tableView().numberOfRows(0), 1);
     ASSERT_TRUE(third.sectionWebView());
-    EXPECT_NE(third.sectionWebView()->text().find(u"Groceries:"), std::u16string::npos);
+    EXPECT_EQ(platform::utf8(third.sectionWebView()->text()),
+              "A line whose text ends in a colon is a project, such as Groceries:. Items indented below it belong to "
+              "it. Tags may follow the colon: Groceries: @weekend.");
+}
+
+TEST_F(HelpPagesTest, ListsShowTheirItemsWithTheirMarkers) {
+    auto help = std::make_shared<HelpSectionController>();
+    show(help);
+    help->tableView().tapRow({0, 3});
+    finishTransitions();
+    MarkdownSectionController& searching = top();
+    EXPECT_EQ(searching.title, u"Searching");
+    EXPECT_EQ(platform::utf8(searching.sectionWebView()->text()),
+              "Type a query in the search field to show only the matching items, with their projects.");
+    searching.tableView().tapRow({0, 1});
+    finishTransitions();
+    MarkdownSectionController& queries = top();
+    ASSERT_TRUE(queries.sectionWebView());
+    EXPECT_EQ(platform::utf8(queries.sectionWebView()->text()),
+              "\u2022 @done shows the finished tasks; not @done the open ones.\n"
+              "\u2022 project Groceries shows one project and its items.\n"
+              "\u2022 type = task shows only tasks.\n"
+              "\u2022 @priority > 1 compares a tag\u2019s value.\n"
+              "\u2022 Join queries with and, or, not and parentheses; quote values that hold spaces.");
 }
 
 TEST_F(HelpPagesTest, NoRowsUntilTheIntroductionHasLoaded) {
@@ -111,9 +143,9 @@ TEST_F(HelpPagesTest, IntroductionRowIsItsMeasuredHeightLessTheBodyMargins) {
     show(page);
     platform::TableView& table = page->tableView();
     const double height = *page->heightForRow(table, {0, 0});
-    WebView& webView = *page->sectionWebView();
+    platform::WebView& webView = *page->sectionWebView();
     EXPECT_EQ(webView.frame().size.width, table.frame().size.width);
-    auto offset = webView.evaluateJavaScriptAndWait(std::u16string(WebView::kBodyHeightScript));
+    auto offset = webView.evaluateJavaScriptAndWait(std::u16string(platform::WebView::kBodyHeightScript));
     ASSERT_TRUE(offset);
     EXPECT_EQ(height, *offset->asReal() - MarkdownSectionController::kWebViewHeightSlack);
     EXPECT_GT(height, 0);
@@ -136,7 +168,7 @@ TEST_F(HelpPagesTest, AReloadDueDuringTheHeightQueryWaitsUntilItEnds) {
 TEST_F(HelpPagesTest, LinksOpenNothing) {
     auto help = std::make_shared<HelpSectionController>();
     show(help);
-    WebView& webView = *help->sectionWebView();
+    platform::WebView& webView = *help->sectionWebView();
     const std::u16string before = webView.html();
     webView.clickLink(*SingleHelpDocViewController::helpURL());
     settle();
@@ -163,6 +195,12 @@ TEST_F(HelpPagesTest, DarkWrapperOnlyWithDarkScreenAndTheSetting) {
     EXPECT_NE(html.find(u"<body><!DOCTYPE html>"), std::u16string::npos);
     EXPECT_EQ(dark->sectionWebView()->backgroundColor(), platform::Color::systemGrey6());
     EXPECT_FALSE(dark->sectionWebView()->opaque());
+    // The wrapper's and the template's style sheets are not shown; the text is white.
+    settle();
+    EXPECT_EQ(dark->sectionWebView()->text(), u"intro");
+    const auto& runs = dark->sectionWebView()->pageLayout().runs;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].style.color, platform::Color::rgba(1, 1, 1));
 }
 
 TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
@@ -187,7 +225,12 @@ TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
     EXPECT_EQ(single->modalPresentationStyle, platform::PresentationStyle::PageSheet);
     auto& doc = dynamic_cast<SingleHelpDocViewController&>(*single->viewControllers().front());
     EXPECT_EQ(doc.title, u"Rellumo Help Doc 1.0");
-    EXPECT_NE(doc.webView().text().find(u"Writing an outline"), std::u16string::npos);
+    const std::u16string& page = doc.webView().text();
+    EXPECT_TRUE(page.starts_with(u"Rellumo keeps every list as a plain-text outline"));
+    EXPECT_NE(page.find(u"\nWriting an outline\nEach line is a project"), std::u16string::npos);
+    EXPECT_TRUE(page.ends_with(u"to keep that folder in step with a Dropbox folder."));
+    EXPECT_EQ(page.find(u"font-family"), std::u16string::npos);
+    EXPECT_EQ(doc.webView().pageTitle(), u"Rellumo Help");
     doc.navigationItem().rightItem->trigger();
     finishTransitions();
     EXPECT_FALSE(sheet->presentedViewController());

@@ -73,7 +73,7 @@ TEST_F(NSTViewWarmuperTest, SharedWebViewPoolKeepsFiveWarmedViewsOfTheFrameSetFi
     NSTWKWebViewWarmuper& pool = NSTWKWebViewWarmuper::sharedViewWarmuper();
     EXPECT_EQ(&pool, &NSTWKWebViewWarmuper::sharedViewWarmuper());
 
-    std::shared_ptr<WebView> webView = pool.dequeueWarmupedWKWebView();
+    std::shared_ptr<platform::WebView> webView = pool.dequeueWarmupedWKWebView();
     ASSERT_TRUE(webView);
     EXPECT_EQ(pool.preloadedViews().size(), NSTWKWebViewWarmuper::kViewsCount);
     EXPECT_EQ(webView->frame(), frame);

@@ -1,6 +1,7 @@
 #include "settings/help/nst_wk_web_view_warmuper.hpp"
 
 #include "platform/foundation/platform_context.hpp"
+#include "settings/help/warmupable_web_view.hpp"
 
 namespace settings {
 
@@ -18,7 +19,7 @@ SharedWebKitFrame& sharedWebKitFrame() {
 }  // namespace
 
 NSTWKWebViewWarmuper::NSTWKWebViewWarmuper()
-    : NSTViewWarmuper([] { return std::make_shared<WebView>(webKitFrame()); }, kViewsCount) {}
+    : NSTViewWarmuper([] { return std::make_shared<WarmupableWebView>(webKitFrame()); }, kViewsCount) {}
 
 NSTWKWebViewWarmuper& NSTWKWebViewWarmuper::sharedViewWarmuper() {
     auto& context = platform::context();
@@ -30,8 +31,8 @@ platform::Rect NSTWKWebViewWarmuper::webKitFrame() { return sharedWebKitFrame().
 
 void NSTWKWebViewWarmuper::setWebKitFrame(platform::Rect frame) { sharedWebKitFrame().frame = frame; }
 
-std::shared_ptr<WebView> NSTWKWebViewWarmuper::dequeueWarmupedWKWebView() {
-    return std::static_pointer_cast<WebView>(dequeueWarmupedView());
+std::shared_ptr<platform::WebView> NSTWKWebViewWarmuper::dequeueWarmupedWKWebView() {
+    return std::static_pointer_cast<platform::WebView>(dequeueWarmupedView());
 }
 
 }  // namespace settings

@@ -7,7 +7,7 @@
 
 #include "platform/geometry/rect.hpp"
 #include "settings/help/nst_view_warmuper.hpp"
-#include "settings/help/web_view.hpp"
+#include "platform/ui/web_view.hpp"
 
 namespace settings {
 
@@ -19,7 +19,7 @@ public:
     static platform::Rect webKitFrame();
     static void setWebKitFrame(platform::Rect frame);
 
-    std::shared_ptr<WebView> dequeueWarmupedWKWebView();
+    std::shared_ptr<platform::WebView> dequeueWarmupedWKWebView();
 
 private:
     NSTWKWebViewWarmuper();

@@ -24,7 +24,7 @@ std::optional<platform::Url> SingleHelpDocViewController::helpURL() {
 }
 
 void SingleHelpDocViewController::loadView() {
-    auto webView = std::make_shared<WebView>(platform::Screen::main().bounds());
+    auto webView = std::make_shared<platform::WebView>(platform::Screen::main().bounds());
     webView->setAutoresizingMask(platform::autoresizing::FlexibleWidth | platform::autoresizing::FlexibleHeight);
     if (auto url = helpURL()) webView->loadFile(*url);
     else webView->loadHTML(u"<p>" + platform::localized(u"The help page could not be found.") + u"</p>", std::nullopt);
@@ -33,6 +33,6 @@ void SingleHelpDocViewController::loadView() {
 
 void SingleHelpDocViewController::dismissView() { dismiss(true); }
 
-WebView& SingleHelpDocViewController::webView() { return static_cast<WebView&>(*view()); }
+platform::WebView& SingleHelpDocViewController::webView() { return static_cast<platform::WebView&>(*view()); }
 
 }  // namespace settings

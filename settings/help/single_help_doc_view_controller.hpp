@@ -6,7 +6,7 @@
 
 #include "platform/foundation/url.hpp"
 #include "platform/ui/view_controller.hpp"
-#include "settings/help/web_view.hpp"
+#include "platform/ui/web_view.hpp"
 
 namespace settings {
 
@@ -19,7 +19,7 @@ public:
 
     void loadView() override;
     void dismissView();
-    WebView& webView();
+    platform::WebView& webView();
 };
 
 }  // namespace settings

@@ -8,7 +8,8 @@ namespace settings {
 
 class AppLockServices : public shell::SettingsServices {
 public:
-    // The settings sheet is not built yet, so none is ever showing.
+    // The settings sheet is not built yet, so there is none to show and none is ever showing.
+    std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() override { return nullptr; }
     bool settingsShowing() const override { return false; }
     bool canUseTouchID() const override;
     // Configures the biometric lock, with the app's lock screen.

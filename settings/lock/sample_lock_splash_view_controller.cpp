@@ -10,8 +10,8 @@
 #include "platform/ui/screen.hpp"
 #include "platform/ui/window.hpp"
 #include "platform/ui/window_scene.hpp"
-#include "settings/lock/biometry_support.hpp"
 #include "shell/application_controller.hpp"
+#include "shell/application_hub.hpp"
 
 namespace settings {
 namespace {
@@ -68,7 +68,7 @@ void showLimitExceeded() {
 }  // namespace
 
 SampleLockSplashViewController::SampleLockSplashViewController()
-    : layout_(isFaceIDSupported() ? SampleLockLayout::FaceID : SampleLockLayout::TouchID) {
+    : layout_(shell::applicationHub().isFaceIDSupported() ? SampleLockLayout::FaceID : SampleLockLayout::TouchID) {
     // On success the base class has already dismissed the lock screen.
     didFinishWithSuccess = [](bool success, LatchkeepUnlockType) {
         if (!success) showLimitExceeded();

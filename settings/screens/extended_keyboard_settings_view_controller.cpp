@@ -7,12 +7,12 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/text_field.hpp"
-#include "platform/ui/view.hpp"
 #include "settings/table/close_button.hpp"
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_switch_cell_controller.hpp"
 #include "settings/table/if_text_cell_controller.hpp"
 #include "settings/table/weak_screen.hpp"
+#include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
@@ -52,7 +52,7 @@ void ExtendedKeyboardSettingsViewController::viewWillAppear(bool animated) {
 
 void ExtendedKeyboardSettingsViewController::viewWillDisappear(bool animated) {
     // The keys field may be editing; its keyboard must not outlive the screen.
-    if (auto shown = viewIfLoaded()) shown->endEditing(true);
+    shell::applicationHub().hideKeyboardDarnIt();
     IFGenericTableViewController::viewWillDisappear(animated);
 }
 

@@ -14,10 +14,10 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/screen.hpp"
-#include "settings/lock/biometry_support.hpp"
 #include "settings/table/close_button.hpp"
 #include "settings/lock/latchkeep.hpp"
 #include "settings/lock/latchkeep_create_passcode_view_controller.hpp"
+#include "shell/application_hub.hpp"
 
 namespace settings {
 namespace {
@@ -100,7 +100,8 @@ void TouchIDViewController::updateCells() {
         deletePasscodeCell_ =
             makeRowCell("deletePasscodeCell", platform::localized(u"Delete Passcode"), passcodeSet ? black() : grey());
     if (!useTouchIDToggleCell_) {
-        std::u16string text = isFaceIDSupported() ? platform::localized(u"Use Face ID") : platform::localized(u"Use Touch ID");
+        std::u16string text = shell::applicationHub().isFaceIDSupported() ? platform::localized(u"Use Face ID")
+                                                                          : platform::localized(u"Use Touch ID");
         useTouchIDToggleCell_ = makeRowCell("useTouchIDToggleCell", std::move(text), black());
         useTouchIDToggleCell_->selectionStyle = platform::SelectionStyle::None;
         touchIDSwitch_ = std::make_shared<platform::Switch>(switchFrame());

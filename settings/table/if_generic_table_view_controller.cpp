@@ -1,6 +1,6 @@
 #include "settings/table/if_generic_table_view_controller.hpp"
 
-#include "platform/foundation/user_defaults.hpp"
+#include "platform/foundation/run_loop.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -9,7 +9,6 @@
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_text_view_table_view.hpp"
 #include "shell/application_hub.hpp"
-#include "shell/defaults_keys.hpp"
 
 namespace settings {
 namespace {
@@ -131,15 +130,15 @@ void IFGenericTableViewController::setClearDefaultsCaches(bool clear) {
         return;
     }
     shell::applicationHub().clearDefaultsCaches(true);
+    // The lists show the new theme once the caches are refilled.
+    platform::RunLoop::main().performAfter(0, {this, "reloadData"}, [] { shell::applicationHub().reloadData(); });
 }
 
 void IFGenericTableViewController::willRotate(platform::Orientation, double) { setClearDefaultsCaches(true); }
 
 bool IFGenericTableViewController::shouldAutorotate(platform::Orientation orientation) const {
-    // The hub's lockOrientation: never locked on a full-screen iPad.
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    if (isPadInFullScreen() || !defaults.boolean(shell::LockOrientationDefaultsKey)) return true;
-    return defaults.integer(shell::LockedOrientationDefaultsKey) == static_cast<std::int64_t>(orientation);
+    shell::ApplicationViewController& hub = shell::applicationHub();
+    return !hub.lockOrientation() || hub.lockedOrientation() == static_cast<std::int64_t>(orientation);
 }
 
 void IFGenericTableViewController::dismissModalViewControllerAction() {

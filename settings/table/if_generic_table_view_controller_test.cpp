@@ -10,6 +10,7 @@
 #include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/testing/navigation_test_support.hpp"
 
 namespace settings {
 namespace {
@@ -104,6 +105,14 @@ public:
 };
 
 TEST_F(IFGenericTableViewControllerTest, OnAFullScreenPadARefreshAppliesAtOnceAndTheFlagStaysOff) {
+    // The shown document, whose rows take the new theme when the hub reloads them.
+    shell::setNavigationFactory(std::make_shared<shell::FakeNavigationFactory>());
+    auto* documentPane = static_cast<shell::FakeStack*>(shell::applicationHub().secondaryBrowser());
+    ASSERT_TRUE(documentPane);
+    auto document = std::make_shared<shell::FakeItem>("/Documents/x.txt", false);
+    document->view();
+    documentPane->items.push_back(document);
+
     auto screen = std::make_shared<TestScreen>();
     show(screen);
     ThemeRefresh theme;
@@ -111,6 +120,9 @@ TEST_F(IFGenericTableViewControllerTest, OnAFullScreenPadARefreshAppliesAtOnceAn
     screen->setClearDefaultsCaches(true);
     EXPECT_TRUE(theme.refreshed());
     EXPECT_FALSE(screen->clearDefaultsCaches());
+    EXPECT_EQ(document->content->reloads, 0);
+    runOneTurn();
+    EXPECT_EQ(document->content->reloads, 1);
     settle();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The fixture of the root view's tests: plain buttons that record their
-// brightness, panes that record their padding and layouts, and a root view
-// controller that keeps the keyboard state the root view reports, installed
-// in a key window the size of the screen.
+// The fixture of the root view's tests: panes that record their padding and
+// layouts, and a root view controller that keeps the keyboard state the root
+// view reports, installed in a key window the size of the screen.
 
 #include <functional>
 #include <memory>
@@ -11,42 +10,14 @@
 #include <string_view>
 
 #include "platform/ui/screen.hpp"
-#include "platform/ui/ui_button.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_view.hpp"
-#include "shell/button_factory.hpp"
 #include "shell/pane_view.hpp"
 #include "shell/root_view_owner.hpp"
 #include "shell/testing/hub_test_support.hpp"
 
 namespace shell {
-
-class RecordingButton : public platform::UIButton {
-public:
-    double brightness = 0;
-};
-
-class RecordingButtonFactory : public ButtonFactory {
-public:
-    std::shared_ptr<platform::UIButton> buttonWithImage(std::optional<platform::Image> image,
-                                                        std::u16string accessibilityLabel,
-                                                        std::optional<std::u16string> accessibilityHint, Action action,
-                                                        platform::EdgeInsets insets) override {
-        auto button = std::make_shared<RecordingButton>();
-        button->accessibilityLabel = std::move(accessibilityLabel);
-        button->accessibilityHint = accessibilityHint.value_or(u"");
-        platform::Size size = image ? image->size() : platform::Size{};
-        button->setFrame(platform::Rect(0, 0, size.width + insets.left + insets.right,
-                                        size.height + insets.top + insets.bottom));
-        button->setImage(std::move(image), platform::control_state::Normal);
-        if (action) button->addTarget(platform::ControlEvent::TouchUpInside, std::move(action));
-        return button;
-    }
-    void setBrightness(platform::UIButton& button, double brightness) override {
-        static_cast<RecordingButton&>(button).brightness = brightness;
-    }
-};
 
 class RecordingPane : public PaneView {
 public:
@@ -92,9 +63,7 @@ private:
 // with a recording primary pane.
 class RootViewTest : public HubTest {
 protected:
-    explicit RootViewTest(std::string_view preset = "iphone8-12") : HubTest(preset) {
-        setButtonFactory(std::make_shared<RecordingButtonFactory>());
-    }
+    explicit RootViewTest(std::string_view preset = "iphone8-12") : HubTest(preset) {}
 
     // Not in the constructor: a test may set defaults or the window mode first.
     void install(std::optional<platform::Rect> windowFrame = std::nullopt) {

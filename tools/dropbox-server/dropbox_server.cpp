@@ -1,12 +1,14 @@
 #include "tools/dropbox-server/dropbox_server.hpp"
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <random>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include "tools/dropbox-server/argument_reader.hpp"
 #include "tools/dropbox-server/content_hash.hpp"
 
 namespace tools {
@@ -14,8 +16,6 @@ namespace tools {
 using json = nlohmann::json;
 
 namespace {
-
-const std::set<std::string> kContentRoutes = {"files/download", "files/upload"};
 
 std::string randomHex(std::size_t bytes) {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -46,13 +46,6 @@ std::string base64UrlSha256(const std::string& text) {
     }
     if (bits > 0) out += kAlphabet[(value << (6 - bits)) & 63];
     return out;
-}
-
-std::optional<std::int64_t> parseDate(const std::string& text) {
-    std::tm tm{};
-    const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
-    if (!end || *end) return std::nullopt;
-    return static_cast<std::int64_t>(timegm(&tm));
 }
 
 bool isAscii(const std::string& text) {
@@ -96,9 +89,31 @@ void routeError(httplib::Response& res, const std::string& route, const std::str
     jsonReply(res, 409, {{"error_summary", tagPath + "/.."}, {"error", routeErrorValue(route, tagPath)}});
 }
 
+// The Metadata union of an entry: FileMetadata or FolderMetadata with its tag.
+json metadataJson(const TreeEntry& e) {
+    json j{{".tag", e.isFolder ? "folder" : "file"},
+           {"name", e.name},
+           {"path_lower", e.pathLower},
+           {"path_display", e.pathDisplay},
+           {"id", e.id}};
+    if (!e.isFolder) {
+        j["client_modified"] = ServerTree::formatDate(e.clientModified);
+        j["server_modified"] = ServerTree::formatDate(e.serverModified);
+        j["rev"] = e.rev;
+        j["size"] = e.content.size();
+        j["is_downloadable"] = true;
+        j["content_hash"] = dropboxContentHash(e.content);
+    }
+    return j;
+}
+
+json deletedJson(const TreeEntry& e) {
+    return {{".tag", "deleted"}, {"name", e.name}, {"path_lower", e.pathLower}, {"path_display", e.pathDisplay}};
+}
+
 // FileMetadata or FolderMetadata where a route returns the struct rather than the Metadata union.
 json structJson(const TreeEntry& e) {
-    json j = ServerTree::metadataJson(e);
+    json j = metadataJson(e);
     j.erase(".tag");
     return j;
 }
@@ -107,10 +122,8 @@ std::string treeTag(const TreeError& error, const std::string& lookupField, cons
     return (error.kind == TreeError::Lookup ? lookupField : writeField) + "/" + error.tagPath;
 }
 
-// The part of the request a path argument must satisfy; the text explains a 400.
-std::optional<std::string> badPath(const std::string& route, const json& arg, bool rootAllowed) {
-    if (!arg.contains("path") || !arg["path"].is_string()) return "missing required field 'path'";
-    const std::string path = arg["path"];
+// The rules a path argument must satisfy beyond being a string; the text explains a 400.
+std::optional<std::string> badPath(const std::string& route, const std::string& path, bool rootAllowed) {
     if (path.empty()) {
         if (rootAllowed) return std::nullopt;
         return route == "files/get_metadata" ? "path: The root folder is unsupported." : "path: root is not a valid path";
@@ -161,9 +174,9 @@ std::string DropboxServer::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-void DropboxServer::serveFolder(const std::filesystem::path& folder) {
+bool DropboxServer::serveFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(mutex_);
-    tree_.mirrorTo(folder, now());
+    return tree_.mirrorTo(folder, now());
 }
 
 void DropboxServer::setClock(Clock clock) {
@@ -269,261 +282,327 @@ std::string DropboxServer::issueAccessToken() {
     return token;
 }
 
+struct DropboxServer::ApiCall {
+    const std::string& route;
+    const httplib::Request& request;
+    const json& argument;   // an object; empty for a route that takes none
+    bool content;           // the argument came in the Dropbox-API-Arg header
+
+    // 400 with the reason in plain text, as the service answers an argument it cannot decode.
+    void refuse(httplib::Response& res, const std::string& reason) const {
+        plainError(res, 400, "Error in call to API function \"" + route + "\": " +
+                                 (content ? "HTTP header \"Dropbox-API-Arg\": " : "request body: ") + reason);
+    }
+};
+
+struct DropboxServer::ApiRoute {
+    void (DropboxServer::*handle)(const ApiCall&, httplib::Response&);
+    bool content;         // a content route: the argument in a header, the file in the body
+    bool takesArgument;
+};
+
+const DropboxServer::ApiRoute* DropboxServer::findApiRoute(const std::string& route) {
+    static const std::map<std::string, ApiRoute> routes = {
+        {"auth/token/revoke", {&DropboxServer::revokeToken, false, false}},
+        {"files/get_metadata", {&DropboxServer::getMetadata, false, true}},
+        {"files/list_folder", {&DropboxServer::listFolder, false, true}},
+        {"files/list_folder/continue", {&DropboxServer::listFolderContinue, false, true}},
+        {"files/create_folder_v2", {&DropboxServer::createFolder, false, true}},
+        {"files/delete_v2", {&DropboxServer::deletePath, false, true}},
+        {"files/download", {&DropboxServer::download, true, true}},
+        {"files/upload", {&DropboxServer::upload, true, true}},
+    };
+    const auto it = routes.find(route);
+    return it == routes.end() ? nullptr : &it->second;
+}
+
 void DropboxServer::installRoutes() {
-    // The authorize page approves at once and sends the browser back with a code.
-    http_->Get("/oauth2/authorize", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(mutex_);
-        LoggedRequest entry{"oauth2/authorize", req.target, 0, false};
-        const auto param = [&](const char* key) { return req.get_param_value(key); };
-        if (param("response_type") != "code" || param("client_id").empty() || param("redirect_uri").empty() ||
-            param("code_challenge").empty() || param("code_challenge_method") != "S256") {
-            plainError(res, 400, "Invalid authorization request: code flow with a S256 code challenge is required.");
+    http_->Get("/oauth2/authorize", [this](const httplib::Request& req, httplib::Response& res) { authorize(req, res); });
+    http_->Post("/oauth2/token", [this](const httplib::Request& req, httplib::Response& res) { grantToken(req, res); });
+    http_->Post(R"(/2/(.+))", [this](const httplib::Request& req, httplib::Response& res) { serveApi(req, res); });
+}
+
+// The authorize page approves at once and sends the browser back with a code.
+void DropboxServer::authorize(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    LoggedRequest entry{"oauth2/authorize", req.target, 0, false};
+    const auto param = [&](const char* key) { return req.get_param_value(key); };
+    if (param("response_type") != "code" || param("client_id").empty() || param("redirect_uri").empty() ||
+        param("code_challenge").empty() || param("code_challenge_method") != "S256") {
+        plainError(res, 400, "Invalid authorization request: code flow with a S256 code challenge is required.");
+    } else {
+        lastAuthorizeClientId_ = param("client_id");
+        const std::string code = randomHex(16);
+        codes_[code] = {param("client_id"), param("redirect_uri"), param("code_challenge")};
+        std::string location = param("redirect_uri");
+        location += location.find('?') == std::string::npos ? "?" : "&";
+        location += "code=" + code;
+        if (req.has_param("state")) location += "&state=" + httplib::detail::encode_query_param(param("state"));
+        res.set_redirect(location);
+    }
+    entry.status = res.status;
+    log_.push_back(entry);
+}
+
+void DropboxServer::grantToken(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    LoggedRequest entry{"oauth2/token", req.body, 0, false};
+    const auto param = [&](const char* key) { return req.get_param_value(key); };
+    const auto fail = [&](const std::string& error, const std::string& description) {
+        jsonReply(res, 400, {{"error", error}, {"error_description", description}});
+    };
+    if (auto fault = takeFault("oauth2/token"); fault && fault->kind == Fault::ServerError) {
+        plainError(res, 500, "Internal server error");
+        entry.faulted = true;
+    } else if (param("grant_type") == "authorization_code") {
+        const auto it = codes_.find(param("code"));
+        if (it == codes_.end()) {
+            fail("invalid_grant", "code doesn't exist or has expired");
+        } else if (it->second.clientId != param("client_id") || it->second.redirectUri != param("redirect_uri")) {
+            fail("invalid_grant", "redirect_uri or client_id mismatch");
+            codes_.erase(it);
+        } else if (base64UrlSha256(param("code_verifier")) != it->second.challenge) {
+            fail("invalid_grant", "invalid code verifier");
+            codes_.erase(it);
         } else {
-            lastAuthorizeClientId_ = param("client_id");
-            const std::string code = randomHex(16);
-            codes_[code] = {param("client_id"), param("redirect_uri"), param("code_challenge")};
-            std::string location = param("redirect_uri");
-            location += location.find('?') == std::string::npos ? "?" : "&";
-            location += "code=" + code;
-            if (req.has_param("state")) location += "&state=" + httplib::detail::encode_query_param(param("state"));
-            res.set_redirect(location);
+            codes_.erase(it);
+            const std::string refresh = "lsrv-refresh-" + randomHex(24);
+            refreshTokens_.insert(refresh);
+            jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
+                                 {"expires_in", accessTokenLifetime_}, {"refresh_token", refresh},
+                                 {"scope", "files.content.read files.content.write files.metadata.read"},
+                                 {"uid", "1"}, {"account_id", "dbid:lsrv-account"}});
         }
-        entry.status = res.status;
-        log_.push_back(entry);
-    });
-
-    http_->Post("/oauth2/token", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(mutex_);
-        LoggedRequest entry{"oauth2/token", req.body, 0, false};
-        const auto param = [&](const char* key) { return req.get_param_value(key); };
-        const auto fail = [&](const std::string& error, const std::string& description) {
-            jsonReply(res, 400, {{"error", error}, {"error_description", description}});
-        };
-        if (auto fault = takeFault("oauth2/token"); fault && fault->kind == Fault::ServerError) {
-            plainError(res, 500, "Internal server error");
-            entry.faulted = true;
-        } else if (param("grant_type") == "authorization_code") {
-            const auto it = codes_.find(param("code"));
-            if (it == codes_.end()) {
-                fail("invalid_grant", "code doesn't exist or has expired");
-            } else if (it->second.clientId != param("client_id") || it->second.redirectUri != param("redirect_uri")) {
-                fail("invalid_grant", "redirect_uri or client_id mismatch");
-                codes_.erase(it);
-            } else if (base64UrlSha256(param("code_verifier")) != it->second.challenge) {
-                fail("invalid_grant", "invalid code verifier");
-                codes_.erase(it);
-            } else {
-                codes_.erase(it);
-                const std::string refresh = "lsrv-refresh-" + randomHex(24);
-                refreshTokens_.insert(refresh);
-                jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
-                                     {"expires_in", accessTokenLifetime_}, {"refresh_token", refresh},
-                                     {"scope", "files.content.read files.content.write files.metadata.read"},
-                                     {"uid", "1"}, {"account_id", "dbid:lsrv-account"}});
-            }
-        } else if (param("grant_type") == "refresh_token") {
-            if (param("client_id").empty() || !refreshTokens_.count(param("refresh_token"))) {
-                fail("invalid_grant", "refresh token is invalid or revoked");
-            } else {
-                jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
-                                     {"expires_in", accessTokenLifetime_}});
-            }
+    } else if (param("grant_type") == "refresh_token") {
+        if (param("client_id").empty() || !refreshTokens_.count(param("refresh_token"))) {
+            fail("invalid_grant", "refresh token is invalid or revoked");
         } else {
-            fail("unsupported_grant_type", "grant_type is missing or unknown");
+            jsonReply(res, 200, {{"access_token", issueAccessToken()}, {"token_type", "bearer"},
+                                 {"expires_in", accessTokenLifetime_}});
         }
-        entry.status = res.status;
-        log_.push_back(entry);
-    });
+    } else {
+        fail("unsupported_grant_type", "grant_type is missing or unknown");
+    }
+    entry.status = res.status;
+    log_.push_back(entry);
+}
 
-    http_->Post(R"(/2/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string route = req.matches[1];
-        std::function<void(const std::string&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            hook = hook_;
-        }
-        if (hook) hook(route);
-
+void DropboxServer::serveApi(const httplib::Request& req, httplib::Response& res) {
+    const std::string route = req.matches[1];
+    std::function<void(const std::string&)> hook;
+    {
         std::lock_guard lock(mutex_);
-        tree_.rescanDisk(now());   // the served folder may have been edited directly
-        const bool contentRoute = kContentRoutes.count(route) > 0;
-        LoggedRequest entry{route, contentRoute ? req.get_header_value("Dropbox-API-Arg") : req.body, 0, false};
-        const auto finish = [&] {
-            entry.status = res.status;
-            log_.push_back(entry);
-        };
+        hook = hook_;
+    }
+    if (hook) hook(route);
 
-        if (auto fault = takeFault(route)) {
-            entry.faulted = true;
-            switch (fault->kind) {
-            case Fault::DropConnection:
-                res.set_content_provider(1024, "application/json",
-                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-                break;
-            case Fault::ServerError:
-                plainError(res, 500, "Internal server error");
-                break;
-            case Fault::RateLimited:
-                res.set_header("Retry-After", std::to_string(fault->retryAfter));
-                jsonReply(res, 429, {{"error_summary", "too_many_requests/.."},
-                                     {"error", {{"reason", {{".tag", "too_many_requests"}}},
-                                                {"retry_after", fault->retryAfter}}}});
-                break;
-            case Fault::Unavailable:
-                res.set_header("Retry-After", std::to_string(fault->retryAfter));
-                plainError(res, 503, "Service unavailable");
-                break;
-            case Fault::ExpiredToken:
-                jsonReply(res, 401, {{"error_summary", "expired_access_token/.."},
-                                     {"error", {{".tag", "expired_access_token"}}}});
-                break;
-            case Fault::RouteError:
-                routeError(res, route, fault->tagPath);
-                break;
-            }
-            return finish();
-        }
+    std::lock_guard lock(mutex_);
+    tree_.rescanDisk(now());   // the served folder may have been edited directly
+    const ApiRoute* api = findApiRoute(route);
+    const bool content = api && api->content;
+    LoggedRequest entry{route, content ? req.get_header_value("Dropbox-API-Arg") : req.body, 0, false};
+    entry.faulted = playFault(route, res);
+    if (!entry.faulted) callApi(route, api, req, res);
+    entry.status = res.status;
+    log_.push_back(entry);
+}
 
-        const std::string authorization = req.get_header_value("Authorization");
-        if (!authorization.starts_with("Bearer ") || authorization.size() <= 7) {
+bool DropboxServer::playFault(const std::string& route, httplib::Response& res) {
+    const auto fault = takeFault(route);
+    if (!fault) return false;
+    switch (fault->kind) {
+    case Fault::DropConnection:
+        res.set_content_provider(1024, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        break;
+    case Fault::ServerError:
+        plainError(res, 500, "Internal server error");
+        break;
+    case Fault::RateLimited:
+        res.set_header("Retry-After", std::to_string(fault->retryAfter));
+        jsonReply(res, 429, {{"error_summary", "too_many_requests/.."},
+                             {"error", {{"reason", {{".tag", "too_many_requests"}}}, {"retry_after", fault->retryAfter}}}});
+        break;
+    case Fault::Unavailable:
+        res.set_header("Retry-After", std::to_string(fault->retryAfter));
+        plainError(res, 503, "Service unavailable");
+        break;
+    case Fault::ExpiredToken:
+        jsonReply(res, 401, {{"error_summary", "expired_access_token/.."}, {"error", {{".tag", "expired_access_token"}}}});
+        break;
+    case Fault::RouteError:
+        routeError(res, route, fault->tagPath);
+        break;
+    }
+    return true;
+}
+
+void DropboxServer::callApi(const std::string& route, const ApiRoute* api, const httplib::Request& req,
+                            httplib::Response& res) {
+    const std::string authorization = req.get_header_value("Authorization");
+    if (!authorization.starts_with("Bearer ") || authorization.size() <= 7) {
+        plainError(res, 400, "Error in call to API function \"" + route +
+                                 "\": Must provide HTTP header \"Authorization\" or URL parameter \"authorization\".");
+        return;
+    }
+    const auto token = accessTokens_.find(authorization.substr(7));
+    if (token == accessTokens_.end()) {
+        jsonReply(res, 401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
+        return;
+    }
+    if (token->second <= now()) {
+        jsonReply(res, 401, {{"error_summary", "expired_access_token/.."}, {"error", {{".tag", "expired_access_token"}}}});
+        return;
+    }
+    if (!api) {
+        plainError(res, 400, "Unknown API function: \"" + route + "\"");
+        return;
+    }
+
+    json argument = json::object();
+    if (api->takesArgument) {
+        const std::string text = api->content ? req.get_header_value("Dropbox-API-Arg") : req.body;
+        if (api->content && !isAscii(text)) {
             plainError(res, 400, "Error in call to API function \"" + route +
-                                     "\": Must provide HTTP header \"Authorization\" or URL parameter \"authorization\".");
-            return finish();
+                                     "\": HTTP header \"Dropbox-API-Arg\": could not decode input as JSON");
+            return;
         }
-        const std::string token = authorization.substr(7);
-        const auto tokenIt = accessTokens_.find(token);
-        if (tokenIt == accessTokens_.end()) {
-            jsonReply(res, 401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
-            return finish();
+        if (!api->content && !req.get_header_value("Content-Type").starts_with("application/json")) {
+            plainError(res, 400, "Error in call to API function \"" + route + "\": Bad HTTP \"Content-Type\" header: \"" +
+                                     req.get_header_value("Content-Type") +
+                                     "\".  Expecting one of \"application/json\", \"application/json; charset=utf-8\", "
+                                     "\"text/plain; charset=dropbox-cors-hack\".");
+            return;
         }
-        if (tokenIt->second <= now()) {
-            jsonReply(res, 401, {{"error_summary", "expired_access_token/.."}, {"error", {{".tag", "expired_access_token"}}}});
-            return finish();
+        argument = json::parse(text, nullptr, false);
+        if (argument.is_discarded() || !argument.is_object()) {
+            const std::string where = api->content ? "HTTP header \"Dropbox-API-Arg\"" : "request body";
+            plainError(res, 400, "Error in call to API function \"" + route + "\": " + where + ": could not decode input as JSON");
+            return;
         }
+    }
+    (this->*api->handle)(ApiCall{route, req, argument, api->content}, res);
+}
 
-        if (route == "auth/token/revoke") {
-            accessTokens_.erase(tokenIt);
-            res.status = 200;
-            res.set_content("null", "application/json");
-            return finish();
-        }
+void DropboxServer::revokeToken(const ApiCall& call, httplib::Response& res) {
+    accessTokens_.erase(call.request.get_header_value("Authorization").substr(7));
+    res.status = 200;
+    res.set_content("null", "application/json");
+}
 
-        json arg;
-        {
-            const std::string text = contentRoute ? req.get_header_value("Dropbox-API-Arg") : req.body;
-            if (contentRoute && !isAscii(text)) {
-                plainError(res, 400, "Error in call to API function \"" + route +
-                                         "\": HTTP header \"Dropbox-API-Arg\": could not decode input as JSON");
-                return finish();
-            }
-            if (!contentRoute && !req.get_header_value("Content-Type").starts_with("application/json")) {
-                plainError(res, 400, "Error in call to API function \"" + route +
-                                         "\": Bad HTTP \"Content-Type\" header: \"" + req.get_header_value("Content-Type") +
-                                         "\".  Expecting one of \"application/json\", \"application/json; charset=utf-8\", \"text/plain; charset=dropbox-cors-hack\".");
-                return finish();
-            }
-            arg = json::parse(text, nullptr, false);
-            if (arg.is_discarded() || !arg.is_object()) {
-                plainError(res, 400, "Error in call to API function \"" + route + "\": request body: could not decode input as JSON");
-                return finish();
-            }
-        }
-        const auto bad = [&](const std::string& why) {
-            plainError(res, 400, "Error in call to API function \"" + route + "\": request body: " + why);
-        };
+void DropboxServer::getMetadata(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    const bool includeDeleted = in.boolean("include_deleted", false);
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    if (auto found = tree_.lookup(path)) {
+        jsonReply(res, 200, metadataJson(*found));
+    } else if (auto gone = tree_.lookupDeleted(path); gone && includeDeleted) {
+        jsonReply(res, 200, deletedJson(*gone));
+    } else {
+        routeError(res, call.route, "path/not_found");
+    }
+}
 
-        if (route == "files/get_metadata") {
-            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
-            const std::string path = arg["path"];
-            if (auto found = tree_.lookup(path)) {
-                jsonReply(res, 200, ServerTree::metadataJson(*found));
-            } else if (auto gone = tree_.lookupDeleted(path); gone && arg.value("include_deleted", false)) {
-                jsonReply(res, 200, {{".tag", "deleted"}, {"name", gone->name}, {"path_lower", gone->pathLower},
-                                     {"path_display", gone->pathDisplay}});
-            } else {
-                routeError(res, route, "path/not_found");
-            }
-        } else if (route == "files/list_folder" || route == "files/list_folder/continue") {
-            std::string cursorId;
-            if (route == "files/list_folder") {
-                if (auto why = badPath(route, arg, true)) return bad(*why), finish();
-                if (arg.value("recursive", false)) return bad("recursive listing is not served here"), finish();
-                auto listing = tree_.list(arg["path"], arg.value("include_deleted", false));
-                if (!listing.ok()) return routeError(res, route, "path/" + listing.error.tagPath), finish();
-                const int limit = arg.contains("limit") ? arg["limit"].get<int>() : defaultPageLimit_;
-                if (limit < 1 || limit > 2000) return bad("limit: value must be between 1 and 2000"), finish();
-                cursorId = "lsrv-cursor-" + randomHex(12);
-                cursors_[cursorId] = {std::move(*listing.value), static_cast<std::size_t>(limit)};
-            } else {
-                if (!arg.contains("cursor") || !arg["cursor"].is_string()) return bad("missing required field 'cursor'"), finish();
-                cursorId = arg["cursor"];
-                if (!cursors_.count(cursorId)) return routeError(res, route, "reset"), finish();
-            }
-            auto& remaining = cursors_[cursorId].remaining;
-            const std::size_t limit = cursors_[cursorId].limit;
-            json entries = json::array();
-            const std::size_t n = std::min(limit, remaining.size());
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto& e = remaining[i];
-                entries.push_back(e.id.empty() ? json{{".tag", "deleted"}, {"name", e.name}, {"path_lower", e.pathLower},
-                                                      {"path_display", e.pathDisplay}}
-                                               : ServerTree::metadataJson(e));
-            }
-            remaining.erase(remaining.begin(), remaining.begin() + static_cast<std::ptrdiff_t>(n));
-            jsonReply(res, 200, {{"entries", entries}, {"cursor", cursorId}, {"has_more", !remaining.empty()}});
-        } else if (route == "files/create_folder_v2") {
-            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
-            auto made = tree_.createFolder(arg["path"], now());
-            if (!made.ok()) return routeError(res, route, "path/" + made.error.tagPath), finish();
-            jsonReply(res, 200, {{"metadata", structJson(*made.value)}});
-        } else if (route == "files/delete_v2") {
-            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
-            std::optional<std::string> parentRev;
-            if (arg.contains("parent_rev") && arg["parent_rev"].is_string()) parentRev = arg["parent_rev"];
-            auto removed = tree_.remove(arg["path"], parentRev);
-            if (!removed.ok()) return routeError(res, route, treeTag(removed.error, "path_lookup", "path_write")), finish();
-            jsonReply(res, 200, {{"metadata", ServerTree::metadataJson(*removed.value)}});
-        } else if (route == "files/download") {
-            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
-            auto found = tree_.lookup(arg["path"]);
-            if (!found) return routeError(res, route, "path/not_found"), finish();
-            if (found->isFolder) return routeError(res, route, "path/not_file"), finish();
-            res.status = 200;
-            res.set_header("Dropbox-API-Result", structJson(*found).dump(-1, ' ', true));
-            res.set_content(found->content, "application/octet-stream");
-        } else if (route == "files/upload") {
-            if (auto why = badPath(route, arg, false)) return bad(*why), finish();
-            if (req.get_header_value("Content-Type") != "application/octet-stream") {
-                plainError(res, 400, "Error in call to API function \"files/upload\": Bad HTTP \"Content-Type\" header: \"" +
-                                         req.get_header_value("Content-Type") + "\".  Expecting one of \"application/octet-stream\".");
-                return finish();
-            }
-            ServerTree::WriteMode mode;
-            const json modeArg = arg.value("mode", json("add"));
-            const std::string modeTag = modeArg.is_string() ? modeArg.get<std::string>() : modeArg.value(".tag", "");
-            if (modeTag == "overwrite") {
-                mode.kind = ServerTree::WriteMode::Overwrite;
-            } else if (modeTag == "update" && modeArg.is_object() && modeArg.contains("update")) {
-                mode.kind = ServerTree::WriteMode::Update;
-                mode.rev = modeArg["update"];
-            } else if (modeTag != "add") {
-                return bad("mode: unknown tag '" + modeTag + "'"), finish();
-            }
-            std::optional<std::int64_t> clientModified;
-            if (arg.contains("client_modified")) {
-                clientModified = parseDate(arg["client_modified"].get<std::string>());
-                if (!clientModified) return bad("client_modified: not a timestamp"), finish();
-            }
-            if (arg.contains("content_hash") && arg["content_hash"] != dropboxContentHash(req.body))
-                return routeError(res, route, "content_hash_mismatch"), finish();
-            auto written = tree_.writeFile(arg["path"], req.body, mode, clientModified, now());
-            if (!written.ok()) return routeError(res, route, "path/" + written.error.tagPath), finish();
-            jsonReply(res, 200, structJson(*written.value));
-        } else {
-            plainError(res, 400, "Unknown API function: \"" + route + "\"");
-        }
-        finish();
-    });
+void DropboxServer::listFolder(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    const bool recursive = in.boolean("recursive", false);
+    const bool includeDeleted = in.boolean("include_deleted", false);
+    const std::optional<std::uint32_t> limit = in.optionalUInt32("limit", 1, 2000);
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, true)) return call.refuse(res, *why);
+    if (recursive) return call.refuse(res, "recursive listing is not served here");
+    auto listing = tree_.list(path, includeDeleted);
+    if (!listing.ok()) return routeError(res, call.route, "path/" + listing.error.tagPath);
+    const std::string cursorId = "lsrv-cursor-" + randomHex(12);
+    const std::size_t pageSize = limit ? *limit : static_cast<std::size_t>(std::max(1, defaultPageLimit_));
+    cursors_[cursorId] = {std::move(*listing.value), pageSize};
+    replyWithPage(cursorId, res);
+}
+
+void DropboxServer::listFolderContinue(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string cursorId = in.requiredString("cursor", 1);
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (!cursors_.count(cursorId)) return routeError(res, call.route, "reset");
+    replyWithPage(cursorId, res);
+}
+
+void DropboxServer::replyWithPage(const std::string& cursorId, httplib::Response& res) {
+    Cursor& cursor = cursors_[cursorId];
+    json entries = json::array();
+    const std::size_t n = std::min(cursor.limit, cursor.remaining.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const TreeEntry& e = cursor.remaining[i];
+        entries.push_back(e.id.empty() ? deletedJson(e) : metadataJson(e));
+    }
+    cursor.remaining.erase(cursor.remaining.begin(), cursor.remaining.begin() + static_cast<std::ptrdiff_t>(n));
+    jsonReply(res, 200, {{"entries", entries}, {"cursor", cursorId}, {"has_more", !cursor.remaining.empty()}});
+}
+
+void DropboxServer::createFolder(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    auto made = tree_.createFolder(path, now());
+    if (!made.ok()) return routeError(res, call.route, "path/" + made.error.tagPath);
+    jsonReply(res, 200, {{"metadata", structJson(*made.value)}});
+}
+
+void DropboxServer::deletePath(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    const std::optional<std::string> parentRev = in.optionalRev("parent_rev");
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    auto removed = tree_.remove(path, parentRev);
+    if (!removed.ok()) return routeError(res, call.route, treeTag(removed.error, "path_lookup", "path_write"));
+    jsonReply(res, 200, {{"metadata", metadataJson(*removed.value)}});
+}
+
+void DropboxServer::download(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    auto found = tree_.lookup(path);
+    if (!found) return routeError(res, call.route, "path/not_found");
+    if (found->isFolder) return routeError(res, call.route, "path/not_file");
+    res.status = 200;
+    res.set_header("Dropbox-API-Result", structJson(*found).dump(-1, ' ', true));
+    res.set_content(found->content, "application/octet-stream");
+}
+
+void DropboxServer::upload(const ApiCall& call, httplib::Response& res) {
+    ArgumentReader in(call.argument);
+    const std::string path = in.requiredString("path");
+    const std::optional<ArgumentReader::Tagged> modeArg = in.optionalUnion("mode");
+    ServerTree::WriteMode mode;
+    if (modeArg && modeArg->tag == "overwrite") {
+        mode.kind = ServerTree::WriteMode::Overwrite;
+    } else if (modeArg && modeArg->tag == "update") {
+        mode.kind = ServerTree::WriteMode::Update;
+        mode.rev = in.unionRev("mode", *modeArg);
+    } else if (modeArg && modeArg->tag != "add") {
+        in.fail("mode: unknown tag '" + modeArg->tag + "'");
+    }
+    const std::optional<std::int64_t> clientModified = in.optionalTimestamp("client_modified");
+    const std::optional<std::string> contentHash = in.optionalString("content_hash", 64, 64);
+    if (in.failed()) return call.refuse(res, in.reason());
+    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    if (call.request.get_header_value("Content-Type") != "application/octet-stream") {
+        plainError(res, 400, "Error in call to API function \"files/upload\": Bad HTTP \"Content-Type\" header: \"" +
+                                 call.request.get_header_value("Content-Type") +
+                                 "\".  Expecting one of \"application/octet-stream\".");
+        return;
+    }
+    if (contentHash && *contentHash != dropboxContentHash(call.request.body))
+        return routeError(res, call.route, "content_hash_mismatch");
+    auto written = tree_.writeFile(path, call.request.body, mode, clientModified, now());
+    if (!written.ok()) return routeError(res, call.route, "path/" + written.error.tagPath);
+    jsonReply(res, 200, structJson(*written.value));
 }
 
 }  // namespace tools

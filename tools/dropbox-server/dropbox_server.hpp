@@ -21,6 +21,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace tools {
@@ -63,7 +65,8 @@ public:
     std::string baseUrl() const;   // "http://127.0.0.1:PORT"
 
     // Serves and mirrors a folder on disk instead of the in-memory tree. Call before start.
-    void serveFolder(const std::filesystem::path&);
+    // False, serving the in-memory tree still, when the folder does not exist.
+    bool serveFolder(const std::filesystem::path&);
 
     void setClock(Clock);
     // Entries per list_folder page when the request gives no limit.
@@ -94,7 +97,29 @@ public:
     std::string lastAuthorizeClientId() const;
 
 private:
+    struct ApiCall;
+    struct ApiRoute;
+    static const ApiRoute* findApiRoute(const std::string& route);
+
     void installRoutes();
+    void authorize(const httplib::Request&, httplib::Response&);
+    void grantToken(const httplib::Request&, httplib::Response&);
+    // Every /2/ route: the test hook, faults, the access token and the argument, then the route's handler.
+    void serveApi(const httplib::Request&, httplib::Response&);
+    // Plays the fault; false when the route has none queued.
+    bool playFault(const std::string& route, httplib::Response&);
+    // The access token, the decoding of the argument, then the route's handler; `api` null for an unknown route.
+    void callApi(const std::string& route, const ApiRoute* api, const httplib::Request&, httplib::Response&);
+    void revokeToken(const ApiCall&, httplib::Response&);
+    void getMetadata(const ApiCall&, httplib::Response&);
+    void listFolder(const ApiCall&, httplib::Response&);
+    void listFolderContinue(const ApiCall&, httplib::Response&);
+    void createFolder(const ApiCall&, httplib::Response&);
+    void deletePath(const ApiCall&, httplib::Response&);
+    void download(const ApiCall&, httplib::Response&);
+    void upload(const ApiCall&, httplib::Response&);
+    // The next page of the cursor's listing.
+    void replyWithPage(const std::string& cursorId, httplib::Response&);
     std::optional<Fault> takeFault(const std::string& route);
     std::int64_t now() const;
     std::string issueAccessToken();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "tools/dropbox-server/content_hash.hpp"
 
@@ -160,13 +161,87 @@ TEST_F(DropboxServerTest, FaultsTokensAndHooks) {
     EXPECT_EQ(client->Post("/2/files/list_folder", "{}", "application/json")->status, 400);
 }
 
+// Each argument the server decodes is checked for its type and range, as the
+// service does: a failure is a 400 whose plain text names the field, and
+// nothing is written.
+TEST_F(DropboxServerTest, MalformedArgumentsAreRefusedWithAReason) {
+    ASSERT_TRUE(server.putFile("/p/a.txt", "a").ok());
+    const std::string rev = server.entry("/p/a.txt")->rev;
+    struct Case {
+        std::string route, arg, reason;
+    };
+    const std::vector<Case> cases = {
+        {"files/list_folder", R"({"path": "/p", "recursive": "yes"})", "recursive: expected boolean, got string"},
+        {"files/list_folder", R"({"path": "/p", "include_deleted": 1})", "include_deleted: expected boolean, got number 1"},
+        {"files/list_folder", R"({"path": "/p", "limit": "10"})", "limit: expected integer, got string"},
+        {"files/list_folder", R"({"path": "/p", "limit": 1e300})", "limit: expected integer, got number 1e+300"},
+        {"files/list_folder", R"({"path": "/p", "limit": 2.5})", "limit: expected integer, got number 2.5"},
+        {"files/list_folder", R"({"path": "/p", "limit": 0})", "limit: value must be between 1 and 2000"},
+        {"files/list_folder", R"({"path": "/p", "limit": -1})", "limit: value must be between 1 and 2000"},
+        {"files/list_folder", R"({"path": "/p", "limit": 18446744073709551615})", "limit: value must be between 1 and 2000"},
+        {"files/list_folder", R"({"path": 5})", "path: expected string, got number 5"},
+        {"files/list_folder", R"({"limit": 5})", "missing required field 'path'"},
+        {"files/list_folder/continue", R"({"cursor": 7})", "cursor: expected string, got number 7"},
+        {"files/list_folder/continue", R"({"cursor": ""})", "cursor: must be at least 1 characters long, not 0"},
+        {"files/get_metadata", R"({"path": "/p/a.txt", "include_deleted": "true"})",
+         "include_deleted: expected boolean, got string"},
+        {"files/create_folder_v2", R"({"path": ["/x"]})", "path: expected string, got array"},
+        {"files/delete_v2", R"({"path": "/p/a.txt", "parent_rev": 12})", "parent_rev: expected string, got number 12"},
+        {"files/delete_v2", R"({"path": "/p/a.txt", "parent_rev": "xyz"})",
+         "parent_rev: 'xyz' did not match pattern '[0-9a-f]+' of at least 9 characters"},
+        {"files/download", R"({"path": null})", "missing required field 'path'"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": 3})", "mode: expected union tag or object, got number 3"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": {".tag": 3}})", "mode.tag: expected string, got number 3"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": {"update": "0123456789"}})", "mode: missing '.tag' key"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": "update"})", "mode.update: missing required field"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": {".tag": "update", "update": 5}})",
+         "mode.update: expected string, got number 5"},
+        {"files/upload", R"({"path": "/p/a.txt", "mode": "replace"})", "mode: unknown tag 'replace'"},
+        {"files/upload", R"({"path": "/p/b.txt", "client_modified": 1431445838})",
+         "client_modified: expected timestamp string, got number 1431445838"},
+        {"files/upload", R"({"path": "/p/b.txt", "client_modified": "2015-02-30T10:00:00Z"})",
+         "client_modified: time data '2015-02-30T10:00:00Z' does not match format '%Y-%m-%dT%H:%M:%SZ'"},
+        {"files/upload", R"({"path": "/p/b.txt", "client_modified": "2015-5-1T1:2:3Z"})",
+         "client_modified: time data '2015-5-1T1:2:3Z' does not match format '%Y-%m-%dT%H:%M:%SZ'"},
+        {"files/upload", R"({"path": "/p/b.txt", "content_hash": true})", "content_hash: expected string, got boolean"},
+        {"files/upload", R"({"path": "/p/b.txt", "content_hash": "abc"})", "content_hash: must be 64 characters long, not 3"},
+    };
+    for (const Case& c : cases) {
+        const bool content = c.route == "files/upload" || c.route == "files/download";
+        auto res = content ? client->Post(("/2/" + c.route).c_str(),
+                                          {{"Authorization", "Bearer " + token}, {"Dropbox-API-Arg", c.arg}}, "new text",
+                                          "application/octet-stream")
+                           : client->Post(("/2/" + c.route).c_str(), {{"Authorization", "Bearer " + token}}, c.arg,
+                                          "application/json");
+        ASSERT_TRUE(res) << c.arg;
+        EXPECT_EQ(res->status, 400) << c.route << " " << c.arg;
+        EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/plain")) << c.arg;
+        const std::string where = content ? "HTTP header \"Dropbox-API-Arg\": " : "request body: ";
+        EXPECT_EQ(res->body, "Error in call to API function \"" + c.route + "\": " + where + c.reason);
+    }
+    EXPECT_EQ(server.entry("/p/a.txt")->content, "a");
+    EXPECT_EQ(server.entry("/p/a.txt")->rev, rev);
+    EXPECT_FALSE(server.entry("/p/b.txt"));
+
+    // The same fields well formed are taken.
+    const std::string text = "new text";
+    auto res = upload(json{{"path", "/p/b.txt"}, {"mode", "add"}, {"client_modified", "2016-02-29T23:59:59Z"},
+                           {"content_hash", dropboxContentHash(text)}}.dump(), text);
+    ASSERT_EQ(res->status, 200) << res->body;
+    EXPECT_EQ(json::parse(res->body)["client_modified"], "2016-02-29T23:59:59Z");
+    res = rpc("files/delete_v2", {{"path", "/p/a.txt"}, {"parent_rev", rev}});
+    EXPECT_EQ(res->status, 200) << res->body;
+    res = rpc("files/list_folder", {{"path", "/p"}, {"limit", 2000}, {"recursive", false}, {"include_deleted", true}});
+    EXPECT_EQ(json::parse(res->body)["entries"].size(), 2u) << res->body;
+}
+
 class DropboxServerFolderTest : public DropboxServerTest {
 protected:
     void prepare() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Sub");
         std::ofstream(dir / "Sub" / "note.txt") << "from disk";
-        server.serveFolder(dir);
+        ASSERT_TRUE(server.serveFolder(dir));
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -180,6 +255,17 @@ protected:
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("dropbox-server-test-" + std::to_string(::getpid()));
 };
+
+// A mistyped root must not turn into an empty account.
+TEST(DropboxServerRootTest, AMissingFolderOrAFileIsNotServed) {
+    const auto missing = std::filesystem::temp_directory_path() / ("dropbox-server-missing-" + std::to_string(::getpid()));
+    DropboxServer server;
+    EXPECT_FALSE(server.serveFolder(missing));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    std::ofstream(missing) << "a file";
+    EXPECT_FALSE(server.serveFolder(missing));
+    std::filesystem::remove(missing);
+}
 
 TEST_F(DropboxServerFolderTest, ServesAndMirrorsAFolderOnDisk) {
     EXPECT_EQ(server.entry("/sub/NOTE.txt")->content, "from disk");

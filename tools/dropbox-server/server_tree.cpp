@@ -10,8 +10,6 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "tools/dropbox-server/content_hash.hpp"
-
 namespace tools {
 
 namespace fs = std::filesystem;
@@ -72,23 +70,6 @@ std::string ServerTree::formatDate(std::int64_t seconds) {
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return buffer;
-}
-
-nlohmann::json ServerTree::metadataJson(const TreeEntry& e) {
-    nlohmann::json j{{".tag", e.isFolder ? "folder" : "file"},
-                     {"name", e.name},
-                     {"path_lower", e.pathLower},
-                     {"path_display", e.pathDisplay},
-                     {"id", e.id}};
-    if (!e.isFolder) {
-        j["client_modified"] = formatDate(e.clientModified);
-        j["server_modified"] = formatDate(e.serverModified);
-        j["rev"] = e.rev;
-        j["size"] = e.content.size();
-        j["is_downloadable"] = true;
-        j["content_hash"] = dropboxContentHash(e.content);
-    }
-    return j;
 }
 
 ServerTree::Node* ServerTree::find(const std::string& path) const {
@@ -347,13 +328,15 @@ void ServerTree::rescanDisk(std::int64_t now) {
     if (mirror_) loadFromDisk(*root_, *mirror_, now);
 }
 
-void ServerTree::mirrorTo(const fs::path& folder, std::int64_t now) {
+bool ServerTree::mirrorTo(const fs::path& folder, std::int64_t now) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return false;
     root_ = std::make_unique<Node>();
     root_->isFolder = true;
     deleted_.clear();
-    fs::create_directories(folder);
     loadFromDisk(*root_, folder, now);
     mirror_ = folder;
+    return true;
 }
 
 }  // namespace tools

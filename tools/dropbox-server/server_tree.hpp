@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace tools {
 
 struct TreeEntry {
@@ -50,10 +48,10 @@ public:
     static std::string lower(const std::string& path);
     // Dropbox's date form, "2015-05-12T15:50:38Z".
     static std::string formatDate(std::int64_t seconds);
-    static nlohmann::json metadataJson(const TreeEntry&);
 
-    // Mirrors every change to `folder`, loading what it holds now.
-    void mirrorTo(const std::filesystem::path& folder, std::int64_t now);
+    // Mirrors every change to `folder`, an existing folder, loading what it holds now;
+    // false, changing nothing, when it is no folder.
+    bool mirrorTo(const std::filesystem::path& folder, std::int64_t now);
     // Takes in what changed in the mirrored folder since: new, changed and removed items.
     void rescanDisk(std::int64_t now);
 

@@ -15,9 +15,12 @@
 #include "platform/graphics/fontconfig_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
+#include "platform/graphics/qt/qt_pdf_backend.hpp"
+#include "platform/graphics/qt/qt_rich_text_engine.hpp"
 #include "platform/graphics/qt/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
+#include "platform/host/headless/recording_system_services.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -57,11 +60,15 @@ Result<std::unique_ptr<HeadlessHost>> HeadlessHost::make(Options options) {
         engine = std::make_shared<FixedMetricsEngine>();
     }
     std::string images = options.resourcesDir.empty() ? std::string() : options.resourcesDir + "/images";
-    host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(), engine,
-                                                                       images, profile->scale));
+    auto& graphics = host->context_->setExtension(std::make_unique<GraphicsEnvironment>(
+        std::make_shared<FontconfigCatalogue>(), engine, images, profile->scale));
+    // Both make the GUI application when first used.
+    graphics.setPdfBackend(std::make_shared<QtPdfBackend>());
+    graphics.setRichTextEngine(std::make_shared<QtRichTextEngine>());
     host->ui_ = &UiContext::install(*host->context_, *profile);
     installDeviceBiometry(*profile);
     BannerNotificationPresenter::install(*host->context_);
+    SystemServices::install(std::make_unique<RecordingSystemServices>());
     return host;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The platform without a screen: a context on a virtual clock with a
-// temporary container, in-memory settings and the ui layer, and rendering
-// of a window to a PNG file for coarse snapshots.
+// temporary container, in-memory settings and the ui layer, system
+// services that record what they are asked (RecordingSystemServices), and
+// rendering of a window to a PNG file for coarse snapshots.
 
 #include <memory>
 #include <string>

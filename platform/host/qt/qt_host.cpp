@@ -4,17 +4,23 @@
 #include <QStringList>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 
+#include "platform/foundation/container.hpp"
+#include "platform/foundation/identity.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/fontconfig_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt/qt_pdf_backend.hpp"
+#include "platform/graphics/qt/qt_rich_text_engine.hpp"
 #include "platform/graphics/qt/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
+#include "platform/host/qt/desktop_system_services.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
@@ -106,13 +112,21 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->context_->install();
     host->context_->pasteboard().setStorage(std::make_unique<QtPasteboardStorage>());
     std::string images = options.resourcesDir.empty() ? std::string() : options.resourcesDir + "/images";
-    host->context_->setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<FontconfigCatalogue>(),
-                                                                       std::make_shared<QtTextEngine>(), images, profile->scale));
+    auto& graphics = host->context_->setExtension(std::make_unique<GraphicsEnvironment>(
+        std::make_shared<FontconfigCatalogue>(), std::make_shared<QtTextEngine>(), images, profile->scale));
+    graphics.setPdfBackend(std::make_shared<QtPdfBackend>());
+    graphics.setRichTextEngine(std::make_shared<QtRichTextEngine>());
     host->ui_ = &UiContext::install(*host->context_, *profile);
+    const char* home = std::getenv("HOME");
+    SystemServices::install(std::make_unique<DesktopSystemServices>(
+        std::make_shared<PosixProgramRunner>(), host->context_->container().root(), home && home[0] == '/' ? home : "/"));
+    host->ui_->application().setOpener(
+        [](const Url& url, std::function<void(bool)> done) { SystemServices::current().open(url, std::move(done)); });
     installDeviceBiometry(*profile, options.biometryAnswer);
     BannerNotificationPresenter::install(*host->context_);
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
-    host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_);
+    std::string name = options.applicationName.empty() ? processName() : options.applicationName;
+    host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_, std::move(name));
     host->options_ = std::move(options);
     return host;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The platform on the desktop: a GUI application, a context on the real
 // clock whose run loop runs on the GUI event loop, the desktop clipboard as
-// the pasteboard, real fonts, and a desktop window for each platform window.
+// the pasteboard, real fonts, PDF and rich text, the desktop's opener,
+// print service and mail program (DesktopSystemServices), and a desktop
+// window for each platform window.
 //
 // A program's main:
 //     return platform::runApplication(argc, argv, [](platform::QtHost& host) {
@@ -35,6 +37,7 @@ public:
         BiometricAnswer biometryAnswer = BiometricAnswer::Success;   // how biometric prompts are answered
         std::string containerRoot;        // empty: the default container
         std::string resourcesDir;         // the bundle's folder
+        std::string applicationName;      // in every window's title; empty: the executable's name
         // What the host does not read itself, in order, for the app.
         std::vector<std::string> otherArguments;
     };

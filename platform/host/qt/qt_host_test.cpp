@@ -22,6 +22,7 @@
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/key_command.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/ui_button.hpp"
@@ -41,6 +42,7 @@ protected:
         root_ = pattern;
         QtHost::Options options;
         options.containerRoot = root_;
+        options.applicationName = "Rellumo";
         auto host = QtHost::make(argc_, argv_, options);
         ASSERT_TRUE(host);
         host_ = std::move(*host);
@@ -103,6 +105,31 @@ TEST_F(QtHostTest, AClickOnAButtonFiresItsAction) {
     click(desktop, QPointF(30, 20));
     settle();
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(QtHostTest, ADesktopWindowIsTitledWithWhatItShowsAndTheApplication) {
+    auto inbox = std::make_shared<UIViewController>();
+    inbox->title = u"Inbox";
+    auto stack = std::make_shared<NavigationController>(inbox);
+    window_ = std::make_shared<Window>(Rect(0, 0, 300, 200));
+    window_->setRootViewController(stack);
+    window_->makeKeyAndVisible();
+    host_->context().runLoop().post([] {});
+    ASSERT_TRUE(pumpUntil([&] { return host_->desktopWindow(*window_) != nullptr; }));
+    QWindow* desktop = host_->desktopWindow(*window_);
+    EXPECT_EQ(desktop->title(), QString::fromUtf8("Inbox \u2014 Rellumo"));
+
+    auto projects = std::make_shared<UIViewController>();
+    projects->title = u"Projects \u00e9";
+    stack->push(projects, false);
+    host_->context().runLoop().post([] {});
+    settle();
+    EXPECT_EQ(desktop->title(), QString::fromUtf8("Projects \u00e9 \u2014 Rellumo"));
+
+    projects->title.clear();
+    host_->context().runLoop().post([] {});
+    settle();
+    EXPECT_EQ(desktop->title(), QString("Rellumo"));
 }
 
 struct TapRecorder : View {

@@ -23,10 +23,12 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/key_command.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/touch_router.hpp"
 #include "platform/ui/ui_context.hpp"
+#include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform {
@@ -39,12 +41,29 @@ std::u16string fromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
 }
 
+// What the window shows: the title of the controller on top, that is the last
+// presentation covering the window, or the top of a navigation stack there.
+std::u16string shownTitle(const platform::Window& window) {
+    UIViewController* shown = window.rootViewController().get();
+    while (shown && shown->presentedViewController() && shown->presentedViewController()->coversScreen())
+        shown = shown->presentedViewController();
+    if (auto* stack = dynamic_cast<NavigationController*>(shown); stack && stack->top()) shown = stack->top();
+    return shown ? shown->title : std::u16string();
+}
+
+// "Shown — Application", or the application's name alone while the window shows nothing with a title.
+QString desktopTitle(const QString& application, const platform::Window& window) {
+    const std::u16string shown = shownTitle(window);
+    if (shown.empty()) return application;
+    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())) + QStringLiteral(" \u2014 ") + application;
+}
+
 }  // namespace
 
 struct QtWindowHost::State {
     class DesktopWindow;
 
-    State(RunLoop& l, UiContext& u) : loop(l), ui(u) {}
+    State(RunLoop& l, UiContext& u, std::string name) : loop(l), ui(u), applicationName(QString::fromStdString(name)) {}
 
     Application& application() { return ui.application(); }
 
@@ -67,6 +86,7 @@ struct QtWindowHost::State {
 
     RunLoop& loop;
     UiContext& ui;
+    const QString applicationName;
     ObserverToken observer;
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
@@ -215,12 +235,15 @@ void QtWindowHost::State::sync() {
         if (it == windows.end()) {
             windows.push_back(std::make_unique<DesktopWindow>(*this, *window));
             desktop = windows.back().get();
+            desktop->setTitle(desktopTitle(applicationName, *window));
             desktop->setVisible(!window->hidden());
             if (window == application().keyWindow()) desktop->requestActivate();
         } else {
             desktop = it->get();
         }
         if (desktop->closed()) continue;
+        const QString title = desktopTitle(applicationName, *window);
+        if (desktop->title() != title) desktop->setTitle(title);
         if (desktop->isVisible() == window->hidden()) desktop->setVisible(!window->hidden());
         desktop->update();
     }
@@ -278,7 +301,8 @@ void QtWindowHost::State::updateLifeCycle() {
     }
 }
 
-QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui) : state_(std::make_unique<State>(loop, ui)) {
+QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui, std::string applicationName)
+    : state_(std::make_unique<State>(loop, ui, std::move(applicationName))) {
     State* state = state_.get();
     state->observer = loop.addTurnObserver(TurnPhase::BeforeWaiting, kHostObserverOrder, [state] { state->sync(); });
 }

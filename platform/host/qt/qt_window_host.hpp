@@ -2,9 +2,11 @@
 // One desktop window for each platform window made key and visible: it
 // paints the window's view tree, feeds its mouse, wheel, keys and input
 // method to the platform, turns its resizes into frame changes, and maps
-// focus, minimising and closing onto the application's life cycle.
+// focus, minimising and closing onto the application's life cycle. Its
+// title names what the window shows and the application.
 
 #include <memory>
+#include <string>
 
 class QWindow;
 
@@ -18,7 +20,7 @@ class QtWindowHost {
 public:
     // On the Qt thread; `loop` and `ui` outlive it. Desktop windows follow
     // the platform's at the end of every turn.
-    QtWindowHost(RunLoop& loop, UiContext& ui);
+    QtWindowHost(RunLoop& loop, UiContext& ui, std::string applicationName);
     ~QtWindowHost();
     QtWindowHost(const QtWindowHost&) = delete;
     QtWindowHost& operator=(const QtWindowHost&) = delete;

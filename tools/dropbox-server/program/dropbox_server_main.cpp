@@ -4,10 +4,17 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "tools/dropbox-server/dropbox_server.hpp"
+
+namespace {
+
+constexpr const char* kUsage = "usage: dropbox-server --root DIR [--port N]\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string root;
@@ -21,19 +28,20 @@ int main(int argc, char** argv) {
             } else {
                 char* end = nullptr;
                 const long n = std::strtol(value.c_str(), &end, 10);
-                if (*end || n < 0 || n > 65535) {
-                    std::cerr << "dropbox-server: --port needs a number from 0 to 65535\n";
+                if (value.empty() || *end || n < 0 || n > 65535) {
+                    std::cerr << "dropbox-server: --port needs a number from 0 to 65535\n" << kUsage;
                     return 2;
                 }
                 port = static_cast<int>(n);
             }
         } else {
-            std::cerr << "usage: dropbox-server --root DIR [--port N]\n";
+            const bool known = option == "--root" || option == "--port";
+            std::cerr << "dropbox-server: " << option << (known ? " needs a value\n" : ": unknown argument\n") << kUsage;
             return 2;
         }
     }
     if (root.empty()) {
-        std::cerr << "usage: dropbox-server --root DIR [--port N]\n";
+        std::cerr << "dropbox-server: --root is required\n" << kUsage;
         return 2;
     }
 
@@ -43,12 +51,13 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);   // the server's threads inherit the mask
 
+    // A mistyped root would otherwise serve an empty account.
     tools::DropboxServer server;
-    try {
-        server.serveFolder(root);
-    } catch (const std::exception& e) {
-        std::cerr << "dropbox-server: cannot serve " << root << ": " << e.what() << "\n";
-        return 1;
+    if (!server.serveFolder(root)) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(root, ec);
+        std::cerr << "dropbox-server: --root " << root << (exists ? ": not a folder\n" : ": no such folder\n") << kUsage;
+        return 2;
     }
     if (!server.start(port)) {
         std::cerr << "dropbox-server: cannot listen on 127.0.0.1:" << port << "\n";

@@ -1,0 +1,44 @@
+#pragma once
+// The program's command line: one table of options, from which --help is
+// written and by which the arguments are read. The desktop host's options
+// (device, container, appearance, biometry, resources) are handed on to the
+// host, which checks their values; --dropbox-api is the program's own.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/error.hpp"
+#include "platform/host/qt/qt_host.hpp"
+
+namespace app {
+
+struct ProgramOption {
+    std::string_view name;    // "--container"
+    std::string_view value;   // what follows it, "DIR"; empty for a switch
+    std::string_view help;    // lines separated by '\n'
+    bool readByHost = true;
+};
+
+// Every option, in the order --help lists them.
+std::span<const ProgramOption> programOptions();
+
+// "usage: rellumo [options]", then a line or two for each option.
+std::string programHelp();
+// What follows every error message.
+inline constexpr std::string_view UsageLine = "usage: rellumo [options]; rellumo --help lists them";
+
+struct ProgramArguments {
+    platform::QtHost::Options host;
+    std::optional<std::string> dropboxAPI;
+    bool help = false;
+};
+
+// Reads the arguments after the program's name. An unknown option, a missing
+// or malformed value and a stray argument are errors whose text says which,
+// without the program's name in front.
+platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::string>& arguments);
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "app/program_services.hpp"
+
+#include "browser/browser_navigation_factory.hpp"
+#include "browser/coordinator_item_services.hpp"
+#include "browser/themed_button_factory.hpp"
+#include "settings/lock/app_lock_services.hpp"
+#include "shell/button_factory.hpp"
+#include "shell/coordinator_background_sync.hpp"
+#include "shell/navigation_factory.hpp"
+#include "shell/stack_navigation.hpp"
+#include "shell/sync_alert_presenter.hpp"
+#include "sync/sync_coordinator.hpp"
+
+namespace app {
+
+std::unique_ptr<shell::ApplicationController> makeApplicationController() {
+    shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
+    shell::setNavigationFactory(
+        std::make_shared<browser::BrowserNavigationFactory>(browser::BrowserNavigationFactory::Makers{}));
+
+    auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
+    shell::ApplicationServices services;
+    services.navigation = std::make_shared<shell::StackNavigation>();
+    services.sync = sync;
+    services.settings = std::make_shared<settings::AppLockServices>();
+    auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
+    if (!delegate->pathController()) return nullptr;
+
+    auto items = std::make_shared<browser::CoordinatorItemServices>(delegate->pathController(), sync);
+    browser::setItemServices(items);
+    // The coordinator owns the presenter, which must not own the services that own the coordinator.
+    std::weak_ptr<browser::CoordinatorItemServices> weakItems = items;
+    auto presenter = std::make_shared<shell::SyncAlertPresenter>([weakItems]() -> platform::UIViewController* {
+        auto shown = weakItems.lock();
+        return shown ? shown->alertHub() : nullptr;
+    });
+    sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
+    return delegate;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop's system services, through outside programs run by argument
+// vector (never a shell): the desktop opener (xdg-open, else gio open),
+// CUPS's lp for printing, and zenity or kdialog to ask where a file goes.
+// Without lp the PDF is saved where the user picks; without a dialog
+// program, in the documents folder under a name not yet taken. Mail goes
+// to the mail program as a mailto: address, or as an .eml draft the opener
+// opens. Only files inside the app's container are ever handed out.
+
+#include <memory>
+#include <string>
+
+#include "platform/services/desktop/program_runner.hpp"
+#include "platform/services/desktop/system_services.hpp"
+
+namespace platform {
+
+class DesktopSystemServices final : public SystemServices {
+public:
+    // `containerRoot`: what the app made lies inside it; `home`: the user's folder.
+    DesktopSystemServices(std::shared_ptr<ProgramRunner> runner, std::string containerRoot, std::string home);
+
+    void open(const Url& url, std::function<void(bool)> done) override;
+    void print(PrintJob job, std::function<void(Result<PrintOutcome>)> done) override;
+    void composeMail(MailMessage message, std::function<void(Result<void>)> done) override;
+    void chooseSaveLocation(std::u16string suggestedName, std::function<void(std::optional<std::string>)> done) override;
+
+    // The folder files are saved in when no dialog program asks: the XDG
+    // documents folder when it exists, else the home folder.
+    std::string documentsFolder() const;
+
+private:
+    // The opener's argument vector for a URL or a path; empty without one.
+    std::vector<std::string> openerCommand(const std::string& target) const;
+    std::optional<std::string> fileInContainer(const Url& url) const;
+
+    std::shared_ptr<ProgramRunner> runner_;
+    std::string containerRoot_, home_;
+};
+
+}  // namespace platform
