@@ -1,7 +1,7 @@
 #include "document/task_view_controller.hpp"
 
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/menu_view.hpp"
 #include "browser/navigation_stack.hpp"
 #include "browser/path_view_wrapper.hpp"
@@ -77,25 +77,21 @@ std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::taskView() {
 
 platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? tree_->undoManager() : nullptr; }
 
-void TaskViewController::setSectionSearchString(std::optional<std::u16string> search) {
-    sectionSearchString_ = std::move(search);
-}
-
 // --- Where the controller is -------------------------------------------------
 
 browser::NavigationStack* TaskViewController::navigationStack() const {
     return dynamic_cast<browser::NavigationStack*>(browserViewController().get());
 }
 
-std::shared_ptr<browser::ContainerView> TaskViewController::containerView() const {
+std::shared_ptr<browser::BrowserView> TaskViewController::containerView() const {
     std::shared_ptr<shell::ViewController> stack = browserViewController();
-    return stack ? std::dynamic_pointer_cast<browser::ContainerView>(stack->viewIfLoaded()) : nullptr;
+    return stack ? std::dynamic_pointer_cast<browser::BrowserView>(stack->viewIfLoaded()) : nullptr;
 }
 
 const platform::View* TaskViewController::windowView() const {
     std::shared_ptr<platform::View> own = viewIfLoaded();
     if (own && own->window()) return own.get();
-    if (std::shared_ptr<browser::ContainerView> pane = containerView()) return pane.get();
+    if (std::shared_ptr<browser::BrowserView> pane = containerView()) return pane.get();
     return own.get();
 }
 
@@ -196,7 +192,7 @@ std::shared_ptr<browser::Button> TaskViewController::doneButton() {
 }
 
 void TaskViewController::installButtons() {
-    std::shared_ptr<browser::ContainerView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = containerView();
     if (!pane) return;
     browser::Titlebar& titlebar = *pane->titlebar();
     browser::Searchbar& searchbar = *pane->searchbar();
@@ -241,7 +237,7 @@ void TaskViewController::installButtons() {
 // --- Closing -------------------------------------------------------------------
 
 void TaskViewController::closeEditor() {
-    std::shared_ptr<browser::ContainerView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = containerView();
     browser::NavigationStack* stack = navigationStack();
     const platform::Window* shown = window();
     if (device().idiom == platform::Idiom::Pad && shown && shown->isFullScreen() &&

@@ -2,7 +2,7 @@
 // touches, swipes, drags and the shift key of held tool-bar buttons.
 
 #include "browser/button.hpp"
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/toolbar.hpp"
 #include "document/document_defaults.hpp"
 #include "document/task_view_controller.hpp"
@@ -196,7 +196,7 @@ void TaskViewController::documentViewEndedDrag(outline_view::TaskView& view) {
 
 void TaskViewController::addShiftKeyListeners() {
     removeShiftKeyListeners();
-    std::shared_ptr<browser::ContainerView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = containerView();
     if (!pane) return;
     for (const std::shared_ptr<platform::View>& item : pane->toolbar()->toolbarItems()) {
         auto button = std::dynamic_pointer_cast<browser::Button>(item);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/container_view.hpp"
+#include "browser/browser_view.hpp"
 #include "browser/navigation_stack.hpp"
 #include "browser/testing/container_test_support.hpp"
 #include "browser/testing/item_test_support.hpp"
