@@ -3,7 +3,7 @@
 #include "browser/button.hpp"
 #include "browser/browser_view.hpp"
 #include "browser/menu_view.hpp"
-#include "browser/navigation_stack.hpp"
+#include "browser/browser_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
@@ -13,6 +13,7 @@
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
@@ -79,11 +80,11 @@ platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? 
 
 // --- Where the controller is -------------------------------------------------
 
-browser::NavigationStack* TaskViewController::navigationStack() const {
-    return dynamic_cast<browser::NavigationStack*>(browserViewController().get());
+browser::BrowserViewController* TaskViewController::navigationStack() const {
+    return dynamic_cast<browser::BrowserViewController*>(browserViewController().get());
 }
 
-std::shared_ptr<browser::BrowserView> TaskViewController::containerView() const {
+std::shared_ptr<browser::BrowserView> TaskViewController::browserView() const {
     std::shared_ptr<shell::ViewController> stack = browserViewController();
     return stack ? std::dynamic_pointer_cast<browser::BrowserView>(stack->viewIfLoaded()) : nullptr;
 }
@@ -91,7 +92,7 @@ std::shared_ptr<browser::BrowserView> TaskViewController::containerView() const 
 const platform::View* TaskViewController::windowView() const {
     std::shared_ptr<platform::View> own = viewIfLoaded();
     if (own && own->window()) return own.get();
-    if (std::shared_ptr<browser::BrowserView> pane = containerView()) return pane.get();
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) return pane.get();
     return own.get();
 }
 
@@ -175,7 +176,7 @@ std::shared_ptr<browser::Button> TaskViewController::backButton() {
         platform::Image::named("back.png"), platform::localized(u"Back"), std::nullopt,
         [this, alive = alive_.watch()](platform::Control&) {
             if (alive.expired()) return;
-            if (browser::NavigationStack* stack = navigationStack()) stack->back();
+            if (browser::BrowserViewController* stack = navigationStack()) stack->back();
         },
         kButtonInsets);
 }
@@ -192,7 +193,7 @@ std::shared_ptr<browser::Button> TaskViewController::doneButton() {
 }
 
 void TaskViewController::installButtons() {
-    std::shared_ptr<browser::BrowserView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
     if (!pane) return;
     browser::Titlebar& titlebar = *pane->titlebar();
     browser::Searchbar& searchbar = *pane->searchbar();
@@ -237,8 +238,8 @@ void TaskViewController::installButtons() {
 // --- Closing -------------------------------------------------------------------
 
 void TaskViewController::closeEditor() {
-    std::shared_ptr<browser::BrowserView> pane = containerView();
-    browser::NavigationStack* stack = navigationStack();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
+    browser::BrowserViewController* stack = navigationStack();
     const platform::Window* shown = window();
     if (device().idiom == platform::Idiom::Pad && shown && shown->isFullScreen() &&
         windowMode() == shell::WindowModeLocalDoc) {
@@ -246,7 +247,9 @@ void TaskViewController::closeEditor() {
         if (stack) stack->pop(false);
         return;
     }
-    if (stack) stack->back();
+    // The folder that held the file replaces the document, through the window's hub.
+    shell::ApplicationViewController* hub = pane ? shell::hubContaining(*pane) : nullptr;
+    (hub ? *hub : shell::applicationHub()).openItem(platform::path::deletingLastComponent(path()), true);
 }
 
 // --- Search memory and activity ------------------------------------------------------

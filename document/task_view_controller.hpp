@@ -34,10 +34,10 @@
 #include "platform/ui/user_activity.hpp"
 
 namespace browser {
-class Button;
 class BrowserView;
+class BrowserViewController;
+class Button;
 class MenuView;
-class NavigationStack;
 }  // namespace browser
 
 namespace platform {
@@ -269,8 +269,8 @@ public:
 
 private:
     // The navigation stack holding the controller, and its pane.
-    browser::NavigationStack* navigationStack() const;
-    std::shared_ptr<browser::BrowserView> containerView() const;
+    browser::BrowserViewController* navigationStack() const;
+    std::shared_ptr<browser::BrowserView> browserView() const;
     // The view whose window the controller works in: its own once shown, the
     // pane's while it is being installed.
     const platform::View* windowView() const;

@@ -4,13 +4,13 @@
 
 namespace document {
 
-TaskViewControllerFactory::TaskViewControllerFactory(TitleControllerMaker makeTitleController,
-                                                     SearchControllerMaker makeSearchController)
-    : makeTitleController_(std::move(makeTitleController)), makeSearchController_(std::move(makeSearchController)) {}
-
-std::shared_ptr<browser::DocumentViewController> TaskViewControllerFactory::makeDocumentViewController(
-    const std::string& path) {
-    return std::make_shared<TaskViewController>(path, makeTitleController_(), makeSearchController_());
+DocumentScreenMaker taskViewControllerMaker(TitleControllerMaker makeTitleController,
+                                            SearchControllerMaker makeSearchController) {
+    return [makeTitleController = std::move(makeTitleController),
+            makeSearchController = std::move(makeSearchController)](const std::string& path)
+               -> std::shared_ptr<browser::DocumentViewController> {
+        return std::make_shared<TaskViewController>(path, makeTitleController(), makeSearchController());
+    };
 }
 
 }  // namespace document

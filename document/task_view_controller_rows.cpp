@@ -196,7 +196,7 @@ void TaskViewController::documentViewEndedDrag(outline_view::TaskView& view) {
 
 void TaskViewController::addShiftKeyListeners() {
     removeShiftKeyListeners();
-    std::shared_ptr<browser::BrowserView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
     if (!pane) return;
     for (const std::shared_ptr<platform::View>& item : pane->toolbar()->toolbarItems()) {
         auto button = std::dynamic_pointer_cast<browser::Button>(item);

@@ -58,7 +58,7 @@ std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() 
 }
 
 std::shared_ptr<platform::View> TaskViewController::toolbarItem(std::size_t index) const {
-    std::shared_ptr<browser::BrowserView> pane = containerView();
+    std::shared_ptr<browser::BrowserView> pane = browserView();
     if (!pane) return nullptr;
     const auto& items = pane->toolbar()->toolbarItems();
     return index < items.size() ? items[index] : nullptr;
@@ -140,7 +140,7 @@ void TaskViewController::updateSearch() {
     std::shared_ptr<browser::SearchViewController> search = searchViewController();
     if (!sectionSearchString_ || !search || search->searchView()->text() == *sectionSearchString_) return;
     search->updateSearchText(*sectionSearchString_);
-    if (std::shared_ptr<browser::BrowserView> pane = containerView()) {
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) {
         const platform::Rect bar = pane->searchbar()->frame();
         outline->setContentOffset({0, -(bar.origin.y + bar.size.height)}, true);
     }

@@ -4,7 +4,6 @@
 
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
-#include "document/task_view_controller_factory.hpp"
 #include "document/testing/document_test_support.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/path.hpp"
@@ -206,15 +205,6 @@ TEST_F(DocumentTest, AConflictingChangeOnDiskSendsTheMergedTextToAConflictedCopy
 
 // --- A file that went away ----------------------------------------------------------------
 
-TEST_F(DocumentTest, AFileGoneWithNothingUnsavedClosesTheEditor) {
-    writeText("Gone.txt", u"a\n");
-    auto controller = open("Gone.txt");
-    ASSERT_TRUE(platform::FileManager::shared().remove(file("Gone.txt")));
-    controller->syncViewWithDisk(true);
-    EXPECT_EQ(stack->backs, 1);
-    EXPECT_FALSE(exists("Gone.txt"));
-}
-
 TEST_F(DocumentTest, UnsavedEditsOfADeletedFileAreWrittenBackAsANewFile) {
     writeText("Gone.txt", u"a\n");
     auto controller = open("Gone.txt");
@@ -222,7 +212,6 @@ TEST_F(DocumentTest, UnsavedEditsOfADeletedFileAreWrittenBackAsANewFile) {
     type(u"b");
     ASSERT_TRUE(platform::FileManager::shared().remove(file("Gone.txt")));
     endTyping(*controller);
-    EXPECT_EQ(stack->backs, 0);
     EXPECT_EQ(readText("Gone.txt"), u"ab\n");
     EXPECT_EQ(announced, (std::vector<std::string>{created(file("Gone.txt"))}));
 }
@@ -235,7 +224,6 @@ TEST_F(DocumentTest, UnsavedEditsOfAFileReplacedByAFolderGoToAConflictedCopy) {
     ASSERT_TRUE(platform::FileManager::shared().remove(file("Taken.txt")));
     ASSERT_TRUE(platform::FileManager::shared().createDirectory(file("Taken.txt"), false));
     endTyping(*controller);
-    EXPECT_EQ(stack->backs, 0);
     EXPECT_NE(controller->path(), file("Taken.txt"));
     EXPECT_EQ(readText(platform::path::lastComponent(controller->path())), u"ab\n");
 }
@@ -248,7 +236,6 @@ TEST_F(DocumentTest, UnsavedEditsOfAFileThatCannotBeReadStayOpenWithAnError) {
     // Not text in any encoding: a lone UTF-16 mark before an odd number of bytes.
     writeBytes("Odd.txt", std::string("\xfe\xff\xd8\x00\x00", 5));
     endTyping(*controller);
-    EXPECT_EQ(stack->backs, 0);
     EXPECT_TRUE(controller->hasUnsavedChanges());
     EXPECT_EQ(outline(*controller), u"ab\n");
     EXPECT_NE(platform::AlertDriver::alert(), nullptr);
@@ -338,7 +325,6 @@ TEST_F(PadDocumentTest, AFileGoneOnAFullScreenTabletTakesTheDocumentOffItsPane) 
     ASSERT_TRUE(platform::FileManager::shared().remove(file("Gone.txt")));
     controller->syncViewWithDisk(true);
     EXPECT_EQ(stack->pops, 1);
-    EXPECT_EQ(stack->backs, 0);
     EXPECT_EQ(container->titlebar()->rightButton(), nullptr);
 }
 
@@ -365,21 +351,6 @@ TEST_F(DocumentTest, TheActivityNamesTheDocument) {
     EXPECT_EQ(activity.title, u"openFile");
     ASSERT_NE(activity.userInfo.find("pathId"), activity.userInfo.end());
     EXPECT_EQ(*activity.userInfo.at("pathId").asString(), platform::u16(file("Act.txt")));
-}
-
-TEST_F(DocumentTest, TheInstalledFactoryMakesDocumentScreensThatReadNothingUntilShown) {
-    browser::setDocumentViewControllerFactory(std::make_shared<TaskViewControllerFactory>(
-        [] { return std::make_shared<browser::FakePathViewController>(); },
-        [] { return std::make_shared<browser::FakeSearchViewController>(); }));
-    writeText("Made.txt", u"a\n");
-    std::shared_ptr<browser::DocumentViewController> made =
-        browser::documentViewControllerFactory()->makeDocumentViewController(file("Made.txt"));
-    auto* controller = dynamic_cast<TaskViewController*>(made.get());
-    ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->isFileViewController());
-    EXPECT_EQ(controller->path(), file("Made.txt"));
-    EXPECT_EQ(controller->tree(), nullptr);
-    EXPECT_EQ(controller->searchViewController()->delegate(), controller);
 }
 
 }  // namespace

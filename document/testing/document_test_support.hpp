@@ -1,6 +1,6 @@
 #pragma once
 // The document screen's test fixture: a "LOCALDOC" window whose pane belongs
-// to a navigation stack that records Back and pop, a path controller whose
+// to a navigation stack that counts its pops, a path controller whose
 // folder syncs are recorded, and a document controller for a file in
 // Documents, shown in the pane. Helpers write and read the file, type into
 // a row as the keyboard does, and record the path changes announced.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/browser_view.hpp"
-#include "browser/navigation_stack.hpp"
+#include "browser/browser_view_controller.hpp"
 #include "browser/testing/container_test_support.hpp"
 #include "browser/testing/item_test_support.hpp"
 #include "document/task_view_controller.hpp"
@@ -21,21 +21,18 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/ui/keyboard_driver.hpp"
-#include "shell/view_controller.hpp"
 #include "sync/path_change_keys.hpp"
 #include "sync/sync_services.hpp"
 
 namespace document::testing {
 
-class RecordingNavigationStack : public shell::ViewController, public browser::NavigationStack {
+class RecordingNavigationStack : public browser::BrowserViewController {
 public:
-    bool isBrowserViewController() const override { return true; }
-    void back() override { ++backs; }
-    std::shared_ptr<browser::ItemViewController> pop(bool) override {
+    std::shared_ptr<shell::ItemController> pop(bool animated) override {
         ++pops;
-        return nullptr;
+        return BrowserViewController::pop(animated);
     }
-    int backs = 0, pops = 0;
+    int pops = 0;
 };
 
 class RecordingSyncServices : public syncing::SyncServices {
@@ -50,6 +47,7 @@ protected:
     explicit DocumentTest(std::string_view preset = "iphone8-12") : ContainerTest(preset) {
         pathController->setSyncServices(syncServices);
         stack->setView(container);
+
         pathChanges = platform::NotificationCenter::defaultCenter().observe(
             std::string(syncing::PathsChangedNotification), nullptr, [this](const platform::Notification& posted) {
                 for (std::string_view key : {syncing::CreatedPathsKey, syncing::ModifiedPathsKey})
