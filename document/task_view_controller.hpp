@@ -41,6 +41,8 @@ class Button;
 
 namespace document {
 
+class DocumentOutput;
+
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
 inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
@@ -162,6 +164,29 @@ public:
     bool selectionChangedWhileShiftKeyDown() const { return selectionChangedWhileShiftKeyDown_; }
     void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
 
+    // --- Statistics, archiving and re-use --------------------------------------
+
+    // The statistics alert.
+    void showWordCount() override;
+    // Moves the done items into the archive project, as one undo step.
+    void archive(const void* sender) override;
+    // Puts archived items back into their projects and removes the archive.
+    void reUseFile() override;
+
+    // --- Title menu and output ---------------------------------------------------
+
+    browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
+    void pathViewPopupMenuViewChoice(browser::MenuView& menu);
+    void print(const void* sender) override;
+    void exportAsPDF();
+    void email(const void* sender) override;
+    void share(const void* sender) override;
+    void openIn(const void* sender) override;
+    void export_(const void* sender) override;
+    DocumentOutput& output();
+    // Where the document's sheets and alerts go: the root view controller of its window.
+    platform::UIViewController* presentingController() const;
+
     // --- Not built yet ---------------------------------------------------------
     // The typing rules, the item commands, menus, search, reminders picker,
     // output and the single document of the system document browser come
@@ -178,17 +203,11 @@ public:
     void copy(const void*) override {}
     void paste(const void*) override {}
     void delete_(const void*) override {}
-    void email(const void*) override {}
-    void archive(const void*) override {}
-    void reUseFile() override {}
-    void share(const void*) override {}
     void goDBVCReturn(const void*) override {}
-    void showWordCount() override {}
     void showProjectsKS(const void*) override {}
     void showTagsKS(const void*) override {}
     void showLinksKS(const void*) override {}
     void showActionsKS(const void*) override {}
-    void print(const void*) override {}
     void reminder(const void*) override {}
     void selectNextSection() override {}
     void selectPreviousSection() override {}
@@ -198,8 +217,6 @@ public:
     void tagItemWithToday() override {}
     void moveItemDown() override {}
     void moveItemUp() override {}
-    void openIn(const void*) override {}
-    void export_(const void*) override {}
     void bringSearch(const void*) override {}
     void removeTags(const void*) override {}
     void addItem(const void*) override {}
@@ -274,6 +291,7 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
 };
