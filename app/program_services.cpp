@@ -2,6 +2,7 @@
 
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
+#include "browser/folder_view_controller.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/button_factory.hpp"
@@ -15,8 +16,9 @@ namespace app {
 
 std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
-    shell::setNavigationFactory(
-        std::make_shared<browser::BrowserNavigationFactory>(browser::BrowserNavigationFactory::Makers{}));
+    browser::BrowserNavigationFactory::Makers screens;
+    screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
+    shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
     shell::ApplicationServices services;

@@ -1,7 +1,8 @@
 // The program as a user starts it: on the desktop host (Qt's offscreen platform
 // in tests), with a fresh container, the application delegate launches, copies
 // the sample documents and shows its first window in the theme's paper colour,
-// holding the root view over the panes of its navigation stacks.
+// holding the root view over the panes of its navigation stacks, whose folder
+// pane lists the sample documents.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/program_services.hpp"
 #include "browser/browser_view.hpp"
+#include "browser/browser_view_controller.hpp"
+#include "browser/folder_view_controller.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
@@ -34,7 +39,7 @@ bool near(const QColor& shown, const platform::Rgba& expected) {
     return close(shown.red(), expected.red) && close(shown.green(), expected.green) && close(shown.blue(), expected.blue);
 }
 
-TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
+TEST(Program, AFreshStartShowsTheRootViewWithItsPanesAndListsTheSampleDocuments) {
     platform::ensureGuiApplication();
     auto pattern = (std::filesystem::temp_directory_path() / "rellumo-program-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
@@ -81,6 +86,20 @@ TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
         EXPECT_EQ(root->primaryView()->window(), controller->window().get());
         for (const char* sample : {"Hello.txt", "Tips & Tricks.txt"})
             EXPECT_TRUE(std::filesystem::exists(container + "/Documents/" + sample)) << sample;
+        // The folder pane shows Documents, listed on a thread of its own.
+        auto* stack = dynamic_cast<browser::BrowserViewController*>(hub->primaryBrowser());
+        ASSERT_TRUE(stack);
+        auto* folder = dynamic_cast<browser::FolderViewController*>(stack->currentItemViewController());
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->path(), container + "/Documents");
+        EXPECT_EQ(folder->view()->window(), controller->window().get());
+        std::vector<std::string> listed;
+        EXPECT_TRUE(pumpUntil([&] {
+            listed.clear();
+            for (const auto& entry : folder->items()) listed.push_back(entry.name());
+            return listed.size() >= 2;
+        }));
+        EXPECT_EQ(listed, (std::vector<std::string>{"Hello.txt", "Tips & Tricks.txt"}));
         platform::Application::shared().terminate();
     }
     std::error_code ignored;
