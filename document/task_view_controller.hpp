@@ -46,6 +46,8 @@ class GestureRecognizer;
 
 namespace document {
 
+class DocumentOutput;
+
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
 inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
@@ -236,23 +238,40 @@ public:
     void selectingItemsUp() override;
     static std::u16string stringAfterRemovingTags(const model::Section& section);
 
+    // --- Statistics, archiving and re-use --------------------------------------
+
+    // The statistics alert.
+    void showWordCount() override;
+    // Moves the done items into the archive project, as one undo step.
+    void archive(const void* sender) override;
+    // Puts archived items back into their projects and removes the archive.
+    void reUseFile() override;
+
+    // --- Title menu and output ---------------------------------------------------
+
+    browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
+    void pathViewPopupMenuViewChoice(browser::MenuView& menu);
+    void print(const void* sender) override;
+    void exportAsPDF();
+    void email(const void* sender) override;
+    void share(const void* sender) override;
+    void openIn(const void* sender) override;
+    void export_(const void* sender) override;
+    DocumentOutput& output();
+    // Where the document's sheets and alerts go: the root view controller of its window.
+    platform::UIViewController* presentingController() const;
+
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules, reminders picker, output and the single document of
-    // the system document browser come with their own screens; until then
-    // these do nothing and every edit the row editor proposes is taken as typed.
+    // The typing rules, reminders picker and the single document of the
+    // system document browser come with their own screens; until then these
+    // do nothing and every edit the row editor proposes is taken as typed.
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
                                             std::u16string_view) override {
         return true;
     }
     void dismissAVC() override {}
-    void email(const void*) override {}
-    void archive(const void*) override {}
-    void reUseFile() override {}
-    void share(const void*) override {}
     void goDBVCReturn(const void*) override {}
-    void showWordCount() override {}
-    void print(const void*) override {}
     void reminder(const void*) override {}
     void selectNextSection() override {}
     void selectPreviousSection() override {}
@@ -262,8 +281,6 @@ public:
     void tagItemWithToday() override {}
     void moveItemDown() override {}
     void moveItemUp() override {}
-    void openIn(const void*) override {}
-    void export_(const void*) override {}
     void addItem(const void*) override {}
     void goDBVC() {}
 
@@ -353,6 +370,7 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
 };
