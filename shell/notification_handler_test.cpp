@@ -132,7 +132,9 @@ TEST_F(NotificationHandlerTest, ATapOpensItsDocumentOnlyWhenItNamesOne) {
         EXPECT_EQ(platform::Application::shared().iconBadgeNumber, 0);
         EXPECT_EQ(browser.log, c.opened);
         EXPECT_EQ(target.log, c.windowLog);
-        if (c.opened.empty()) EXPECT_EQ(target.window()->rootViewController(), rootBefore);
+        if (c.opened.empty()) {
+            EXPECT_EQ(target.window()->rootViewController(), rootBefore);
+        }
         else EXPECT_EQ(target.window()->rootViewController(), target.documentBrowser());
     }
 }
