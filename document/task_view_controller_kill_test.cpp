@@ -51,6 +51,9 @@ TEST_F(DocumentTest, AKillWhileSavingLeavesTheOldTextOrTheNewOneOnDisk) {
     auto controller = open("Big.txt");
     const std::string folder = pathController->localRoot();
     for (int round = 0; round < 8; ++round) {
+        // Each child starts from the text this controller last read, so it saves its own versions
+        // instead of merging in what the child before it left on disk.
+        writeText("Big.txt", version(0));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
