@@ -1,5 +1,7 @@
 #include "app/program_services.hpp"
 
+#include "app/url_delivery.hpp"
+
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
 #include "browser/document_browser_services.hpp"
@@ -9,6 +11,9 @@
 #include "browser/title_field_controller.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "document/task_view_controller_factory.hpp"
+#include "platform/foundation/url.hpp"
+#include "platform/services/dropbox/dropbox_client.hpp"
+#include "platform/ui/application.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
@@ -51,6 +56,18 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
         return shown ? shown->alertHub() : nullptr;
     });
     sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
+    delegate->setSyncCoordinator(sync->coordinator());
+
+    // The sign-in's redirect comes back through the app's URL handling.
+    if (platform::DropboxClient* client = platform::DropboxClient::shared()) {
+        platform::DropboxConfig config = client->config();
+        config.deliverRedirect = [](const std::string& url) { deliverURL(url); };
+        // The authorization page opens where the application opens addresses: the desktop's browser.
+        config.openURL = [](const std::string& page) {
+            if (std::optional<platform::Url> url = platform::Url::parse(page)) platform::Application::shared().open(*url);
+        };
+        platform::DropboxClient::setup(std::move(config));
+    }
     return delegate;
 }
 

@@ -23,6 +23,11 @@ void DocumentBrowserServices::presentDocumentAtURL(platform::UIViewController& b
         ours->presentDocumentAtURL(platform::Url::file(filePath));
 }
 
+void DocumentBrowserServices::openDocumentAtURL(platform::UIViewController& browser, const std::string& filePath,
+                                                const std::u16string& searchString) {
+    if (auto* ours = dynamic_cast<DocumentBrowserViewController*>(&browser)) ours->openDocumentAtURL(filePath, searchString);
+}
+
 void DocumentBrowserServices::closePresentedEditor(shell::ApplicationViewController& hub) { closeSingleDocument(hub); }
 
 }  // namespace browser

@@ -11,6 +11,8 @@ public:
     bool showStatusBarD(platform::UIViewController& browser) override;
     void setShowStatusBarD(platform::UIViewController& browser, bool show) override;
     void presentDocumentAtURL(platform::UIViewController& browser, const std::string& filePath) override;
+    void openDocumentAtURL(platform::UIViewController& browser, const std::string& filePath,
+                           const std::u16string& searchString) override;
     void closePresentedEditor(shell::ApplicationViewController& hub) override;
 };
 

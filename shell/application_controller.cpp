@@ -14,7 +14,10 @@
 #include "platform/ui/screen.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/notification_handler.hpp"
+#include "shell/single_window_target.hpp"
 #include "shell/snapshot_fade.hpp"
+#include "shell/user_activity_handler.hpp"
 #include "support/logger.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
@@ -38,7 +41,8 @@ platform::UIViewController* topPresented(platform::UIViewController* controller)
 
 }  // namespace
 
-ApplicationController::ApplicationController(ApplicationServices services) : services_(std::move(services)) {
+ApplicationController::ApplicationController(ApplicationServices services)
+    : services_(std::move(services)), singleWindow_(std::make_unique<SingleWindowTarget>(*this)) {
     initialize();
     pathController_ = syncing::PathController::create();
     if (!pathController_) RELLUMO_LOG(LogLevelError, u"The Documents folder could not be made");
@@ -89,8 +93,9 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
                                     [](bool granted, std::optional<platform::Error>) {
                                         if (!granted) platform::systemLog(u"Something went wrong");
                                     });
-        center.delegate = this;
     }
+    // On every version, so that no alarm is lost with the scene that connected last.
+    platform::UserNotificationCenter::current().delegate = this;
 
     recordVersionAndCopySamples();
 
@@ -338,6 +343,54 @@ void ApplicationController::didChangeStatusBarFrame(platform::Rect) {
 
 platform::SceneConfiguration ApplicationController::configurationForConnecting(const platform::SceneSession&) {
     return {"Default Configuration", services_.makeSceneDelegate};
+}
+
+std::optional<bool> ApplicationController::openURL(const platform::Url& url, const platform::OpenURLOptions&) {
+    return handleOpenURL(url, *singleWindow_, openURLServices());
+}
+
+OpenURLServices ApplicationController::openURLServices() const {
+    OpenURLServices services;
+    if (pathController_) services.localRoot = pathController_->localRoot();
+    services.defaultExtension = syncing::PathController::defaultTextFileType();
+    services.sync = syncCoordinator_;
+    services.documentBrowser = services_.documentBrowser.get();
+    return services;
+}
+
+std::optional<bool> ApplicationController::continueUserActivity(const platform::UserActivity& activity) {
+    return shell::continueUserActivity(activity, *singleWindow_,
+                                       {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
+}
+
+ReceivingWindow* ApplicationController::notificationTarget() {
+    if (!usesScenes()) return singleWindow_.get();
+    // The key window's scene, else one in front, else any.
+    ReceivingWindow *inFront = nullptr, *any = nullptr;
+    platform::Window* key = platform::Application::shared().keyWindow();
+    for (platform::WindowScene* scene : platform::Application::shared().connectedScenes()) {
+        auto* receiving = dynamic_cast<ReceivingScene*>(scene->delegate());
+        if (!receiving) continue;
+        ReceivingWindow* target = &receiving->receivingWindow();
+        if (key && target->window() == key) return target;
+        if (!inFront && scene->activationState() == platform::ActivationState::ForegroundActive) inFront = target;
+        if (!any) any = target;
+    }
+    return inFront ? inFront : any;
+}
+
+void ApplicationController::willPresent(const platform::DeliveredNotification& notification,
+                                        std::function<void(platform::PresentationOptions)> completion) {
+    ReceivingWindow* target = notificationTarget();
+    presentNotificationInFront(notification, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                               completion);
+}
+
+void ApplicationController::didReceive(const platform::NotificationResponse& response,
+                                       std::function<void()> completion) {
+    ReceivingWindow* target = notificationTarget();
+    answerNotificationResponse(response, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                               completion);
 }
 
 }  // namespace shell

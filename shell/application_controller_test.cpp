@@ -457,7 +457,9 @@ TEST_F(DesktopApplicationControllerTest, FromSystem13TheScenesTakeTheWindowEvent
     EXPECT_FALSE(app.documentBrowserViewController());
     EXPECT_TRUE(settings->configured.empty());
     EXPECT_EQ("Default Configuration", app.configurationForConnecting({}).name);
-    EXPECT_FALSE(platform::UserNotificationCenter::current().delegate) << "the scenes ask for notifications";
+    // The scenes ask for permission; the alarms still come here, to be routed to the active scene.
+    EXPECT_FALSE(platform::UserNotificationCenter::current().authorizationGranted());
+    EXPECT_EQ(&app, platform::UserNotificationCenter::current().delegate);
 
     int saves = navigation->saves;
     platform::Application::shared().enterBackground();

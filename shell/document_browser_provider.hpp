@@ -19,6 +19,9 @@ public:
     virtual void setShowStatusBarD(platform::UIViewController& browser, bool show) = 0;
     // Presents the item, which sets the window's mode and rebuilds its root.
     virtual void presentDocumentAtURL(platform::UIViewController& browser, const std::string& filePath) = 0;
+    // Opens the document as presentDocumentAtURL does and puts the text into its search.
+    virtual void openDocumentAtURL(platform::UIViewController& browser, const std::string& filePath,
+                                   const std::u16string& searchString) = 0;
     // Closes the single document the hub shows over the browser: its editor
     // saves it into its platform document and dismisses the hub.
     virtual void closePresentedEditor(ApplicationViewController& hub) = 0;

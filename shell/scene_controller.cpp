@@ -14,6 +14,7 @@
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/open_url_handler.hpp"
 #include "shell/sample_documents.hpp"
 #include "shell/snapshot_fade.hpp"
 #include "support/logger.hpp"
@@ -74,8 +75,6 @@ SceneController::SceneController(ApplicationServices services) : services_(std::
 SceneController::~SceneController() {
     if (!platform::hasContext()) return;
     endBackgroundTask();
-    auto* center = platform::context().extension<platform::UserNotificationCenter>();
-    if (center && center->delegate == this) center->delegate = nullptr;
 }
 
 bool SceneController::isLocalDocMode() const { return newCloudFilePathURL_ == WindowModeLocalDoc; }
@@ -118,7 +117,6 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
                                 [](bool granted, std::optional<platform::Error>) {
                                     if (!granted) platform::systemLog(u"Something went wrong");
                                 });
-    center.delegate = this;
 
     window_ = std::make_shared<platform::Window>(scene);
     std::optional<std::string> hello = recordLaunchedVersion(services_.sync && services_.sync->isLinked());
@@ -220,6 +218,20 @@ void SceneController::didDisconnect(platform::WindowScene&) {
 
 std::optional<platform::UserActivity> SceneController::stateRestorationActivity(platform::WindowScene& scene) {
     return scene.userActivity;
+}
+
+void SceneController::openURLContexts(platform::WindowScene&, const std::vector<platform::Url>& urls) {
+    if (urls.empty()) return;
+    auto* application = dynamic_cast<ApplicationController*>(platform::Application::shared().delegate());
+    OpenURLServices services;
+    if (application) {
+        services = application->openURLServices();
+    } else if (pathController_) {
+        services.localRoot = pathController_->localRoot();
+        services.defaultExtension = syncing::PathController::defaultTextFileType();
+        services.documentBrowser = services_.documentBrowser.get();
+    }
+    handleOpenURL(urls.front(), *target_, services);
 }
 
 void SceneController::didBecomeActive(platform::WindowScene&) {

@@ -17,12 +17,13 @@
 #include <string_view>
 
 #include "platform/foundation/lifetime_token.hpp"
-#include "platform/services/user_notifications/user_notification_delegate.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "platform/ui/window_scene.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/application_view_controller.hpp"
+#include "shell/receiving_window.hpp"
+#include "shell/scene_window_target.hpp"
 #include "sync/path_controller.hpp"
 
 namespace shell {
@@ -31,13 +32,15 @@ namespace shell {
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
 inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
 
-// Also the notification centre's delegate while it is the scene that connected last.
-class SceneController : public platform::SceneDelegate, public platform::UserNotificationDelegate {
+// Its window is where the URLs handed to the scene act, and where the
+// application delegate takes the alarms when this is the key window's scene.
+class SceneController : public platform::SceneDelegate, public ReceivingScene {
 public:
     // Makes the scene's own path controller, which the sync counts as a viewer.
     explicit SceneController(ApplicationServices services);
     ~SceneController() override;
 
+    const ApplicationServices& services() const { return services_; }
     const std::shared_ptr<platform::Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
     // This window's hub; the document browser replaces it with each presentation.
@@ -67,6 +70,9 @@ public:
     void willResignActive(platform::WindowScene& scene) override;
     void willEnterForeground(platform::WindowScene& scene) override;
     void didEnterBackground(platform::WindowScene& scene) override;
+    // The first URL of the call, as open_url_handler.hpp says; the others are ignored.
+    void openURLContexts(platform::WindowScene& scene, const std::vector<platform::Url>& urls) override;
+    ReceivingWindow& receivingWindow() override { return *target_; }
     // The activity the window's document set, handed back at the next connection.
     std::optional<platform::UserActivity> stateRestorationActivity(platform::WindowScene& scene) override;
 
@@ -110,6 +116,7 @@ private:
     std::string goingToFullView_ = "GoingToFullViewSC";
     bool reenteringForeground_ = false;
     platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
+    std::unique_ptr<SceneWindowTarget> target_ = std::make_unique<SceneWindowTarget>(*this);
     platform::LifetimeToken alive_;
 };
 

@@ -116,7 +116,8 @@ TEST_F(SceneControllerTest, ConnectionBuildsTheWindowWithItsOwnHubBehindTheBrows
     // The lock, notifications and the window's mode.
     ASSERT_EQ(1u, settings->configured.size());
     EXPECT_EQ("testService", settings->configured[0].keychainService);
-    EXPECT_EQ(&s, platform::UserNotificationCenter::current().delegate);
+    // Alarms stay with the application delegate, which routes them to the key scene's window.
+    EXPECT_EQ(app, platform::UserNotificationCenter::current().delegate);
     EXPECT_FALSE(s.NewCloudFilePathURL());
     // The launch recorded the version, so the scene copied nothing more.
     EXPECT_TRUE(FileManager::shared().stat(documents() + "/Hello.txt").exists);

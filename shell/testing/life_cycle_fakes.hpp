@@ -111,6 +111,9 @@ public:
     bool showStatusBarD(platform::UIViewController&) override { return true; }
     void setShowStatusBarD(platform::UIViewController&, bool show) override { statusBarSet.push_back(show); }
     void presentDocumentAtURL(platform::UIViewController&, const std::string& path) override { presented.push_back(path); }
+    void openDocumentAtURL(platform::UIViewController&, const std::string& path, const std::u16string&) override {
+        presented.push_back(path);
+    }
     void closePresentedEditor(ApplicationViewController&) override { ++editorsClosed; }
     std::shared_ptr<platform::UIViewController> browser;
     std::vector<bool> statusBarSet;
