@@ -3,7 +3,7 @@
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
 #include "browser/themed_button_factory.hpp"
-#include "settings/lock/app_lock_services.hpp"
+#include "settings/screens/settings_sheet_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/navigation_factory.hpp"
@@ -22,7 +22,8 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::ApplicationServices services;
     services.navigation = std::make_shared<shell::StackNavigation>();
     services.sync = sync;
-    services.settings = std::make_shared<settings::AppLockServices>();
+    auto settings = std::make_shared<settings::SettingsSheetServices>();
+    services.settings = settings;
     auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
     if (!delegate->pathController()) return nullptr;
 
@@ -35,6 +36,7 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
         return shown ? shown->alertHub() : nullptr;
     });
     sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
+    settings->setSync({delegate->pathController(), sync->coordinator()});
     return delegate;
 }
 

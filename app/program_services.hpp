@@ -2,8 +2,9 @@
 // What the program installs in its platform context and gives its application
 // delegate: the app's own buttons for the root view, the folder browser's
 // navigation stacks for every hub, the item controllers' path controller and
-// full sync, the app lock, and the life cycle's sync over the process's one
-// sync coordinator, whose alerts show over the hub of the window that asked.
+// full sync, the app lock and the settings sheets, and the life cycle's sync
+// over the process's one sync coordinator, whose alerts show over the hub of
+// the window that asked.
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 // The program as a user starts it: on the desktop host (Qt's offscreen platform
 // in tests), with a fresh container, the application delegate launches, copies
 // the sample documents and shows its first window in the theme's paper colour,
-// holding the root view over the panes of its navigation stacks.
+// holding the root view over the panes of its navigation stacks, and opens
+// its settings sheet.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,11 @@
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
-#include "settings/lock/app_lock_services.hpp"
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/navigation_item.hpp"
+#include "settings/screens/settings_sheet_services.hpp"
+#include "settings/screens/settings_view_controller.hpp"
+#include "settings/table/if_text_view_table_view.hpp"
 #include "shell/application_view.hpp"
 #include "shell/application_view_controller.hpp"
 #include "sync/path_controller.hpp"
@@ -34,7 +39,7 @@ bool near(const QColor& shown, const platform::Rgba& expected) {
     return close(shown.red(), expected.red) && close(shown.green(), expected.green) && close(shown.blue(), expected.blue);
 }
 
-TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
+TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColourAndOpensTheSettings) {
     platform::ensureGuiApplication();
     auto pattern = (std::filesystem::temp_directory_path() / "rellumo-program-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
@@ -56,7 +61,7 @@ TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
         shell::ApplicationController* controller = delegate.get();
         // The container's Documents folder, and the app lock.
         EXPECT_EQ(controller->pathController()->localRoot(), container + "/Documents");
-        EXPECT_TRUE(dynamic_cast<settings::AppLockServices*>(controller->services().settings.get()));
+        EXPECT_TRUE(dynamic_cast<settings::SettingsSheetServices*>(controller->services().settings.get()));
         platform::Application::shared().launch(std::move(delegate));
 
         QWindow* desktop = nullptr;
@@ -81,6 +86,22 @@ TEST(Program, AFreshStartShowsTheRootViewWithItsPanesInThePaperColour) {
         EXPECT_EQ(root->primaryView()->window(), controller->window().get());
         for (const char* sample : {"Hello.txt", "Tips & Tricks.txt"})
             EXPECT_TRUE(std::filesystem::exists(container + "/Documents/" + sample)) << sample;
+
+        // The settings button's action opens the real settings sheet over the hub; Close dismisses it.
+        hub->showSettings();
+        std::shared_ptr<settings::MyNavigationController> sheet;
+        ASSERT_TRUE(pumpUntil([&] {
+            sheet = std::dynamic_pointer_cast<settings::MyNavigationController>(
+                hub->presentedViewController() ? hub->presentedViewController()->shared_from_this() : nullptr);
+            return sheet && settings::SettingsViewController::showing();
+        }));
+        auto* screen = dynamic_cast<settings::SettingsViewController*>(sheet->top());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->tableView().numberOfRows(1), 7);   // the Dropbox row comes with the sync
+        ASSERT_TRUE(screen->navigationItem().rightItem);
+        screen->navigationItem().rightItem->trigger();
+        EXPECT_TRUE(
+            pumpUntil([&] { return !hub->presentedViewController() && !settings::SettingsViewController::showing(); }));
         platform::Application::shared().terminate();
     }
     std::error_code ignored;

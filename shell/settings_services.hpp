@@ -24,6 +24,10 @@ public:
     // A new settings sheet (the root settings screen in its navigation
     // controller), ready to be presented; null when there is none.
     virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() = 0;
+    // The fonts-and-colours and the advanced settings, each on its own in a
+    // new sheet; null when there are none.
+    virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingFCSettings() { return nullptr; }
+    virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingADSettings() { return nullptr; }
     // The settings screens are shown.
     virtual bool settingsShowing() const = 0;
     // The owner's biometrics can be evaluated now; the delegates choose the

@@ -86,7 +86,7 @@ TEST_F(ExtendedKeyboardSettingsViewControllerTest, TheRowSwitchStoresAndAsksForA
     screen->tableView().reloadData();
     auto& toggle = control<platform::Switch>(0);
     EXPECT_FALSE(screen->clearDefaultsCaches());
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
+    flip(toggle);
     EXPECT_TRUE(UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey));
     EXPECT_TRUE(screen->clearDefaultsCaches());
 }
