@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 
 #include "outline_view/document_task_view.hpp"
 #include "outline_view/testing/row_fakes_for_tests.hpp"
 #include "platform/foundation/pasteboard.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/foundation/text_file.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
@@ -250,6 +253,32 @@ TEST_F(KeyCommandTest, ControlSAndControlFPresentTheSettingsAndTheFontsOverTheWi
         root->dismiss(false);
         settle();
         view->becomeFirstResponder();
+    }
+}
+
+TEST(KeyCommandHelp, TheHelpPageListsEveryCommandWithItsDesktopKeys) {
+    auto help = platform::readText(std::string(RELLUMO_SOURCE_DIR) + "/resources/Help.markdown",
+                                   platform::TextEncoding::UTF8);
+    ASSERT_TRUE(help);
+    const std::u16string& page = *help;
+    for (const TaskViewKeyCommand& command : taskViewKeyCommandTable()) {
+        // Command is Ctrl on the desktop, Control is Super, Option is Alt.
+        std::u16string keys;
+        if (command.modifiers & mod::Command) keys += u"Ctrl+";
+        if (command.modifiers & mod::Alternate) keys += u"Alt+";
+        if (command.modifiers & mod::Control) keys += u"Super+";
+        if (command.modifiers & mod::Shift) keys += u"Shift+";
+        const std::map<std::u16string, std::u16string> named{{UpArrow, u"Up"},
+                                                             {DownArrow, u"Down"},
+                                                             {LeftArrow, u"Left"},
+                                                             {RightArrow, u"Right"},
+                                                             {u"\b", u"Backspace"}};
+        auto name = named.find(command.input);
+        std::u16string key = name != named.end() ? name->second : command.input;
+        if (key.size() == 1) key[0] = static_cast<char16_t>(std::toupper(key[0]));
+        keys += key;
+        EXPECT_NE(page.find(u"`" + keys + u"`"), std::u16string::npos) << platform::utf8(keys);
+        EXPECT_NE(page.find(command.title), std::u16string::npos) << platform::utf8(command.title);
     }
 }
 

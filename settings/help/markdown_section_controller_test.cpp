@@ -53,7 +53,7 @@ TEST_F(HelpPagesTest, HelpDrillsDownThroughTwoHeadingLevels) {
     show(help);
     // Rows wait for the introduction: none at all until it has loaded.
     ASSERT_TRUE(help->sectionWebViewLoaded());
-    EXPECT_EQ(rowTitles(*help, 1), (std::vector<std::u16string>{u"Writing an outline", u"Tags", u"Searching", u"Sync"}));
+    EXPECT_EQ(rowTitles(*help, 1), (std::vector<std::u16string>{u"Writing an outline", u"Tags", u"Searching", u"Sync", u"Keyboard"}));
     EXPECT_EQ(help->cell(help->tableView(), {0, 0}).get(), help->sectionWebViewTableViewCell());
     // The page shows its introduction only: never its title or style sheet.
     EXPECT_EQ(platform::utf8(help->sectionWebView()->text()),

@@ -33,6 +33,7 @@
 #include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/view_helpers.hpp"
+#include "support/logger.hpp"
 #include "sync/path_controller.hpp"
 
 namespace settings {
@@ -290,7 +291,9 @@ void AdvancedSettingsViewController::autocorrectionChanged() {
 }
 
 void AdvancedSettingsViewController::passcodeCellChanged(platform::Switch& toggle) {
-    PasscodeManager::sharedPasscodeManager().setPasscode(std::nullopt);
+    // A code the keychain would not let go of still unlocks; the new one replaces it.
+    if (!PasscodeManager::sharedPasscodeManager().setPasscode(std::nullopt))
+        RELLUMO_LOG(shell::LogLevelWarn, u"The old passcode could not be removed");
     if (toggle.on()) {
         auto passcode = std::make_shared<PasscodeViewController>();
         passcode->setViewState(PasscodeViewController::kViewStateSet);

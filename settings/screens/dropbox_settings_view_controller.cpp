@@ -166,7 +166,10 @@ void DropboxSettingsViewController::fileExtensionsFieldUpdated(platform::TextFie
 
 void DropboxSettingsViewController::link() {
     platform::DropboxClient* client = platform::DropboxClient::shared();
-    if (!client) return;
+    if (!client) {
+        presentMessage(localized(u"Dropbox is not available: this copy of Rellumo has no Dropbox connection set up."));
+        return;
+    }
     // The sign-in opens in the browser; its answer comes back through the app's URL handling.
     if (auto started = client->startLink(); !started.ok()) presentMessage(started.error().localizedDescription);
 }
