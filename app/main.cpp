@@ -1,6 +1,6 @@
-// rellumo: the desktop program. Reads its options (program_options.hpp), runs
-// as system 12.4 until windows as scenes exist, checks what it needs before
-// anything starts, then hands control to the desktop host, which sets up the
+// rellumo: the desktop program. Reads its options (program_options.hpp), says
+// when it runs as a system below 13 (one window for everything), checks what
+// it needs before anything starts, then hands control to the desktop host, which sets up the
 // platform (container, settings, device profile, fonts, clipboard, windows)
 // and runs the application with its delegate until the last window closes.
 // Every failure before that is one line "rellumo: ..." and the usage line.
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/one_window_fallback.hpp"
 #include "app/program_options.hpp"
 #include "app/program_services.hpp"
+#include "app/system_version_notice.hpp"
 #include "platform/foundation/container.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
     auto profile = options.deviceFile.empty() ? platform::DeviceProfile::preset(options.device)
                                               : platform::DeviceProfile::fromJson(options.deviceFile);
     if (!profile) return fail(platform::utf8(profile.error().localizedDescription), 2);
-    if (auto notice = app::applyOneWindowFallback(options, *profile)) std::cerr << *notice << "\n";
 
     const std::string container = options.containerRoot.empty() ? platform::Container::defaultRoot() : options.containerRoot;
     if (auto problem = containerProblem(container)) return fail(*problem, 1);
@@ -91,5 +90,7 @@ int main(int argc, char** argv) {
     }
     auto delegate = app::makeApplicationController();
     if (!delegate) return fail("the Documents folder in " + container + " cannot be made", 1);
+    // Said once the program runs, so that a failure stays one line.
+    if (auto notice = app::systemVersionNotice(options, *profile)) std::cerr << *notice << "\n";
     return (*host)->exec(std::move(delegate));
 }

@@ -14,8 +14,8 @@ constexpr std::array kOptions = {
                   "a device profile: desktop (default), iphone8-12, iphoneX-13,\niphone12-14, ipad-12, ipadpro-13, ipad-14"},
     ProgramOption{"--device-file", "PATH", "a device profile in JSON, instead of --device"},
     ProgramOption{"--system-version", "X.Y",
-                  "the system version the device reports; until windows as scenes\n"
-                  "are built, 13 and later run as 12.4 in one window"},
+                  "the system version the device reports (default the profile's);\n"
+                  "from 13 each window is a scene, below one window holds everything"},
     ProgramOption{"--dark", "", "the dark appearance (system 13 and later)"},
     ProgramOption{"--biometry-answer", "ANSWER",
                   "how a device with Touch ID or Face ID answers its prompts:\nsuccess (default), cancel, fallback or fail"},

@@ -2,11 +2,19 @@
 
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
+#include "browser/document_browser_services.hpp"
+#include "browser/document_browser_view_controller.hpp"
+#include "browser/folder_view_controller.hpp"
+#include "browser/search_field_view_controller.hpp"
+#include "browser/title_field_controller.hpp"
 #include "browser/themed_button_factory.hpp"
+#include "document/task_view_controller_factory.hpp"
 #include "settings/screens/settings_sheet_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/navigation_factory.hpp"
+#include "shell/scene_controller.hpp"
+#include "shell/scene_window_mode_host.hpp"
 #include "shell/stack_navigation.hpp"
 #include "shell/sync_alert_presenter.hpp"
 #include "sync/sync_coordinator.hpp"
@@ -15,8 +23,14 @@ namespace app {
 
 std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
-    shell::setNavigationFactory(
-        std::make_shared<browser::BrowserNavigationFactory>(browser::BrowserNavigationFactory::Makers{}));
+    browser::BrowserNavigationFactory::Makers screens;
+    screens.documentBrowser = [] { return std::make_shared<browser::DocumentBrowserViewController>(); };
+    screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
+    screens.document = document::taskViewControllerMaker(
+        [] { return std::make_shared<browser::TitleFieldController>(); },
+        [] { return std::make_shared<browser::SearchFieldViewController>(); });
+    shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
+    shell::setWindowModeHost(std::make_shared<shell::SceneWindowModeHost>());
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
     shell::ApplicationServices services;
@@ -24,6 +38,8 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     services.sync = sync;
     auto settings = std::make_shared<settings::SettingsSheetServices>();
     services.settings = settings;
+    services.documentBrowser = std::make_shared<browser::DocumentBrowserServices>();
+    services.makeSceneDelegate = [services] { return std::make_unique<shell::SceneController>(services); };
     auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
     if (!delegate->pathController()) return nullptr;
 

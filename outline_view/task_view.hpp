@@ -121,6 +121,16 @@ public:
     model::Section* editedSection();
     void setEditedSection(const model::Section* section);
 
+    // Where a drag's rows go: next to droppedRow (kRowNotFound: no target),
+    // above or below it, at dropLevel. Set while dragging; the delegate
+    // reads them when the drag ends.
+    std::uint64_t droppedRow() const { return droppedRow_; }
+    void setDroppedRow(std::uint64_t row) { droppedRow_ = row; }
+    bool droppedAbove() const { return droppedAbove_; }
+    void setDroppedAbove(bool above) { droppedAbove_ = above; }
+    std::int64_t dropLevel() const { return dropLevel_; }
+    void setDropLevel(std::int64_t level) { dropLevel_ = level; }
+
     // The paper background again, the badge recount, a redraw.
     void refreshFromDefaults() override;
 
@@ -194,6 +204,9 @@ private:
     std::vector<std::shared_ptr<RowCell>> reusableCells_;
     RowIndexes selectedRows_, selectedRowsCover_;
     std::uint64_t editedRow_ = kRowNotFound;
+    std::uint64_t droppedRow_ = kRowNotFound;
+    bool droppedAbove_ = false;
+    std::int64_t dropLevel_ = 0;
     std::shared_ptr<platform::Label> placeHolderLabel_;
     TaskViewDelegate* taskDelegate_ = nullptr;
 };

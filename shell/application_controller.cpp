@@ -1,6 +1,5 @@
 #include "shell/application_controller.hpp"
 
-#include "platform/foundation/bundle.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -121,7 +120,8 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
         window_->makeKeyAndVisible();
     }
 
-    if (!canUseTouchID()) {
+    // From system 13 this window is never shown: each scene locks its own.
+    if (!canUseTouchID() && !usesScenes()) {
         showPasscodeScreenIfPasscodeEnabled();
         focusPasscodeField();
     }
@@ -131,31 +131,8 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
 }
 
 void ApplicationController::recordVersionAndCopySamples() {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    std::optional<std::u16string> bundleVersion = platform::Bundle::main().info("CFBundleVersion");
-    std::optional<std::u16string> recorded = defaults.string(LastLaunchedVersionKey);
-    if (bundleVersion == recorded) return;
-    bool linked = services_.sync && services_.sync->isLinked();
-    if (!recorded && !linked) {
-        std::optional<std::string> hello = loadBundleFile(HelloSampleFileName);
-        if (hello && isPad() && pathController_) pathController_->setOpenFilePath(*hello);
-        loadBundleFile(TipsSampleFileName);
-    }
-    defaults.set(LastLaunchedVersionKey, bundleVersion ? platform::Value(*bundleVersion) : platform::Value());
-}
-
-std::optional<std::string> ApplicationController::loadBundleFile(std::string_view fileName) {
-    std::string_view stem = fileName, extension;
-    if (size_t dot = fileName.rfind('.'); dot != std::string_view::npos && dot > 0) {
-        stem = fileName.substr(0, dot);
-        extension = fileName.substr(dot + 1);
-    }
-    std::optional<std::string> source = platform::Bundle::main().path(stem, extension);
-    if (!source) return std::nullopt;
-    platform::FileManager& files = platform::FileManager::shared();
-    std::string destination = files.documents() + "/" + std::string(fileName);
-    if (!files.copy(*source, destination)) return std::nullopt;
-    return destination;
+    std::optional<std::string> hello = recordLaunchedVersion(services_.sync && services_.sync->isLinked());
+    if (hello && isPad() && pathController_) pathController_->setOpenFilePath(*hello);
 }
 
 bool ApplicationController::openItem(ApplicationViewController& hub, const std::optional<std::string>& path) {

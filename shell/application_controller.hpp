@@ -21,6 +21,7 @@
 #include "shell/background_sync.hpp"
 #include "shell/document_browser_provider.hpp"
 #include "shell/hub_navigation.hpp"
+#include "shell/sample_documents.hpp"
 #include "shell/settings_services.hpp"
 #include "sync/path_controller.hpp"
 
@@ -28,9 +29,6 @@ namespace shell {
 
 inline constexpr std::string_view PasscodeTimeoutDefaultsKey = "PasscodeTimeoutDefaultsKey";
 inline constexpr std::string_view PasscodeEnableDefaultsKey = "PasscodeEnableDefaultsKey";
-inline constexpr std::string_view LastLaunchedVersionKey = "LastLaunchedVersionKey";
-inline constexpr std::string_view HelloSampleFileName = "Hello.txt";
-inline constexpr std::string_view TipsSampleFileName = "Tips & Tricks.txt";
 
 // The screens and services above the shell that start-up reaches. An absent
 // one is not there: no navigation opens nothing, no settings means no lock,
@@ -78,7 +76,7 @@ public:
 
     // Copies the bundle resource into Documents under the same name; the
     // destination, or none when the copy fails (an existing file is kept).
-    std::optional<std::string> loadBundleFile(std::string_view fileName);
+    std::optional<std::string> loadBundleFile(std::string_view fileName) { return shell::loadBundleFile(fileName); }
 
     // For devices whose biometrics cannot be used: presents the passcode
     // screen over whatever the window's root shows.

@@ -63,7 +63,9 @@ std::u16string ApplicationViewController::displayNameForPath(const std::string& 
     std::string name = platform::path::lastComponent(path);
     if (!isDirectory && !showFileExtensions_) name = platform::path::deletingExtension(name);
     std::u16string shown = platform::u16(name);
-    if (path == platform::FileManager::shared().inbox())
+    // Compared by name: the inbox accessor would make the folder, and every
+    // listing would then show an empty inbox.
+    if (path == platform::path::append(platform::FileManager::shared().documents(), "Inbox"))
         shown += platform::format(u" %@", {platform::localized(u" (Read only)")});
     return shown;
 }

@@ -39,6 +39,9 @@ public:
     // The app's own passcode is stored (read from the keychain at each call).
     virtual bool hasPasscode() const = 0;
     virtual std::shared_ptr<PasscodeScreen> makePasscodeViewController() = 0;
+    // A new lock screen of the biometric lock, for full-screen presentation;
+    // it unlocks and dismisses itself.
+    virtual std::shared_ptr<platform::UIViewController> makeLockSplashViewController() = 0;
 };
 
 }  // namespace shell

@@ -14,6 +14,9 @@
 //                                                                               ui test fixture, the benchmarks)
 //   Keyboard                    keyboard.hpp                                    first use of Keyboard::shared()
 //   EditMenu                    edit_menu.hpp                                   first use of EditMenu::shared()
+//   DropInteractions            drop_interaction.cpp                            the first DropInteraction
+//   DocumentPickerPresenterSlot document_picker_view_controller.cpp            DocumentPickerPresenter::install (the
+//                                                                               hosts, tests); else none
 // platform/services
 //   Keychain                    keychain/keychain.hpp                           Keychain::install (tests); else first
 //                                                                               use of Keychain::shared(), a file keychain
@@ -53,6 +56,7 @@
 // browser
 //   SharedMenu                  menu_view.cpp                                   first MenuView::sharedInstance()
 //   ItemServicesSlot            item_services.cpp                               setItemServices (the program, tests)
+//   DirectoryAccessoryImage     folder_view_cell_directory_accessory_view.cpp   first directory accessory
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset

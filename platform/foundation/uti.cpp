@@ -42,4 +42,11 @@ std::optional<std::string> forExtension(std::string_view extension) {
     return std::nullopt;
 }
 
+std::vector<std::string> extensionsConformingTo(std::string_view type) {
+    std::vector<std::string> found;
+    for (const auto& [ext, extType] : kExtensions)
+        if (conforms(extType, type)) found.emplace_back(ext);
+    return found;
+}
+
 }  // namespace platform::uti

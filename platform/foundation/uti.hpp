@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::uti {
 
@@ -19,5 +20,7 @@ inline constexpr std::string_view kOutline = "com.rellumo.nodewick";
 bool conforms(std::string_view type, std::string_view to);
 // The type for a file extension (any case, without the dot); nullopt when unknown.
 std::optional<std::string> forExtension(std::string_view extension);
+// The known extensions whose type conforms to `type`, lower-case, without the dot.
+std::vector<std::string> extensionsConformingTo(std::string_view type);
 
 }  // namespace platform::uti

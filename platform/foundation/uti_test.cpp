@@ -17,6 +17,10 @@ TEST(Uti, TypeTreeAndExtensions) {
     EXPECT_EQ(uti::forExtension("nodewick"), std::string(uti::kOutline));
     EXPECT_EQ(uti::forExtension("txt"), std::string(uti::kPlainText));
     EXPECT_FALSE(uti::forExtension("png"));
+    using Extensions = std::vector<std::string>;
+    EXPECT_EQ(uti::extensionsConformingTo(uti::kPlainText), (Extensions{"txt", "text", "nodewick", "ft"}));
+    EXPECT_EQ(uti::extensionsConformingTo(uti::kOutline), (Extensions{"nodewick", "ft"}));
+    EXPECT_EQ(uti::extensionsConformingTo(uti::kUtf8PlainText), Extensions{});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/graphics/qt/qt_text_engine.hpp"
 #include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
+#include "platform/host/headless/headless_document_picker_presenter.hpp"
 #include "platform/host/headless/recording_system_services.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/screen.hpp"
@@ -69,6 +70,7 @@ Result<std::unique_ptr<HeadlessHost>> HeadlessHost::make(Options options) {
     installDeviceBiometry(*profile);
     BannerNotificationPresenter::install(*host->context_);
     SystemServices::install(std::make_unique<RecordingSystemServices>());
+    HeadlessDocumentPickerPresenter::install(*host->context_);
     return host;
 }
 

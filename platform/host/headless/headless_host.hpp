@@ -1,7 +1,9 @@
 #pragma once
 // The platform without a screen: a context on a virtual clock with a
 // temporary container, in-memory settings and the ui layer, system
-// services that record what they are asked (RecordingSystemServices), and
+// services that record what they are asked (RecordingSystemServices), a
+// file chooser that answers what it is told
+// (headless_document_picker_presenter.hpp), and
 // rendering of a window to a PNG file for coarse snapshots.
 
 #include <memory>

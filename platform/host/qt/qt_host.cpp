@@ -1,6 +1,6 @@
 #include "platform/host/qt/qt_host.hpp"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStringList>
 
 #include <charconv>
@@ -21,6 +21,7 @@
 #include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
 #include "platform/host/qt/desktop_system_services.hpp"
+#include "platform/host/qt/qt_document_picker_presenter.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
@@ -100,7 +101,8 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
 
     std::unique_ptr<QtHost> host(new QtHost());
     host->parts_ = std::make_unique<Parts>();
-    if (!QGuiApplication::instance()) host->parts_->application = std::make_unique<QGuiApplication>(argc, argv);
+    // The widget application, which the file dialog of the document picker needs.
+    if (!QGuiApplication::instance()) host->parts_->application = std::make_unique<QApplication>(argc, argv);
     // Closing the last window ends the program through the application's terminate.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
@@ -124,6 +126,9 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
         [](const Url& url, std::function<void(bool)> done) { SystemServices::current().open(url, std::move(done)); });
     installDeviceBiometry(*profile, options.biometryAnswer);
     BannerNotificationPresenter::install(*host->context_);
+    DocumentPickerPresenter::install(*host->context_,
+                                     std::make_shared<QtDocumentPickerPresenter>(
+                                         [raw = host.get()](const Window& window) { return raw->desktopWindow(window); }));
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
     std::string name = options.applicationName.empty() ? processName() : options.applicationName;
     host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_, std::move(name));
@@ -154,7 +159,7 @@ QWindow* QtHost::desktopWindow(const Window& window) const { return parts_->wind
 
 int runApplication(int argc, char** argv, DelegateFactory makeDelegate) {
     // Made first, so that Qt takes its own arguments out before ours are read.
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     std::vector<std::string> arguments;
     QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());

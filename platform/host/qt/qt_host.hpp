@@ -2,8 +2,9 @@
 // The platform on the desktop: a GUI application, a context on the real
 // clock whose run loop runs on the GUI event loop, the desktop clipboard as
 // the pasteboard, real fonts, PDF and rich text, the desktop's opener,
-// print service and mail program (DesktopSystemServices), and a desktop
-// window for each platform window.
+// print service and mail program (DesktopSystemServices), the host's file
+// dialog as the document picker's chooser, and a desktop window for each
+// platform window.
 //
 // A program's main:
 //     return platform::runApplication(argc, argv, [](platform::QtHost& host) {

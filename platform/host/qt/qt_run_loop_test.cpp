@@ -18,10 +18,11 @@ TEST(QtRunLoopTest, ANestedRunKeepsQtsEventsFlowing) {
     QtRunLoopDriver driver(loop);
     bool qtTimerFired = false, laterWorkRan = false, finished = false, waited = false;
     loop.post([&] {
-        // Only Qt's event loop fires this; the loop's own work runs in nested turns.
+        // Only Qt's event loop fires the timer; the loop's own work runs in nested turns. Both must
+        // happen within the one nested run, in whatever order a loaded machine gives them.
         QTimer::singleShot(20, [&] { qtTimerFired = true; });
         loop.performAfter(0.01, {&loop}, [&] { laterWorkRan = true; });
-        waited = loop.runUntil([&] { return qtTimerFired; }, 2);
+        waited = loop.runUntil([&] { return qtTimerFired && laterWorkRan; }, 2);
         finished = true;
     });
     QElapsedTimer clock;

@@ -1,0 +1,22 @@
+#pragma once
+// Bringing changes made to a document's file into the open outline: the
+// changes from the text last known on disk (the base) to the file's text now
+// are made as text patches, with the standard settings, on the outline's text.
+
+#include <string>
+#include <string_view>
+
+namespace document {
+
+struct DiskMerge {
+    // The outline's text with the file's changes in it.
+    std::u16string text;
+    // The file differs from the base: the outline is to be built anew from `text`.
+    bool changed = false;
+    // Some change of the file could not be placed and is not in `text`.
+    bool conflicted = false;
+};
+
+DiskMerge mergeDiskChanges(std::u16string_view base, std::u16string_view disk, std::u16string_view outline);
+
+}  // namespace document

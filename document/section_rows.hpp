@@ -1,0 +1,59 @@
+#pragma once
+// The rows of a document screen: the sections shown, in document order (all
+// of them, or a search's matches with their ancestors), with each section's
+// row found in constant time. A tree's change batch is applied to the rows
+// as the outline view takes it: removed and reloaded rows in the numbering
+// from before the batch, inserted rows in the numbering after it.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/section.hpp"
+#include "model/tree.hpp"
+#include "outline_view/row_index.hpp"
+#include "outline_view/task_view.hpp"
+
+namespace document {
+
+class SectionRows {
+public:
+    struct Changes {
+        outline_view::RowIndexes inserted, updated, deleted;
+        bool empty() const { return inserted.empty() && updated.empty() && deleted.empty(); }
+    };
+
+    SectionRows() = default;
+    explicit SectionRows(std::vector<model::SectionPtr> sections) { assign(std::move(sections)); }
+
+    // Every section of the tree, in document order.
+    static SectionRows allSectionsOf(const model::Tree& tree);
+
+    void assign(std::vector<model::SectionPtr> sections);
+    std::uint64_t size() const { return sections_.size(); }
+    bool empty() const { return sections_.empty(); }
+    // nullptr beyond the last row.
+    model::Section* sectionAt(std::uint64_t row) const {
+        return row < sections_.size() ? sections_[row].get() : nullptr;
+    }
+    // kRowNotFound when the section is not shown.
+    std::uint64_t rowOf(const model::Section* section) const;
+    bool contains(const model::Section* section) const { return rowOf(section) != outline_view::kRowNotFound; }
+    const std::vector<model::SectionPtr>& sections() const { return sections_; }
+
+    // Deleted sections leave the rows; each inserted one is shown right after
+    // the nearest shown section before it in document order (first when none
+    // is), also while a search filters the rows; updated ones that are shown
+    // are reloaded.
+    Changes apply(const model::TreeChangedSections& changes);
+
+private:
+    void indexIfNeeded() const;
+
+    std::vector<model::SectionPtr> sections_;
+    mutable std::unordered_map<const model::Section*, std::uint64_t> rows_;
+    mutable bool indexed_ = false;
+};
+
+}  // namespace document

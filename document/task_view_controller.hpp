@@ -1,0 +1,281 @@
+#pragma once
+// The controller of one open document: it owns the document's tree and its
+// outline view, reads the file with encoding detection, merges changes made
+// on disk into the open tree, writes the tree back (atomically, in the
+// file's encoding) and tells the sync layer, and serves the outline view its
+// rows, follows the tree's changes row by row, and turns touches, swipes
+// and drags into edits of the tree.
+//
+// Saving: every end of a change batch asks to save. Nothing is written while
+// the user types with the keyboard up; the save then waits for the keyboard
+// to hide. A save first merges what changed on disk since the text last
+// known there (the base); a change that cannot be merged sends the merged
+// text to a conflicted copy beside the file, which the editor then edits.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/document_view_controller.hpp"
+#include "document/item_alarms.hpp"
+#include "document/section_rows.hpp"
+#include "model/tree.hpp"
+#include "model/tree_delegate.hpp"
+#include "outline_view/document_task_view.hpp"
+#include "outline_view/task_view_delegate.hpp"
+#include "platform/foundation/error.hpp"
+#include "platform/foundation/lifetime_token.hpp"
+#include "platform/foundation/observer_token.hpp"
+#include "platform/foundation/text_file.hpp"
+#include "platform/ui/control.hpp"
+#include "platform/ui/user_activity.hpp"
+
+namespace browser {
+class BrowserView;
+class BrowserViewController;
+class Button;
+}  // namespace browser
+
+namespace document {
+
+// The activity of an open document, which a restored window opens again.
+inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
+inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
+// The bundle identifier followed by ".openFile".
+std::string GalleryOpenDetailActivityType();
+
+class TaskViewController : public browser::DocumentViewController,
+                           public outline_view::TaskViewDelegate,
+                           public model::TreeDelegate {
+public:
+    // Reads nothing until it is shown.
+    TaskViewController(const std::string& path, std::shared_ptr<browser::PathViewController> pathViewController,
+                       std::shared_ptr<browser::SearchViewController> searchViewController);
+    ~TaskViewController() override;
+
+    // Registers the document screen's defaults, once per platform context.
+    static void initialize();
+
+    // --- The document ------------------------------------------------------
+
+    // None before the first load.
+    model::Tree* tree() const { return tree_.get(); }
+    // The rows shown.
+    const SectionRows& sections() const { return sections_; }
+    // The search of the rows; remembered per document.
+    const std::optional<std::u16string>& sectionSearchString() const { return sectionSearchString_; }
+    void setSectionSearchString(std::optional<std::u16string> search);
+    // The tree holds text that is not yet on disk.
+    bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
+    void setHasUnsavedChanges(bool unsaved) { hasUnsavedChanges_ = unsaved; }
+    // The encoding the file was last read with; the file is written in it.
+    const platform::TextEncoding& stringEncoding() const { return stringEncoding_; }
+    // The text last known to be in the file (read from it, or written to
+    // it): the base of the merge with the file.
+    const std::u16string& lastFileContents() const { return lastFileContents_; }
+    // The file's line ending at the last read; recorded only.
+    const std::u16string& lineEnding() const { return lineEnding_; }
+
+    // This controller's copy of its window's mode, which the disk sync reads with scenes.
+    const std::string& syncViewString() const { return syncViewString_; }
+    void setSyncViewString(std::string mode) override { syncViewString_ = std::move(mode); }
+    void setTaskDocument(std::shared_ptr<browser::Document> document) override { taskDocument_ = std::move(document); }
+    const std::shared_ptr<browser::Document>& taskDocument() const { return taskDocument_; }
+
+    bool saveToDiskWhenKeyboardDidHide() const { return saveToDiskWhenKeyboardDidHide_; }
+    void setSaveToDiskWhenKeyboardDidHide(bool save) override { saveToDiskWhenKeyboardDidHide_ = save; }
+    // The keyboard is known to be hidden.
+    bool keyboardHide() const { return keyboardHide_; }
+
+    ItemAlarms& alarms() { return alarms_; }
+    bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
+
+    std::shared_ptr<outline_view::DocumentTaskView> taskView();
+    platform::UndoManager* undoManager() const override;
+
+    // --- Life cycle --------------------------------------------------------
+
+    void loadView() override;
+    // At every activation, after viewWillAppear.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Reads the file, merges its changes into the tree and writes what is
+    // unsaved; nothing while the user types with the keyboard up.
+    void syncViewWithDisk(bool animated) override;
+    // Shows a freshly built tree; an empty document opens its first row for typing.
+    void loadDocumentIntoView();
+    // The file is gone: the folder that held it opens.
+    void closeEditor();
+
+    void saveSearch();
+    void restoreSearch();
+    platform::UserActivity openDetailUserActivity() const;
+
+    void keyboardDidShow();
+    void keyboardDidHide();
+
+    void willRotate(platform::Orientation orientation, double duration) override;
+    void didRotate(platform::Orientation from) override;
+    void toggleDocumentFocusModeAnimationDidStop(const platform::Notification& notification) override;
+
+    // --- Saving (the tree's delegate) ----------------------------------------
+
+    void saveToDisk() override;
+    std::string windowMode() const override;
+
+    // --- Rows, taps and drags (the outline view's delegate) ------------------
+
+    std::uint64_t numberOfRowsInDocumentView(outline_view::TaskView& view) override;
+    model::Section* sectionForRow(outline_view::TaskView& view, std::uint64_t row) override;
+    std::uint64_t rowForSection(outline_view::TaskView& view, const model::Section* section) override;
+    std::shared_ptr<outline_view::RowCell> cellForRow(outline_view::TaskView& view, std::uint64_t row) override;
+
+    void touchAtPoint(outline_view::TaskView& view, platform::Point point) override;
+    void tapAtPoint(outline_view::TaskView&, platform::Point) override {}
+    void doubleTapAtPoint(outline_view::TaskView& view, platform::Point point) override;
+    void tripleTapAtPoint(outline_view::TaskView&, platform::Point) override {}
+    // Toggles "@done" (cancelling an alarm first).
+    void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    // The row's context menu (or, with SwipeToReminderOption, the reminder picker).
+    void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    void deleteRow(outline_view::TaskView&, std::uint64_t) override {}
+    void documentViewStartedDrag(outline_view::TaskView& view) override;
+    void documentViewEndedDrag(outline_view::TaskView& view) override;
+    void updateIconBadgeNumberCount() override;
+
+    void treeChangedNotification(const model::TreeChangedSections& changes);
+    void showContextMenuForRow(std::uint64_t row);
+    // The dragged items' lines while a drag runs.
+    const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
+
+    // A held tool-bar button works as a shift key for selecting rows.
+    void addShiftKeyListeners();
+    void removeShiftKeyListeners();
+    void shiftKeyDown() { shiftKeyDown_ = true; }
+    void shiftKeyUp() { shiftKeyDown_ = false; }
+    bool isShiftKeyDown() const { return shiftKeyDown_; }
+    bool selectionChangedWhileShiftKeyDown() const { return selectionChangedWhileShiftKeyDown_; }
+    void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
+
+    // --- Not built yet ---------------------------------------------------------
+    // The typing rules, the item commands, menus, search, reminders picker,
+    // output and the single document of the system document browser come
+    // with their own screens; until then these do nothing and every edit
+    // the row editor proposes is taken as typed.
+
+    bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
+                                            std::u16string_view) override {
+        return true;
+    }
+    void searchViewTextDidChange(browser::SearchViewController&) override {}
+    void dismissAVC() override {}
+    void cut(const void*) override {}
+    void copy(const void*) override {}
+    void paste(const void*) override {}
+    void delete_(const void*) override {}
+    void email(const void*) override {}
+    void archive(const void*) override {}
+    void reUseFile() override {}
+    void share(const void*) override {}
+    void goDBVCReturn(const void*) override {}
+    void showWordCount() override {}
+    void showProjectsKS(const void*) override {}
+    void showTagsKS(const void*) override {}
+    void showLinksKS(const void*) override {}
+    void showActionsKS(const void*) override {}
+    void print(const void*) override {}
+    void reminder(const void*) override {}
+    void selectNextSection() override {}
+    void selectPreviousSection() override {}
+    void moveItemRight() override {}
+    void moveItemLeft() override {}
+    void tagItemWithDone() override {}
+    void tagItemWithToday() override {}
+    void moveItemDown() override {}
+    void moveItemUp() override {}
+    void openIn(const void*) override {}
+    void export_(const void*) override {}
+    void bringSearch(const void*) override {}
+    void removeTags(const void*) override {}
+    void addItem(const void*) override {}
+    void selectingItemsDown() override {}
+    void selectingItemsUp() override {}
+    void bringTagWithMenu(const void*) override {}
+    void renameKS(const void*) override {}
+    void changeToTask(const void*) override {}
+    void changeToNote(const void*) override {}
+    void changeToProject(const void*) override {}
+    void userLongPressedKS(const void*) override {}
+    void goDBVC() {}
+
+private:
+    // The navigation stack holding the controller, and its pane.
+    browser::BrowserViewController* navigationStack() const;
+    std::shared_ptr<browser::BrowserView> browserView() const;
+    // The view whose window the controller works in: its own once shown, the
+    // pane's while it is being installed.
+    const platform::View* windowView() const;
+    platform::Window* window() const;
+    // The mode the disk sync follows: the controller's copy with scenes.
+    std::string diskSyncMode() const;
+    // The shared row editor is first responder with the keyboard up.
+    bool isTyping() const;
+
+    // Loading and saving.
+    void syncWithFile();
+    // Makes the tree the document's, and its sections the rows.
+    void installTree(std::unique_ptr<model::Tree> tree);
+    void installMergedText(const std::u16string& text);
+    // Writes the tree to the path; on success the base is the written text.
+    bool writeTree();
+    // Moves the editor to a conflicted copy beside the file.
+    bool moveToConflictCopy();
+    void presentError(const platform::Error& error);
+    void presentAlert(std::optional<std::u16string> title, std::u16string message);
+
+    // The bars.
+    std::shared_ptr<browser::Button> addTaskButton();
+    std::shared_ptr<browser::Button> backButton();
+    std::shared_ptr<browser::Button> doneButton();
+    void installButtons();
+
+    // Rows.
+    // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
+    void editSavedOnce(const std::function<void()>& edits);
+    void toggleDone(model::Section& item);
+
+    std::unique_ptr<model::Tree> tree_;
+    SectionRows sections_;
+    std::optional<std::u16string> sectionSearchString_;
+    bool hasUnsavedChanges_ = false;
+    platform::TextEncoding stringEncoding_ = platform::TextEncoding::UTF8;
+    std::u16string lastFileContents_;
+    std::u16string lineEnding_;
+    std::string syncViewString_;
+    std::shared_ptr<browser::Document> taskDocument_;
+    bool saveToDiskWhenKeyboardDidHide_ = false;
+    bool keyboardHide_ = false;
+    // A load or save is running: the batches it makes only mark the tree unsaved.
+    bool syncing_ = false;
+
+    bool shiftKeyDown_ = false;
+    bool selectionChangedWhileShiftKeyDown_ = false;
+    struct ShiftKeyListener {
+        std::weak_ptr<browser::Button> button;
+        std::vector<platform::TargetToken> tokens;
+    };
+    std::vector<ShiftKeyListener> shiftKeyListeners_;
+    std::u16string sectionsAsStringOnDragging_;
+    std::uint64_t rotateRow_ = outline_view::kRowNotFound;
+
+    ItemAlarms alarms_;
+    platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
+    platform::LifetimeToken alive_;
+};
+
+}  // namespace document

@@ -1,0 +1,245 @@
+// The document controller's loading, merging and saving.
+
+#include "browser/item_services.hpp"
+#include "browser/path_view_wrapper.hpp"
+#include "document/disk_merge.hpp"
+#include "document/document_text_file.hpp"
+#include "document/line_endings.hpp"
+#include "document/task_view_controller.hpp"
+#include "model/nodewick_section.hpp"
+#include "outline_view/iphone_document_view_field_editor.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/format.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/path.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/ui/alert_controller.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/window.hpp"
+#include "support/shared_string_flags.hpp"
+#include "support/string_helpers.hpp"
+#include "support/window_modes.hpp"
+#include "sync/conflict_names.hpp"
+#include "sync/path_change_keys.hpp"
+#include "sync/path_controller.hpp"
+
+namespace document {
+namespace {
+
+constexpr double kLoadDelay = 0.1;
+
+syncing::PathController* pathController() {
+    browser::ItemServices* services = browser::itemServices();
+    return services ? services->pathController() : nullptr;
+}
+
+// Sets a flag for the length of a scope.
+class Flagged {
+public:
+    explicit Flagged(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Flagged() { flag_ = was_; }
+    Flagged(const Flagged&) = delete;
+    Flagged& operator=(const Flagged&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+void TaskViewController::syncViewWithDisk(bool animated) {
+    if (isTyping() || syncing_) return;
+    ItemViewController::syncViewWithDisk(animated);
+    // The single document of the system document browser is read through its platform document.
+    if (diskSyncMode() == shell::WindowModeNewCloud) return;
+    {
+        Flagged running(syncing_);
+        syncWithFile();
+    }
+    ItemViewController::syncViewWithDisk(animated);
+}
+
+void TaskViewController::syncWithFile() {
+    const std::string file = path();
+    const platform::FileInfo info = platform::FileManager::shared().stat(file, true);
+    if (!info.exists || info.isDirectory) {
+        if (!hasUnsavedChanges_ || !tree_) {
+            closeEditor();
+            return;
+        }
+        // The edits stay: written where the file was, or beside a folder that took its name.
+        if (info.isDirectory && !moveToConflictCopy()) return;
+        writeTree();
+        return;
+    }
+
+    platform::TextEncoding encoding = stringEncoding_;
+    platform::Error readError;
+    std::optional<std::u16string> disk = shell::myStringWithContentsOfFile(file, &encoding, &readError);
+    if (!disk) {
+        // Unsaved edits are never dropped for a file that cannot be read now.
+        if (hasUnsavedChanges_ && tree_) {
+            presentError(readError);
+            return;
+        }
+        closeEditor();
+        return;
+    }
+    stringEncoding_ = encoding;
+    lineEnding_ = lineEndingOfText(*disk);
+    normalizeCarriageReturnLineFeeds(*disk);
+
+    const std::u16string treeText = tree_ ? tree_->textContent() : std::u16string();
+    if (treeText.empty() && disk->empty()) {
+        installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, u""));
+        loadDocumentIntoView();
+        lastFileContents_.clear();
+        hasUnsavedChanges_ = false;
+        return;
+    }
+
+    DiskMerge merge = mergeDiskChanges(lastFileContents_, *disk, treeText);
+    if (merge.changed) {
+        // A change that cannot be merged keeps the file as it is on disk; the
+        // merged text goes to a conflicted copy. Without one the tree stays
+        // as it was, so the next save merges the same changes again.
+        if (merge.conflicted && !moveToConflictCopy()) return;
+        installMergedText(merge.text);
+        if (merge.conflicted || merge.text != *disk) hasUnsavedChanges_ = true;
+    }
+    // The tree now holds the disk's text with the local edits on top.
+    lastFileContents_ = std::move(*disk);
+    if (hasUnsavedChanges_) writeTree();
+}
+
+void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
+    // The row editor names its item by row: it must not outlive the rows it was placed over.
+    if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+        outline && outline->editedRow() != outline_view::kRowNotFound)
+        outline->setupFieldEditorForRow(outline_view::kRowNotFound);
+    std::unique_ptr<model::Tree> old = std::exchange(tree_, std::move(tree));
+    tree_->setDelegate(this);
+    treeChangedObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(model::TreeChanged), tree_.get(), [this](const platform::Notification& notification) {
+            if (const auto* changes = std::any_cast<model::TreeChangedSections>(&notification.payload))
+                treeChangedNotification(*changes);
+        });
+    sections_ = SectionRows::allSectionsOf(*tree_);
+    if (old) old->setDelegate(nullptr);
+}
+
+void TaskViewController::installMergedText(const std::u16string& text) {
+    installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text));
+    loadDocumentIntoView();
+    std::optional<std::u16string> search = std::exchange(sectionSearchString_, std::nullopt);
+    setSectionSearchString(std::move(search));
+}
+
+void TaskViewController::loadDocumentIntoView() {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
+    platform::RunLoop& loop = platform::RunLoop::main();
+    std::weak_ptr<outline_view::DocumentTaskView> weakOutline = outline;
+    loop.cancelPerforms(this, "reloadData");
+    loop.performAfter(kLoadDelay, {this, "reloadData"}, [weakOutline] {
+        if (auto shown = weakOutline.lock()) shown->reloadData();
+    }, alive_.watch());
+    outline->becomeFirstResponder();
+
+    if (!tree_->firstSection()) {
+        tree_->setSkipSave(true);
+        tree_->addSubtreeSectionsObject(std::make_shared<model::NodewickSection>(u":"));
+    }
+    model::Section* first = tree_->firstSection();
+    if (first != tree_->lastSection() || !first->isBlank()) return;
+    // Only a batch clears the skip: one left set would swallow the user's first edit.
+    if (first->type() != model::SectionTypeProject) {
+        tree_->setSkipSave(true);
+        first->setType(model::SectionTypeProject);
+    }
+    if (auto wrapper = pathViewController()->pathViewWrapper(); wrapper && wrapper->pathView().isFirstResponder()) return;
+    loop.cancelPerforms(this, "beginFieldEditorForRow");
+    loop.performAfter(kLoadDelay, {this, "beginFieldEditorForRow"}, [weakOutline] {
+        if (auto shown = weakOutline.lock()) shown->beginFieldEditorForRow(0);
+    }, alive_.watch());
+}
+
+bool TaskViewController::moveToConflictCopy() {
+    platform::Result<std::string> copy = syncing::conflictPathForPath(path(), true);
+    if (!copy) {
+        presentError(copy.error());
+        return false;
+    }
+    setPath(*copy);
+    hasUnsavedChanges_ = true;
+    return true;
+}
+
+bool TaskViewController::writeTree() {
+    const std::string file = path();
+    const std::string folder = platform::path::deletingLastComponent(file);
+    (void)platform::FileManager::shared().createDirectory(folder, true);
+    const bool existed = platform::FileManager::shared().stat(file).exists;
+    const std::u16string text = tree_->textContent();
+    platform::Result<platform::TextEncoding> written = writeDocumentText(file, text, stringEncoding_);
+    if (!written) {
+        presentError(written.error());
+        return false;
+    }
+    hasUnsavedChanges_ = false;
+    lastFileContents_ = text;
+    if (!(*written == stringEncoding_)) {
+        stringEncoding_ = *written;
+        presentAlert(platform::localized(u"Saved as UTF-8"),
+                     platform::format(platform::localized(u"\"%@\" holds characters that its encoding cannot store, "
+                                                          u"so it was saved in UTF-8."),
+                                      {platform::u16(platform::path::lastComponent(file))}));
+    }
+    if (syncing::PathController* controller = pathController()) {
+        controller->enqueuePathChangedNotification(file, existed ? syncing::ModifiedPathsKey : syncing::CreatedPathsKey);
+        if (syncing::PathController::syncAutomatically() &&
+            shell::sharedStringFlags().BringSyncSpinnerView == "BringSyncSpinnerView")
+            controller->enqueueFolderSyncPathOperationRequest(folder);
+    }
+    return true;
+}
+
+void TaskViewController::saveToDisk() {
+    // Batches made while the file is read or written (the first row of an
+    // empty document, say) are part of that save.
+    if (syncing_) {
+        hasUnsavedChanges_ = true;
+        return;
+    }
+    const std::string mode = windowMode();
+    if (mode != shell::WindowModeLocalDoc) return;
+    const outline_view::IPhoneDocumentViewFieldEditor* editor =
+        outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    hasUnsavedChanges_ = true;
+    // With the keyboard up the file is written once it hides.
+    if (!keyboardHide_ && editor && editor->isFirstResponder()) return;
+    if (platform::Application::shared().device().systemAtLeast(13)) syncViewString_ = std::string(shell::WindowModeLocalDoc);
+    syncViewWithDisk(false);
+}
+
+void TaskViewController::presentError(const platform::Error& error) {
+    presentAlert(std::nullopt, error.localizedDescription);
+}
+
+void TaskViewController::presentAlert(std::optional<std::u16string> title, std::u16string message) {
+    platform::Window* shown = window();
+    std::shared_ptr<platform::UIViewController> presenter = shown ? shown->rootViewController() : nullptr;
+    if (!presenter) return;
+    while (presenter->presentedViewController())
+        presenter = presenter->presentedViewController()->shared_from_this();
+    // One alert at a time: a save that fails again says nothing new.
+    if (auto* shownAlert = dynamic_cast<platform::AlertController*>(presenter.get());
+        shownAlert && shownAlert->message() == message)
+        return;
+    auto alert = platform::AlertController::make(std::move(title), std::move(message), platform::AlertStyle::Alert);
+    alert->addAction(u"OK", platform::ActionStyle::Default);
+    presenter->present(alert, true);
+}
+
+}  // namespace document
