@@ -14,7 +14,7 @@
 #include "platform/foundation/url.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/ui/application.hpp"
-#include "settings/lock/app_lock_services.hpp"
+#include "settings/screens/settings_sheet_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/navigation_factory.hpp"
@@ -41,7 +41,8 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::ApplicationServices services;
     services.navigation = std::make_shared<shell::StackNavigation>();
     services.sync = sync;
-    services.settings = std::make_shared<settings::AppLockServices>();
+    auto settings = std::make_shared<settings::SettingsSheetServices>();
+    services.settings = settings;
     services.documentBrowser = std::make_shared<browser::DocumentBrowserServices>();
     services.makeSceneDelegate = [services] { return std::make_unique<shell::SceneController>(services); };
     auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
@@ -68,6 +69,7 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
         };
         platform::DropboxClient::setup(std::move(config));
     }
+    settings->setSync({delegate->pathController(), sync->coordinator()});
     return delegate;
 }
 

@@ -34,14 +34,21 @@
 #include "browser/folder_view_controller.hpp"
 #include "browser/titlebar.hpp"
 #include "document/task_view_controller.hpp"
+#include "outline_view/document_task_view.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/key_command.hpp"
+#include "platform/ui/navigation_item.hpp"
 #include "platform/ui/ui_button.hpp"
-#include "settings/lock/app_lock_services.hpp"
+#include "settings/screens/dropbox_settings_view_controller.hpp"
+#include "settings/screens/settings_sheet_services.hpp"
+#include "settings/screens/settings_view_controller.hpp"
+#include "settings/table/if_text_view_table_view.hpp"
 #include "shell/application_view.hpp"
 #include "shell/application_view_controller.hpp"
 #include "shell/scene_controller.hpp"
@@ -216,9 +223,9 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     ASSERT_TRUE(run.host);
     run.launch();
     shell::ApplicationController* controller = run.controller;
-    // The container's Documents folder, and the app lock.
+    // The container's Documents folder, and the app lock with the settings sheets.
     EXPECT_EQ(controller->pathController()->localRoot(), run.container + "/Documents");
-    EXPECT_TRUE(dynamic_cast<settings::AppLockServices*>(controller->services().settings.get()));
+    EXPECT_TRUE(dynamic_cast<settings::SettingsSheetServices*>(controller->services().settings.get()));
     for (const char* sample : {"Hello.txt", "Tips & Tricks.txt"})
         EXPECT_TRUE(std::filesystem::exists(run.container + "/Documents/" + sample)) << sample;
 
@@ -383,6 +390,84 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
     for (char16_t c : u"Café:\n\t- " + typed + u"\n\t- thé\n") latin1 += static_cast<char>(c);
     EXPECT_EQ(ProgramRun::contents(elsewhere), latin1);
     EXPECT_EQ(ProgramRun::filesIn(run.container + "/Documents"), documents) << "a single document is never synced";
+}
+
+// The folder screen's settings button and the document's Super+S key open
+// the real settings sheet over the window's hub; its Close takes it away.
+TEST(Program, TheFolderAndTheDocumentScreensOpenTheSettingsSheet) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    run.launch();
+    auto scenes = platform::Application::shared().connectedScenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
+    ASSERT_TRUE(scene);
+    platform::Window& window = *scene->window();
+    ASSERT_TRUE(run.shown(window));
+    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
+    ASSERT_TRUE(browser);
+    const std::string documents = run.container + "/Documents";
+    browser->userPicks({platform::Url::file(documents)});
+    auto hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+    ProgramRun::listedIn(*hub, documents, 2);
+
+    auto sheetShown = [&] {
+        std::shared_ptr<settings::MyNavigationController> sheet;
+        EXPECT_TRUE(pumpUntil([&] {
+            platform::UIViewController* presented = hub->presentedViewController();
+            sheet = std::dynamic_pointer_cast<settings::MyNavigationController>(
+                presented ? presented->shared_from_this() : nullptr);
+            return sheet && settings::SettingsViewController::showing();
+        }));
+        return sheet;
+    };
+    auto close = [&](settings::MyNavigationController& sheet) {
+        auto* screen = dynamic_cast<settings::SettingsViewController*>(sheet.top());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->tableView().numberOfRows(1), 7);   // the Dropbox row comes with the sync
+        ASSERT_TRUE(screen->navigationItem().rightItem);
+        screen->navigationItem().rightItem->trigger();
+        EXPECT_TRUE(pumpUntil([&] { return !hub->presentedViewController() && !settings::SettingsViewController::showing(); }));
+    };
+
+    auto* stack = dynamic_cast<browser::BrowserViewController*>(hub->primaryBrowser());
+    ASSERT_TRUE(stack);
+    auto* folder = dynamic_cast<browser::FolderViewController*>(stack->currentItemViewController());
+    ASSERT_TRUE(folder);
+    auto buttons = folder->toolbarItems();
+    ASSERT_FALSE(buttons.empty());
+    auto* settingsButton = dynamic_cast<platform::Control*>(buttons.front().get());
+    ASSERT_TRUE(settingsButton);
+    settingsButton->sendActions(platform::ControlEvent::TouchUpInside);
+    auto fromFolder = sheetShown();
+    ASSERT_TRUE(fromFolder);
+    // The Dropbox screen makes its window's scene the one the sync's alerts show in.
+    shell::setCurrentScene(nullptr);
+    auto* root = dynamic_cast<settings::SettingsViewController*>(fromFolder->top());
+    ASSERT_TRUE(root);
+    root->tableView().tapRow({1, 0});
+    EXPECT_TRUE(pumpUntil([&] { return dynamic_cast<settings::DropboxSettingsViewController*>(fromFolder->top()); }));
+    EXPECT_EQ(shell::currentScene(), scene);
+    fromFolder->popToRoot(false);
+    EXPECT_TRUE(pumpUntil([&] { return fromFolder->top() == root; }));
+    close(*fromFolder);
+
+    ASSERT_TRUE(hub->openItem(documents + "/Hello.txt", false));
+    document::TaskViewController* shown = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (shell::NavigationStack* each : {hub->secondaryBrowser(), hub->primaryBrowser()})
+            if (auto* pane = dynamic_cast<browser::BrowserViewController*>(each))
+                if ((shown = dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()))) return true;
+        return false;
+    }));
+    std::shared_ptr<outline_view::DocumentTaskView> outline = shown->taskView();
+    ASSERT_TRUE(outline);
+    ASSERT_TRUE(outline->becomeFirstResponder());
+    EXPECT_TRUE(platform::Application::shared().handleKeyCommand(u"S", platform::modifier::Control));
+    auto fromDocument = sheetShown();
+    ASSERT_TRUE(fromDocument);
+    close(*fromDocument);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/tree.hpp"
 #include "outline_view/iphone_document_view_cell.hpp"
 #include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "outline_view/task_view_key_commands.hpp"
 #include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
@@ -228,6 +229,31 @@ void DocumentTaskView::didEndEditing(platform::TextInput& input) {
     if (input.delegate == this) input.delegate = nullptr;
     commitFieldEditor();
     removeFieldEditor();
+}
+
+std::vector<platform::KeyCommand> DocumentTaskView::keyCommands() const { return taskViewKeyCommands(*this); }
+
+bool DocumentTaskView::canPerformAction(platform::Selector action, const void*) const {
+    return taskViewCanPerformKeyCommand(*this, action);
+}
+
+bool DocumentTaskView::perform(platform::Selector action, const void* sender) {
+    if (!taskViewCanPerformKeyCommand(*this, action)) return false;
+    if (action == key_action::BringKeyboardEditor) {
+        bringKeyboardEditor();
+        return true;
+    }
+    if (action == key_action::OpenSettings || action == key_action::OpenFonts) {
+        presentSettingsFromView(*this, action == key_action::OpenFonts);
+        return true;
+    }
+    TaskViewDelegate* delegate = taskDelegate();
+    return delegate && sendKeyCommandToDelegate(*delegate, action, sender);
+}
+
+void DocumentTaskView::bringKeyboardEditor() {
+    std::vector<model::Section*> selected = selectedSections();
+    beginFieldEditorForRow(selected.empty() ? kRowNotFound : rowForSection(selected.back()));
 }
 
 }  // namespace outline_view

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "outline_view/task_view.hpp"
@@ -44,6 +45,13 @@ public:
     void removeFieldEditor();
     void commitAndRemoveFieldEditor() override;
     void updatedFieldEditorForRow(std::uint64_t row) override;
+
+    // The keyboard commands (task_view_key_commands.hpp), while no row is edited.
+    std::vector<platform::KeyCommand> keyCommands() const override;
+    bool canPerformAction(platform::Selector action, const void* sender) const override;
+    bool perform(platform::Selector action, const void* sender) override;
+    // Edits the last selected row; with none, only ends the edit in progress.
+    void bringKeyboardEditor();
 
     std::string className() const override { return "DocumentTaskView"; }
 

@@ -24,8 +24,8 @@ public:
     // A new settings sheet (the root settings screen in its navigation
     // controller), ready to be presented; null when there is none.
     virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() = 0;
-    // The font and colour screen and the advanced screen, each alone in a
-    // navigation controller, for the activities that name them; null when there is none.
+    // The fonts-and-colours and the advanced settings, each alone in a navigation
+    // controller in a new sheet, for the activities and keys that name them; null when there are none.
     virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingFCSettings() { return nullptr; }
     virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingADSettings() { return nullptr; }
     // The settings screens are shown.

@@ -29,6 +29,11 @@ struct HelpPageOutline {
 // the last section, or, before the first, to the introduction when not empty.
 HelpPageOutline cutIntoSections(std::u16string_view html, std::u16string_view prefix);
 
+// The text an HTML fragment shows: tags dropped, character references
+// (named, decimal and hexadecimal) decoded; an unknown or malformed one
+// stays as written.
+std::u16string plainTextOfHTML(std::u16string_view html);
+
 // The template with every "PAGE_TITLE" and then every "PAGE_BODY" replaced.
 std::u16string fillPageTemplate(std::u16string_view pageTemplate, std::u16string_view title,
                                 std::u16string_view body);

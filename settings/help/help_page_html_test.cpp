@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/text.hpp"
+#include "support/string_helpers.hpp"
 
 namespace settings {
 namespace {
@@ -23,7 +24,7 @@ TEST(HelpPageHtml, CutsPagesAtTheirPrefixLines) {
         {"empty lines dropped before, kept inside", u"\n\n<p>i</p>\n\n<h1>A</h1>\n\n<p>x</p>", u"<h1>",
          u"<p>i</p>", {{u"A", u"\n\n<p>x</p>"}}},
         {"entity in a title", u"<h1>Tips &amp; Tricks</h1>", u"<h1>", u"", {{u"Tips & Tricks", u""}}},
-        {"heading too short for its tags", u"<h1>x\n<h1>", u"<h1>", u"", {{u"", u""}, {u"", u""}}},
+        {"heading without its closing tag", u"<h1>x\n<h1>", u"<h1>", u"", {{u"x", u""}, {u"", u""}}},
         {"carriage return and line feed give an empty line", u"<h1>A</h1>\r\nx", u"<h1>", u"",
          {{u"A", u"\n\nx"}}},
         {"other headings stay in their section", u"<h1>A</h1>\n<h2>B</h2>", u"<h1>", u"",
@@ -61,6 +62,25 @@ TEST(HelpPageHtml, DarkWrapperStylesTheBodyWithFontAndColour) {
               std::u16string::npos);
     EXPECT_NE(htmlFromBodyString(u"", font, platform::Color::white(0.5)).find(u"color:#7F7F7F;"),
               std::u16string::npos);
+}
+
+TEST(HelpPageHtml, HeadingTitlesShowTheirTextWithEveryReferenceDecoded) {
+    // The converter turns quotes, "--" and "..." into typographic references.
+    std::optional<std::u16string> html =
+        shell::markdownToHTML(u"# Say \"Tips & *Tricks*\" -- and more...\n\nBody.\n");
+    ASSERT_TRUE(html);
+    HelpPageOutline outline = cutIntoSections(*html, u"<h1>");
+    ASSERT_EQ(outline.subheaders.size(), 1u) << platform::utf8(*html);
+    EXPECT_EQ(outline.subheaders[0].title, u"Say \u201CTips & Tricks\u201D \u2013 and more\u2026")
+        << platform::utf8(*html);
+
+    const std::vector<std::pair<std::u16string, std::u16string>> cases{
+        {u"<h1>A &lt;b&gt; &#65;&#x42;&#X63; &#128512;</h1>", u"A <b> ABc \U0001F600"},
+        {u"<h1>&unknown; &amp &#xZZ; &#0; &#xD800;</h1>", u"&unknown; &amp &#xZZ; \uFFFD \uFFFD"},
+        {u"<h2><a href=\"#x\">Link</a> <code>a&amp;b</code></h2>", u"Link a&b"},
+        {u"a < b", u"a < b"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(plainTextOfHTML(in), out) << platform::utf8(in);
 }
 
 }  // namespace

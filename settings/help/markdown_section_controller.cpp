@@ -106,19 +106,37 @@ std::shared_ptr<platform::TableViewCell> MarkdownSectionController::cell(platfor
 std::optional<double> MarkdownSectionController::heightForRow(platform::TableView& tableView,
                                                               platform::IndexPath path) {
     if (!hasIntroduction() || path.row != 0) return tableView.rowHeight;
-    // A layout during the wait below asks again: answer what was last measured.
-    if (measuringHeight_) return measuredHeight_;
+    if (!measuringHeight_ && measuredWidth_ != tableView.frame().size.width) measureIntroduction(tableView);
+    return measuredHeight_;
+}
+
+void MarkdownSectionController::measureIntroduction(platform::TableView& tableView) {
     measuringHeight_ = true;
+    const double width = tableView.frame().size.width;
     sectionWebViewTableViewCell_->setFrame(tableView.frame());
     sectionWebViewTableViewCell_->layoutIfNeeded();
-    std::shared_ptr<platform::WebView> webView = sectionWebView_;
-    auto answer = webView->evaluateJavaScriptAndWait(std::u16string(platform::WebView::kBodyHeightScript));
-    measuringHeight_ = false;
-    double offsetHeight = 0;
-    if (answer)
-        if (auto number = answer->asReal()) offsetHeight = static_cast<double>(static_cast<long long>(*number));
-    measuredHeight_ = std::max(0.0, offsetHeight - kWebViewHeightSlack);
-    return measuredHeight_;
+    std::weak_ptr<platform::UIViewController> weak = weak_from_this();
+    sectionWebView_->evaluateJavaScript(
+        std::u16string(platform::WebView::kBodyHeightScript),
+        [weak, width, load = pageLoads_](platform::Result<platform::Value> answer) {
+            auto shown = weak.lock();
+            if (!shown) return;
+            auto& self = static_cast<MarkdownSectionController&>(*shown);
+            self.measuringHeight_ = false;
+            if (load != self.pageLoads_) {
+                if (self.viewIfLoaded()) self.tableView().reloadData();
+                return;
+            }
+            double offsetHeight = 0;
+            if (answer)
+                if (auto number = answer->asReal()) offsetHeight = static_cast<double>(static_cast<long long>(*number));
+            const double height = std::max(0.0, offsetHeight - kWebViewHeightSlack);
+            const bool changed = height != self.measuredHeight_ || self.measuredWidth_ != width;
+            self.measuredWidth_ = width;
+            self.measuredHeight_ = height;
+            if (changed && self.viewIfLoaded() && self.tableView().numberOfRows(0) > 0)
+                self.tableView().reloadRows({{0, 0}}, platform::RowAnimation::None);
+        });
 }
 
 std::optional<std::optional<platform::IndexPath>> MarkdownSectionController::willSelect(platform::TableView&,
@@ -139,24 +157,15 @@ void MarkdownSectionController::didSelect(platform::TableView& tableView, platfo
 }
 
 void MarkdownSectionController::reloadTable() {
-    if (measuringHeight_) {
-        std::weak_ptr<platform::UIViewController> weak = weak_from_this();
-        platform::RunLoop::main().post([weak] {
-            if (auto self = weak.lock()) static_cast<MarkdownSectionController&>(*self).reloadTable();
-        });
-        return;
-    }
     if (viewIfLoaded()) tableView().reloadData();
 }
 
 void MarkdownSectionController::didFinishNavigation(platform::WebView&) {
     sectionWebViewLoaded_ = true;
+    // The loaded page is measured afresh.
+    ++pageLoads_;
+    measuredWidth_.reset();
     reloadTable();
-    // Measured again after the first layout.
-    std::weak_ptr<platform::UIViewController> weak = weak_from_this();
-    platform::RunLoop::main().post([weak] {
-        if (auto self = weak.lock()) static_cast<MarkdownSectionController&>(*self).reloadTable();
-    });
 }
 
 void MarkdownSectionController::decidePolicy(platform::WebView&, platform::NavigationType type,

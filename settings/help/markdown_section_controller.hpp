@@ -61,9 +61,11 @@ protected:
 private:
     void makeSectionWebView(std::u16string_view introduction);
     bool hasIntroduction() const { return sectionWebView_ != nullptr; }
-    // Defers while the web-view row is being measured, so the table is never
-    // reloaded inside its own height query.
     void reloadTable();
+    // Asks the page for its height at the table's width; the answer is kept
+    // and the introduction row reloaded when it comes, so the table's height
+    // question never waits for the page.
+    void measureIntroduction(platform::TableView& tableView);
 
     std::u16string subheaderPrefix_;
     std::vector<HelpSubheader> subheaders_;
@@ -71,6 +73,8 @@ private:
     std::shared_ptr<platform::TableViewCell> sectionWebViewTableViewCell_;
     bool sectionWebViewLoaded_ = false;
     bool measuringHeight_ = false;
+    std::optional<double> measuredWidth_;   // the width the kept height was measured at
+    int pageLoads_ = 0;                      // an answer about an earlier load is dropped
     double measuredHeight_ = 0;
 };
 

@@ -60,7 +60,7 @@ TEST_F(HelpPagesTest, HelpDrillsDownThroughTwoHeadingLevels) {
     show(help);
     // Rows wait for the introduction: none at all until it has loaded.
     ASSERT_TRUE(help->sectionWebViewLoaded());
-    EXPECT_EQ(rowTitles(*help, 1), (std::vector<std::u16string>{u"Writing an outline", u"Tags", u"Searching", u"Sync"}));
+    EXPECT_EQ(rowTitles(*help, 1), (std::vector<std::u16string>{u"Writing an outline", u"Tags", u"Searching", u"Sync", u"Keyboard"}));
     EXPECT_EQ(help->cell(help->tableView(), {0, 0}).get(), help->sectionWebViewTableViewCell());
     // The page shows its introduction only: never its title or style sheet.
     EXPECT_EQ(platform::utf8(help->sectionWebView()->text()),
@@ -145,10 +145,14 @@ TEST_F(HelpPagesTest, APageStartingWithAHeadingListsOnlyItsSections) {
     EXPECT_EQ(second.title, u"Tips & Tricks");
 }
 
-TEST_F(HelpPagesTest, IntroductionRowIsItsMeasuredHeightLessTheBodyMargins) {
-    auto page = std::make_shared<PrivacySectionControllerTableViewController>(u"P", u"<h1>", u"<p>intro</p>");
+TEST_F(HelpPagesTest, TheIntroductionRowTakesThePagesHeightLessTheBodyMarginsOnceTheAnswerComes) {
+    std::u16string intro = u"<p>";
+    for (int word = 0; word < 80; ++word) intro += u"outline ";
+    auto page =
+        std::make_shared<PrivacySectionControllerTableViewController>(u"P", u"<h1>", intro + u"</p>\n<h1>A</h1>");
     show(page);
     platform::TableView& table = page->tableView();
+    settle();
     const double height = *page->heightForRow(table, {0, 0});
     platform::WebView& webView = *page->sectionWebView();
     EXPECT_EQ(webView.frame().size.width, table.frame().size.width);
@@ -156,20 +160,16 @@ TEST_F(HelpPagesTest, IntroductionRowIsItsMeasuredHeightLessTheBodyMargins) {
     ASSERT_TRUE(offset);
     EXPECT_EQ(height, *offset->asReal() - MarkdownSectionController::kWebViewHeightSlack);
     EXPECT_GT(height, 0);
-}
-
-TEST_F(HelpPagesTest, AReloadDueDuringTheHeightQueryWaitsUntilItEnds) {
-    auto page = std::make_shared<PrivacySectionControllerTableViewController>(u"P", u"<h1>",
-                                                                             u"<p>intro</p>\n<h1>A</h1>");
-    show(page);
-    // The finished load schedules a reload for the next turn, which the
-    // height query's wait runs.
-    page->didFinishNavigation(*page->sectionWebView());
-    platform::TableView& table = page->tableView();
-    table.layoutIfNeeded();
-    EXPECT_GE(*page->heightForRow(table, {0, 0}), 0);
-    settle();
+    EXPECT_EQ(table.rectForRow({0, 0}).size.height, height);
     EXPECT_EQ(table.numberOfRows(0), 2);
+
+    // A new width is measured again; meanwhile the kept height answers at once.
+    platform::Rect frame = table.frame();
+    frame.size.width /= 2;
+    table.setFrame(frame);
+    EXPECT_EQ(*page->heightForRow(table, {0, 0}), height);
+    settle();
+    EXPECT_GT(*page->heightForRow(table, {0, 0}), height);
 }
 
 TEST_F(HelpPagesTest, LinksOpenNothing) {

@@ -1,6 +1,7 @@
 #pragma once
-// What start-up and the life cycle ask of the settings and the app lock,
-// answered by the biometric lock component and the app's own passcode.
+// What start-up and the life cycle ask of the app lock, answered by the
+// biometric lock component and the app's own passcode. The lock alone has
+// no settings sheet; SettingsSheetServices adds it.
 
 #include "shell/settings_services.hpp"
 
@@ -8,7 +9,7 @@ namespace settings {
 
 class AppLockServices : public shell::SettingsServices {
 public:
-    // The settings sheet is not built yet, so there is none to show and none is ever showing.
+    // No sheet, so none is ever showing.
     std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() override { return nullptr; }
     bool settingsShowing() const override { return false; }
     bool canUseTouchID() const override;

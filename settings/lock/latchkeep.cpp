@@ -23,13 +23,16 @@ namespace {
 
 constexpr double kSnapshotSettleTime = 0.1;
 
-// The first window on screen: from system 13 the app delegate's own window
-// is never shown, and a cover laid over it would hide nothing.
-platform::Window* firstWindow() {
+// The windows on screen, in the application's order: from system 13 the app
+// delegate's own window is never shown, and a cover over it would hide
+// nothing. With none on screen, the first window.
+std::vector<platform::Window*> windowsToCover() {
     std::vector<platform::Window*> windows = platform::Application::shared().windows();
+    std::vector<platform::Window*> shown;
     for (platform::Window* window : windows)
-        if (window->isVisible()) return window;
-    return windows.empty() ? nullptr : windows.front();
+        if (window->isVisible()) shown.push_back(window);
+    if (shown.empty() && !windows.empty()) shown.push_back(windows.front());
+    return shown;
 }
 
 }  // namespace
@@ -80,15 +83,18 @@ bool Latchkeep::isPasscodeValid(std::u16string_view passcode) const {
     return hash && hash->matches(passcode);
 }
 
-void Latchkeep::setPasscode(std::u16string_view passcode) {
-    if (!keychainService_ || !keychainAccount_) return;
+bool Latchkeep::setPasscode(std::u16string_view passcode) {
+    if (!keychainService_ || !keychainAccount_) return false;
     std::optional<PasscodeHash> hash = PasscodeHash::make(passcode);
     if (!hash) {
         RELLUMO_LOG(shell::LogLevelError, u"The lock code could not be hashed; it is not stored");
-        return;
+        return false;
     }
-    if (!platform::Keychain::shared().set(*keychainService_, *keychainAccount_, hash->encoded()))
+    if (!platform::Keychain::shared().set(*keychainService_, *keychainAccount_, hash->encoded())) {
         RELLUMO_LOG(shell::LogLevelWarn, u"The lock code could not be written to the keychain");
+        return false;
+    }
+    return true;
 }
 
 void Latchkeep::deletePasscode() {
@@ -157,23 +163,21 @@ void Latchkeep::lockFromBackground(bool fromBackground) {
     if (!splashViewControllerClass_) return;
     std::shared_ptr<LatchkeepSplashViewController> splash = splashViewControllerClass_();
     if (!splash) return;
-    platform::Window* window = firstWindow();
     std::shared_ptr<platform::UIViewController> screen = shown(splash);
 
     if (fromBackground) {
         platform::RunLoop::main().runUntil([] { return false; }, kSnapshotSettleTime);
-        if (std::shared_ptr<LatchkeepSplashViewController> snapshot = splashViewControllerClass_()) {
+        // Never two covers on a window: the old one would stay behind after returning.
+        removeCovers();
+        for (platform::Window* window : windowsToCover()) {
+            std::shared_ptr<LatchkeepSplashViewController> snapshot = splashViewControllerClass_();
+            if (!snapshot) break;
             snapshot->isSnapshotViewController = true;
             std::shared_ptr<platform::UIViewController> cover = shown(snapshot);
             std::shared_ptr<platform::View> view = cover->view();
-            // Never two covers: the old one would stay behind after returning.
-            if (snapshotView_) snapshotView_->removeFromSuperview();
-            if (window) {
-                view->setFrame(window->bounds());
-                window->addSubview(view);
-            }
-            snapshotView_ = std::move(view);
-            snapshotController_ = std::move(cover);
+            view->setFrame(window->bounds());
+            window->addSubview(view);
+            covers_.push_back({std::move(view), std::move(cover)});
         }
     }
 
@@ -198,10 +202,13 @@ void Latchkeep::applicationWillEnterForeground() {
     auto alive = alive_.watch();
     platform::RunLoop::main().post([this, alive] {
         if (alive.expired()) return;
-        if (snapshotView_) snapshotView_->removeFromSuperview();
-        snapshotView_.reset();
-        snapshotController_.reset();
+        removeCovers();
     });
+}
+
+void Latchkeep::removeCovers() {
+    for (Cover& cover : covers_) cover.view->removeFromSuperview();
+    covers_.clear();
 }
 
 }  // namespace settings

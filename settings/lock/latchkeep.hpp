@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/foundation/lifetime_token.hpp"
@@ -76,8 +77,16 @@ public:
     // A lock screen made by lockFromBackground is alive.
     bool backgroundLockVisible() const { return backgroundLockVisible_; }
     void setBackgroundLockVisible(bool visible) { backgroundLockVisible_ = visible; }
-    // The cover over the first window while the app is in the background.
-    const std::shared_ptr<platform::View>& snapshotView() const { return snapshotView_; }
+    // The covers while the app is in the background, one over each window
+    // on screen, so that none stays readable; the first window's first.
+    struct Cover {
+        std::shared_ptr<platform::View> view;
+        // Its view's responder chain leads to it.
+        std::shared_ptr<platform::UIViewController> controller;
+    };
+    const std::vector<Cover>& snapshotCovers() const { return covers_; }
+    // The first window's cover; null when none.
+    std::shared_ptr<platform::View> snapshotView() const { return covers_.empty() ? nullptr : covers_.front().view; }
 
     // The stored code, as its hash; nullopt without a configured service and
     // account, without an item, or when the item is unreadable.
@@ -85,8 +94,9 @@ public:
     bool isPasscodeSet() const { return currentPasscode().has_value(); }
     // Compares through the stored hash, in constant time.
     bool isPasscodeValid(std::u16string_view passcode) const;
-    // Stores the code's hash (added or updated); a failed write is ignored.
-    void setPasscode(std::u16string_view passcode);
+    // Stores the code's hash (added or updated). False when it could not be
+    // hashed or written: the code stored before stays.
+    bool setPasscode(std::u16string_view passcode);
     // Also turns biometrics off and forgets the wrong-code count.
     void deletePasscode();
 
@@ -102,15 +112,16 @@ public:
     void requestTouchIDWithCompletion(std::function<void(LatchkeepBiometricResult)> completion);
     void requestTouchIDWithCompletion(std::function<void(LatchkeepBiometricResult)> completion, std::u16string reason);
 
-    // Makes a lock screen. Entering the background, a second one covers
-    // the first window at once, so that the picture taken of the app shows
-    // it. Below system 13 the screen is presented on the next turn.
+    // Makes a lock screen. Entering the background, more of them cover every
+    // window on screen at once, so that the pictures taken of the app show
+    // them. Below system 13 the screen is presented on the next turn.
     void lockFromBackground(bool fromBackground);
 
 private:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     void applicationDidFinishLaunching();
+    void removeCovers();
     // The lock screen as shown: itself, or inside a navigation controller.
     std::shared_ptr<platform::UIViewController> shown(const std::shared_ptr<LatchkeepSplashViewController>& splash);
 
@@ -120,9 +131,7 @@ private:
     LatchkeepSplashFactory splashViewControllerClass_;
     LatchkeepAppearance appearance_;
     bool backgroundLockVisible_ = false;
-    std::shared_ptr<platform::View> snapshotView_;
-    // The cover's controller: its view's responder chain leads to it.
-    std::shared_ptr<platform::UIViewController> snapshotController_;
+    std::vector<Cover> covers_;
     // Cleared by the platform's reply, on its thread.
     std::shared_ptr<std::atomic<bool>> promptShowing_ = std::make_shared<std::atomic<bool>>(false);
     platform::LifetimeToken alive_;

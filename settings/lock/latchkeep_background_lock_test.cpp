@@ -72,6 +72,29 @@ TEST_P(LatchkeepBackgroundLockTest, WithoutACodeNothingLocks) {
     EXPECT_FALSE(lock().backgroundLockVisible());
 }
 
+TEST_P(LatchkeepBackgroundLockTest, LeavingCoversEveryWindowOnScreen) {
+    auto second = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    second->setRootViewController(std::make_shared<platform::UIViewController>());
+    second->makeKeyAndVisible();
+    window->makeKeyAndVisible();
+    auto hidden = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    settle();
+    lock().setPasscode(u"2580");
+    post(platform::UIApplicationDidEnterBackgroundNotification);
+    const auto& covers = lock().snapshotCovers();
+    ASSERT_EQ(covers.size(), 2u);
+    EXPECT_EQ(covers[0].view, window->subviews().back());
+    EXPECT_EQ(covers[1].view, second->subviews().back());
+    EXPECT_EQ(covers[1].view->frame(), second->bounds());
+    EXPECT_TRUE(hidden->subviews().empty());
+
+    const std::shared_ptr<platform::View> secondCover = covers[1].view;
+    post(platform::UIApplicationWillEnterForegroundNotification);
+    settle();
+    EXPECT_TRUE(lock().snapshotCovers().empty());
+    EXPECT_EQ(std::count(second->subviews().begin(), second->subviews().end(), secondCover), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, LatchkeepBackgroundLockTest, testing::Values("iphone8-12", "iphoneX-13"));
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/foundation/localized.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/view.hpp"
 
@@ -22,8 +24,19 @@ void LatchkeepCreatePasscodeViewController::enteredPasscode(std::u16string passc
         return;
     }
     if (*firstPasscode_ == passcode) {
-        touchLock().setPasscode(passcode);
-        finishWithResult(true, true);
+        if (touchLock().setPasscode(passcode)) {
+            finishWithResult(true, true);
+            return;
+        }
+        // Nothing was stored: say so and start again; the code from before stays.
+        firstPasscode_.reset();
+        auto alert = platform::AlertController::make(
+            platform::localized(u"Code Not Saved"),
+            platform::localized(u"The code could not be saved. The code you had before stays."),
+            platform::AlertStyle::Alert);
+        alert->addAction(u"OK", platform::ActionStyle::Default);
+        present(alert, true);
+        showFirstPasscodeView();
         return;
     }
     std::weak_ptr<platform::UIViewController> weak = weak_from_this();

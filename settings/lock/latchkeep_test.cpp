@@ -76,13 +76,17 @@ TEST_F(LatchkeepTest, WithoutAKeychainPlaceNothingIsStoredOrLocked) {
     lock.deletePasscode();
 }
 
-TEST_F(LatchkeepTest, KeychainErrorsAreIgnored) {
+TEST_F(LatchkeepTest, AFailedKeychainWriteIsReportedAndTheCodeBeforeStays) {
     Latchkeep& lock = configured();
     keychain->failWrites(platform::Error{"test", 1, u"locked", {}});
-    lock.setPasscode(u"1234");
+    EXPECT_FALSE(lock.setPasscode(u"1234"));
     EXPECT_FALSE(lock.isPasscodeSet());
     keychain->failWrites(std::nullopt);
-    lock.setPasscode(u"1234");
+    EXPECT_TRUE(lock.setPasscode(u"1234"));
+    keychain->failWrites(platform::Error{"test", 1, u"locked", {}});
+    EXPECT_FALSE(lock.setPasscode(u"5678"));
+    EXPECT_TRUE(lock.isPasscodeValid(u"1234"));
+    EXPECT_FALSE(lock.isPasscodeValid(u"5678"));
     keychain->failWrites(platform::Error{"test", 1, u"locked", {}});
     lock.deletePasscode();
     EXPECT_TRUE(lock.isPasscodeSet());

@@ -14,17 +14,26 @@ PasscodeManager& PasscodeManager::sharedPasscodeManager() {
     return context.setExtension(std::make_unique<PasscodeManager>());
 }
 
-void PasscodeManager::setPasscode(std::optional<std::u16string_view> code) {
+bool PasscodeManager::setPasscode(std::optional<std::u16string_view> code) {
+    std::optional<PasscodeHash> hash;
+    if (code && !code->empty()) {
+        hash = PasscodeHash::make(*code);
+        if (!hash) {
+            RELLUMO_LOG(shell::LogLevelError, u"The passcode could not be hashed; the passcode stays as it was");
+            hasPasscode();
+            return false;
+        }
+    }
     // Always written: the cache may not have been read yet, and skipping the
     // write would leave an older code in the keychain.
-    passcode_.reset();
-    if (code && !code->empty()) {
-        passcode_ = PasscodeHash::make(*code);
-        if (!passcode_) RELLUMO_LOG(shell::LogLevelError, u"The passcode could not be hashed; no passcode is stored");
-    }
-    std::u16string record = passcode_ ? passcode_->encoded() : std::u16string();
-    if (!platform::Keychain::shared().set(PasscodeKeychainService, PasscodeKeychainAccount, std::move(record)))
+    std::u16string record = hash ? hash->encoded() : std::u16string();
+    if (!platform::Keychain::shared().set(PasscodeKeychainService, PasscodeKeychainAccount, std::move(record))) {
         RELLUMO_LOG(shell::LogLevelWarn, u"The passcode could not be written to the keychain");
+        hasPasscode();
+        return false;
+    }
+    passcode_ = std::move(hash);
+    return true;
 }
 
 bool PasscodeManager::hasPasscode() {

@@ -22,8 +22,10 @@ public:
     // The code as last read or written, as its hash; nullopt when there is none.
     const std::optional<PasscodeHash>& passcode() const { return passcode_; }
     // Caches and stores the code; nullopt or the empty text stores "no
-    // code" (the empty text). A failed keychain write is ignored.
-    void setPasscode(std::optional<std::u16string_view> code);
+    // code" (the empty text). False when the code could not be hashed or
+    // the keychain refused the write: the code stored before stays, in the
+    // keychain and in the cache.
+    bool setPasscode(std::optional<std::u16string_view> code);
     // Reads the keychain item again into the cache; whether a code is stored.
     bool hasPasscode();
     // Whether `code` is the cached code.

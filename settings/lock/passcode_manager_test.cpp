@@ -43,6 +43,20 @@ TEST_F(PasscodeManagerTest, TheKeychainKeepsASaltedHashThatTheCodeIsCheckedAgain
     EXPECT_FALSE(reread.matchesPasscode(u"2581"));
 }
 
+TEST_F(PasscodeManagerTest, AWriteTheKeychainRefusesIsReportedAndKeepsTheCodeBefore) {
+    ASSERT_TRUE(manager.setPasscode(u"2580"));
+    const std::optional<std::u16string> before = stored();
+    keychain.failWrites(platform::Error{"test", 1, u"locked", {}});
+    for (std::optional<std::u16string_view> code : {std::optional<std::u16string_view>(u"1111"),
+                                                    std::optional<std::u16string_view>()}) {
+        EXPECT_FALSE(manager.setPasscode(code));
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(manager.matchesPasscode(u"2580"));
+        EXPECT_FALSE(manager.matchesPasscode(u"1111"));
+        EXPECT_TRUE(manager.hasPasscode());
+    }
+}
+
 TEST_F(PasscodeManagerTest, ClearingStoresTheEmptyText) {
     manager.setPasscode(u"2580");
     for (std::optional<std::u16string_view> none : {std::optional<std::u16string_view>(), std::optional<std::u16string_view>(u"")}) {
@@ -76,16 +90,6 @@ TEST_F(PasscodeManagerTest, MissingUnreadableOrFailingItemsMeanNoCode) {
     EXPECT_FALSE(manager.matchesPasscode(u"4321"));
     keychain.failReads(false);
     EXPECT_TRUE(manager.hasPasscode());
-}
-
-TEST_F(PasscodeManagerTest, AFailedWriteIsIgnoredAndTheCacheServesUntilTheNextRead) {
-    manager.setPasscode(u"1357");
-    keychain.failWrites(platform::Error{std::string(platform::KeychainErrorDomain), 1, u"locked", {}});
-    manager.setPasscode(u"2468");
-    EXPECT_TRUE(manager.matchesPasscode(u"2468"));
-    EXPECT_TRUE(manager.hasPasscode());   // reads what the keychain still holds
-    EXPECT_TRUE(manager.matchesPasscode(u"1357"));
-    EXPECT_FALSE(manager.matchesPasscode(u"2468"));
 }
 
 }  // namespace

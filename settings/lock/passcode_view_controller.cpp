@@ -8,6 +8,7 @@
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/services/system_sound/system_sound.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
@@ -184,7 +185,20 @@ void PasscodeViewController::checkPasscode() {
 
 void PasscodeViewController::checkConfirm() {
     if (theNewPasscode_ == hiddenTextField_->text()) {
-        PasscodeManager::sharedPasscodeManager().setPasscode(theNewPasscode_);
+        if (!PasscodeManager::sharedPasscodeManager().setPasscode(theNewPasscode_)) {
+            // Nothing was stored: say so, and let the user try again or leave.
+            setViewState(kViewStateSet);
+            clearTextFeilds();
+            auto alert = platform::AlertController::make(
+                platform::localized(u"Passcode Not Saved"),
+                platform::localized(u"The passcode could not be saved. The passcode you had before stays."),
+                platform::AlertStyle::Alert);
+            alert->addAction(u"OK", platform::ActionStyle::Default);
+            platform::UIViewController* presenter = navigationController();
+            if (!presenter) presenter = this;
+            presenter->present(alert, true);
+            return;
+        }
         if (platform::NavigationController* navigation = navigationController()) navigation->pop(true);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/services/system_sound/system_sound.hpp"
+#include "platform/testing/ui/alert_driver.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -215,6 +216,26 @@ TEST_F(PasscodeViewControllerTest, SettingACodeNeedsTwoEqualEntries) {
     settle();
     EXPECT_EQ(sheet->top(), advanced.get());   // back to the advanced settings
     EXPECT_EQ(root->presentedViewController(), sheet.get());
+}
+
+TEST_F(PasscodeViewControllerTest, ACodeTheKeychainRefusesIsReportedAndTheOldCodeStays) {
+    pushForSetting();
+    ASSERT_TRUE(manager().setPasscode(u"1111"));   // one the keychain kept
+    auto& keychain = static_cast<platform::InMemoryKeychain&>(platform::Keychain::shared());
+    keychain.failWrites(platform::Error{"test", 1, u"locked", {}});
+    enter(u"2468");
+    enter(u"2468");
+    settle();
+    EXPECT_EQ(platform::AlertDriver::actionTitles(), std::vector<std::u16string>{u"OK"});
+    EXPECT_EQ(screen->viewState(), 1);
+    EXPECT_EQ(boxes(), "____");
+    EXPECT_TRUE(manager().hasPasscode());
+    EXPECT_TRUE(manager().matchesPasscode(u"1111"));
+    EXPECT_FALSE(manager().matchesPasscode(u"2468"));
+    platform::AlertDriver::tap(u"OK");
+    advanceBy(platform::NavigationController::kTransitionDuration);
+    settle();
+    EXPECT_EQ(sheet->top(), screen.get());   // still asking for a code
 }
 
 TEST_F(PasscodeViewControllerTest, CancelClosesTheSheetAndStoresNothing) {

@@ -60,6 +60,10 @@ TEST_F(AltIconSettingsViewControllerTest, EachRowSetsItsIconAndTheFirstPutsBackT
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), "Icon4");
     tapRow(8);
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), "Icon8");
+    // Kept for the next run, in the settings.
+    EXPECT_EQ(platform::UserDefaults::standard().string(AlternateIconNameDefaultsKey), u"Icon8");
+    platform::UserDefaults::standard().set(AlternateIconNameDefaultsKey, platform::Value(u"Icon9"));
+    EXPECT_EQ(AlternateAppIcon::alternateIconName(), std::nullopt);   // no such set
     tapRow(0);
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), std::nullopt);
     EXPECT_EQ(logged, (std::vector<std::u16string>{u"done!", u"done!", u"done!"}));

@@ -1,16 +1,21 @@
 #pragma once
 // The app's alternate icon name. The platform has no icon to change, so the
-// chosen name is kept here, one per platform context, for the app-icon
-// screen; the host may show it. Only the icon sets the bundle declares are
-// accepted: none (the primary icon) and "Icon1" to "Icon8".
+// chosen name is kept in the user defaults, where it lasts from one run to
+// the next, for the app-icon screen. Only the icon sets the bundle declares
+// are accepted: none (the primary icon) and "Icon1" to "Icon8"; a stored name
+// of any other set reads as none.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/error.hpp"
 
 namespace settings {
+
+// Where the chosen name is kept; absent for the primary icon.
+inline constexpr std::string_view AlternateIconNameDefaultsKey = "AlternateIconNameDefaultsKey";
 
 class AlternateAppIcon {
 public:

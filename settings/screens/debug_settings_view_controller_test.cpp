@@ -61,10 +61,10 @@ TEST_F(DebugSettingsViewControllerTest, ChoosingErrorStoresThreeAndSetsTheLogger
 
 TEST_F(DebugSettingsViewControllerTest, TheLocationSwitchTurnsTheLoggersLocationsOffAndOn) {
     auto& toggle = control<platform::Switch>(1);
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
+    flip(toggle);
     EXPECT_FALSE(UserDefaults::standard().boolean(shell::LogLocationDefaultsKey));
     EXPECT_FALSE(shell::Logger::sharedInstance().logLocation());
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
+    flip(toggle);
     EXPECT_TRUE(shell::Logger::sharedInstance().logLocation());
 }
 

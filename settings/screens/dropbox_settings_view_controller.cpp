@@ -19,6 +19,7 @@
 #include "settings/table/if_temporary_model.hpp"
 #include "settings/table/if_text_cell_controller.hpp"
 #include "settings/table/weak_screen.hpp"
+#include "shell/scene_controller.hpp"
 #include "support/shared_string_flags.hpp"
 #include "sync/keychain_manager.hpp"
 #include "sync/path_controller.hpp"
@@ -121,6 +122,14 @@ void DropboxSettingsViewController::viewDidLoad() {
 }
 
 void DropboxSettingsViewController::viewWillAppear(bool animated) {
+    // The sync's alerts then show in this screen's window.
+    if (platform::Application::shared().device().systemAtLeast(13)) {
+        const platform::UIViewController* sheet = navigationController();
+        if (!sheet) sheet = this;
+        const platform::UIViewController* below = sheet->presentingViewController();
+        std::shared_ptr<platform::View> shown = below ? below->viewIfLoaded() : viewIfLoaded();
+        if (shell::SceneController* scene = shell::sceneControllerForView(shown.get())) shell::setCurrentScene(scene);
+    }
     shell::sharedStringFlags().BeginFullSyncNoAlert = "BeginFullSyncNoAlert";
     std::weak_ptr<syncing::SyncCoordinator> sync = sync_;
     auto syncAll = [sync](platform::BarButtonItem&) {
@@ -166,7 +175,10 @@ void DropboxSettingsViewController::fileExtensionsFieldUpdated(platform::TextFie
 
 void DropboxSettingsViewController::link() {
     platform::DropboxClient* client = platform::DropboxClient::shared();
-    if (!client) return;
+    if (!client) {
+        presentMessage(localized(u"Dropbox is not available: this copy of Rellumo has no Dropbox connection set up."));
+        return;
+    }
     // The sign-in opens in the browser; its answer comes back through the app's URL handling.
     if (auto started = client->startLink(); !started.ok()) presentMessage(started.error().localizedDescription);
 }

@@ -247,6 +247,17 @@ TEST_F(DropboxSettingsViewControllerTest, LinkOpensTheSignInOrSaysWhyItCannot) {
     EXPECT_EQ(labels(0), notLinkedRows);
 }
 
+TEST_F(DropboxSettingsViewControllerTest, WithoutAClientLinkSaysSo) {
+    platform::DropboxClient::shutdown();
+    show(screen);
+    tap(1, 0);
+    ASSERT_NE(platform::AlertDriver::alert(), nullptr);
+    EXPECT_NE(platform::AlertDriver::alert()->message().value_or(u"").find(u"Dropbox is not available"),
+              std::u16string::npos);
+    ASSERT_TRUE(platform::AlertDriver::tap(u"OK"));
+    finishTransitions();
+}
+
 TEST_F(DropboxSettingsViewControllerTest, DoneClosesTheWholeSheet) {
     show(screen);
     screen->navigationItem().rightItem->trigger();

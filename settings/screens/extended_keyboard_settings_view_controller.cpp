@@ -1,6 +1,7 @@
 #include "settings/screens/extended_keyboard_settings_view_controller.hpp"
 
 #include "platform/foundation/localized.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/foundation/value_conversions.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/services/system_sound/system_sound.hpp"
@@ -65,7 +66,12 @@ void ExtendedKeyboardSettingsViewController::extendedKeysUpdated(platform::TextF
     if (keys.size() <= kMaxExtendedKeys) {
         field.setTextColor(platform::Color::white(0));
     } else {
-        model()->setObject(platform::Value(keys.substr(0, kMaxExtendedKeys)), shell::ExtendedKeyboardKeysDefaultsKey);
+        // Whole characters only: an emoji cut in half would leave a lone surrogate.
+        std::size_t kept = 0;
+        for (std::size_t next = platform::nextGrapheme(keys, 0); next <= kMaxExtendedKeys && next > kept;
+             next = platform::nextGrapheme(keys, next))
+            kept = next;
+        model()->setObject(platform::Value(keys.substr(0, kept)), shell::ExtendedKeyboardKeysDefaultsKey);
         field.setTextColor(platform::Color::rgba(1, 0, 0));
         platform::SystemSound::play(platform::kSystemSoundIDVibrate);
     }

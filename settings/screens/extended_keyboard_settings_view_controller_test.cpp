@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/text.hpp"
+
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/services/system_sound/system_sound.hpp"
@@ -81,12 +83,30 @@ TEST_F(ExtendedKeyboardSettingsViewControllerTest, ATenthKeyIsCutFromTheStoreTur
     EXPECT_EQ(platform::SystemSound::played().size(), 1u);
 }
 
+TEST_F(ExtendedKeyboardSettingsViewControllerTest, TheCutNeverSplitsACharacterMadeOfSeveralUnits) {
+    auto& field = control<platform::TextField>(2);
+    struct Case {
+        std::u16string typed, kept;
+    };
+    const std::vector<Case> cases{
+        {u"12345678\U0001F600", u"12345678"},               // an emoji across units 9 and 10
+        {u"1234567\U0001F600x", u"1234567\U0001F600"},      // ends exactly at 9 units
+        {u"12345678e\u0301", u"12345678"},                  // e with a combining accent
+        {u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", u"\U0001F600\U0001F600\U0001F600\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        field.setText(u"");
+        field.insertText(c.typed);
+        EXPECT_EQ(storedKeys(), c.kept) << platform::utf8(c.typed);
+    }
+}
+
 TEST_F(ExtendedKeyboardSettingsViewControllerTest, TheRowSwitchStoresAndAsksForAThemeRefresh) {
     UserDefaults::standard().set(shell::ExtendedKeyboardDefaultsKey, Value(false));
     screen->tableView().reloadData();
     auto& toggle = control<platform::Switch>(0);
     EXPECT_FALSE(screen->clearDefaultsCaches());
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
+    flip(toggle);
     EXPECT_TRUE(UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey));
     EXPECT_TRUE(screen->clearDefaultsCaches());
 }

@@ -68,21 +68,36 @@ protected:
     std::vector<std::optional<Value>> seenInUpdate;
 };
 
-TEST_F(IFCellControllerTest, ASwitchShowsOffWhenUnsetAndStoresTheNegationOfTheStoredValue) {
+TEST_F(IFCellControllerTest, ASwitchShowsOffWhenUnsetAndStoresWhatTheUserSets) {
     showRow(std::make_shared<IFSwitchCellController>(u"Sync", "key", model));
     auto& toggle = control<platform::Switch>();
     EXPECT_FALSE(toggle.on());
     EXPECT_EQ(cellAt(*screen, 0, 0).selectionStyle, platform::SelectionStyle::None);
-    toggle.setOn(true);
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
+    flip(toggle);
     EXPECT_EQ(stored(), Value(true));
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0], &toggle);
+    flip(toggle);
+    EXPECT_EQ(stored(), Value(false));
+}
 
-    // Changed elsewhere meanwhile: the switch's own state does not count.
+TEST_F(IFCellControllerTest, ASwitchChangedElsewhereShowsTheStoredValueAtItsNextLayoutAndStoresTheUsersFlip) {
+    showRow(std::make_shared<IFSwitchCellController>(u"Sync", "key", model));
+    auto& toggle = control<platform::Switch>();
+    model->setObject(Value(true), "key");
+    platform::TableViewCell& cell = cellAt(*screen, 0, 0);
+    cell.setNeedsLayout();
+    cell.layoutIfNeeded();
+    EXPECT_TRUE(toggle.on());
+
+    // Changed again before the cell laid out: the user turns off what is shown on.
     model->setObject(Value(false), "key");
-    toggle.sendActions(platform::ControlEvent::ValueChanged);
-    EXPECT_EQ(stored(), Value(true));
+    flip(toggle);
+    EXPECT_FALSE(toggle.on());
+    EXPECT_EQ(stored(), Value(false));
+    cell.setNeedsLayout();
+    cell.layoutIfNeeded();
+    EXPECT_FALSE(toggle.on());
 }
 
 TEST_F(IFCellControllerTest, AChoiceOutOfRangeStoresZeroAndShowsTheFirstChoice) {

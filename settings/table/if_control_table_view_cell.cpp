@@ -14,7 +14,10 @@ IFControlTableViewCell::IFControlTableViewCell(platform::CellStyle style, std::s
 std::shared_ptr<IFControlTableViewCell> IFControlTableViewCell::reusable(platform::TableView& tableView,
                                                                        const std::string& reuseIdentifier) {
     auto waiting = std::dynamic_pointer_cast<IFControlTableViewCell>(tableView.dequeueReusableCell(reuseIdentifier));
-    if (waiting) return waiting;
+    if (waiting) {
+        waiting->setLayoutAction({});
+        return waiting;
+    }
     return std::make_shared<IFControlTableViewCell>(platform::CellStyle::Default, reuseIdentifier);
 }
 
@@ -27,6 +30,7 @@ void IFControlTableViewCell::setView(std::shared_ptr<platform::View> view) {
 }
 
 void IFControlTableViewCell::layoutSubviews() {
+    if (layoutAction_) layoutAction_();
     double labelWidth = textLabel().sizeThatFits({INFINITY, INFINITY}).width;
     TableViewCell::layoutSubviews();
     if (!view_) return;

@@ -3,6 +3,7 @@
 // stepper, slider, swatch or value text. A control that stretches in width
 // takes the room the label leaves.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,12 +24,16 @@ public:
     const std::shared_ptr<platform::View>& view() const { return view_; }
     // Takes the previous control out of the cell.
     void setView(std::shared_ptr<platform::View> view);
+    // Runs first at each layout, to bring the control in step with its
+    // setting; the row that fills the cell replaces it.
+    void setLayoutAction(std::function<void()> action) { layoutAction_ = std::move(action); }
 
     void layoutSubviews() override;
     std::string className() const override { return "IFControlTableViewCell"; }
 
 private:
     std::shared_ptr<platform::View> view_;
+    std::function<void()> layoutAction_;
 };
 
 }  // namespace settings

@@ -65,13 +65,15 @@ public:
     IFTextViewTableView& tableView();
 
 protected:
+    // A tablet window in full screen, where the sheet leaves the app in view.
+    bool isPadInFullScreen() const;
+
     std::optional<std::vector<Group>> tableGroups;
     // One text per group; an empty text shows no header or footer.
     std::optional<std::vector<std::u16string>> tableHeaders, tableFooters;
 
 private:
     const Group& group(int section);
-    bool isPadInFullScreen() const;
 
     std::shared_ptr<IFCellModel> model_;
     bool clearDefaultsCaches_ = false;

@@ -22,19 +22,25 @@ std::shared_ptr<platform::TableViewCell> IFSwitchCellController::cell(platform::
 
     auto toggle = std::make_shared<platform::Switch>(platform::Rect({0, 0}, platform::Switch::kSize));
     toggle->setOn(platform::boolValue(model_->objectForKey(key_)));
+    // Shown afresh at every layout of the cell, so a value changed elsewhere
+    // meanwhile is what the user sees, and so what a flip stores.
+    cell->setLayoutAction([row = weakRow(this), shown = std::weak_ptr<platform::Switch>(toggle)] {
+        auto self = row.lock();
+        auto control = shown.lock();
+        if (self && control) control->setOn(platform::boolValue(self->model_->objectForKey(self->key_)));
+    });
     if (changesTintColor()) toggle->onTint = shell::theme().inkColor();
     toggle->setEnabled(enabled);
     toggle->addTarget(platform::ControlEvent::ValueChanged, [row = weakRow(this)](platform::Control& control) {
-        if (auto self = row.lock()) self->toggle(control);
+        if (auto self = row.lock()) self->toggle(static_cast<platform::Switch&>(control));
     });
     cell->setView(toggle);
     return cell;
 }
 
-void IFSwitchCellController::toggle(platform::Responder& control) {
-    // The store decides, not the switch: a value changed elsewhere flips from there.
-    bool on = !platform::boolValue(model_->objectForKey(key_));
-    model_->setObject(platform::Value(on), key_);
+void IFSwitchCellController::toggle(platform::Switch& control) {
+    // What the user set, as the switch shows it.
+    model_->setObject(platform::Value(control.on()), key_);
     if (updateAction) updateAction(control);
 }
 

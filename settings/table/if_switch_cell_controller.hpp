@@ -1,10 +1,16 @@
 #pragma once
-// A settings row with an on/off switch over a boolean setting.
+// A settings row with an on/off switch over a boolean setting. A flip stores
+// the switch's new state; the switch shows the stored value again at each
+// layout of its cell.
 
 #include <memory>
 #include <string>
 
 #include "settings/table/if_cell_controller.hpp"
+
+namespace platform {
+class Switch;
+}
 
 namespace settings {
 
@@ -20,7 +26,7 @@ public:
     std::shared_ptr<platform::TableViewCell> cell(platform::TableView& tableView, platform::IndexPath path) override;
 
 private:
-    void toggle(platform::Responder& control);
+    void toggle(platform::Switch& control);
 
     std::u16string label_;
     std::string key_;

@@ -87,4 +87,8 @@ bool IFTextCellController::shouldReturn(platform::TextInput& field) {
     return true;
 }
 
+void IFTextCellController::didEndEditing(platform::TextInput& field) {
+    if (endEditingAction) endEditingAction(field);
+}
+
 }  // namespace settings

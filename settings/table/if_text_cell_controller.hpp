@@ -32,10 +32,13 @@ public:
     bool secureTextEntry = false;
     platform::ClearButtonMode clearButtonMode = platform::ViewMode::WhileEditing;
     IFUpdateAction updateAction;
+    // Told with the field when its editing ends, after the last keystroke was stored.
+    IFUpdateAction endEditingAction;
 
     std::shared_ptr<platform::TableViewCell> cell(platform::TableView& tableView, platform::IndexPath path) override;
 
     bool shouldReturn(platform::TextInput& field) override;
+    void didEndEditing(platform::TextInput& field) override;
 
 private:
     void store(platform::TextField& field);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/switch.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/table/if_generic_table_view_controller.hpp"
 #include "settings/table/if_text_view_table_view.hpp"
@@ -30,13 +31,25 @@ public:
     int builds = 0;
 };
 
+// What a tap on a switch does: it flips and tells its targets.
+inline void flip(platform::Switch& toggle) {
+    toggle.setOn(!toggle.on());
+    toggle.sendActions(platform::ControlEvent::ValueChanged);
+}
+
 class IFScreenFixture : public SettingsSheetFixture {
 protected:
     explicit IFScreenFixture(std::string_view preset = "desktop") : SettingsSheetFixture(preset) { showRoot(); }
 
+    // Scrolled into view first: only the rows on screen have cells.
     platform::TableViewCell& cellAt(IFGenericTableViewController& shown, int section, int row) {
-        shown.tableView().layoutIfNeeded();
-        platform::TableViewCell* cell = shown.tableView().cellForRow({section, row});
+        platform::TableView& table = shown.tableView();
+        table.layoutIfNeeded();
+        if (!table.cellForRow({section, row})) {
+            table.scrollToRow({section, row}, platform::ScrollPosition::None, false);
+            table.layoutIfNeeded();
+        }
+        platform::TableViewCell* cell = table.cellForRow({section, row});
         EXPECT_NE(cell, nullptr);
         return *cell;
     }
