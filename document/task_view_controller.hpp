@@ -188,8 +188,8 @@ public:
     platform::UIViewController* presentingController() const;
 
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules, the item commands, menus, search, reminders picker,
-    // output and the single document of the system document browser come
+    // The typing rules, the item commands, menus, search, reminders picker
+    // and the single document of the system document browser come
     // with their own screens; until then these do nothing and every edit
     // the row editor proposes is taken as typed.
 
