@@ -1,9 +1,12 @@
-// rellumo: the desktop program. Reads its options (program_options.hpp), runs
-// as system 12.4 until windows as scenes exist, checks what it needs before
-// anything starts, then hands control to the desktop host, which sets up the
+// rellumo: the desktop program. Reads its options (program_options.hpp), says
+// when it runs as a system below 13 (one window for everything), checks what
+// it needs before anything starts, then hands control to the desktop host, which sets up the
 // platform (container, settings, device profile, fonts, clipboard, windows)
 // and runs the application with its delegate until the last window closes.
 // Every failure before that is one line "rellumo: ..." and the usage line.
+// With --open-url it first offers the URL to the program already running on
+// the container (open_url_socket.hpp) and ends when that one takes it; the
+// program that runs listens there for the next ones.
 
 #include <unistd.h>
 
@@ -15,11 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "app/one_window_fallback.hpp"
+#include "app/open_url_socket.hpp"
 #include "app/program_options.hpp"
 #include "app/program_services.hpp"
+#include "app/system_version_notice.hpp"
+#include "app/url_delivery.hpp"
 #include "platform/foundation/container.hpp"
 #include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
@@ -67,10 +73,11 @@ int main(int argc, char** argv) {
     auto profile = options.deviceFile.empty() ? platform::DeviceProfile::preset(options.device)
                                               : platform::DeviceProfile::fromJson(options.deviceFile);
     if (!profile) return fail(platform::utf8(profile.error().localizedDescription), 2);
-    if (auto notice = app::applyOneWindowFallback(options, *profile)) std::cerr << *notice << "\n";
 
     const std::string container = options.containerRoot.empty() ? platform::Container::defaultRoot() : options.containerRoot;
     if (auto problem = containerProblem(container)) return fail(*problem, 1);
+    auto socketPath = app::openURLSocketPath(container);
+    if (arguments->openURL && socketPath && app::sendURLToRunningProgram(*socketPath, *arguments->openURL)) return 0;
     if (!hasEnvironment("QT_QPA_PLATFORM") && !hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY"))
         return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset; "
                     "QT_QPA_PLATFORM=offscreen runs without one)", 1);
@@ -91,5 +98,27 @@ int main(int argc, char** argv) {
     }
     auto delegate = app::makeApplicationController();
     if (!delegate) return fail("the Documents folder in " + container + " cannot be made", 1);
-    return (*host)->exec(std::move(delegate));
+    if (!socketPath)
+        std::cerr << "rellumo: URLs from other programs cannot reach this one: "
+                  << platform::utf8(socketPath.error().localizedDescription) << "\n";
+    // Said once the program runs, so that a failure stays one line.
+    if (auto notice = app::systemVersionNotice(options, *profile)) std::cerr << *notice << "\n";
+
+    // The host launches the delegate in its first turn; the URL follows in the next.
+    std::unique_ptr<app::OpenURLListener> listener;
+    (*host)->context().runLoop().post([&] {
+        platform::RunLoop::main().post([&] {
+            if (arguments->openURL) app::deliverURL(*arguments->openURL);
+            if (!socketPath) return;
+            auto listening = app::OpenURLListener::start(*socketPath, app::deliverURL);
+            if (listening) {
+                listener = std::move(*listening);
+            } else {
+                std::cerr << "rellumo: " << platform::utf8(listening.error().localizedDescription) << "\n";
+            }
+        });
+    });
+    const int status = (*host)->exec(std::move(delegate));
+    listener.reset();
+    return status;
 }

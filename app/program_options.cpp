@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/url.hpp"
 
 namespace app {
 namespace {
@@ -14,13 +15,17 @@ constexpr std::array kOptions = {
                   "a device profile: desktop (default), iphone8-12, iphoneX-13,\niphone12-14, ipad-12, ipadpro-13, ipad-14"},
     ProgramOption{"--device-file", "PATH", "a device profile in JSON, instead of --device"},
     ProgramOption{"--system-version", "X.Y",
-                  "the system version the device reports; until windows as scenes\n"
-                  "are built, 13 and later run as 12.4 in one window"},
+                  "the system version the device reports (default the profile's);\n"
+                  "from 13 each window is a scene, below one window holds everything"},
     ProgramOption{"--dark", "", "the dark appearance (system 13 and later)"},
     ProgramOption{"--biometry-answer", "ANSWER",
                   "how a device with Touch ID or Face ID answers its prompts:\nsuccess (default), cancel, fallback or fail"},
     ProgramOption{"--dropbox-api", "URL", "the Dropbox API server, e.g. the local dropbox-server's address", false},
     ProgramOption{"--resources", "DIR", "the folder of the bundle's resources (default the source tree's)"},
+    ProgramOption{"--open-url", "URL",
+                  "hands the URL (an action on the rellumo: scheme, or a file to import)\n"
+                  "to the program running on the same container, else starts it with it",
+                  false},
     ProgramOption{"--help", "", "this list", false},
 };
 
@@ -84,6 +89,11 @@ platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::s
             if (!value->starts_with("http://") && !value->starts_with("https://"))
                 return argumentError("--dropbox-api needs an http or https address, not \"" + *value + "\"");
             result.dropboxAPI = *value;
+        } else if (option->name == "--open-url") {
+            const std::optional<platform::Url> url = platform::Url::parse(*value);
+            if (!value->starts_with("/") && (!url || url->scheme.empty()))
+                return argumentError("--open-url needs a URL or an absolute file path, not \"" + *value + "\"");
+            result.openURL = *value;
         }
     }
     auto host = platform::QtHost::parseArguments(hostArguments);

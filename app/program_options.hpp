@@ -2,7 +2,8 @@
 // The program's command line: one table of options, from which --help is
 // written and by which the arguments are read. The desktop host's options
 // (device, container, appearance, biometry, resources) are handed on to the
-// host, which checks their values; --dropbox-api is the program's own.
+// host, which checks their values; --dropbox-api and --open-url are the
+// program's own.
 
 #include <optional>
 #include <span>
@@ -33,6 +34,7 @@ inline constexpr std::string_view UsageLine = "usage: rellumo [options]; rellumo
 struct ProgramArguments {
     platform::QtHost::Options host;
     std::optional<std::string> dropboxAPI;
+    std::optional<std::string> openURL;   // a URL, or an absolute file path
     bool help = false;
 };
 

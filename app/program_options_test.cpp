@@ -20,7 +20,8 @@ using Words = std::vector<std::string>;
 TEST(ProgramOptions, EveryOptionSetsItsPart) {
     auto read = readProgramArguments({"--container", "/tmp/c", "--device", "ipad-14", "--device-file", "/p.json",
                                       "--system-version", "12.1", "--dark", "--biometry-answer", "fallback",
-                                      "--dropbox-api", "http://127.0.0.1:8080", "--resources", "/r"});
+                                      "--dropbox-api", "http://127.0.0.1:8080", "--resources", "/r", "--open-url",
+                                      "rellumo://open/Work/todo?append=Buy%20milk"});
     ASSERT_TRUE(read) << platform::utf8(read.error().localizedDescription);
     EXPECT_EQ(read->host.containerRoot, "/tmp/c");
     EXPECT_EQ(read->host.device, "ipad-14");
@@ -31,6 +32,7 @@ TEST(ProgramOptions, EveryOptionSetsItsPart) {
     EXPECT_EQ(read->host.biometryAnswer, platform::BiometricAnswer::Fallback);
     EXPECT_EQ(read->dropboxAPI, "http://127.0.0.1:8080");
     EXPECT_EQ(read->host.resourcesDir, "/r");
+    EXPECT_EQ(read->openURL, "rellumo://open/Work/todo?append=Buy%20milk");
     EXPECT_FALSE(read->help);
 
     auto none = readProgramArguments({});
@@ -38,6 +40,10 @@ TEST(ProgramOptions, EveryOptionSetsItsPart) {
     EXPECT_EQ(none->host.systemMajor, 0);
     EXPECT_FALSE(none->host.dark);
     EXPECT_FALSE(none->dropboxAPI);
+    EXPECT_FALSE(none->openURL);
+    auto file = readProgramArguments({"--open-url", "/home/me/Notes.txt"});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->openURL, "/home/me/Notes.txt");
 
     for (const Words& help : {Words{"--help"}, Words{"-h"}, Words{"--dark", "--help", "stray"}}) {
         auto asked = readProgramArguments(help);
@@ -60,6 +66,8 @@ TEST(ProgramOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--system-version", "0"}, "--system-version needs MAJOR or MAJOR.MINOR, not \"0\""},
         {{"--biometry-answer", "maybe"}, "--biometry-answer needs success, cancel, fallback or fail, not \"maybe\""},
         {{"--dropbox-api", "127.0.0.1:8080"}, "--dropbox-api needs an http or https address, not \"127.0.0.1:8080\""},
+        {{"--open-url", "rellumo://open/a b"}, "--open-url needs a URL or an absolute file path, not \"rellumo://open/a b\""},
+        {{"--open-url", "Notes.txt"}, "--open-url needs a URL or an absolute file path, not \"Notes.txt\""},
     };
     for (const auto& [words, reason] : cases) {
         auto read = readProgramArguments(words);

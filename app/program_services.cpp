@@ -1,13 +1,25 @@
 #include "app/program_services.hpp"
 
+#include "app/url_delivery.hpp"
+
 #include "browser/browser_navigation_factory.hpp"
 #include "browser/coordinator_item_services.hpp"
+#include "browser/document_browser_services.hpp"
+#include "browser/document_browser_view_controller.hpp"
 #include "browser/folder_view_controller.hpp"
+#include "browser/search_field_view_controller.hpp"
+#include "browser/title_field_controller.hpp"
 #include "browser/themed_button_factory.hpp"
+#include "document/task_view_controller_factory.hpp"
+#include "platform/foundation/url.hpp"
+#include "platform/services/dropbox/dropbox_client.hpp"
+#include "platform/ui/application.hpp"
 #include "settings/lock/app_lock_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
 #include "shell/navigation_factory.hpp"
+#include "shell/scene_controller.hpp"
+#include "shell/scene_window_mode_host.hpp"
 #include "shell/stack_navigation.hpp"
 #include "shell/sync_alert_presenter.hpp"
 #include "sync/sync_coordinator.hpp"
@@ -17,14 +29,21 @@ namespace app {
 std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     shell::setButtonFactory(std::make_shared<browser::ThemedButtonFactory>());
     browser::BrowserNavigationFactory::Makers screens;
+    screens.documentBrowser = [] { return std::make_shared<browser::DocumentBrowserViewController>(); };
     screens.folder = [](const std::string& path) { return std::make_shared<browser::FolderViewController>(path); };
+    screens.document = document::taskViewControllerMaker(
+        [] { return std::make_shared<browser::TitleFieldController>(); },
+        [] { return std::make_shared<browser::SearchFieldViewController>(); });
     shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
+    shell::setWindowModeHost(std::make_shared<shell::SceneWindowModeHost>());
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
     shell::ApplicationServices services;
     services.navigation = std::make_shared<shell::StackNavigation>();
     services.sync = sync;
     services.settings = std::make_shared<settings::AppLockServices>();
+    services.documentBrowser = std::make_shared<browser::DocumentBrowserServices>();
+    services.makeSceneDelegate = [services] { return std::make_unique<shell::SceneController>(services); };
     auto delegate = std::make_unique<shell::ApplicationController>(std::move(services));
     if (!delegate->pathController()) return nullptr;
 
@@ -37,6 +56,18 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
         return shown ? shown->alertHub() : nullptr;
     });
     sync->attach(syncing::SyncCoordinator::create(delegate->pathController(), presenter));
+    delegate->setSyncCoordinator(sync->coordinator());
+
+    // The sign-in's redirect comes back through the app's URL handling.
+    if (platform::DropboxClient* client = platform::DropboxClient::shared()) {
+        platform::DropboxConfig config = client->config();
+        config.deliverRedirect = [](const std::string& url) { deliverURL(url); };
+        // The authorization page opens where the application opens addresses: the desktop's browser.
+        config.openURL = [](const std::string& page) {
+            if (std::optional<platform::Url> url = platform::Url::parse(page)) platform::Application::shared().open(*url);
+        };
+        platform::DropboxClient::setup(std::move(config));
+    }
     return delegate;
 }
 

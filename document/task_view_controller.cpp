@@ -80,10 +80,6 @@ std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::taskView() {
 
 platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? tree_->undoManager() : nullptr; }
 
-void TaskViewController::setSectionSearchString(std::optional<std::u16string> search) {
-    sectionSearchString_ = std::move(search);
-}
-
 // --- Where the controller is -------------------------------------------------
 
 browser::BrowserViewController* TaskViewController::navigationStack() const {

@@ -1,6 +1,5 @@
 #include "shell/application_controller.hpp"
 
-#include "platform/foundation/bundle.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -15,7 +14,10 @@
 #include "platform/ui/screen.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/notification_handler.hpp"
+#include "shell/single_window_target.hpp"
 #include "shell/snapshot_fade.hpp"
+#include "shell/user_activity_handler.hpp"
 #include "support/logger.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
@@ -39,7 +41,8 @@ platform::UIViewController* topPresented(platform::UIViewController* controller)
 
 }  // namespace
 
-ApplicationController::ApplicationController(ApplicationServices services) : services_(std::move(services)) {
+ApplicationController::ApplicationController(ApplicationServices services)
+    : services_(std::move(services)), singleWindow_(std::make_unique<SingleWindowTarget>(*this)) {
     initialize();
     pathController_ = syncing::PathController::create();
     if (!pathController_) RELLUMO_LOG(LogLevelError, u"The Documents folder could not be made");
@@ -90,8 +93,9 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
                                     [](bool granted, std::optional<platform::Error>) {
                                         if (!granted) platform::systemLog(u"Something went wrong");
                                     });
-        center.delegate = this;
     }
+    // On every version, so that no alarm is lost with the scene that connected last.
+    platform::UserNotificationCenter::current().delegate = this;
 
     recordVersionAndCopySamples();
 
@@ -121,7 +125,8 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
         window_->makeKeyAndVisible();
     }
 
-    if (!canUseTouchID()) {
+    // From system 13 this window is never shown: each scene locks its own.
+    if (!canUseTouchID() && !usesScenes()) {
         showPasscodeScreenIfPasscodeEnabled();
         focusPasscodeField();
     }
@@ -131,31 +136,8 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
 }
 
 void ApplicationController::recordVersionAndCopySamples() {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    std::optional<std::u16string> bundleVersion = platform::Bundle::main().info("CFBundleVersion");
-    std::optional<std::u16string> recorded = defaults.string(LastLaunchedVersionKey);
-    if (bundleVersion == recorded) return;
-    bool linked = services_.sync && services_.sync->isLinked();
-    if (!recorded && !linked) {
-        std::optional<std::string> hello = loadBundleFile(HelloSampleFileName);
-        if (hello && isPad() && pathController_) pathController_->setOpenFilePath(*hello);
-        loadBundleFile(TipsSampleFileName);
-    }
-    defaults.set(LastLaunchedVersionKey, bundleVersion ? platform::Value(*bundleVersion) : platform::Value());
-}
-
-std::optional<std::string> ApplicationController::loadBundleFile(std::string_view fileName) {
-    std::string_view stem = fileName, extension;
-    if (size_t dot = fileName.rfind('.'); dot != std::string_view::npos && dot > 0) {
-        stem = fileName.substr(0, dot);
-        extension = fileName.substr(dot + 1);
-    }
-    std::optional<std::string> source = platform::Bundle::main().path(stem, extension);
-    if (!source) return std::nullopt;
-    platform::FileManager& files = platform::FileManager::shared();
-    std::string destination = files.documents() + "/" + std::string(fileName);
-    if (!files.copy(*source, destination)) return std::nullopt;
-    return destination;
+    std::optional<std::string> hello = recordLaunchedVersion(services_.sync && services_.sync->isLinked());
+    if (hello && isPad() && pathController_) pathController_->setOpenFilePath(*hello);
 }
 
 bool ApplicationController::openItem(ApplicationViewController& hub, const std::optional<std::string>& path) {
@@ -361,6 +343,54 @@ void ApplicationController::didChangeStatusBarFrame(platform::Rect) {
 
 platform::SceneConfiguration ApplicationController::configurationForConnecting(const platform::SceneSession&) {
     return {"Default Configuration", services_.makeSceneDelegate};
+}
+
+std::optional<bool> ApplicationController::openURL(const platform::Url& url, const platform::OpenURLOptions&) {
+    return handleOpenURL(url, *singleWindow_, openURLServices());
+}
+
+OpenURLServices ApplicationController::openURLServices() const {
+    OpenURLServices services;
+    if (pathController_) services.localRoot = pathController_->localRoot();
+    services.defaultExtension = syncing::PathController::defaultTextFileType();
+    services.sync = syncCoordinator_;
+    services.documentBrowser = services_.documentBrowser.get();
+    return services;
+}
+
+std::optional<bool> ApplicationController::continueUserActivity(const platform::UserActivity& activity) {
+    return shell::continueUserActivity(activity, *singleWindow_,
+                                       {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
+}
+
+ReceivingWindow* ApplicationController::notificationTarget() {
+    if (!usesScenes()) return singleWindow_.get();
+    // The key window's scene, else one in front, else any.
+    ReceivingWindow *inFront = nullptr, *any = nullptr;
+    platform::Window* key = platform::Application::shared().keyWindow();
+    for (platform::WindowScene* scene : platform::Application::shared().connectedScenes()) {
+        auto* receiving = dynamic_cast<ReceivingScene*>(scene->delegate());
+        if (!receiving) continue;
+        ReceivingWindow* target = &receiving->receivingWindow();
+        if (key && target->window() == key) return target;
+        if (!inFront && scene->activationState() == platform::ActivationState::ForegroundActive) inFront = target;
+        if (!any) any = target;
+    }
+    return inFront ? inFront : any;
+}
+
+void ApplicationController::willPresent(const platform::DeliveredNotification& notification,
+                                        std::function<void(platform::PresentationOptions)> completion) {
+    ReceivingWindow* target = notificationTarget();
+    presentNotificationInFront(notification, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                               completion);
+}
+
+void ApplicationController::didReceive(const platform::NotificationResponse& response,
+                                       std::function<void()> completion) {
+    ReceivingWindow* target = notificationTarget();
+    answerNotificationResponse(response, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                               completion);
 }
 
 }  // namespace shell

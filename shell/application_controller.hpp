@@ -21,16 +21,21 @@
 #include "shell/background_sync.hpp"
 #include "shell/document_browser_provider.hpp"
 #include "shell/hub_navigation.hpp"
+#include "shell/sample_documents.hpp"
+#include "shell/open_url_handler.hpp"
 #include "shell/settings_services.hpp"
 #include "sync/path_controller.hpp"
 
+namespace syncing {
+class SyncCoordinator;
+}
+
 namespace shell {
+
+class SingleWindowTarget;
 
 inline constexpr std::string_view PasscodeTimeoutDefaultsKey = "PasscodeTimeoutDefaultsKey";
 inline constexpr std::string_view PasscodeEnableDefaultsKey = "PasscodeEnableDefaultsKey";
-inline constexpr std::string_view LastLaunchedVersionKey = "LastLaunchedVersionKey";
-inline constexpr std::string_view HelloSampleFileName = "Hello.txt";
-inline constexpr std::string_view TipsSampleFileName = "Tips & Tricks.txt";
 
 // The screens and services above the shell that start-up reaches. An absent
 // one is not there: no navigation opens nothing, no settings means no lock,
@@ -43,8 +48,7 @@ struct ApplicationServices {
     std::function<std::unique_ptr<platform::SceneDelegate>()> makeSceneDelegate;
 };
 
-// Also the notification centre's delegate below system 13 (from 13 the scene
-// that connected last is); until alarms are handled the centre's defaults apply.
+// Also the notification centre's delegate, on every system version.
 class ApplicationController : public platform::ApplicationDelegate, public platform::UserNotificationDelegate {
 public:
     // Runs the class set-up first; makes the path controller with its
@@ -78,14 +82,32 @@ public:
 
     // Copies the bundle resource into Documents under the same name; the
     // destination, or none when the copy fails (an existing file is kept).
-    std::optional<std::string> loadBundleFile(std::string_view fileName);
+    std::optional<std::string> loadBundleFile(std::string_view fileName) { return shell::loadBundleFile(fileName); }
 
     // For devices whose biometrics cannot be used: presents the passcode
     // screen over whatever the window's root shows.
     void showPasscodeScreenIfPasscodeEnabled();
     void checkForFinishedBackgroundSync();
 
+    // URLs, user activities and alarms (open_url_handler.hpp,
+    // user_activity_handler.hpp, notification_handler.hpp) act in the single
+    // window; from system 13 alarms go to the active scene's window.
+    std::optional<bool> openURL(const platform::Url& url, const platform::OpenURLOptions& options) override;
+    std::optional<bool> continueUserActivity(const platform::UserActivity& activity) override;
+    void willPresent(const platform::DeliveredNotification& notification,
+                     std::function<void(platform::PresentationOptions)> completion) override;
+    void didReceive(const platform::NotificationResponse& response, std::function<void()> completion) override;
+    // What every window's URL handling uses.
+    OpenURLServices openURLServices() const;
+    // The process's sync coordinator, attached once it exists; the settings and the sign-in's return use it.
+    const std::shared_ptr<syncing::SyncCoordinator>& syncCoordinator() const { return syncCoordinator_; }
+    void setSyncCoordinator(std::shared_ptr<syncing::SyncCoordinator> coordinator) {
+        syncCoordinator_ = std::move(coordinator);
+    }
+
 private:
+    // The window alarms act in: the active scene's from system 13.
+    ReceivingWindow* notificationTarget();
     bool usesScenes() const;
     bool canUseTouchID() const;
     bool isLocalDocMode() const;
@@ -109,6 +131,8 @@ private:
     std::shared_ptr<syncing::PathController> pathController_;
     bool reenteringForeground_ = false;
     platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
+    std::shared_ptr<syncing::SyncCoordinator> syncCoordinator_;
+    std::unique_ptr<SingleWindowTarget> singleWindow_;
     platform::LifetimeToken alive_;
 };
 

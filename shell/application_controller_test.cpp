@@ -22,6 +22,7 @@
 #include "platform/ui/view.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/snapshot_fade.hpp"
+#include "shell/testing/life_cycle_fakes.hpp"
 #include "shell/testing/recording_button_factory.hpp"
 #include "support/shared_string_flags.hpp"
 
@@ -30,93 +31,6 @@ namespace {
 
 using platform::FileManager;
 using platform::UserDefaults;
-
-class FakeNavigation : public HubNavigation {
-public:
-    bool openItem(ApplicationViewController& hub, const std::string& path, bool animated) override {
-        opened.push_back(path);
-        EXPECT_FALSE(animated);
-        hubs.push_back(&hub);
-        return path != refusedPath;
-    }
-    void saveState(ApplicationViewController&) override { ++saves; }
-    void hideKeyboard(ApplicationViewController&) override { ++keyboardHides; }
-    std::optional<std::string> currentItemPath(ApplicationViewController&, Pane pane) override {
-        return pane == Pane::Primary ? primaryPath : secondaryPath;
-    }
-    void focusCurrentItem(ApplicationViewController&, Pane pane) override { focused.push_back(pane); }
-    void hideSearchbar(ApplicationViewController&, Pane pane) override { hiddenSearchbars.push_back(pane); }
-
-    std::string refusedPath;
-    std::vector<std::string> opened;
-    std::vector<ApplicationViewController*> hubs;
-    int saves = 0, keyboardHides = 0;
-    std::optional<std::string> primaryPath, secondaryPath;
-    std::vector<Pane> focused, hiddenSearchbars;
-};
-
-class FakeSync : public BackgroundSync {
-public:
-    bool isLinked() const override { return linked; }
-    bool syncAutomatically() const override { return automatic; }
-    void enqueueSyncOperationsForVisiblePaths() override { ++visibleSyncs; }
-    void beginFullSyncWithoutAlert() override { ++fullSyncs; }
-    bool isSyncInProgress() const override { return inProgress; }
-    void cancelAllSyncs() override {
-        ++cancels;
-        inProgress = false;
-    }
-    bool linked = false, automatic = true, inProgress = false;
-    int visibleSyncs = 0, fullSyncs = 0, cancels = 0;
-};
-
-class DigitField : public platform::View {
-public:
-    bool canBecomeFirstResponder() const override { return true; }
-};
-
-class FakePasscodeScreen : public PasscodeScreen {
-public:
-    void loadView() override {
-        setView(std::make_shared<platform::View>());
-        viewIfLoaded()->addSubview(field);
-    }
-    void setViewState(int state) override { viewState = state; }
-    platform::Responder& hiddenTextField() override { return *field; }
-    std::shared_ptr<DigitField> field = std::make_shared<DigitField>();
-    int viewState = -1;
-};
-
-class FakeSettings : public SettingsServices {
-public:
-    std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() override { return nullptr; }
-    bool settingsShowing() const override { return showing; }
-    bool canUseTouchID() const override { return touchID; }
-    void setKeychainService(const BiometricLockConfiguration& c) override { configured.push_back(c); }
-    bool isPasscodeSet() const override { return passcode; }
-    bool hasPasscode() const override { return passcode; }
-    std::shared_ptr<PasscodeScreen> makePasscodeViewController() override {
-        made.push_back(std::make_shared<FakePasscodeScreen>());
-        return made.back();
-    }
-    bool showing = false, touchID = false, passcode = false;
-    std::vector<BiometricLockConfiguration> configured;
-    std::vector<std::shared_ptr<FakePasscodeScreen>> made;
-};
-
-class FakeBrowser : public DocumentBrowserProvider {
-public:
-    std::shared_ptr<platform::UIViewController> makeDocumentBrowser() override {
-        browser = std::make_shared<platform::UIViewController>();
-        return browser;
-    }
-    bool showStatusBarD(platform::UIViewController&) override { return true; }
-    void setShowStatusBarD(platform::UIViewController&, bool show) override { statusBarSet.push_back(show); }
-    void presentDocumentAtURL(platform::UIViewController&, const std::string& path) override { presented.push_back(path); }
-    std::shared_ptr<platform::UIViewController> browser;
-    std::vector<bool> statusBarSet;
-    std::vector<std::string> presented;
-};
 
 // The window's background is the hub's light and dark paper pair.
 bool hasPaperOf(const platform::Window& window, ApplicationViewController& hub) {
@@ -543,7 +457,9 @@ TEST_F(DesktopApplicationControllerTest, FromSystem13TheScenesTakeTheWindowEvent
     EXPECT_FALSE(app.documentBrowserViewController());
     EXPECT_TRUE(settings->configured.empty());
     EXPECT_EQ("Default Configuration", app.configurationForConnecting({}).name);
-    EXPECT_FALSE(platform::UserNotificationCenter::current().delegate) << "the scenes ask for notifications";
+    // The scenes ask for permission; the alarms still come here, to be routed to the active scene.
+    EXPECT_FALSE(platform::UserNotificationCenter::current().authorizationGranted());
+    EXPECT_EQ(&app, platform::UserNotificationCenter::current().delegate);
 
     int saves = navigation->saves;
     platform::Application::shared().enterBackground();

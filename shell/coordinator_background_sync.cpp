@@ -13,6 +13,14 @@ void CoordinatorBackgroundSync::enqueueSyncOperationsForVisiblePaths() {
     if (coordinator_) coordinator_->enqueueSyncOperationsForVisiblePaths();
 }
 
+void CoordinatorBackgroundSync::enqueueFolderSync(const std::string& localFolderPath) {
+    if (coordinator_) coordinator_->enqueueFolderSyncPathOperationRequest(localFolderPath);
+}
+
+void CoordinatorBackgroundSync::addViewingPathController(const std::shared_ptr<syncing::PathController>& controller) {
+    if (coordinator_ && controller) coordinator_->addViewingController(controller);
+}
+
 void CoordinatorBackgroundSync::beginFullSyncWithoutAlert() {
     if (coordinator_) coordinator_->beginFullSyncWithoutAlert();
 }

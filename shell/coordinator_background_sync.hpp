@@ -22,6 +22,8 @@ public:
     bool isLinked() const override;
     bool syncAutomatically() const override;
     void enqueueSyncOperationsForVisiblePaths() override;
+    void enqueueFolderSync(const std::string& localFolderPath) override;
+    void addViewingPathController(const std::shared_ptr<syncing::PathController>& controller) override;
     void beginFullSyncWithoutAlert() override;
     bool isSyncInProgress() const override;
     void cancelAllSyncs() override;

@@ -24,6 +24,10 @@ public:
     // A new settings sheet (the root settings screen in its navigation
     // controller), ready to be presented; null when there is none.
     virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingSettings() = 0;
+    // The font and colour screen and the advanced screen, each alone in a
+    // navigation controller, for the activities that name them; null when there is none.
+    virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingFCSettings() { return nullptr; }
+    virtual std::shared_ptr<platform::UIViewController> viewControllerForDisplayingADSettings() { return nullptr; }
     // The settings screens are shown.
     virtual bool settingsShowing() const = 0;
     // The owner's biometrics can be evaluated now; the delegates choose the
@@ -35,6 +39,9 @@ public:
     // The app's own passcode is stored (read from the keychain at each call).
     virtual bool hasPasscode() const = 0;
     virtual std::shared_ptr<PasscodeScreen> makePasscodeViewController() = 0;
+    // A new lock screen of the biometric lock, for full-screen presentation;
+    // it unlocks and dismisses itself.
+    virtual std::shared_ptr<platform::UIViewController> makeLockSplashViewController() = 0;
 };
 
 }  // namespace shell

@@ -28,8 +28,7 @@ struct SharedStringFlags {
     std::string OpenNewCloudFile = "OpenNewCloudFile";
     std::string SplitViewFilePath = "SplitViewFilePath";
     std::string GoingToFullView = "GoingToFullView";
-    std::string SplitViewFilePathSC = "SplitViewFilePathSC";
-    std::string GoingToFullViewSC = "GoingToFullViewSC";
+    // (With scenes each scene delegate keeps its own pair.)
     // The mode the document browser last set in any window (a class property of the
     // scene delegate); null at first.
     std::optional<std::string> NewCloudFilePath1;

@@ -14,6 +14,7 @@
 //                                                                               ui test fixture, the benchmarks)
 //   Keyboard                    keyboard.hpp                                    first use of Keyboard::shared()
 //   EditMenu                    edit_menu.hpp                                   first use of EditMenu::shared()
+//   DropInteractions            drop_interaction.cpp                            the first DropInteraction
 //   DocumentPickerPresenterSlot document_picker_view_controller.cpp            DocumentPickerPresenter::install (the
 //                                                                               hosts, tests); else none
 // platform/services

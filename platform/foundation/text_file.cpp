@@ -123,7 +123,10 @@ std::string guessCharset(BytesView bytes) {
 Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_view p) {
     auto bytes = FileManager().read(p);
     if (!bytes) return bytes.error();
-    BytesView all(*bytes);
+    return decodeTextDetecting(*bytes, p);
+}
+
+Result<std::pair<std::u16string, TextEncoding>> decodeTextDetecting(BytesView all, std::string_view p) {
     for (const Bom& bom : kBoms) {
         if (!startsWith(all, bom)) continue;
         auto text = decodeStrict(all.subspan(bom.size), *bom.encoding);
@@ -157,7 +160,7 @@ Result<std::u16string> readText(std::string_view p, TextEncoding encoding) {
     return std::move(*text);
 }
 
-Result<void> writeText(std::string_view p, std::u16string_view text, TextEncoding encoding, bool atomic) {
+Result<Bytes> encodeText(std::u16string_view text, const TextEncoding& encoding, std::string_view p) {
     auto bytes = encodeStrict(text, encoding);
     if (!bytes) return encodingError(kWriteInapplicableEncoding, p, "The text cannot be written as " + encoding.icuName);
     if (encoding.byteOrderMark) {
@@ -167,6 +170,12 @@ Result<void> writeText(std::string_view p, std::u16string_view text, TextEncodin
             break;
         }
     }
+    return std::move(*bytes);
+}
+
+Result<void> writeText(std::string_view p, std::u16string_view text, TextEncoding encoding, bool atomic) {
+    auto bytes = encodeText(text, encoding, p);
+    if (!bytes) return bytes.error();
     if (atomic) return FileManager().writeAtomically(p, *bytes);
     std::string s(p);
     int fd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

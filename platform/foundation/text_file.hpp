@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/value.hpp"
 
 namespace platform {
 
@@ -29,10 +30,14 @@ struct TextEncoding {
 // Errors: the file's (NSPOSIXErrorDomain), or NSCocoaErrorDomain with the platform's
 // codes: 264 no encoding found, 261 not valid in the encoding, 517 not encodable.
 Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_view path);
+// The same detection on bytes already read; `name` is the file the errors name.
+Result<std::pair<std::u16string, TextEncoding>> decodeTextDetecting(BytesView bytes, std::string_view name);
 // Strict: an invalid or unmappable byte sequence is an error.
 Result<std::u16string> readText(std::string_view path, TextEncoding);
 // The encoding's byte-order mark comes first when `byteOrderMark` is set. Fails, writing nothing,
 // when a character cannot be encoded.
 Result<void> writeText(std::string_view path, std::u16string_view, TextEncoding, bool atomic);
+// The bytes writeText would write; `name` is the file the error names.
+Result<Bytes> encodeText(std::u16string_view, const TextEncoding&, std::string_view name);
 
 }  // namespace platform

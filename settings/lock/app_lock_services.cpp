@@ -29,4 +29,8 @@ std::shared_ptr<shell::PasscodeScreen> AppLockServices::makePasscodeViewControll
     return std::make_shared<PasscodeViewController>();
 }
 
+std::shared_ptr<platform::UIViewController> AppLockServices::makeLockSplashViewController() {
+    return std::make_shared<SampleLockSplashViewController>();
+}
+
 }  // namespace settings

@@ -17,6 +17,7 @@ public:
     bool isPasscodeSet() const override;
     bool hasPasscode() const override;
     std::shared_ptr<shell::PasscodeScreen> makePasscodeViewController() override;
+    std::shared_ptr<platform::UIViewController> makeLockSplashViewController() override;
 };
 
 }  // namespace settings

@@ -35,6 +35,7 @@ TEST_F(AppLockServicesTest, StartUpReachesTheLockComponentAndTheAppPasscode) {
     PasscodeManager::sharedPasscodeManager().setPasscode(u"4321");
     EXPECT_TRUE(services.hasPasscode());
     EXPECT_TRUE(std::dynamic_pointer_cast<PasscodeViewController>(services.makePasscodeViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<SampleLockSplashViewController>(services.makeLockSplashViewController()));
     EXPECT_FALSE(services.canUseTouchID()) << "the desktop has no biometrics";
 }
 

@@ -162,6 +162,7 @@ public:
     bool isPasscodeSet() const override { return false; }
     bool hasPasscode() const override { return false; }
     std::shared_ptr<PasscodeScreen> makePasscodeViewController() override { return nullptr; }
+    std::shared_ptr<platform::UIViewController> makeLockSplashViewController() override { return nullptr; }
     std::vector<std::shared_ptr<platform::UIViewController>> sheets;
 };
 

@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -21,6 +23,7 @@
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/scroll_view.hpp"
@@ -309,6 +312,41 @@ TEST(QtHostArgumentsTest, AnUnknownDeviceIsRefused) {
     QtHost::Options options;
     options.device = "toaster";
     EXPECT_FALSE(QtHost::make(argc, argv, options));
+}
+
+struct TextDropTarget : DropDelegate {
+    DropProposal sessionDidUpdate(DropInteraction&, const DropSession& session) override {
+        return {session.hasItemsConforming({"public.text"}) ? DropOperation::Copy : DropOperation::Forbidden};
+    }
+    void performDrop(DropInteraction&, const DropSession& session) override {
+        session.loadStrings([this](std::vector<std::u16string> strings) { dropped = std::move(strings); });
+    }
+    std::vector<std::u16string> dropped;
+};
+
+TEST_F(QtHostTest, DraggedTextIsOfferedToTheViewUnderItAndDroppedAsACopy) {
+    QWindow* desktop = show(Rect(0, 0, 200, 120));
+    ASSERT_TRUE(desktop);
+    auto target = std::make_shared<View>(Rect(0, 0, 100, 120));
+    window_->addSubview(target);
+    TextDropTarget delegate;
+    DropInteraction interaction(*target, delegate);
+
+    QMimeData mime;
+    mime.setText("- dropped task");
+    QDragMoveEvent over(QPoint(150, 60), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(desktop, &over);
+    EXPECT_FALSE(over.isAccepted()) << "no interaction there";
+    QDragMoveEvent onTarget(QPoint(50, 60), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(desktop, &onTarget);
+    EXPECT_TRUE(onTarget.isAccepted());
+    EXPECT_EQ(Qt::CopyAction, onTarget.dropAction());
+
+    QDropEvent drop(QPointF(50, 60), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(desktop, &drop);
+    EXPECT_EQ(Qt::CopyAction, drop.dropAction());
+    EXPECT_TRUE(pumpUntil([&] { return !delegate.dropped.empty(); }));
+    EXPECT_EQ((std::vector<std::u16string>{u"- dropped task"}), delegate.dropped);
 }
 
 }  // namespace

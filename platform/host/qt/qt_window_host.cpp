@@ -2,13 +2,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QResizeEvent>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -19,9 +23,11 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/graphics/qt/qt_image.hpp"
+#include "platform/host/qt/drop_mapping.hpp"
 #include "platform/host/qt/input_mapping.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
+#include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/screen.hpp"
@@ -39,6 +45,16 @@ constexpr int kHostObserverOrder = 1000;   // after the ui's own passes
 
 std::u16string fromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+std::vector<DropItem> dropItems(const QMimeData* mime) {
+    if (!mime) return {};
+    std::optional<std::u16string> text;
+    if (mime->hasText()) text = fromQString(mime->text());
+    std::vector<std::u16string> uris;
+    if (mime->hasUrls())
+        for (const QUrl& url : mime->urls()) uris.push_back(fromQString(url.toString()));
+    return dropItemsFromDesktop(text, uris);
 }
 
 // What the window shows: the title of the controller on top, that is the last
@@ -195,6 +211,27 @@ protected:
             event->accept();
             return true;
         }
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            // Asked at once, so that the pointer shows whether the view takes the drop.
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            DropProposal proposal;
+            if (host_.alive(window_))
+                proposal = DropInteraction::update(*window_, pointOf(drag), dropItems(drag->mimeData()));
+            bool taken = proposal.operation == DropOperation::Copy || proposal.operation == DropOperation::Move;
+            // Always a copy: a drop never takes the text away from the program it came from.
+            drag->setDropAction(Qt::CopyAction);
+            drag->setAccepted(taken);
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            Point point = pointOf(drop);
+            std::vector<DropItem> items = dropItems(drop->mimeData());
+            post([point, items](State&, platform::Window& window) { DropInteraction::perform(window, point, items); });
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
         if (event->type() == QEvent::InputMethodQuery) {
             auto* query = static_cast<QInputMethodQueryEvent*>(event);
             if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, host_.textTarget() != nullptr);
@@ -206,6 +243,7 @@ protected:
 
 private:
     static Point pointOf(const QMouseEvent* event) { return Point(event->position().x(), event->position().y()); }
+    static Point pointOf(const QDropEvent* event) { return Point(event->position().x(), event->position().y()); }
 
     // Runs `work(host, window)` as an input event of the loop, if the window
     // still exists then; it may outlive this desktop window.

@@ -1,7 +1,7 @@
 #pragma once
 // One desktop window for each platform window made key and visible: it
-// paints the window's view tree, feeds its mouse, wheel, keys and input
-// method to the platform, turns its resizes into frame changes, and maps
+// paints the window's view tree, feeds its mouse, wheel, keys, input method
+// and drops to the platform, turns its resizes into frame changes, and maps
 // focus, minimising and closing onto the application's life cycle. Its
 // title names what the window shows and the application.
 

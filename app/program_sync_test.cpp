@@ -1,0 +1,124 @@
+// The program against the local Dropbox server, as a user links it: the
+// sign-in page opens in the browser, its answer comes back through the
+// program's URL handling, the settings hear of the link, the first sync
+// brings a file of the server's folder into Documents, and a document made
+// in the program goes up to the server's folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/program_services.hpp"
+#include "app/url_delivery.hpp"
+#include "platform/foundation/identity.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/graphics/qt/gui_application.hpp"
+#include "platform/host/qt/qt_host.hpp"
+#include "platform/services/dropbox/dropbox_client.hpp"
+#include "platform/services/keychain/in_memory_keychain.hpp"
+#include "platform/testing/qt/qt_event_pump.hpp"
+#include "platform/ui/application.hpp"
+#include "shell/dropbox_sign_in_return.hpp"
+#include "sync/path_controller.hpp"
+#include "tools/dropbox-server/approving_browser.hpp"
+#include "tools/dropbox-server/dropbox_server.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string temporaryFolder(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    EXPECT_TRUE(mkdtemp(pattern.data()));
+    return pattern;
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocuments) {
+    platform::ensureGuiApplication();
+    const std::string container = temporaryFolder("rellumo-program-sync");
+    const std::string served = temporaryFolder("rellumo-program-server");
+    // The app syncs the server folder named after the process.
+    const fs::path linked = fs::path(served) / platform::processName();
+    fs::create_directories(linked);
+    { std::ofstream(linked / "From the server.txt") << "- written on the server\n"; }
+
+    tools::DropboxServer server;
+    ASSERT_TRUE(server.serveFolder(served));
+    ASSERT_TRUE(server.start());
+    tools::ApprovingBrowser browser;
+    {
+        int argc = 1;
+        char name[] = "rellumo";
+        char* argv[] = {name, nullptr};
+        platform::QtHost::Options options;
+        options.containerRoot = container;
+        options.resourcesDir = RELLUMO_RESOURCES_DIR;
+        options.systemMajor = 12;
+        options.systemMinor = 4;
+        auto host = platform::QtHost::make(argc, argv, options);
+        ASSERT_TRUE(host);
+        // The tokens stay in the test, out of the user's keyring.
+        platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
+        // As --dropbox-api does, with the server's app key.
+        const platform::Value base(platform::u16(server.baseUrl()));
+        (*host)->context().defaults().registerDefaults(
+            platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
+                           {std::string(syncing::DropboxContentBaseDefaultsKey), base},
+                           {std::string(syncing::DropboxOAuthBaseDefaultsKey), base},
+                           {std::string(syncing::DropboxAppKeyDefaultsKey), platform::Value(u"test-app-key")}});
+
+        auto delegate = app::makeApplicationController();
+        ASSERT_TRUE(delegate);
+        const std::string documents = delegate->pathController()->localRoot();
+        platform::Application::shared().launch(std::move(delegate));
+
+        // The user's browser approves the sign-in and follows the redirect back.
+        int pagesDone = 0;
+        platform::Application::shared().setOpener([&](const platform::Url& url, std::function<void(bool)> done) {
+            browser.open(server.baseUrl(), url.absoluteString, [&pagesDone] { ++pagesDone; });
+            done(true);
+        });
+        int successes = 0;
+        platform::ObserverToken heard = platform::NotificationCenter::defaultCenter().observe(
+            std::string(shell::DropboxLoginSuccessNotification), nullptr,
+            [&](const platform::Notification&) { ++successes; });
+
+        // What the Dropbox settings' link button does.
+        ASSERT_TRUE(platform::DropboxClient::shared()->startLink().ok());
+        ASSERT_TRUE(platform::pumpUntil([&] { return successes == 1; }, 20000)) << "the sign-in did not come back";
+        EXPECT_TRUE(platform::DropboxClient::shared()->isLinked());
+
+        const fs::path arrived = fs::path(documents) / "From the server.txt";
+        EXPECT_TRUE(platform::pumpUntil([&] { return contents(arrived) == "- written on the server\n"; }, 20000))
+            << "the first sync did not bring the file";
+
+        // A document another program makes through a URL goes up with the sync of the folder it opens.
+        app::deliverURL("rellumo://new/From%20the%20program?body=-%20written%20here");
+        EXPECT_TRUE(platform::pumpUntil([&] { return contents(linked / "From the program.txt") == "- written here"; },
+                                        20000))
+            << "the new document did not reach the server";
+
+        platform::Application::shared().terminate();
+        platform::DropboxClient::shutdown();
+    }
+    browser.waitForAll();
+    server.stop();
+    std::error_code ignored;
+    fs::remove_all(container, ignored);
+    fs::remove_all(served, ignored);
+}
+
+}  // namespace
