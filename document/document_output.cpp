@@ -38,6 +38,7 @@ DocumentOutput::DocumentOutput(TaskViewController& controller) : controller_(con
 DocumentOutput::~DocumentOutput() {
     releasePrintController();
     if (preview_) preview_->delegate = nullptr;
+    if (auto sheet = mail_.lock()) sheet->mailComposeDelegate = nullptr;
     if (pdf_) cancelPdf();
 }
 
@@ -60,7 +61,9 @@ void DocumentOutput::releasePrintController() {
 
 void DocumentOutput::print() {
     platform::PrintInteractionController& printer = platform::PrintInteractionController::shared();
-    if (printer.isPrinting()) return;
+    // One job at a time: another panel or job keeps its own text.
+    if (printer.isPrinting() || printer.panel()) return;
+    printProgress_ = {0, 0};
     auto formatter = std::make_shared<platform::SimpleTextPrintFormatter>(printedPageText(controller_.sections().sections()));
     formatter->setStartPage(0);
     formatter->setContentInsets({72, 72, 72, 72});
@@ -74,17 +77,18 @@ void DocumentOutput::print() {
     // The job lays its pages out over several turns: a job still running after
     // its first turn shows how far it got.
     printer.progressHandler = [this, alive = alive_.watch()](int done, int total) {
+        printProgress_ = {done, total};
         if (progress_.isShown()) {
             if (done < total) progress_.setProgress(done, total);
             else progress_.close();
             return;
         }
         if (done >= total) return;
-        platform::RunLoop::main().post([this, alive, done, total] {
-            if (alive.expired() || progress_.isShown() || !platform::PrintInteractionController::shared().isPrinting())
-                return;
+        platform::RunLoop::main().post([this, alive] {
+            if (alive.expired() || progress_.isShown() || printProgress_.first >= printProgress_.second) return;
             if (platform::UIViewController* presenter = controller_.presentingController())
-                progress_.show(*presenter, platform::localized(u"Printing"), done, total, {});
+                progress_.show(*presenter, platform::localized(u"Printing"), printProgress_.first,
+                               printProgress_.second, {});
         });
     };
     auto finished = [this, alive = alive_.watch()](platform::PrintInteractionController&, bool, std::optional<platform::Error>) {
@@ -191,7 +195,7 @@ void DocumentOutput::email() {
     sheet->setSubject(platform::u16(platform::path::lastComponent(controller_.pathViewController()->path())));
     sheet->setMessageBody(printedMailText(controller_.sections().sections()), false);
     sheet->mailComposeDelegate = this;
-    topPresented(*presenter).present(sheet, true);
+    if (topPresented(*presenter).present(sheet, true)) mail_ = sheet;
 }
 
 void DocumentOutput::didFinish(platform::MailComposeViewController& sheet, platform::MailComposeResult result,

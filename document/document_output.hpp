@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "document/progress_alert.hpp"
 #include "platform/foundation/lifetime_token.hpp"
@@ -61,6 +62,9 @@ private:
     TaskViewController& controller_;
     std::unique_ptr<DocumentPdf> pdf_;
     std::shared_ptr<platform::DocumentInteractionController> preview_;
+    std::weak_ptr<platform::MailComposeViewController> mail_;
+    // The print job's pages laid out and in all, as last reported.
+    std::pair<int, int> printProgress_{0, 0};
     std::optional<platform::Url> exportFileUrl_;
     ProgressAlert progress_;
     platform::LifetimeToken alive_;

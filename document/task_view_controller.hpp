@@ -226,7 +226,7 @@ public:
     void showActionsKS(const void* sender) override;
     void bringTagWithMenu(const void* sender) override;
     void showActionsMenuChoice(browser::MenuView& menu);
-    // "Send a Copy" and "Email as Text" of the Share submenu.
+    // The Share submenu: "Send a Copy", "Email as Text" and "Share As PDF".
     void shareMenuChoice(browser::MenuView& menu);
 
     // --- Item commands (task_view_controller_item_commands.cpp) -------------------

@@ -12,6 +12,7 @@
 #include "document/outline_pasteboard.hpp"
 #include "document/projects_menu.hpp"
 #include "document/task_view_controller.hpp"
+#include "document/title_menu.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/ui/print/print_interaction_controller.hpp"
@@ -134,11 +135,8 @@ void TaskViewController::shareMenuChoice(browser::MenuView& menu) {
     if (menu.selectedItems().empty()) return;
     const auto* key = std::any_cast<std::string>(&menu.selectedItems().back()->userData);
     menu.close();
-    if (!key) return;
-    if (*key == "share")
-        share(nullptr);
-    else if (*key == "email")
-        email(nullptr);
+    // The title menu's keywords: Send a Copy, Email as Text, Share As PDF.
+    if (key) runMenuKeyword(*this, *key);
 }
 
 }  // namespace document

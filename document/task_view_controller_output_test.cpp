@@ -8,6 +8,7 @@
 
 #include "browser/menu_view.hpp"
 #include "browser/titlebar.hpp"
+#include "document/actions_menu.hpp"
 #include "document/document_output.hpp"
 #include "document/testing/document_test_support.hpp"
 #include "document/title_menu.hpp"
@@ -124,6 +125,20 @@ TEST_F(DocumentOutputTest, APdfIsPreviewedAndItsFileGoesWhenThePreviewEnds) {
     settle();
     EXPECT_FALSE(platform::FileManager::shared().stat(pdf).exists);
     EXPECT_FALSE(controller->output().exportFileUrl());
+}
+
+TEST_F(DocumentOutputTest, TheShareMenuRunsTheSameOperations) {
+    writeText("Plan.txt", u"Home:\n");
+    auto controller = open("Plan.txt");
+    browser::MenuView& menu = *browser::MenuView::sharedInstance();
+    fillShareMenu(menu);
+    menu.setTarget(controller);
+    menu.setAction([&](browser::MenuView& chosen) { controller->shareMenuChoice(chosen); });
+    for (int row = 0; row < static_cast<int>(menu.items().size()); ++row)
+        if (menu.items()[row]->text == u"Share As PDF") menu.didSelect(menu.menuItemsTableView(), {0, row});
+    settle();
+    ASSERT_EQ(pdfs->documents().size(), 1u);
+    EXPECT_EQ(services->opened().size(), 1u);
 }
 
 TEST_F(DocumentOutputTest, ALongPdfShowsItsProgressAndCanBeCancelled) {

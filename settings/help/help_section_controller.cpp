@@ -34,6 +34,8 @@ void HelpSectionController::viewWillAppear(bool animated) {
 
 void HelpSectionController::printContent() {
     platform::PrintInteractionController& printer = platform::PrintInteractionController::shared();
+    // One job at a time: another panel or job keeps its own content.
+    if (printer.isPrinting() || printer.panel()) return;
     auto formatter = std::make_shared<platform::MarkupTextPrintFormatter>(documentHTML("Help"));
     formatter->setStartPage(0);
     formatter->setContentInsets({72, 72, 72, 72});

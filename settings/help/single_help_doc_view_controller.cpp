@@ -36,6 +36,8 @@ void SingleHelpDocViewController::loadView() {
 
 void SingleHelpDocViewController::printContent() {
     platform::PrintInteractionController& printer = platform::PrintInteractionController::shared();
+    // One job at a time: another panel or job keeps its own content.
+    if (printer.isPrinting() || printer.panel()) return;
     std::shared_ptr<platform::PrintFormatter> formatter = webView().viewPrintFormatter();
     formatter->setStartPage(0);
     formatter->setContentInsets({36, 36, 36, 36});
