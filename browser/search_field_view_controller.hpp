@@ -34,7 +34,7 @@ public:
 
     // A new tool-bar button, active while the field holds text; it replaces
     // the one made before.
-    std::shared_ptr<Button> beginSearchButton();
+    std::shared_ptr<Button> beginSearchButton() override;
     const std::shared_ptr<Button>& keptSearchButton() const { return beginSearchButton_; }
 
     // The search bar that shows the field (none while no pane shows it).
@@ -44,7 +44,7 @@ public:
     void updateSearchText(const std::u16string& text) override;
     void notifiySearchFieldChangedAfterDelay(double delay) override;
     // Shows the bar and edits the field, or ends a search that shows.
-    void beginSearch();
+    void beginSearch() override;
     // Empties and hides the search and gives the content the focus; the item
     // filters with no text on the next turn.
     void endSearch() override;

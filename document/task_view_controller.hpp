@@ -345,6 +345,7 @@ private:
     void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
                     void (TaskViewController::*action)(browser::MenuView&));
     void showMenu(browser::MenuView& menu);
+    void buildAndShowActionsMenu();
     // A tap on a tool-bar button that only ended a pick of rows opens nothing.
     bool consumeShiftKeySelection();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);

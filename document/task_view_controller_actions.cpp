@@ -30,7 +30,10 @@ browser::MenuView& sharedMenu() { return *browser::MenuView::sharedInstance(); }
 }  // namespace
 
 void TaskViewController::showActions(const void*) {
-    if (consumeShiftKeySelection()) return;
+    if (!consumeShiftKeySelection()) buildAndShowActionsMenu();
+}
+
+void TaskViewController::buildAndShowActionsMenu() {
     browser::MenuView& menu = sharedMenu();
     const platform::Window* shown = window();
     const platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -50,14 +53,11 @@ void TaskViewController::showActions(const void*) {
     showMenu(menu);
 }
 
-void TaskViewController::showActionsKS(const void* sender) {
-    if (sharedMenu().isShowing()) {
+void TaskViewController::showActionsKS(const void*) {
+    if (sharedMenu().isShowing())
         sharedMenu().close();
-        return;
-    }
-    // The keyboard has no held button to release.
-    selectionChangedWhileShiftKeyDown_ = false;
-    showActions(sender);
+    else
+        buildAndShowActionsMenu();
 }
 
 void TaskViewController::bringTagWithMenu(const void*) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "browser/button.hpp"
+#include "browser/search_field_view_controller.hpp"
+#include "browser/search_view.hpp"
 #include "browser/toolbar.hpp"
 #include "document/document_defaults.hpp"
 #include "document/saved_search_menu.hpp"
@@ -209,6 +211,31 @@ TEST_F(DocumentSearchTest, WithoutLinkDetectionALongPressOnTheTagButtonIsATap) {
     letMenuFade();
     ASSERT_TRUE(menu().isShowing());
     EXPECT_EQ(menuTexts().front(), u"Go to Tag...");
+}
+
+TEST_F(DocumentSearchTest, TypingInTheSearchFieldFiltersOnceAfterTheLastKeystrokesDelay) {
+    writeText("Long.txt", kOutline);
+    auto field = std::make_shared<browser::SearchFieldViewController>();
+    controller = std::make_shared<TaskViewController>(file("Long.txt"), std::make_shared<browser::FakePathViewController>(),
+                                                      field);
+    controller->setParentViewController(stack);
+    container->setViewController(controller, false, false, true);
+    advanceBy(0.2);
+    settle();
+    outline = controller->taskView();
+
+    field->beginSearch();
+    settle();
+    for (const char16_t* key : {u"r", u"o", u"s"}) {
+        field->searchField()->insertText(key);
+        advanceBy(0.2);
+        // No filter pass while the user types.
+        EXPECT_EQ(rows(), all);
+    }
+    advanceBy(browser::SearchFieldViewController::kTypingDelay);
+    settle();
+    EXPECT_EQ(rows(), (Texts{u"Home", u"Garden", u"water the roses @today"}));
+    EXPECT_EQ(controller->sectionSearchString(), u"ros");
 }
 
 }  // namespace
