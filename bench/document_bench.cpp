@@ -17,6 +17,7 @@
 
 #include "bench/ui_benchmark_main.hpp"
 
+#include "browser/button.hpp"
 #include "browser/path_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "browser/search_view_controller.hpp"
@@ -60,6 +61,10 @@ public:
     std::shared_ptr<TextField> searchView() override { return field_; }
     void updateSearchText(const std::u16string& text) override { field_->setText(text); }
     void notifiySearchFieldChangedAfterDelay(double) override {}
+    std::shared_ptr<browser::Button> beginSearchButton() override {
+        return browser::Button::buttonWithImage(std::nullopt, u"Search", std::nullopt, {}, {});
+    }
+    void beginSearch() override {}
 
 private:
     std::shared_ptr<TextField> field_ = std::make_shared<TextField>();

@@ -1,11 +1,25 @@
 // The outline model's hot paths on generated documents of 1k, 10k and 100k
 // lines: parsing and writing grow linearly with the document; editing one
-// line inside a change batch costs the same whatever the document's size;
-// undo and redo of a typed line grow linearly.
+// line inside a change batch, and ending the editing with a commit, cost the
+// same whatever the document's size; undo and redo of a typed line grow
+// linearly. At the end the run prints its ratios: the commit's cost at 100k
+// against 1k, opening and saving a file against reading and splitting it,
+// and a loaded document's memory against its file's size.
+//
+// The documents are those of bench/generate_outline.py when the variable
+// RELLUMO_BENCH_OUTLINES names a folder of its outline-<lines>.txt files
+// (bench/compare_model.sh makes them); else a generator of its own.
 
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -15,14 +29,17 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/text_file.hpp"
 
 namespace {
 
 using model::Section;
 using model::Tree;
 
+std::string container;
+
 // Projects of tasks, some tagged, some with notes under them.
-std::u16string generatedDocument(int lines) {
+std::u16string builtInDocument(int lines) {
     std::u16string text;
     for (int i = 0; i < lines; ++i) {
         const std::u16string n = platform::u16(std::to_string(i));
@@ -35,6 +52,34 @@ std::u16string generatedDocument(int lines) {
         }
     }
     return text;
+}
+
+std::u16string generatedDocument(int lines) {
+    static std::map<int, std::u16string> made;
+    auto& text = made[lines];
+    if (!text.empty()) return text;
+    if (const char* folder = std::getenv("RELLUMO_BENCH_OUTLINES")) {
+        const auto path = std::filesystem::path(folder) / ("outline-" + std::to_string(lines) + ".txt");
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        text = platform::u16(bytes.str());
+        if (text.empty()) std::fprintf(stderr, "%s: missing\n", path.c_str());
+    }
+    if (text.empty()) text = builtInDocument(lines);
+    return text;
+}
+
+// The document of `lines` lines as a UTF-8 file in the container.
+std::string documentFile(int lines) {
+    const std::string path = container + "/outline-" + std::to_string(lines) + ".txt";
+    if (!std::filesystem::exists(path)) (void)platform::writeText(path, generatedDocument(lines), platform::TextEncoding::UTF8, false);
+    return path;
+}
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void parse(benchmark::State& state) {
@@ -73,12 +118,19 @@ void destroy(benchmark::State& state) {
 }
 BENCHMARK(destroy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A line in the middle of the document with a few characters of content.
+Section* middleLine(Tree& tree, std::int64_t lines) {
+    Section* line = tree.firstSection();
+    for (auto i = lines / 2; i > 0 && line->treeOrderNext(); --i) line = line->treeOrderNext();
+    while (line->content().size() < 4 && line->treeOrderNext()) line = line->treeOrderNext();
+    return line;
+}
+
 // Typing one character into a line in the middle of the document and
 // taking it out again, each in its own outermost batch.
 void editLineInBatch(benchmark::State& state) {
     Tree tree(generatedDocument(static_cast<int>(state.range(0))));
-    Section* line = tree.firstSection();
-    for (auto i = state.range(0) / 2; i > 0 && line; --i) line = line->treeOrderNext();
+    Section* line = middleLine(tree, state.range(0));
     int posts = 0;
     auto token = platform::NotificationCenter::defaultCenter().observe(
         std::string(model::TreeChanged), &tree, [&](const platform::Notification&) { ++posts; });
@@ -95,13 +147,45 @@ void editLineInBatch(benchmark::State& state) {
 }
 BENCHMARK(editLineInBatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
-// Undoing and redoing one typed line: the commits diff the whole text and
-// each edit finds its line by a walk, so the cost grows with the document
-// only linearly; the re-parse itself touches the one line.
+// The end of editing: a character typed into a line in the middle, then
+// the commit that closes the undo step. The first commit of a tree also
+// builds what later ones look repeats up in; it is made before the timing.
+void endOfEditing(benchmark::State& state) {
+    Tree tree(generatedDocument(static_cast<int>(state.range(0))));
+    const std::string id = middleLine(tree, state.range(0))->uniqueID();
+    bool typed = false;
+    auto edit = [&] {
+        tree.valueInSectionsWithID(id)->replaceContentInRange({3, typed ? 1 : 0}, typed ? u"" : u"x");
+        typed = !typed;
+        tree.commitCurrentPatch(u"Typing");
+    };
+    edit();
+    for (auto _ : state) edit();
+}
+BENCHMARK(endOfEditing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The first commit of a loaded document, which builds the index of short
+// runs that later commits keep up to date.
+void firstCommit(benchmark::State& state) {
+    const std::u16string text = generatedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>(text);
+        middleLine(*tree, state.range(0))->replaceContentInRange({3, 0}, u"x");
+        state.ResumeTiming();
+        tree->commitCurrentPatch(u"Typing");
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstCommit)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Undoing and redoing one typed line: each undo applies patches to a copy
+// of the whole text, so the cost grows with the document only linearly.
 void undoTypedLine(benchmark::State& state) {
     Tree tree(generatedDocument(static_cast<int>(state.range(0))));
-    Section* line = tree.firstSection();
-    for (auto i = state.range(0) / 2; i > 0 && line; --i) line = line->treeOrderNext();
+    Section* line = middleLine(tree, state.range(0));
     line->replaceContentInRange({0, 0}, u"typed ");
     tree.commitCurrentPatch(u"Typing");
     model::TreeUndoManager& undo = *tree.undoManager();
@@ -113,10 +197,106 @@ void undoTypedLine(benchmark::State& state) {
 }
 BENCHMARK(undoTypedLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// Opening and saving a file: read and decode it, parse it into a tree,
+// write the tree's text back.
+void readParseWrite(benchmark::State& state) {
+    const std::string path = documentFile(static_cast<int>(state.range(0)));
+    const std::string out = container + "/written.txt";
+    for (auto _ : state) {
+        auto read = platform::readTextDetecting(path);
+        auto tree = std::make_unique<Tree>(read.value().first);
+        (void)platform::writeText(out, tree->textContent(), read.value().second, false);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(readParseWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Its floor: reading and decoding the file and splitting it into lines.
+void readAndSplit(benchmark::State& state) {
+    const std::string path = documentFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto read = platform::readTextDetecting(path);
+        const std::u16string& text = read.value().first;
+        std::vector<std::u16string> lines;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find(u'\n', start);
+            if (end == std::u16string::npos) end = text.size();
+            lines.emplace_back(text, start, end - start);
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(readAndSplit)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The heap a loaded document holds, for every byte of its file.
+void loadedDocumentMemory(benchmark::State& state) {
+    const std::u16string text = generatedDocument(static_cast<int>(state.range(0)));
+    const double fileBytes = static_cast<double>(platform::utf8(text).size());
+    double held = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = heapInUse();
+        auto tree = std::make_unique<Tree>(text);
+        held = static_cast<double>(heapInUse() - before);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file MB"] = fileBytes / 1e6;
+    state.counters["held MB"] = held / 1e6;
+    state.counters["per file byte"] = held / fileBytes;
+}
+BENCHMARK(loadedDocumentMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints the runs as the console does, then the ratios of the targets, from
+// processor time: on a shared machine the clock also counts other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            seconds_[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters) counters_[run.benchmark_name() + " " + name] = counter.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\ndocuments: %s\n", std::getenv("RELLUMO_BENCH_OUTLINES") ? "bench/generate_outline.py's, from $RELLUMO_BENCH_OUTLINES"
+                                                                             : "the benchmark's own generator");
+        if (has("endOfEditing/1000") && has("endOfEditing/100000")) {
+            const double small = seconds_["endOfEditing/1000"], large = seconds_["endOfEditing/100000"];
+            std::printf("end of editing (processor time): %.1f us at 1k lines, %.1f us at 100k: "
+                        "cost(100k)/cost(1k) = %.2f (target <= 2, and under 1000 us at 100k)\n",
+                        small * 1e6, large * 1e6, large / small);
+        }
+        if (has("readParseWrite/100000") && has("readAndSplit/100000")) {
+            const double work = seconds_["readParseWrite/100000"], floor = seconds_["readAndSplit/100000"];
+            std::printf("read + parse + write back of 100k lines (processor time): %.1f ms; reading and splitting "
+                        "it: %.1f ms: ratio %.2f\n",
+                        work * 1e3, floor * 1e3, work / floor);
+        }
+        const std::string memory = "loadedDocumentMemory/100000/iterations:1 ";
+        if (counters_.count(memory + "per file byte"))
+            std::printf("memory of a loaded 100k-line document: %.1f MB for a %.1f MB file: %.2f x the file "
+                        "(target <= 10)\n",
+                        counters_[memory + "held MB"], counters_[memory + "file MB"], counters_[memory + "per file byte"]);
+    }
+
+private:
+    bool has(const std::string& name) const { return seconds_.count(name) != 0; }
+
+    std::map<std::string, double> seconds_, counters_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
+    container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
     if (!mkdtemp(container.data())) return 1;
     {
         platform::PlatformContext::Options options;
@@ -128,7 +308,8 @@ int main(int argc, char** argv) {
         context.install();
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-        benchmark::RunSpecifiedBenchmarks();
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
     }
     std::filesystem::remove_all(container);

@@ -2,11 +2,17 @@
 // (a tablet, whose every layout pass also runs an empty update batch): a full
 // reload measures every row once and grows linearly; a scroll by one screen
 // and a layout pass with nothing changed cost the same whatever the row
-// count; reloading one row whose height changed only moves the rows below.
+// count; reloading one row whose height changed near the top costs the same
+// too, since the rows below move without being walked. The last benchmark
+// prints that cost at 100k rows over the cost at 1k (the target is at most 2).
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +101,42 @@ void reloadOneRowOfTheSameHeight(benchmark::State& state) {
     }
 }
 BENCHMARK(reloadOneRowOfTheSameHeight)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One reload of a row near the top whose height changes, with the turn that
+// follows, in seconds: the median of many, so that a busy machine's pauses
+// count little.
+double secondsPerGrowingReload(Outline& outline, int reloads) {
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(reloads));
+    bool taller = false;
+    for (int i = 0; i < reloads; ++i) {
+        taller = !taller;
+        outline.rows.heights[3] = taller ? 42 : 21;
+        const auto start = std::chrono::steady_clock::now();
+        outline.view->reloadRows({3}, false);
+        outline.turn();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+void reloadOneRowThatGrowsAt100kOver1k(benchmark::State& state) {
+    Outline small(1000), large(100000);
+    double ratio = 0;
+    for (auto _ : state) {
+        // Taken in turns, so that both see the same load.
+        std::vector<double> ratios;
+        for (int round = 0; round < 5; ++round)
+            ratios.push_back(secondsPerGrowingReload(large, 200) / secondsPerGrowingReload(small, 200));
+        std::sort(ratios.begin(), ratios.end());
+        ratio = ratios[ratios.size() / 2];
+    }
+    state.counters["cost(100k)/cost(1k)"] = ratio;
+    std::printf("reloading one row whose height changes, near the top: cost(100k)/cost(1k) = %.2f (target <= 2)\n",
+                ratio);
+}
+BENCHMARK(reloadOneRowThatGrowsAt100kOver1k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -188,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, EveryDevice,
 TEST_P(EveryDevice, EveryWindowStartsInTheBrowser) {
     EXPECT_EQ(window().rootViewController().get(), &browser());
     EXPECT_FALSE(mode()) << "no choice yet";
-    if (usesScenes()) EXPECT_EQ(app->documentBrowserViewController(), nullptr);
+    if (usesScenes()) {
+        EXPECT_EQ(app->documentBrowserViewController(), nullptr);
+    }
 }
 
 TEST_P(EveryDevice, AnItemInsideDocumentsOpensTheFolderBrowserDownToIt) {

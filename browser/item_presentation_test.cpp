@@ -63,8 +63,12 @@ TEST_F(ItemPresentationTest, InsideDocumentsOpensEachFolderDownToTheItemElseTheD
         ItemPresentation shown = presentationForItem(c.path, documents);
         EXPECT_EQ(c.mode, shown.mode) << c.name;
         EXPECT_EQ(c.walk, shown.walk) << c.name;
-        if (c.mode == single) EXPECT_EQ(c.path, shown.path) << c.name;
-        if (c.mode == local) EXPECT_EQ(c.walk.empty() ? documents : c.walk.back(), shown.path) << c.name;
+        if (c.mode == single) {
+            EXPECT_EQ(c.path, shown.path) << c.name;
+        }
+        if (c.mode == local) {
+            EXPECT_EQ(c.walk.empty() ? documents : c.walk.back(), shown.path) << c.name;
+        }
     }
 }
 

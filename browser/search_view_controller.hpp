@@ -11,6 +11,7 @@
 
 namespace browser {
 
+class Button;
 class SearchViewController;
 
 // What the search controller tells the item controller that made it.
@@ -27,6 +28,12 @@ public:
 // are the shell's contract (search_field_controller.hpp).
 class SearchViewController : public shell::ViewController, public shell::SearchFieldController {
 public:
+    // The tool-bar search button: a new one at every call, the last one kept
+    // as the button whose image shows whether the field holds text.
+    virtual std::shared_ptr<Button> beginSearchButton() = 0;
+    // Shows and focuses the search bar, or empties and hides it when it shows.
+    virtual void beginSearch() = 0;
+
     // Not owned: the item controller that made this controller.
     SearchViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(SearchViewControllerDelegate* delegate) { delegate_ = delegate; }

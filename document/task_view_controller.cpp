@@ -8,6 +8,7 @@
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
 #include "document/document_defaults.hpp"
+#include "document/document_output.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/archive.hpp"
 #include "platform/foundation/identity.hpp"
@@ -18,6 +19,7 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/keyboard.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/window.hpp"
@@ -77,10 +79,6 @@ std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::taskView() {
 }
 
 platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? tree_->undoManager() : nullptr; }
-
-void TaskViewController::setSectionSearchString(std::optional<std::u16string> search) {
-    sectionSearchString_ = std::move(search);
-}
 
 // --- Where the controller is -------------------------------------------------
 
@@ -208,7 +206,14 @@ void TaskViewController::installButtons() {
     const bool pad = device().idiom == platform::Idiom::Pad;
     const bool padFullScreen = pad && shown && shown->isFullScreen();
 
-    titlebar.setRightButton(addTaskButton());
+    // Held down, the title bar's Add Task re-uses the archive, once per press.
+    std::shared_ptr<browser::Button> addTask = addTaskButton();
+    auto press = std::make_shared<platform::LongPressGestureRecognizer>();
+    press->action = [this, alive = alive_.watch()](platform::GestureRecognizer& recognizer) {
+        if (!alive.expired() && recognizer.state() == platform::GestureState::Began) reUseFile();
+    };
+    addTask->addGestureRecognizer(std::move(press));
+    titlebar.setRightButton(std::move(addTask));
     if (!localDoc)
         titlebar.setLeftButton(browser::Button::buttonWithImage(
             platform::Image::named("back.png"), platform::localized(u"GO DBVC"), std::nullopt,
@@ -237,6 +242,13 @@ void TaskViewController::installButtons() {
         titlebar.setLeftButton(doneButton());
         searchbar.setRightButton(addTaskButton());
     }
+}
+
+platform::UIViewController* TaskViewController::presentingController() const {
+    if (std::shared_ptr<browser::BrowserView> pane = browserView())
+        if (shell::ApplicationViewController* hub = shell::hubContaining(*pane)) return hub;
+    platform::Window* shown = window();
+    return shown ? shown->rootViewController().get() : nullptr;
 }
 
 // --- Closing -------------------------------------------------------------------

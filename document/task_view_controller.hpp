@@ -37,9 +37,16 @@ namespace browser {
 class BrowserView;
 class BrowserViewController;
 class Button;
+class MenuView;
 }  // namespace browser
 
+namespace platform {
+class GestureRecognizer;
+}
+
 namespace document {
+
+class DocumentOutput;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -162,33 +169,109 @@ public:
     bool selectionChangedWhileShiftKeyDown() const { return selectionChangedWhileShiftKeyDown_; }
     void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
 
+    // --- Tool bar and search (task_view_controller_search.cpp) ------------------
+
+    // Projects, tags, search and actions buttons between flexible spaces; new at every call.
+    std::vector<std::shared_ptr<platform::View>> toolbarItems() const override;
+    // The rows anew from the query; a row being edited is committed first.
+    void updateSearch();
+    void searchViewTextDidChange(browser::SearchViewController& controller) override;
+    void searchViewShouldReturn(platform::TextField& field) override;
+    void bringSearch(const void* sender) override;
+    // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
+    void userLongPressed(platform::GestureRecognizer& recognizer);
+    void userLongPressedA(platform::GestureRecognizer& recognizer);
+    void userLongPressedKS(const void* sender) override;
+
+    // --- Projects, tags, links and saved-search menus (task_view_controller_menus.cpp)
+
+    // Each fills the shared menu, sets its target, actions and anchor, and returns it unshown.
+    browser::MenuView& buildProjectsMenuView(bool queryRows);
+    browser::MenuView& buildRecentsMenuView();
+    browser::MenuView& buildTagsMenuView();
+    browser::MenuView& buildTagsAndValuesMenuView();
+    browser::MenuView& buildLinksMenuView();
+    void showProjects(const void* sender);
+    void showTags(const void* sender);
+    void showProjectsKS(const void* sender) override;
+    void showTagsKS(const void* sender) override;
+    void showLinksKS(const void* sender) override;
+    void renameKS(const void* sender) override;
+    void showProjectsMenuChoice(browser::MenuView& menu);
+    void showRecentsMenuChoice(browser::MenuView& menu);
+    void showTagsMenuChoice(browser::MenuView& menu);
+    void showLinksMenuChoice(browser::MenuView& menu);
+    // A long press on a row of the projects, saved-search or tag menus: the opposite query.
+    void showMenuChoiceNot(browser::MenuView& menu);
+    // A long press on a link: what can be done with it.
+    void configureAndPresentActionSheetForView(browser::MenuView& menu);
+
+    // --- Actions menu (task_view_controller_actions.cpp) --------------------------
+
+    void showActions(const void* sender);
+    void showActionsKS(const void* sender) override;
+    void bringTagWithMenu(const void* sender) override;
+    void showActionsMenuChoice(browser::MenuView& menu);
+    // "Send a Copy" and "Email as Text" of the Share submenu.
+    void shareMenuChoice(browser::MenuView& menu);
+
+    // --- Item commands (task_view_controller_item_commands.cpp) -------------------
+    // Each change is one change batch and one undo step, the affected items selected again.
+
+    void moveToMenuChoice(browser::MenuView& menu);
+    void tagWithMenuChoice(browser::MenuView& menu);
+    void removeTags(const void* sender) override;
+    void changeTypeMenuChoice(browser::MenuView& menu);
+    // These join the next committed undo step.
+    void changeToTask(const void* sender) override;
+    void changeToNote(const void* sender) override;
+    void changeToProject(const void* sender) override;
+    void delete_(const void* sender) override;
+    void cut(const void* sender) override;
+    void copy(const void* sender) override;
+    void paste(const void* sender) override;
+    void pasteBefore(const void* sender);
+    // One item's line alone, its children staying.
+    void cutMove(const void* sender);
+    void copyMove(const void* sender);
+    void selectingItemsDown() override;
+    void selectingItemsUp() override;
+    static std::u16string stringAfterRemovingTags(const model::Section& section);
+
+    // --- Statistics, archiving and re-use --------------------------------------
+
+    // The statistics alert.
+    void showWordCount() override;
+    // Moves the done items into the archive project, as one undo step.
+    void archive(const void* sender) override;
+    // Puts archived items back into their projects and removes the archive.
+    void reUseFile() override;
+
+    // --- Title menu and output ---------------------------------------------------
+
+    browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
+    void pathViewPopupMenuViewChoice(browser::MenuView& menu);
+    void print(const void* sender) override;
+    void exportAsPDF();
+    void email(const void* sender) override;
+    void share(const void* sender) override;
+    void openIn(const void* sender) override;
+    void export_(const void* sender) override;
+    DocumentOutput& output();
+    // Where the document's sheets and alerts go: the root view controller of its window.
+    platform::UIViewController* presentingController() const;
+
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules, the item commands, menus, search, reminders picker,
-    // output and the single document of the system document browser come
-    // with their own screens; until then these do nothing and every edit
-    // the row editor proposes is taken as typed.
+    // The typing rules, reminders picker and the single document of the
+    // system document browser come with their own screens; until then these
+    // do nothing and every edit the row editor proposes is taken as typed.
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
                                             std::u16string_view) override {
         return true;
     }
-    void searchViewTextDidChange(browser::SearchViewController&) override {}
     void dismissAVC() override {}
-    void cut(const void*) override {}
-    void copy(const void*) override {}
-    void paste(const void*) override {}
-    void delete_(const void*) override {}
-    void email(const void*) override {}
-    void archive(const void*) override {}
-    void reUseFile() override {}
-    void share(const void*) override {}
     void goDBVCReturn(const void*) override {}
-    void showWordCount() override {}
-    void showProjectsKS(const void*) override {}
-    void showTagsKS(const void*) override {}
-    void showLinksKS(const void*) override {}
-    void showActionsKS(const void*) override {}
-    void print(const void*) override {}
     void reminder(const void*) override {}
     void selectNextSection() override {}
     void selectPreviousSection() override {}
@@ -198,19 +281,7 @@ public:
     void tagItemWithToday() override {}
     void moveItemDown() override {}
     void moveItemUp() override {}
-    void openIn(const void*) override {}
-    void export_(const void*) override {}
-    void bringSearch(const void*) override {}
-    void removeTags(const void*) override {}
     void addItem(const void*) override {}
-    void selectingItemsDown() override {}
-    void selectingItemsUp() override {}
-    void bringTagWithMenu(const void*) override {}
-    void renameKS(const void*) override {}
-    void changeToTask(const void*) override {}
-    void changeToNote(const void*) override {}
-    void changeToProject(const void*) override {}
-    void userLongPressedKS(const void*) override {}
     void goDBVC() {}
 
 private:
@@ -244,6 +315,31 @@ private:
     std::shared_ptr<browser::Button> doneButton();
     void installButtons();
 
+    // The tool bar and its menus.
+    std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label,
+                                                   void (TaskViewController::*tap)(const void*),
+                                                   platform::EdgeInsets insets) const;
+    // The installed tool-bar item at the index; none while the pane shows no tool bar.
+    std::shared_ptr<platform::View> toolbarItem(std::size_t index) const;
+    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
+                    void (TaskViewController::*action)(browser::MenuView&));
+    void showMenu(browser::MenuView& menu);
+    // A tap on a tool-bar button that only ended a pick of rows opens nothing.
+    bool consumeShiftKeySelection();
+    void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
+    platform::UIViewController* menuPresenter() const;
+
+    // Item commands.
+    std::vector<model::Section*> selectedSections();
+    std::vector<model::Section*> topmostSelectedSections();
+    void selectSections(const std::vector<model::Section*>& sections);
+    // One tree batch and, named, one undo step; inside the outline view's update batch when animated.
+    void runItemCommand(const std::optional<std::u16string>& undoName, bool viewBatch,
+                        const std::function<void()>& edits);
+    void removeTopmostSelected();
+    void pasteItems(bool before);
+    void setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName);
+
     // Rows.
     // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
     void editSavedOnce(const std::function<void()>& edits);
@@ -274,6 +370,7 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
 };

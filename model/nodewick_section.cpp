@@ -13,16 +13,20 @@ using platform::Range;
 
 NodewickSection::NodewickSection(std::u16string_view line) { setSelfString(line); }
 
-void NodewickSection::setSelfString(std::u16string_view string) {
-    const std::u16string line = validateSectionString(string);
+NodewickSection::NodewickSection(ReadLine, std::u16string_view line) { readLine(line); }
+
+void NodewickSection::setSelfString(std::u16string_view string) { readLine(validLine(string)); }
+
+void NodewickSection::readLine(std::u16string_view line) {
     ChangeBatch batch(tree());
+    willChangeLine();
     const std::size_t length = line.size();
     std::size_t tabs = 0;
     while (tabs < length && line[tabs] == u'\t') ++tabs;
     const Range run = Tag::parseTrailingTagsRangeInString(
         line, Range{static_cast<std::int64_t>(tabs), static_cast<std::int64_t>(length - tabs)});
     const bool hasRun = run.location != kNotFound;
-    const std::u16string_view runText = hasRun ? std::u16string_view(line).substr(run.location) : std::u16string_view();
+    const std::u16string_view runText = hasRun ? line.substr(run.location) : std::u16string_view();
     clearTagsCache();
 
     const std::size_t afterTabs = length - tabs;
@@ -40,12 +44,14 @@ void NodewickSection::setSelfString(std::u16string_view string) {
         content = runText;
     } else if (line[tabs + rest - 1] == u':') {
         type = SectionTypeProject;
+        content.reserve(afterTabs - 1);
         content = line.substr(tabs, rest - 1);
         content += runText;
     } else {
         type = SectionTypeNote;
         content = line.substr(tabs);
     }
+    colonAt_ = type == SectionTypeProject ? static_cast<std::uint32_t>(rest - 1) : kNoColon;
     storeType(type);
     storeContent(std::move(content));
     clearSelfStringCache();
@@ -68,25 +74,89 @@ void NodewickSection::writeSelfToString(std::u16string& string, bool /*includeTa
         string += u"- ";
         string += content;
         break;
-    case SectionTypeProject: {
-        const Range run = Tag::parseTrailingTagsRangeInString(content);
-        if (run.location == kNotFound) {
-            string += content;
-            string += u':';
-        } else if (run.location == 0 && !content.empty() && content[0] == u'@') {
-            // ":@done" would read back as a note; ": @done" reads back as this project.
-            string += u": ";
-            string += content;
-        } else {
-            string.append(content, 0, run.location);
-            string += u':';
-            string.append(content, run.location);
-        }
-        break;
-    }
+    case SectionTypeProject: writeProject(string); break;
     default: string += content; break;
     }
     string += u'\n';
+}
+
+std::size_t NodewickSection::writtenLength() const {
+    const std::size_t length = static_cast<std::size_t>(level()) + content().size() + 1;
+    switch (type()) {
+    case SectionTypeTask: return length + 2;
+    case SectionTypeProject: return colonAt_ != kNoColon ? length + 1 : Section::writtenLength();
+    default: return length;
+    }
+}
+
+namespace {
+
+// Whether the line, written for a project at level 0, reads back as a
+// project whose colon stands at content offset `colon`: the line's own
+// trailing tag run must start right after that colon.
+bool readsBackWithColonAt(std::u16string_view line, std::size_t colon) {
+    if (line.starts_with(u"- ") || line.starts_with(u"\t")) return false;
+    const Range run = Tag::parseTrailingTagsRangeInString(line);
+    const std::size_t rest = run.location == kNotFound ? line.size() : static_cast<std::size_t>(run.location);
+    return rest == colon + 1;
+}
+
+std::u16string withColonAt(std::u16string_view content, std::size_t colon) {
+    std::u16string line;
+    line.reserve(content.size() + 1);
+    line.append(content.substr(0, colon));
+    line += u':';
+    line.append(content.substr(colon));
+    return line;
+}
+
+}  // namespace
+
+void NodewickSection::writeProject(std::u16string& string) const {
+    const std::u16string& content = this->content();
+    if (colonAt_ != kNoColon) {
+        // Read from a line: written back as it was.
+        string.append(content, 0, colonAt_);
+        string += u':';
+        string.append(content, colonAt_);
+        return;
+    }
+    // Set content: the colon goes before the trailing tag run. Where that
+    // would read back as other content ("@x(v)" as ": @x(v)"), it goes at
+    // the first later place that reads back as this content: after a
+    // valued tag, whose ")" followed by ":" ends no run.
+    const Range run = Tag::parseTrailingTagsRangeInString(content);
+    const std::size_t runStart = run.location == kNotFound ? content.size() : static_cast<std::size_t>(run.location);
+    for (std::size_t colon = runStart; colon <= content.size(); ++colon) {
+        std::u16string line = withColonAt(content, colon);
+        if (readsBackWithColonAt(line, colon)) {
+            string += line;
+            return;
+        }
+    }
+    // No place reads back exactly (a content of tags only, say): keep the
+    // type and the tags.
+    if (runStart == 0 && !content.empty() && content[0] == u'@') {
+        // ":@done" would read back as a note; ": @done" reads back as this project.
+        string += u": ";
+        string += content;
+    } else {
+        string += withColonAt(content, runStart);
+    }
+}
+
+void NodewickSection::keepWrittenLine(std::u16string_view line) {
+    if (type() != SectionTypeTask || !line.ends_with(u'\n')) return;
+    line.remove_suffix(1);
+    const auto tabs = static_cast<std::size_t>(level());
+    if (line.size() < tabs + 2 || line.find_first_not_of(u'\t') != tabs || line.substr(tabs, 2) != u"- ") return;
+    const std::u16string_view content = line.substr(tabs + 2);
+    if (content.find_first_of(u"\n\r\u2029") != std::u16string_view::npos) return;
+    ChangeBatch batch(tree());
+    willChangeLine();
+    clearTagsCache();
+    storeContent(std::u16string(content));
+    noteSelfStringChanged();
 }
 
 void NodewickSection::setType(SectionType type) {

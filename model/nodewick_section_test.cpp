@@ -1,10 +1,14 @@
 #include "model/nodewick_section.hpp"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "model/root_section.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/format.hpp"
+#include "platform/foundation/regex.hpp"
 #include "platform/testing/test_context.hpp"
 
 namespace model {
@@ -119,6 +123,101 @@ TEST(NodewickLine, GoToProjectSearchTextNamesTheEnclosingProjects) {
     EXPECT_EQ(kind->goToProjectSearchText(), u"project = \"Work\" and project = \"Client\" and project = \"Inner\"");
 }
 
+// Every string over the alphabet of at most maxLength characters.
+void forEveryString(std::u16string_view alphabet, std::size_t maxLength, const std::function<void(const std::u16string&)>& check) {
+    std::u16string text;
+    std::function<void()> extend = [&] {
+        check(text);
+        if (text.size() == maxLength) return;
+        for (char16_t c : alphabet) {
+            text.push_back(c);
+            extend();
+            text.pop_back();
+        }
+    };
+    extend();
+}
+
+// The alphabet, and one with the characters before which ICU's "$"
+// also matches at the end of a text.
+struct Alphabet { std::u16string_view characters; std::size_t maxLength; };
+constexpr Alphabet kLineAlphabets[] = {
+    {u"a:@( )-\t", 6},
+    {u"a:@()- \v\f\u0085\u2028", 5},
+};
+
+std::string shown(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
+        else out += platform::utf8(platform::format(u"\\u%04X", {static_cast<unsigned>(c)}));
+    }
+    return out;
+}
+
+TEST(NodewickLine, EveryLineIsWrittenBackAsItWasRead) {
+    // The oracle of the trailing run is the pattern itself.
+    const platform::Regex trailing = platform::Regex::make(TrailingTagsRegex).value();
+    // The only change the format makes to a line: a task whose text between
+    // "- " and its trailing tags is one blank loses that blank.
+    auto expectedWritten = [&](const std::u16string& line) {
+        std::size_t tabs = 0;
+        while (tabs < line.size() && line[tabs] == u'\t') ++tabs;
+        if (std::u16string_view(line).substr(tabs).starts_with(u"- ")) {
+            const auto run = trailing.search(line, {static_cast<std::int64_t>(tabs), static_cast<std::int64_t>(line.size() - tabs)});
+            if (run && run->range().location == static_cast<std::int64_t>(tabs + 2))
+                return line.substr(0, tabs + 2) + line.substr(tabs + 3);
+        }
+        return line;
+    };
+    for (const Alphabet& alphabet : kLineAlphabets) {
+        int failures = 0;
+        forEveryString(alphabet.characters, alphabet.maxLength, [&](const std::u16string& line) {
+            if (failures > 10) return;
+            NodewickSection read(line);
+            std::u16string written = read.selfString();
+            written.pop_back();
+            NodewickSection again(written);
+            const bool same = written == expectedWritten(line) && again.level() == read.level() &&
+                              again.type() == read.type() && again.content() == read.content() && again.tags() == read.tags();
+            if (!same) {
+                ++failures;
+                ADD_FAILURE() << "\"" << shown(line) << "\" is written \"" << shown(written) << "\"";
+            }
+        });
+    }
+}
+
+TEST(NodewickLine, EditedProjectContentReadsBackWhereAnyLineCanHoldIt) {
+    auto readsBackAsProject = [](std::u16string_view line, std::u16string_view content) {
+        NodewickSection section(line);
+        return section.type() == SectionTypeProject && section.level() == 0 && section.content() == content;
+    };
+    for (const Alphabet& alphabet : kLineAlphabets) {
+        int failures = 0;
+        forEveryString(alphabet.characters, alphabet.maxLength, [&](const std::u16string& content) {
+            // There the text itself makes a task or a deeper line.
+            if (failures > 10 || content.starts_with(u"- ") || content.starts_with(u"\t")) return;
+            NodewickSection project(u"P:");
+            project.setContent(content);
+            std::u16string written = project.selfString();
+            written.pop_back();
+            bool held = project.type() == SectionTypeProject && project.content() == content &&
+                        readsBackAsProject(written, content);
+            if (!held) {
+                // Then no place of the colon gives a line that reads back as this project.
+                for (std::size_t colon = 0; colon <= content.size() && !held; ++colon)
+                    held = readsBackAsProject(content.substr(0, colon) + u":" + content.substr(colon), content);
+                held = !held && project.type() == SectionTypeProject && project.tags() == Tag::parseTagsInString(content);
+            }
+            if (!held) {
+                ++failures;
+                ADD_FAILURE() << "content \"" << shown(content) << "\" is written \"" << shown(written) << "\"";
+            }
+        });
+    }
+}
+
 class NodewickDocument : public platform::TestContext {};
 
 TEST_F(NodewickDocument, TextsRoundTripLineForLine) {
@@ -129,6 +228,9 @@ TEST_F(NodewickDocument, TextsRoundTripLineForLine) {
         u"@ @(x) @a() @b(\n",
         u"\t\t\tskips levels\n\tthen back\nx\n",
         u"unicode \u00e9\u0301 \U0001F600 @tag(\u65e5\u672c)\n",
+        // A colon after a valued tag ends no trailing run: the line is a
+        // project whose colon stays where it was.
+        u"Sprint @due(2027-01-10):\n@x(v):\na @x(1): @y\na @\v:\nb @\u2028:\n",
     };
     for (const auto& text : same) {
         Tree tree(text);
@@ -143,8 +245,6 @@ TEST_F(NodewickDocument, TextsRoundTripLineForLine) {
         {u"", u"\n"},
         {u"x\n\n", u"x\n\n"},
         {u"-  @done\n", u"- @done\n"},
-        // The colon goes before the whole trailing run; content and tags stay.
-        {u"a @x(1): @y\n", u"a: @x(1) @y\n"},
     };
     for (const auto& n : normalised) {
         Tree tree(n.in);

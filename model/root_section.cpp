@@ -60,11 +60,16 @@ void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previou
     Section* inserted = section.get();
     Section* following = previous ? previous->treeOrderNext() : firstChild();
     parentInsertChildAfterSibling(previous ? previous : this, std::move(section), nullptr);
+    if (Tree* tree = this->tree()) tree->linesInserted(previous, inserted->descendantsWithSelf().allObjects());
     inserted->fixTreeParentFromSection(previous);
     // The lines after it that are deeper move under it, with their subtrees.
     Section* last = inserted->leftmostDescendantOrSelf();
     while (following && following->level() > inserted->level()) {
+        // A line still under the sibling that the inserted section now
+        // follows finds the inserted section as its next; what comes after
+        // the inserted section's subtree is the next line to place.
         Section* next = following->treeOrderNextSkippingInterior();
+        if (next == inserted) next = inserted->treeOrderNextSkippingInterior();
         following->fixTreeParentFromSection(last);
         last = following;
         following = next;
@@ -90,6 +95,11 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
     } else if (collect) {
         locations = tree->trackedLocationsFor(section);
     }
+    if (tree) {
+        // Its children stay in document order when they stay in the tree.
+        tree->linesWillBeRemoved(includeChildren ? section->descendantsWithSelf().allObjects() : std::vector<Section*>{section},
+                                 includeChildren ? section->treeOrderNextSkippingInterior() : section->treeOrderNext());
+    }
     SectionPtr removed = parentRemoveChild(section->parent(), section);
     section->setTree(nullptr);
     if (!includeChildren && section->firstChild()) {
@@ -111,7 +121,7 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
     }
     if (!locations.empty()) {
         Section* target = previous ? previous : (firstChild() ? firstChild() : this);
-        const std::uint64_t offset = previous ? static_cast<std::uint64_t>(previous->selfStringLength() - 1) : 0;
+        const std::uint64_t offset = previous ? static_cast<std::uint64_t>(previous->writtenLength() - 1) : 0;
         for (const auto& location : locations) {
             location->setSectionID(target->uniqueID());
             location->setSectionOffset(offset);
@@ -123,23 +133,30 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
 void RootSection::replaceSubtreeCharactersInRange(platform::Range range, std::u16string_view string) {
     ChangeBatch batch(tree());
     const std::int64_t end = range.location + range.length;
+    // The lines from the one holding the range's start to the one holding
+    // its end, and also the line starting right at its end.
     std::vector<Section*> touched;
-    std::int64_t firstStart = 0;
-    Section* afterTouched = nullptr;
     std::int64_t start = 0;
-    for (Section* section = firstChild(); section; section = section->treeOrderNext()) {
-        if (start > end) break;
-        const std::int64_t length = section->selfStringLength();
-        if (start + length > range.location) {
-            if (touched.empty()) firstStart = start;
-            touched.push_back(section);
+    Section* section = firstChild();
+    if (Tree* tree = this->tree()) {
+        std::size_t lineStart = 0;
+        section = tree->lineIndex_.lineAt(static_cast<std::size_t>(std::max<std::int64_t>(range.location, 0)), &lineStart);
+        start = static_cast<std::int64_t>(lineStart);
+    } else {
+        while (section && start + static_cast<std::int64_t>(section->writtenLength()) <= range.location) {
+            start += static_cast<std::int64_t>(section->writtenLength());
+            section = section->treeOrderNext();
         }
-        start += length;
     }
-    if (!touched.empty()) afterTouched = touched.back()->treeOrderNext();
+    const std::int64_t firstStart = start;
+    for (; section && start <= end; section = section->treeOrderNext()) {
+        touched.push_back(section);
+        start += static_cast<std::int64_t>(section->writtenLength());
+    }
+    Section* afterTouched = touched.empty() ? nullptr : touched.back()->treeOrderNext();
 
     std::u16string text;
-    for (Section* section : touched) text += section->selfString();
+    for (Section* line : touched) line->writeSelfToString(text, true);
     if (touched.empty()) {
         text = string;
     } else {
@@ -147,9 +164,9 @@ void RootSection::replaceSubtreeCharactersInRange(platform::Range range, std::u1
         const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(range.length), text.size() - offset);
         text.replace(offset, length, string);
     }
-    for (Section* section : touched) removeSubtreeSection(section, false);
+    for (Section* line : touched) removeSubtreeSection(line, false);
     if (text.empty()) return;
-    for (SectionPtr& section : sectionsFromString(text)) insertSubtreeSectionBefore(std::move(section), afterTouched);
+    for (SectionPtr& line : sectionsFromString(text)) insertSubtreeSectionBefore(std::move(line), afterTouched);
 }
 
 }  // namespace model

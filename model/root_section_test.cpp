@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/testing/outline_shape_for_tests.hpp"
+#include "model/testing/random_outline_for_tests.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/notification_center.hpp"
@@ -138,6 +139,41 @@ TEST_F(StructuralEdit, TextEditsReparseOnlyTouchedLines) {
     empty.replaceTextContentCharactersInRange({0, 2}, u"");
     EXPECT_EQ(empty.firstSection(), nullptr);
     EXPECT_EQ(empty.textContent(), u"");
+}
+
+// Depth and level of every line: the shape the levels give the outline.
+std::string levelShape(const Section& top) {
+    std::string shape;
+    for (const Section* section : top.descendants()) {
+        int depth = 0;
+        for (const Section* a = section->parent(); a && !a->isRoot(); a = a->parent()) ++depth;
+        shape += std::to_string(depth) + "/" + std::to_string(section->level()) + " ";
+    }
+    return shape;
+}
+
+TEST_F(StructuralEdit, EditsLeaveTheShapeOfAFreshParse) {
+    // A line split off before deeper lines: "- d" belongs under "\tb2b".
+    Tree tree(u"Inbox:\n\t\t- a b\n\t\t\t- c\n\t\t- d\n");
+    tree.replaceTextContentCharactersInRange({12, 1}, u"\n\tb2");
+    ASSERT_EQ(tree.textContent(), u"Inbox:\n\t\t- a\n\tb2b\n\t\t\t- c\n\t\t- d\n");
+    EXPECT_EQ(outlineShape(*tree.rootSection()), "0|Inbox:\n1|\t\t- a\n1|\tb2b\n2|\t\t\t- c\n2|\t\t- d\n");
+    expectSoundLinks(*tree.rootSection());
+
+    RandomOutline random(31);
+    int failures = 0;
+    for (int run = 0; run < 3000 && failures < 5; ++run) {
+        Tree edited(random.document(10));
+        std::string edits;
+        for (int i = 0; i < 3; ++i) edits += random.edit(edited, false) + "; ";
+        if (edited.textContent().empty()) continue;   // no line left: a fresh parse has one
+        const Tree fresh(edited.textContent());
+        if (levelShape(*edited.rootSection()) != levelShape(*fresh.rootSection())) {
+            ++failures;
+            ADD_FAILURE() << "run " << run << " (" << edits << "): \"" << platform::utf8(edited.textContent()) << "\" has "
+                          << levelShape(*edited.rootSection()) << ", a fresh parse " << levelShape(*fresh.rootSection());
+        }
+    }
 }
 
 }  // namespace

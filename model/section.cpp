@@ -17,12 +17,14 @@ namespace {
 
 std::atomic<std::uint64_t> sectionCounter{0};
 
-bool isLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
+bool isLineBreak(char16_t c) { return c <= u'\r' ? c == u'\n' || c == u'\r' : c == u'\u2029'; }
 
 // The length of the line that starts at `start`, its line break included.
 std::size_t lineLength(std::u16string_view text, std::size_t start) {
     std::size_t i = start;
-    while (i < text.size() && !isLineBreak(text[i])) ++i;
+    const std::size_t size = text.size();
+    const char16_t* chars = text.data();
+    while (i < size && (chars[i] > u'\r' ? chars[i] != u'\u2029' : chars[i] != u'\n' && chars[i] != u'\r')) ++i;
     if (i == text.size()) return i - start;
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') return i + 2 - start;
     return i + 1 - start;
@@ -51,7 +53,7 @@ std::vector<Section*> SectionEnumerator::allObjects() {
 
 // --- Life -----------------------------------------------------------------
 
-Section::Section() : uniqueID_("n" + std::to_string(sectionCounter++)) {}
+Section::Section() : serial_(sectionCounter++) {}
 
 // Children and siblings are released one by one from a work list rather
 // than by the owning links' destructors, which would recurse once per line.
@@ -78,14 +80,20 @@ Section::~Section() {
 
 SectionPtr Section::sectionWithString(std::u16string_view line) { return std::make_shared<NodewickSection>(line); }
 
-std::u16string Section::validateSectionString(std::u16string_view string) {
+std::u16string Section::validateSectionString(std::u16string_view string) { return std::u16string(validLine(string)); }
+
+std::u16string_view Section::validLine(std::u16string_view string) {
     const std::size_t paragraph = lineLength(string, 0);
-    if (paragraph == 0) return std::u16string(string);
+    if (paragraph == 0) return string;
     if (paragraph < string.size())
         throw platform::Exception("Bad Section String", "Provided section string contains more then one line.");
-    if (string.ends_with(u"\r\n")) return std::u16string(string.substr(0, string.size() - 2));
-    if (isLineBreak(string.back())) return std::u16string(string.substr(0, string.size() - 1));
-    return std::u16string(string);
+    return withoutLineBreak(string);
+}
+
+std::u16string_view Section::withoutLineBreak(std::u16string_view line) {
+    if (line.ends_with(u"\r\n")) return line.substr(0, line.size() - 2);
+    if (!line.empty() && isLineBreak(line.back())) return line.substr(0, line.size() - 1);
+    return line;
 }
 
 std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text) {
@@ -95,7 +103,8 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
         std::size_t start = 0;
         do {
             const std::size_t length = lineLength(*text, start);
-            lines.push_back(sectionWithString(text->substr(start, length)));
+            lines.push_back(std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
+                                                              withoutLineBreak(text->substr(start, length))));
             start += length;
         } while (start < text->size());
     }
@@ -149,7 +158,7 @@ std::uint64_t Section::index() const {
     if (!parent_) return 0;
     if (!parent_->childIndexesCounted_) {
         std::uint64_t index = 0;
-        for (const Section* child = parent_->firstChild_.get(); child; child = child->nextSibling_.get()) child->index_ = index++;
+        for (const Section* child = parent_->firstChild_.get(); child; child = child->nextSibling_.get()) child->index_ = static_cast<std::uint32_t>(index++);
         parent_->childIndexesCounted_ = true;
     }
     return index_;
@@ -159,9 +168,16 @@ const std::u16string& Section::selfString() const {
     if (!selfString_) {
         std::u16string line;
         writeSelfToString(line, true);
-        selfString_ = std::move(line);
+        selfString_ = std::make_unique<std::u16string>(std::move(line));
     }
     return *selfString_;
+}
+
+std::size_t Section::writtenLength() const {
+    if (selfString_) return selfString_->size();
+    std::u16string line;
+    writeSelfToString(line, true);
+    return line.size();
 }
 
 // --- Line edits ------------------------------------------------------------
@@ -169,7 +185,9 @@ const std::u16string& Section::selfString() const {
 void Section::setContent(std::u16string_view content) {
     if (std::any_of(content.begin(), content.end(), isLineBreak))
         throw platform::Exception("Bad Section String", "Provided section string contains more then one line.");
+    willChangeLine();
     content_ = std::u16string(content);
+    noteContentEdited();
     std::u16string line;
     writeSelfToString(line, true);
     setSelfString(line);
@@ -189,9 +207,10 @@ void Section::replaceContentInRange(platform::Range range, std::u16string_view s
 }
 
 void Section::setType(SectionType type) {
-    if (type == type_) return;
+    if (type == this->type()) return;
     ChangeBatch batch(tree_);
-    type_ = type;
+    willChangeLine();
+    storeType(type);
     noteSelfStringChanged();
 }
 
@@ -204,15 +223,19 @@ void Section::setLevel(std::int64_t level, bool includeChildren) {
     Section* previous = treeOrderPrevious();
     SectionPtr self = root ? root->removeSubtreeSection(this, includeChildren, false) : nullptr;
     const std::int64_t delta = level - level_;
-    level_ = level;
+    storeLevel(level);
     if (includeChildren) {
         // The descendants are outside any tree here: only their levels change.
         for (Section* descendant : descendants()) {
-            descendant->level_ += delta;
+            descendant->storeLevel(descendant->level_ + delta);
             descendant->selfString_.reset();
         }
     }
     if (root) root->insertSubtreeSectionAfter(std::move(self), previous);
+}
+
+void Section::willChangeLine() {
+    if (tree_) tree_->lineWillChange(this);
 }
 
 void Section::noteSelfStringChanged() {
@@ -223,7 +246,7 @@ void Section::noteSelfStringChanged() {
 // --- Tags ------------------------------------------------------------------
 
 const std::vector<Tag>& Section::cachedTags() const {
-    if (!tags_) tags_ = Tag::parseTagsInString(content_);
+    if (!tags_) tags_ = std::make_unique<std::vector<Tag>>(Tag::parseTagsInString(content_));
     return *tags_;
 }
 
@@ -260,9 +283,13 @@ void Section::removeTag(const Tag& tag) {
 }
 
 bool Section::isOpenTask() const {
-    if (type_ != SectionTypeTask) return false;
-    const auto& tags = cachedTags();
-    return std::none_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name() == u"done"; });
+    if (type() != SectionTypeTask) return false;
+    // Read without filling the cache: counting every task must not keep
+    // every task's tags.
+    const auto open = [](const std::vector<Tag>& tags) {
+        return std::none_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name() == u"done"; });
+    };
+    return tags_ ? open(*tags_) : open(Tag::parseTagsInString(content_));
 }
 
 // --- Navigation ------------------------------------------------------------

@@ -24,6 +24,8 @@ namespace model {
 
 class RootSection;
 class Tree;
+class LineIndex;
+struct LineIndexBlock;
 class Section;
 using SectionPtr = std::shared_ptr<Section>;
 
@@ -63,18 +65,23 @@ public:
 
     Tree* tree() const { return tree_; }
     // "n" and a process-wide counter; fixed for the section's life.
-    const std::string& uniqueID() const { return uniqueID_; }
+    std::string uniqueID() const { return "n" + std::to_string(serial_); }
+    // The counter's value of uniqueID.
+    std::uint64_t serial() const { return serial_; }
     // Leading tabs; -1 for a root.
     std::int64_t level() const { return level_; }
     // The line without level tabs, task prefix and project colon; tags inline.
     const std::u16string& content() const { return content_; }
-    SectionType type() const { return type_; }
+    SectionType type() const { return static_cast<SectionType>(type_); }
     Section* parent() const { return parent_; }
     Section* previousSibling() const { return previousSibling_; }
     Section* nextSibling() const { return nextSibling_.get(); }
     Section* firstChild() const { return firstChild_.get(); }
     Section* lastChild() const { return lastChild_; }
     std::uint64_t countOfChildren() const { return countOfChildren_; }
+    // The block of its tree's line index that holds the line; nullptr when
+    // it is in no tree.
+    LineIndexBlock* lineBlock() const { return lineBlock_; }
     bool isBlank() const { return content_.empty(); }
     // Number of previous siblings; the positions of a parent's children are
     // counted once after each change of its children.
@@ -109,6 +116,12 @@ public:
     virtual void setSelfString(std::u16string_view line) = 0;
     // Appends the written line, final line feed included.
     virtual void writeSelfToString(std::u16string& string, bool includeTags) const = 0;
+    // The length of the written line.
+    virtual std::size_t writtenLength() const;
+    // Where parsing the line (with its line feed) writes it back otherwise,
+    // makes the section write exactly this line; used where a text must
+    // come back as it was.
+    virtual void keepWrittenLine(std::u16string_view) {}
 
     // --- Tags --------------------------------------------------------------
 
@@ -175,15 +188,26 @@ public:
 protected:
     Section();
 
-    void storeType(SectionType type) { type_ = type; }
+    // The line without its final line break; raises "Bad Section String"
+    // when it holds more than one line.
+    static std::u16string_view validLine(std::u16string_view string);
+    static std::u16string_view withoutLineBreak(std::u16string_view line);
+
+    void storeType(SectionType type) { type_ = static_cast<std::uint8_t>(type); }
     void storeContent(std::u16string content) { content_ = std::move(content); }
-    void storeLevel(std::int64_t level) { level_ = level; }
+    // The content was set rather than read from a line: a kind that keeps
+    // how its line was written forgets it.
+    virtual void noteContentEdited() {}
+    void storeLevel(std::int64_t level) { level_ = static_cast<std::int32_t>(level); }
     void clearTagsCache() { tags_.reset(); }
     void clearSelfStringCache() { selfString_.reset(); }
+    // Before the written line changes in place (the tree keeps what it was).
+    void willChangeLine();
 
 private:
     friend class RootSection;
     friend class Tree;
+    friend class LineIndex;
 
     // The parsed tags, parsed on first use.
     const std::vector<Tag>& cachedTags() const;
@@ -196,20 +220,24 @@ private:
     // Counted by the tree for the app-icon badge: a task not tagged done.
     bool isOpenTask() const;
 
+    // Laid out so that a line costs as few bytes as it can: a document has
+    // one section per line.
     Tree* tree_ = nullptr;
-    std::string uniqueID_;
-    std::int64_t level_ = 0;
+    std::uint64_t serial_;
     std::u16string content_;
-    SectionType type_ = SectionType{0};
-    mutable std::optional<std::vector<Tag>> tags_;
-    mutable std::optional<std::u16string> selfString_;
+    mutable std::unique_ptr<std::vector<Tag>> tags_;
+    mutable std::unique_ptr<std::u16string> selfString_;
     Section* parent_ = nullptr;
     Section* previousSibling_ = nullptr;
     SectionPtr nextSibling_;
     SectionPtr firstChild_;
     Section* lastChild_ = nullptr;
-    std::uint64_t countOfChildren_ = 0;
-    mutable std::uint64_t index_ = 0;
+    // The block of the tree's line index that holds this line.
+    LineIndexBlock* lineBlock_ = nullptr;
+    std::int32_t level_ = 0;
+    std::uint32_t countOfChildren_ = 0;
+    mutable std::uint32_t index_ = 0;
+    std::uint8_t type_ = 0;
     // Whether the children's index_ values are up to date.
     mutable bool childIndexesCounted_ = false;
     // Whether the tree's open-task count includes this section.

@@ -1,5 +1,9 @@
 #include "model/tag.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/regex.hpp"
 #include "platform/foundation/text.hpp"
@@ -18,14 +22,25 @@ platform::Regex compiled(std::u16string_view pattern) {
     return std::move(regex.value());
 }
 
-const platform::Regex& tagRegex() {
-    static const platform::Regex regex = compiled(TagRegex);
-    return regex;
+// The two patterns that find tags are read by hand: a matcher per line
+// costs more than the whole line. These give the patterns' own results:
+// "\s" is ICU's, the White_Space characters, and "$" also matches before
+// a line terminator that ends the text (all of them white space).
+bool isPatternSpace(char16_t c) {
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    if (c < 0x85) return false;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
-const platform::Regex& trailingTagsRegex() {
-    static const platform::Regex regex = compiled(TrailingTagsRegex);
-    return regex;
+
+bool isLineTerminator(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// Where a name that starts at `from` ends: at "(", white space or `end`.
+std::size_t nameEnd(std::u16string_view text, std::size_t from, std::size_t end) {
+    while (from < end && text[from] != u'(' && !isPatternSpace(text[from])) ++from;
+    return from;
 }
+
 const platform::Regex& validNameRegex() {
     static const platform::Regex regex = compiled(TagValidNameRegex);
     return regex;
@@ -33,11 +48,6 @@ const platform::Regex& validNameRegex() {
 const platform::Regex& validValueRegex() {
     static const platform::Regex regex = compiled(TagValidValueRegex);
     return regex;
-}
-
-std::u16string groupText(std::u16string_view text, Range group) {
-    if (group.location == kNotFound) return {};
-    return std::u16string(text.substr(group.location, group.length));
 }
 
 // Whether the "(" at index opens a value as TagRegex reads one: at least one
@@ -65,10 +75,26 @@ Tag Tag::tagWithName(std::u16string name, std::optional<std::u16string> value) {
 }
 
 std::vector<Tag> Tag::parseTagsInString(std::u16string_view string) {
+    // TagRegex: a tag starts at an "@" that begins the text or follows white
+    // space; its name runs to "(" or white space; a value needs at least one
+    // character before the first ")".
     std::vector<Tag> tags;
-    if (string.find(u'@') == std::u16string_view::npos) return tags;
-    for (const platform::Match& match : tagRegex().all(string))
-        tags.push_back(Tag(Parsed{}, groupText(string, match.group(1)), groupText(string, match.group(2))));
+    const std::size_t size = string.size();
+    for (std::size_t at = string.find(u'@'); at != std::u16string_view::npos; at = string.find(u'@', at + 1)) {
+        if (at > 0 && !isPatternSpace(string[at - 1])) continue;
+        const std::size_t name = nameEnd(string, at + 1, size);
+        std::size_t end = name;
+        std::u16string value;
+        if (name + 1 < size && string[name] == u'(' && string[name + 1] != u')') {
+            const std::size_t close = string.find(u')', name + 2);
+            if (close != std::u16string_view::npos) {
+                value = string.substr(name + 1, close - name - 1);
+                end = close + 1;
+            }
+        }
+        tags.push_back(Tag(Parsed{}, std::u16string(string.substr(at + 1, name - at - 1)), std::move(value)));
+        at = end - 1;   // matches do not overlap
+    }
     return tags;
 }
 
@@ -79,9 +105,61 @@ Range Tag::parseTrailingTagsRangeInString(std::u16string_view string) {
 Range Tag::parseTrailingTagsRangeInString(std::u16string_view string, Range range) {
     const Range notFound{kNotFound, 0};
     if (range.location < 0 || range.location > static_cast<std::int64_t>(string.size())) return notFound;
-    if (string.substr(range.location, range.length).find(u'@') == std::u16string_view::npos) return notFound;
-    auto match = trailingTagsRegex().search(string, range, true);
-    return match ? match->range() : notFound;
+    const auto begin = static_cast<std::size_t>(range.location);
+    const std::size_t end = std::min(string.size(), begin + static_cast<std::size_t>(std::max<std::int64_t>(range.length, 0)));
+    if (string.substr(begin, end - begin).find(u'@') == std::u16string_view::npos) return notFound;
+    // TrailingTagsRegex read from the end: for every "@", where the run of
+    // tags that starts there ends, trying as the pattern does first a value,
+    // then a further tag, then the end of the text.
+    constexpr std::size_t kNone = SIZE_MAX;
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> runs;   // "@" and run end, from the right
+    runs.clear();
+    auto runFrom = [&](std::size_t at) {
+        if (!runs.empty() && runs.back().first == at) return runs.back().second;
+        auto found = std::lower_bound(runs.begin(), runs.end(), at, [](const auto& run, std::size_t p) { return run.first > p; });
+        return found != runs.end() && found->first == at ? found->second : kNone;
+    };
+    auto atEnd = [&](std::size_t at) {
+        return at == end || (at + 1 == end && isLineTerminator(string[at])) ||
+               (at + 2 == end && string[at] == u'\r' && string[at + 1] == u'\n');
+    };
+    auto continuing = [&](std::size_t at) {
+        if (at + 1 < end && isPatternSpace(string[at]) && string[at + 1] == u'@') {
+            const std::size_t next = runFrom(at + 1);
+            if (next != kNone) return next;
+        }
+        return atEnd(at) ? at : kNone;
+    };
+    std::size_t stop = end;        // the first "(" or white space after the current character
+    std::size_t stopClose = end;   // where `stop` is a "(", the first ")" after it
+    std::size_t close = end;       // the first ")" after the current character
+    std::size_t start = kNone, runEnd = 0;
+    for (std::size_t at = end; at-- > begin;) {
+        const char16_t c = string[at];
+        if (c == u'@') {
+            const std::size_t found = stop < end && string[stop] == u'(' ? (stopClose < end ? continuing(stopClose + 1) : kNone)
+                                                                         : continuing(stop);
+            if (found != kNone) {
+                runs.push_back({at, found});
+                if (at == begin) start = at, runEnd = found;   // "^" before the "@"
+            }
+            continue;
+        }
+        if (c == u')') close = at;
+        if (c == u'(') {
+            stop = at;
+            stopClose = close;
+        } else if (isPatternSpace(c)) {
+            stop = at;
+            // White space before an "@" whose run reaches the end starts a run.
+            if (at + 1 < end && string[at + 1] == u'@') {
+                const std::size_t found = runFrom(at + 1);
+                if (found != kNone) start = at, runEnd = found;
+            }
+        }
+    }
+    if (start == kNone) return notFound;
+    return Range{static_cast<std::int64_t>(start), static_cast<std::int64_t>(runEnd - start)};
 }
 
 std::u16string Tag::validateTagValue(std::u16string_view value) {

@@ -1,9 +1,13 @@
 #include "model/tag.hpp"
 
+#include <functional>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/regex.hpp"
 
 namespace model {
 namespace {
@@ -51,6 +55,61 @@ TEST(TagParsing, TrailingRunIsTheLongestRunOfTagsReachingTheEnd) {
     // Within a range, its start acts as the text's start.
     EXPECT_EQ(Tag::parseTrailingTagsRangeInString(u"\t\t@done", Range{2, 5}), (Range{2, 5}));
     EXPECT_EQ(Tag::parseTrailingTagsRangeInString(u"x@done", Range{1, 5}), (Range{1, 5}));
+}
+
+// The tags and trailing runs read by hand are those the patterns find: over
+// every short text of characters that matter to them, with ranges, and over
+// longer random ones.
+TEST(TagParsing, AgreesWithThePatterns) {
+    const platform::Regex tagPattern = platform::Regex::make(TagRegex).value();
+    const platform::Regex runPattern = platform::Regex::make(TrailingTagsRegex).value();
+    int failures = 0;
+    auto check = [&](const std::u16string& text) {
+        if (failures > 10) return;
+        std::string expected;
+        if (text.find(u'@') != std::u16string::npos)
+            for (const platform::Match& m : tagPattern.all(text)) {
+                auto group = [&](std::size_t g) {
+                    const Range r = m.group(g);
+                    return r.location == kNotFound ? std::u16string() : text.substr(r.location, r.length);
+                };
+                expected += "[" + platform::utf8(group(1)) + "|" + platform::utf8(group(2)) + "]";
+            }
+        if (parsed(text) != expected) {
+            ++failures;
+            ADD_FAILURE() << "tags of \"" << platform::utf8(text) << "\": " << parsed(text) << " not " << expected;
+        }
+        const auto size = static_cast<std::int64_t>(text.size());
+        for (const Range range : {Range{0, size}, Range{1, size - 1}, Range{0, size - 1}, Range{2, 3}}) {
+            if (range.location > size || range.length < 0) continue;
+            const auto match = text.substr(range.location, range.length).find(u'@') == std::u16string::npos
+                                   ? std::nullopt
+                                   : runPattern.search(text, range);
+            const Range want = match ? match->range() : Range{kNotFound, 0};
+            if (Tag::parseTrailingTagsRangeInString(text, range) != want) {
+                ++failures;
+                ADD_FAILURE() << "run of \"" << platform::utf8(text) << "\" in {" << range.location << "," << range.length << "}";
+            }
+        }
+    };
+    const std::u16string alphabet = u"a@() \t\v\r\n\u2028\u00a0";
+    std::u16string text;
+    std::function<void()> extend = [&] {
+        check(text);
+        if (text.size() == 5) return;
+        for (char16_t c : alphabet) {
+            text.push_back(c);
+            extend();
+            text.pop_back();
+        }
+    };
+    extend();
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        text.clear();
+        for (std::size_t n = random() % 24; n > 0; --n) text += alphabet[random() % alphabet.size()];
+        check(text);
+    }
 }
 
 TEST(TagCreation, ValidatesNameAndValue) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model/change_batch.hpp"
+#include "model/commit_patches.hpp"
 #include "model/icon_badge.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -17,9 +18,10 @@ namespace model {
 
 Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16string_view> textContent)
     : commitedTextContentPatches_(std::move(patchHistory)) {
+    lineIndex_.setGramIndex(&grams_);
     // No undo manager yet, so parsing the text opens no undo step.
     setTextContent(textContent);
-    commitedTextContent_ = this->textContent();
+    committedText_.commit();
     undoManager_ = std::make_unique<TreeUndoManager>();
     // A pending step (typing, say) closes before an undo or redo runs.
     auto commitPending = [this](const platform::Notification&) { commitCurrentPatch(std::nullopt); };
@@ -41,31 +43,76 @@ Section* Tree::lastSection() const {
 }
 
 Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
-    auto found = uniqueIDsToSections_.find(std::string(uniqueID));
-    return found == uniqueIDsToSections_.end() ? nullptr : found->second;
+    // "n" and the decimal number, as uniqueID writes it.
+    if (uniqueID.size() < 2 || uniqueID.size() > 21 || uniqueID[0] != 'n' || (uniqueID[1] == '0' && uniqueID.size() > 2))
+        return nullptr;
+    std::uint64_t serial = 0;
+    for (char c : uniqueID.substr(1)) {
+        if (c < '0' || c > '9' || serial > (UINT64_MAX - 9) / 10) return nullptr;
+        serial = serial * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    Section* const* found = uniqueIDsToSections_.find(serial + 1);
+    return found ? *found : nullptr;
 }
 
 // --- Text ------------------------------------------------------------------
 
 const std::u16string& Tree::textContent() const {
-    if (!textContent_) {
-        // One allocation: growing a text of megabytes step by step costs
-        // several times the copy.
-        std::size_t length = 0;
-        for (const Section* section : enumeratorOfSubtreeSections()) length += section->selfString().size();
-        std::u16string text;
-        text.reserve(length);
-        for (const Section* section : enumeratorOfSubtreeSections()) text += section->selfString();
-        textContent_ = std::move(text);
-    }
+    if (!textContent_) textContent_ = writtenText();
     return *textContent_;
+}
+
+std::u16string Tree::writtenText() const {
+    std::u16string text;
+    text.reserve(lineIndex_.length());
+    for (const auto& block : lineIndex_.blocks())
+        for (const LineIndexBlock::Entry& entry : block->entries) entry.line->writeSelfToString(text, true);
+    return text;
+}
+
+bool Tree::hasText(std::u16string_view text) const {
+    if (text.size() != lineIndex_.length()) return false;
+    std::u16string line;
+    std::size_t at = 0;
+    for (const auto& block : lineIndex_.blocks())
+        for (const LineIndexBlock::Entry& entry : block->entries) {
+            line.clear();
+            entry.line->writeSelfToString(line, true);
+            if (text.compare(at, line.size(), line) != 0) return false;
+            at += line.size();
+        }
+    return true;
 }
 
 void Tree::setTextContent(std::optional<std::u16string_view> text) {
     ChangeBatch batch(this);
-    if (rootSection_) rootSection_->setTree(nullptr);
+    // Every line goes: the committed text is kept whole until the commit.
+    committedText_.replaceAll(CommitPatches(lineIndex_, committedText_, grams_).committedText());
+    if (rootSection_) {
+        lineIndex_.clear();
+        rootSection_->setTree(nullptr);
+    }
     rootSection_ = Section::rootSectionFromString(text);
+    const std::vector<Section*> lines = rootSection_->descendants().allObjects();
+    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lines.size() + 1);
+    insertedSections_.reserve(insertedSections_.size() + lines.size() + 1);
     rootSection_->setTree(this);
+    lineIndex_.insertAfter(nullptr, lines);
+}
+
+void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {
+    lineIndex_.insertAfter(previous, lines);
+    committedText_.linesInserted(lines);
+}
+
+void Tree::linesWillBeRemoved(const std::vector<Section*>& lines, Section* following) {
+    if (lines.empty()) return;
+    committedText_.linesWillBeRemoved(lines, following);
+    lineIndex_.remove(lines.front(), lines.size());
+}
+
+void Tree::lineWillChange(Section* line) {
+    if (line->tree_ == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
 }
 
 // --- Undo --------------------------------------------------------------------
@@ -79,14 +126,18 @@ void Tree::openUndoStep() {
 void Tree::commitCurrentPatch(std::optional<std::u16string> actionName) {
     if (!uncommitedTextContentPatch_) return;
     const TextContentPatchPtr step = std::exchange(uncommitedTextContentPatch_, nullptr);
-    std::u16string text = textContent();
-    step->patches = textdiff::DiffMatchPatch().patch_make(commitedTextContent_, text);
+    const textdiff::DiffMatchPatch dmp;
+    CommitPatches patches(lineIndex_, committedText_, grams_);
+    if (auto fromWindow = patches.fromWindow(dmp))
+        step->patches = std::move(*fromWindow);
+    else
+        step->patches = patches.fromWholeTexts(dmp);
     if (!step->patches.empty()) {
         commitedTextContentPatches_.push_back(step);
         if (actionName) undoManager_->setActionName(std::move(*actionName));
     }
     undoManager_->endUndoGrouping();
-    commitedTextContent_ = std::move(text);
+    committedText_.commit();
 }
 
 textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& patches,
@@ -94,16 +145,43 @@ textdiff::PatchApplication Tree::applyPatch(const std::vector<textdiff::Patch>& 
     textdiff::PatchApplication result;
     {
         ChangeBatch batch(this);
-        // A copy: every reported edit clears the cached text.
-        const std::u16string text = textContent();
+        // Not the cached text: every reported edit clears it.
+        const std::u16string text = writtenText();
         result = textdiff::DiffMatchPatch().patch_apply(
             patches, text, [this](std::size_t location, std::size_t length, const std::u16string& replacement) {
                 replaceTextContentCharactersInRange(
                     {static_cast<std::int64_t>(location), static_cast<std::int64_t>(length)}, replacement);
             });
+        takeTextContent(result.text);
     }
     commitCurrentPatch(std::move(actionName));
     return result;
+}
+
+void Tree::takeTextContent(const std::u16string& text) {
+    // A line written otherwise than the edits left it ("-  @done" is
+    // written "- @done") moves the later edits of a patch off their places.
+    // The lines that differ from the patched text are then read from it.
+    if (hasText(text)) return;
+    const std::u16string current = writtenText();
+    const std::size_t prefix = static_cast<std::size_t>(
+        std::mismatch(current.begin(), current.end(), text.begin(), text.end()).first - current.begin());
+    std::size_t suffix = 0;
+    while (suffix < current.size() - prefix && suffix < text.size() - prefix &&
+           current[current.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    rootSection_->replaceSubtreeCharactersInRange(
+        {static_cast<std::int64_t>(prefix), static_cast<std::int64_t>(current.size() - prefix - suffix)},
+        std::u16string_view(text).substr(prefix, text.size() - prefix - suffix));
+    if (hasText(text)) return;
+    // Reading normalised a line again: such lines are taken as they stand.
+    std::size_t start = 0;
+    for (Section* section = firstSection(); section && start < text.size(); section = section->treeOrderNext()) {
+        const std::size_t end = text.find(u'\n', start);
+        const std::u16string_view line = std::u16string_view(text).substr(start, end == std::u16string::npos ? end : end + 1 - start);
+        if (section->selfString() != line) section->keepWrittenLine(line);
+        start = end == std::u16string::npos ? text.size() : end + 1;
+    }
 }
 
 void Tree::undoPatch(const TextContentPatch& step) {
@@ -149,6 +227,7 @@ void Tree::endChangingSections() {
 
 void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view) {
     ChangeBatch batch(this);
+    if (section->tree_ == this) lineIndex_.lineChanged(section);
     if (!deletedSections_.contains(section) && !insertedSections_.contains(section))
         updatedSections_.insert(section->shared_from_this());
     if (section->tree_ == this) recountOpenTask(section);
@@ -156,7 +235,7 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
-    uniqueIDsToSections_[section->uniqueID()] = section;
+    uniqueIDsToSections_.insert(section->serial() + 1, section);
     insertedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     if (openTaskCount_) {
@@ -170,7 +249,7 @@ void Tree::removeSectionForID(Section* section) {
     deletedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     insertedSections_.erase(section);
-    uniqueIDsToSections_.erase(section->uniqueID());
+    uniqueIDsToSections_.erase(section->serial() + 1);
     if (openTaskCount_) {
         *openTaskCount_ -= section->countedAsOpenTask_;
         section->countedAsOpenTask_ = false;

@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
+#include "model/committed_text.hpp"
+#include "model/flat_table.hpp"
+#include "model/gram_index.hpp"
+#include "model/line_index.hpp"
 #include "model/root_section.hpp"
 #include "model/section.hpp"
 #include "model/section_set.hpp"
@@ -156,6 +160,13 @@ private:
     friend class Section;
     friend class RootSection;
     friend class NodewickSection;
+    friend class TreeInternalsForTests;
+
+    // The lines in document order, kept by the root and by these.
+    void linesInserted(Section* previous, const std::vector<Section*>& lines);
+    void linesWillBeRemoved(const std::vector<Section*>& lines, Section* following);
+    // Before a line of the tree changes in place.
+    void lineWillChange(Section* line);
 
     // Registration, reached through Section::setTree.
     void setSectionForID(Section* section);
@@ -163,6 +174,12 @@ private:
     bool hasTrackedLocations() const { return !trackedLocations_.empty(); }
     void recountOpenTask(Section* section);
     void openUndoStep();
+    // The document text, built anew; and whether it equals a text.
+    std::u16string writtenText() const;
+    bool hasText(std::u16string_view text) const;
+    // Makes the document text equal to the text, which differs from it in
+    // a few lines at most.
+    void takeTextContent(const std::u16string& text);
     // The undo and redo action of a step.
     void undoPatch(const TextContentPatch& step);
 
@@ -170,17 +187,20 @@ private:
     std::shared_ptr<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
-    std::unordered_map<std::string, Section*> uniqueIDsToSections_;
+    // By the section's number plus one.
+    FlatTable<Section*> uniqueIDsToSections_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
     mutable std::optional<std::u16string> textContent_;
     TreeDelegate* delegate_ = nullptr;
     TextContentPatchPtr uncommitedTextContentPatch_;
-    std::u16string commitedTextContent_;
     std::vector<TextContentPatchPtr> commitedTextContentPatches_;
     bool skipSave_ = false;
     // Tasks not tagged done, kept while the badge is on; nullopt otherwise.
     std::optional<std::int64_t> openTaskCount_;
     platform::ObserverToken willUndoToken_, willRedoToken_;
+    LineIndex lineIndex_;
+    GramIndex grams_{lineIndex_};
+    CommittedText committedText_;
 };
 
 }  // namespace model

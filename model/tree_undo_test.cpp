@@ -2,10 +2,14 @@
 // patches come back exactly, each undo re-parses only the lines it touches
 // and posts one "TreeChanged", and tracked locations follow the re-parse.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "lib/textdiff/diff_match_patch.hpp"
+#include "model/change_batch.hpp"
 #include "model/testing/outline_shape_for_tests.hpp"
+#include "model/testing/random_outline_for_tests.hpp"
 #include "model/testing/tree_changed_recorder.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/text.hpp"
@@ -314,6 +318,57 @@ TEST_F(TreeUndoTest, AStepOfPatchesFarApartUndoesExactly) {
     tree.undoManager()->redo();
     EXPECT_EQ(tree.textContent(), edited);
     expectSoundLinks(*tree.rootSection());
+}
+
+TEST_F(TreeUndoTest, ALineRewrittenOnTheWayIsUndoneAndRedoneExactly) {
+    struct Case { const char* name; std::u16string text; std::function<void(Section&)> edit; };
+    const Case cases[] = {
+        // Undo first inserts "@due(x)" before the typed ":", a project line
+        // that must not move its colon.
+        {"typing over a tag", u"Plan @due(x)\n", [](Section& s) { s.replaceContentInRange({5, 7}, u":"); }},
+        // Redo inserts "- ", and the line read from "\t-  @due(x)" writes "\t- @due(x)".
+        {"a note made a task", u"\t @due(x)\n", [](Section& s) { s.setType(SectionTypeTask); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree tree(c.text);
+        c.edit(*tree.firstSection());
+        tree.commitCurrentPatch(u"Edit");
+        const std::u16string edited = tree.textContent();
+        record(tree);
+        posts.clear();
+        tree.undoManager()->undo();
+        EXPECT_EQ(tree.textContent(), c.text);
+        tree.undoManager()->redo();
+        EXPECT_EQ(tree.textContent(), edited);
+        EXPECT_EQ(posts.size(), 2u);
+        expectSoundLinks(*tree.rootSection());
+        tree.undoManager()->undo();
+        EXPECT_EQ(tree.textContent(), c.text);
+    }
+}
+
+TEST_F(TreeUndoTest, AnyEditOfASmallDocumentIsUndoneAndRedoneExactly) {
+    RandomOutline random(20270110);
+    int failures = 0;
+    for (int run = 0; run < 4000 && failures < 5; ++run) {
+        const std::u16string document = random.document();
+        Tree tree(document);
+        const std::u16string before = tree.textContent();
+        const std::string edit = random.edit(tree);
+        tree.commitCurrentPatch(u"Edit");
+        const std::u16string after = tree.textContent();
+        tree.undoManager()->undo();
+        const std::u16string undone = tree.textContent();
+        tree.undoManager()->redo();
+        const std::u16string redone = tree.textContent();
+        if (undone != before || redone != after) {
+            ++failures;
+            ADD_FAILURE() << "run " << run << ": \"" << platform::utf8(before) << "\", " << edit << " gives \""
+                          << platform::utf8(after) << "\"; undone \"" << platform::utf8(undone) << "\", redone \""
+                          << platform::utf8(redone) << "\"";
+        }
+    }
 }
 
 }  // namespace

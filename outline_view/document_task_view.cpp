@@ -61,16 +61,35 @@ platform::Rect DocumentTaskView::fieldEditorFrameForRow(const model::Section& se
                            -kEditorOutset);
 }
 
+model::Section* DocumentTaskView::shownEditedItem() {
+    if (!editedItem_) return nullptr;
+    model::SectionPtr item = editedItem_->lock();
+    if (!item || item->tree() != editedItemTree_ || rowForSection(item.get()) == kRowNotFound) return nullptr;
+    return item.get();   // the tree keeps it
+}
+
+std::uint64_t DocumentTaskView::rowOfEditedItem(const model::Section& item) {
+    const std::uint64_t row = editedRow();
+    return row != kRowNotFound && sectionForRow(row) == &item ? row : rowForSection(&item);
+}
+
 void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
     commitFieldEditor();
     if (row == kRowNotFound) {
         removeFieldEditor();
         return;
     }
+    // Bound before the marker moves: the marker's batch already asks who is edited.
+    model::Section* section = sectionForRow(row);
+    if (section) {
+        editedItem_ = section->weak_from_this();
+        editedItemTree_ = section->tree();
+    } else {
+        editedItem_.reset();
+    }
     setEditedRow(row);
     std::shared_ptr<IPhoneDocumentViewFieldEditor> editor = IPhoneDocumentViewFieldEditor::sharedInstance();
     // A row without a section stays the edited row, but the editor is neither moved nor refilled.
-    model::Section* section = sectionForRow(row);
     if (!section) return;
     editor->setFrame(fieldEditorFrameForRow(*section, row));
     editor->setText(section->content());
@@ -113,9 +132,11 @@ void DocumentTaskView::scrollFieldEditorToVisible(bool animated) {
 void DocumentTaskView::commitFieldEditor() {
     IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
     if (editedRow() == kRowNotFound || !editor || !editor->uncommitedChanges()) return;
-    model::Section* section = editedSection();
-    if (section && section->content() != editor->text()) section->setContent(editor->text());
     editor->setUncommitedChanges(false);
+    // Its item is gone: the text belonged to it and goes nowhere else.
+    model::Section* section = shownEditedItem();
+    if (!section) return;
+    if (section->content() != editor->text()) section->setContent(editor->text());
     if (TaskViewDelegate* delegate = taskDelegate()) {
         // With the keyboard up the save waits until it has gone.
         if (editor->isFirstResponder())
@@ -123,18 +144,21 @@ void DocumentTaskView::commitFieldEditor() {
         else
             delegate->saveToDisk();
     }
-    if (section && section->tree()) section->tree()->commitCurrentPatch(platform::localized(u"Typing"));
+    if (section->tree()) section->tree()->commitCurrentPatch(platform::localized(u"Typing"));
 }
 
 void DocumentTaskView::removeFieldEditor() {
     IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
     if (!editor || !editor->superview()) return;
+    // What the editor's end of editing would commit, had it still been connected.
+    if (editor->superview() == this) commitFieldEditor();
     beginUpdates();
     // Let go of the editor first, so that its end of editing does not come back here.
     editor->delegate = nullptr;
     becomeFirstResponder();
     editor->removeFromSuperview();
     editor->setUncommitedChanges(false);
+    editedItem_.reset();
     setEditedRow(kRowNotFound);
     endUpdates();
 }
@@ -145,10 +169,20 @@ void DocumentTaskView::commitAndRemoveFieldEditor() {
 }
 
 void DocumentTaskView::updatedFieldEditorForRow(std::uint64_t row) {
-    IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
-    if (row == kRowNotFound || editedRow() == kRowNotFound || !editor) return;
-    model::Section* section = sectionForRow(row);
-    if (!section) return;
+    IPhoneDocumentViewFieldEditor* editor = placedEditor();
+    if (!editor || !editedItem_) return;
+    model::Section* section = shownEditedItem();
+    if (!section) {
+        // The batch took the item away (or replaced its tree): the editor goes with it.
+        removeFieldEditor();
+        return;
+    }
+    row = rowOfEditedItem(*section);
+    if (row != editedRow()) {
+        // The marker follows the item; its own batch brings the editor here again.
+        setEditedRow(row);
+        return;
+    }
     editor->setTintColor(editorTint(*section));
     const platform::Rect frame = fieldEditorFrameForRow(*section, row);
     if (!(editor->frame() == frame)) editor->setFrame(frame);
@@ -172,9 +206,11 @@ void DocumentTaskView::didChange(platform::TextInput& input) {
     auto* editor = dynamic_cast<IPhoneDocumentViewFieldEditor*>(&input);
     if (!editor) return;
     editor->setUncommitedChanges(true);
-    const std::uint64_t row = editedRow();
-    model::Section* section = row == kRowNotFound ? nullptr : sectionForRow(row);
+    if (editedRow() == kRowNotFound) return;
+    // Written only into the edited item, never into whatever now has its row.
+    model::Section* section = shownEditedItem();
     if (!section) return;
+    const std::uint64_t row = rowOfEditedItem(*section);
     if (editor->text().empty() || section->content().empty()) editor->setNeedsDisplay();
     const platform::Size unbounded{bounds().size.width, std::numeric_limits<double>::max()};
     const double heightBefore = outline_view::sizeThatFits(*section, unbounded).height;

@@ -7,10 +7,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "outline_view/task_view.hpp"
 #include "platform/ui/text_input.hpp"
+
+namespace model {
+class Section;
+class Tree;
+}
 
 namespace outline_view {
 
@@ -29,10 +35,12 @@ public:
     void beginFieldEditorForRowAtPoint(platform::Point point);
     // Scrolls so that the editor's selection shows.
     void scrollFieldEditorToVisible(bool animated);
-    // Writes the editor's text into the section, asks for a save and closes
-    // the "Typing" undo step.
+    // Writes the editor's text into the edited item, asks for a save and
+    // closes the "Typing" undo step. Nothing is written once the item has
+    // left the rows or its tree (a merge or sync replaced it).
     void commitFieldEditor();
-    // Takes the editor out of the view and ends the edit marker, without writing.
+    // Commits what is not yet committed, takes the editor out of the view
+    // and ends the edit marker.
     void removeFieldEditor();
     void commitAndRemoveFieldEditor() override;
     void updatedFieldEditorForRow(std::uint64_t row) override;
@@ -49,11 +57,23 @@ private:
     // The editor's frame over a row: the row's text rectangle grown by 8.
     platform::Rect fieldEditorFrameForRow(const model::Section& section, std::uint64_t row);
     void detachFromFieldEditor();
+    // The item under the editor while this view still shows it in the tree
+    // it had when editing began; nullptr once it is gone.
+    model::Section* shownEditedItem();
+    // The row of the edited item: the edit marker's when it still shows the
+    // item, else wherever the item now is.
+    std::uint64_t rowOfEditedItem(const model::Section& item);
 
     // The editor's delegate calls.
     bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) override;
     void didChange(platform::TextInput& input) override;
     void didEndEditing(platform::TextInput& input) override;
+
+    // Who is edited, beside the row number, so that a batch or a replaced
+    // tree never turns the editor onto another item. Unset while the edited
+    // row has no item.
+    std::optional<std::weak_ptr<model::Section>> editedItem_;
+    const model::Tree* editedItemTree_ = nullptr;
 };
 
 }  // namespace outline_view

@@ -9,13 +9,16 @@
 #include "model/tree_undo_manager.hpp"
 #include "outline_view/iphone_document_view_cell.hpp"
 #include "outline_view/iphone_document_view_cell_additions.hpp"
-#include "outline_view/testing/row_fakes_for_tests.hpp"
+#include "outline_view/testing/tree_rows_delegate_for_tests.hpp"
+#include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/testing/ui/keyboard_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/key_command.hpp"
+#include "platform/ui/keyboard.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_defaults.hpp"
@@ -26,43 +29,7 @@ namespace {
 
 using platform::Rect;
 
-// Rows of a tree's items, drawn by the document's own cells; counts the
-// save requests and can refuse proposed edits.
-class TreeRowsDelegate : public testing::RowsDelegate {
-public:
-    std::unique_ptr<model::Tree> tree;
-    std::vector<model::Section*> rows;
-    int saves = 0, deferredSaves = 0;
-    bool acceptEdits = true;
-    std::vector<std::u16string> proposed;
-
-    void load(std::u16string_view text) {
-        tree = std::make_unique<model::Tree>(text);
-        rows = tree->enumeratorOfSubtreeSections().allObjects();
-    }
-    std::uint64_t numberOfRowsInDocumentView(TaskView&) override { return rows.size(); }
-    model::Section* sectionForRow(TaskView&, std::uint64_t row) override {
-        return row < rows.size() ? rows[row] : nullptr;
-    }
-    std::uint64_t rowForSection(TaskView&, const model::Section* section) override {
-        auto at = std::find(rows.begin(), rows.end(), section);
-        return at == rows.end() ? kRowNotFound : static_cast<std::uint64_t>(at - rows.begin());
-    }
-    std::shared_ptr<RowCell> cellForRow(TaskView& view, std::uint64_t row) override {
-        auto cell = std::dynamic_pointer_cast<IPhoneDocumentViewCell>(view.dequeueReusableCell());
-        cell->setSection(rows.at(row)->shared_from_this());
-        cell->setSelected(view.selectedRows().contains(row));
-        cell->setEdited(view.editedRow() == row);
-        return cell;
-    }
-    bool fieldEditorShouldChangeTextInRange(TaskView&, platform::TextView&, platform::Range,
-                                            std::u16string_view text) override {
-        proposed.emplace_back(text);
-        return acceptEdits;
-    }
-    void saveToDisk() override { ++saves; }
-    void setSaveToDiskWhenKeyboardDidHide(bool save) override { deferredSaves += save; }
-};
+using testing::TreeRowsDelegate;
 
 class RowEditorTest : public platform::UiTestContext {
 protected:
@@ -313,7 +280,7 @@ TEST_F(RowEditorTest, AnOutlineViewThatGoesAwayLetsGoOfTheEditor) {
     EXPECT_EQ(editor().superview(), view.get());
 }
 
-TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSetting) {
+TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSettingHoweverEditingBegins) {
     platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
     view->beginFieldEditorForRow(1);
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Dark);
@@ -321,9 +288,107 @@ TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSetting) {
     platform::UserDefaults::standard().set(shell::DarkNightKeyboard, false);
     view->beginFieldEditorForRow(1);
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
+
+    // Through the responder chain: a tap into the placed editor, and any
+    // caller that knows it only as a responder.
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
+    view->setupFieldEditorForRow(kRowNotFound);
+    view->setupFieldEditorForRow(2);
+    ASSERT_FALSE(editor().isFirstResponder());
+    const Rect frame = editor().frame();
+    platform::TouchInjector(*window, loop()).tap({frame.midX(), frame.midY()});
+    EXPECT_TRUE(editor().isFirstResponder());
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Dark);
+    ASSERT_TRUE(editor().resignFirstResponder());
+    settle();
+    platform::UserDefaults::standard().set(shell::DarkNightKeyboard, false);
+    view->setupFieldEditorForRow(2);
+    platform::Responder& responder = editor();
+    EXPECT_TRUE(responder.becomeFirstResponder());
+    EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
     auto commands = editor().keyCommands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].discoverabilityTitle, u"Hide Keyboard");
+}
+
+TEST_F(RowEditorTest, WithoutTheExtraKeyRowTheKeyboardHasNoAccessory) {
+    platform::UserDefaults::standard().set(shell::ExtendedKeyboardDefaultsKey, false);
+    editor().accessoryView = std::make_shared<platform::View>(Rect(0, 0, 320, 44));
+    view->beginFieldEditorForRow(1);
+    settle();
+    EXPECT_EQ(editor().accessoryView, nullptr);
+    EXPECT_EQ(platform::Keyboard::shared().accessoryView(), nullptr);
+}
+
+TEST_F(RowEditorTest, TreeReplacedWhileEditing) {
+    // A merge from disk or a sync replaces the tree under the editor: row 1
+    // then holds another item, which the editor must never write into.
+    for (bool sameTree : {false, true}) {
+        SCOPED_TRACE(sameTree ? "the tree's text set anew" : "a new tree");
+        rows.load(u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+        view->reloadData();
+        view->beginFieldEditorForRow(1);
+        editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+        ASSERT_TRUE(keyboard.type(u"X"));
+        // As many rows as before, so that the view is not out of step with them.
+        const std::u16string replacement = u"Other:\n\t- another task\n\t- more\n\t- end\n";
+        if (sameTree) {
+            rows.tree->setTextContent(replacement);
+            rows.rows = rows.tree->enumeratorOfSubtreeSections().allObjects();
+        } else {
+            rows.load(replacement);
+        }
+        ASSERT_TRUE(keyboard.type(u"Y")) << "typing before the view has heard of it";
+        view->setupFieldEditorForRow(2);   // commits the edited row first
+        EXPECT_EQ(rows.rows[1]->content(), u"another task");
+        EXPECT_EQ(rows.tree->textContent(), replacement);
+        EXPECT_EQ(editor().text(), u"more");
+        view->setupFieldEditorForRow(kRowNotFound);
+    }
+}
+
+TEST_F(RowEditorTest, TheEditorGoesWhenABatchTakesItsItemAwayAndFollowsItWhenRowsMove) {
+    view->beginFieldEditorForRow(3);   // "last task"
+    ASSERT_TRUE(keyboard.type(u"!"));
+    // An item inserted above the edited one: the marker and the editor follow the item.
+    rows.tree->insertSubtreeSectionBefore(model::Section::sectionWithString(u"- new"), rows.rows[0]);
+    rows.rows = rows.tree->enumeratorOfSubtreeSections().allObjects();
+    view->insertRows({0}, false);
+    EXPECT_EQ(view->editedRow(), 4u);
+    EXPECT_EQ(editor().frame(), editorFrameFor(4));
+    EXPECT_EQ(editor().text(), u"last task!");
+
+    // The reload of a replaced tree: the editor goes and writes nothing.
+    rows.load(u"- a\n- b\n- c\n- d\n- e\n");
+    view->reloadData();
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(view->editedRow(), kRowNotFound);
+    EXPECT_EQ(rows.tree->textContent(), u"- a\n- b\n- c\n- d\n- e\n");
+}
+
+TEST_F(RowEditorTest, RemovingTheEditorCommitsWhatIsNotYetCommitted) {
+    view->beginFieldEditorForRow(1);
+    ASSERT_TRUE(keyboard.type(u"x"));
+    view->removeFieldEditor();
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    EXPECT_EQ(rows.saves + rows.deferredSaves, 1);
+    EXPECT_FALSE(editor().uncommitedChanges());
+    view->removeFieldEditor();
+    EXPECT_EQ(rows.saves + rows.deferredSaves, 1) << "nothing left to commit";
+}
+
+TEST_F(RowEditorTest, AcceptingWhatTheKeyboardOffersTypesItsPendingComposition) {
+    view->beginFieldEditorForRow(2);   // "a note"
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    myAcceptAutocorrection(editor());
+    EXPECT_EQ(editor().text(), u"a note") << "nothing pending";
+    editor().setMarkedText(u" more");
+    myAcceptAutocorrection(editor());
+    EXPECT_EQ(editor().markedText(), u"");
+    EXPECT_EQ(editor().text(), u"a note more");
+    EXPECT_EQ(rows.rows[2]->content(), u"a note more") << "taken as typed";
+    EXPECT_EQ(rows.proposed.back(), u" more");
 }
 
 }  // namespace

@@ -159,13 +159,7 @@ void IPhoneDocumentViewCell::drawTagColor(platform::Context& context, Rect dirty
 
 void IPhoneDocumentViewCell::drawText(platform::Context& context, Rect textRect, const platform::Font& font) const {
     const model::Section& section = *section_;
-    std::u16string text = section.content();
-    if (section.type() == model::SectionTypeProject) {
-        // The written line, so that the project's colon shows.
-        std::u16string line = section.selfString();
-        std::erase(line, u'\n');
-        text = platform::trimWhitespaceAndNewlines(line);
-    }
+    const std::u16string text = rowText(section);
     platform::TextStyle style;
     style.font = font;
     style.color = sectionColor(section);

@@ -8,6 +8,7 @@
 #include "outline_view/dark_screen.hpp"
 #include "outline_view/default_tags.hpp"
 #include "outline_view/per_tag_arrays.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/text_layout.hpp"
 #include "shell/color_defaults.hpp"
@@ -75,6 +76,13 @@ std::optional<platform::Color> exclusiveTypeColor(std::string_view darkFlag, std
     return std::nullopt;
 }
 
+std::u16string rowText(const model::Section& section) {
+    if (section.type() != model::SectionTypeProject) return section.content();
+    std::u16string line = section.selfString();
+    std::erase(line, u'\n');
+    return platform::trimWhitespaceAndNewlines(line);
+}
+
 platform::Font sectionFont(const model::Section& section) {
     switch (section.type()) {
         case model::SectionTypeProject: return shell::theme().projectFont();
@@ -106,8 +114,7 @@ platform::Size sizeThatFits(const model::Section& section, platform::Size size) 
     style.font = sectionFont(section);
     style.lineBreak = platform::LineBreak::WordWrap;
     // An empty row is one line high.
-    const std::u16string& content = section.content();
-    platform::TextLayout layout(content.empty() ? std::u16string(u"\n") : content, style, width);
+    platform::TextLayout layout(section.content().empty() ? std::u16string(u"\n") : rowText(section), style, width);
     return {size.width, layout.size().height + 8};
 }
 

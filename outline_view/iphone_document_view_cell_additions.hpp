@@ -5,6 +5,7 @@
 // on every call; the hub's caches serve the fonts and base colours.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/color.hpp"
@@ -20,9 +21,14 @@ namespace outline_view {
 // Each level indents the text by this much.
 inline constexpr double kRowLevelIndent = 20;
 
+// The text a row shows: the content (tags included), or for a project its
+// written line, so that the colon shows.
+std::u16string rowText(const model::Section& section);
+
 platform::Font sectionFont(const model::Section& section);
 platform::Color sectionColor(const model::Section& section);
-// (width, the height of the content wrapped by words in the row's text width + 8).
+// (width, the height of the row's text wrapped by words in the row's text
+// width + 8): rows are measured as they are drawn.
 platform::Size sizeThatFits(const model::Section& section, platform::Size size);
 
 // A colour stored keyed-archived under the key of the standard defaults, by

@@ -149,12 +149,16 @@ TEST_F(RowStyleTest, HeightIsTheWrappedContentInTheRowsTextWidthPlusEight) {
         SCOPED_TRACE(platform::utf8(c.line));
         EXPECT_EQ(sizeThatFits(*section(c.line), {c.width, 1e9}), (platform::Size{c.width, c.height}));
     }
-    // A project is measured on its content, without the colon.
+    // A project is measured as drawn, with its colon: content that just fits
+    // one line takes two once the colon is added, so its last word is not cut off.
     const platform::Font projectFont = hub().projectFont();
     const double perChar = projectFont.pointSize() / 2;
     const auto fitting = static_cast<std::size_t>((320 - 16) / perChar);
-    auto project = section(std::u16string(fitting, u'p') + u":");
-    EXPECT_EQ(sizeThatFits(*project, {320, 1e9}).height, projectFont.lineHeight() + 8);
+    auto project = section(u"word " + std::u16string(fitting - 5, u'p') + u":");
+    ASSERT_EQ(project->content().size(), fitting);
+    EXPECT_EQ(sizeThatFits(*project, {320, 1e9}).height, 2 * projectFont.lineHeight() + 8);
+    auto fits = section(u"word " + std::u16string(fitting - 6, u'p') + u":");
+    EXPECT_EQ(sizeThatFits(*fits, {320, 1e9}).height, projectFont.lineHeight() + 8);
 }
 
 }  // namespace

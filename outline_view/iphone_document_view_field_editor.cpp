@@ -56,6 +56,8 @@ void IPhoneDocumentViewFieldEditor::setPlaceholderText(std::u16string text) {
 }
 
 bool IPhoneDocumentViewFieldEditor::becomeFirstResponder() {
+    // The extra key row is the only accessory; without it the keyboard stands alone.
+    if (!platform::UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey)) accessoryView = nullptr;
     keyboardAppearance = platform::UserDefaults::standard().boolean(shell::DarkNightKeyboard)
                              ? platform::KeyboardAppearance::Dark
                              : platform::KeyboardAppearance::Default;

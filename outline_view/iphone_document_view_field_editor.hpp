@@ -33,8 +33,8 @@ public:
     const std::u16string& placeholderText() const { return placeholderText_; }
     void setPlaceholderText(std::u16string text);
 
-    // The keyboard's look, then the platform's first-responder change.
-    bool becomeFirstResponder();
+    // The keyboard's look and accessory, then the platform's first-responder change.
+    bool becomeFirstResponder() override;
     // Gives up first responder, which ends editing of the row.
     void hideKeyboardEditor();
 

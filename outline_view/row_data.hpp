@@ -39,7 +39,10 @@ public:
     void setCell(std::shared_ptr<RowCell> cell);
 
 private:
+    friend class TaskView;
     std::shared_ptr<RowCell> cell_;
+    // The view's pass in which the rectangles were last brought to the row's place.
+    std::uint64_t placedInPass_ = 0;
 };
 
 }  // namespace outline_view

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/section.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -45,6 +46,26 @@ platform::Color paperPair() {
 }
 
 double bottom(const Rect& rect) { return rect.origin.y + rect.size.height; }
+
+// Where a row numbered as before a batch lies after it (removals numbered as
+// before, insertions as after); kRowNotFound when it was removed.
+std::uint64_t rowAfterBatch(std::uint64_t row, const RowIndexes& removals, const RowIndexes& insertions) {
+    if (row == kRowNotFound || removals.contains(row)) return kRowNotFound;
+    std::uint64_t at = row - static_cast<std::uint64_t>(std::distance(removals.begin(), removals.lower_bound(row)));
+    for (std::uint64_t inserted : insertions) {
+        if (inserted > at) break;
+        ++at;
+    }
+    return at;
+}
+
+RowIndexes rowsAfterBatch(const RowIndexes& rows, const RowIndexes& removals, const RowIndexes& insertions) {
+    RowIndexes shifted;
+    for (std::uint64_t row : rows)
+        if (std::uint64_t at = rowAfterBatch(row, removals, insertions); at != kRowNotFound)
+            shifted.emplace_hint(shifted.end(), at);
+    return shifted;
+}
 
 }  // namespace
 
@@ -130,7 +151,62 @@ Rect TaskView::rectForRow(std::uint64_t row) {
     assert(row < rowDatas_.size() && "rectForRow: no such row");
     if (row >= rowDatas_.size()) return Rect::zero();
     if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) validateRowDatasToRow(row);
-    return rowDatas_[row]->rowRect;
+    return placedRecord(row).rowRect;
+}
+
+const std::vector<std::unique_ptr<RowData>>& TaskView::rowDatas() const {
+    placeAllRecords();
+    return rowDatas_;
+}
+
+double TaskView::topOfRow(std::uint64_t row) const {
+    // Records out of step with the delegate's rows are read as they are.
+    if (offsets_.size() != rowDatas_.size()) return rowDatas_[row]->rowRect.origin.y;
+    return kFirstRowTop + static_cast<double>(offsets_.sumBefore(row));
+}
+
+double TaskView::bottomOfRow(std::uint64_t row) const {
+    return topOfRow(row) + rowDatas_[row]->rowRect.size.height;
+}
+
+std::int64_t TaskView::passShiftAbove(std::uint64_t row) const {
+    std::int64_t shift = 0;
+    for (const auto& [changed, delta] : passStepChanges_) {
+        if (changed >= row) break;
+        shift += delta;
+    }
+    return shift;
+}
+
+void TaskView::placeRecord(RowData& record, std::uint64_t row, double top, std::int64_t shiftAbove) const {
+    record.row = row;
+    if (record.placedInPass_ == placingPass_) return;
+    record.placedInPass_ = placingPass_;
+    if (record.isStale()) return;   // measured, and so placed, when its turn comes
+    record.lastRowRect = record.rowRect;
+    record.lastRowRect.origin.y = top - static_cast<double>(shiftAbove);
+    record.rowRect.origin.y = top;
+}
+
+RowData& TaskView::placedRecord(std::uint64_t row) {
+    RowData& record = *rowDatas_[row];
+    if (record.placedInPass_ != placingPass_ && offsets_.size() == rowDatas_.size())
+        placeRecord(record, row, topOfRow(row), passShiftAbove(row));
+    return record;
+}
+
+void TaskView::placeAllRecords() const {
+    if (allPlacedInPass_ == placingPass_ || offsets_.size() != rowDatas_.size()) return;
+    allPlacedInPass_ = placingPass_;
+    double top = kFirstRowTop;
+    std::int64_t shift = 0;
+    auto change = passStepChanges_.begin();
+    for (std::uint64_t row = 0; row < rowDatas_.size(); ++row) {
+        placeRecord(*rowDatas_[row], row, top, shift);
+        top += static_cast<double>(offsets_.step(row));
+        // A changed height moves the rows below it.
+        for (; change != passStepChanges_.end() && change->first == row; ++change) shift += change->second;
+    }
 }
 
 std::uint64_t TaskView::rowAtPoint(platform::Point point) const {
@@ -138,7 +214,7 @@ std::uint64_t TaskView::rowAtPoint(platform::Point point) const {
     std::size_t lo = 0, hi = rowDatas_.size();
     while (lo < hi) {
         std::size_t mid = (lo + hi) / 2;
-        if (bottom(rowDatas_[mid]->rowRect) >= point.y)
+        if (bottomOfRow(mid) >= point.y)
             hi = mid;
         else
             lo = mid + 1;
@@ -149,8 +225,8 @@ std::uint64_t TaskView::rowAtPoint(platform::Point point) const {
 RowRange TaskView::rowsInRect(Rect rect) {
     if (rowDatas_.empty()) return {};
     if (firstInvalidRowData_ != kRowNotFound) validateRowDatasToRow(rowDatas_.size() - 1);
-    const double rowsTop = rowDatas_.front()->rowRect.origin.y;
-    const double rowsBottom = bottom(rowDatas_.back()->rowRect);
+    const double rowsTop = topOfRow(0);
+    const double rowsBottom = bottomOfRow(rowDatas_.size() - 1);
     double top = rect.minY(), height = rect.height();
     if (top < rowsTop) {
         height -= rowsTop - top;
@@ -172,9 +248,9 @@ RowRange TaskView::rowsMeetingRect(Rect rect) {
     // A row that only touches the rectangle gets no cell: the layout pass
     // would take it away again at once.
     std::uint64_t first = range.location, last = range.last();
-    while (first < last && !platform::intersects(rowDatas_[first]->rowRect, rect)) ++first;
-    while (last > first && !platform::intersects(rowDatas_[last]->rowRect, rect)) --last;
-    if (!platform::intersects(rowDatas_[first]->rowRect, rect)) return {};
+    while (first < last && !platform::intersects(placedRecord(first).rowRect, rect)) ++first;
+    while (last > first && !platform::intersects(placedRecord(last).rowRect, rect)) --last;
+    if (!platform::intersects(placedRecord(first).rowRect, rect)) return {};
     return {first, last - first};
 }
 
@@ -190,7 +266,7 @@ std::vector<RowData*> TaskView::rowsWithCellsOnSurface() const {
 
 void TaskView::updateContentSize() {
     platform::Size size = bounds().size;
-    if (!rowDatas_.empty()) size.height = std::max(size.height, bottom(rowDatas_.back()->rowRect) + kSpaceBelowRows);
+    if (!rowDatas_.empty()) size.height = std::max(size.height, bottomOfRow(rowDatas_.size() - 1) + kSpaceBelowRows);
     if (!(size == contentSize)) contentSize = size;
 }
 
@@ -203,7 +279,7 @@ double TaskView::measuredHeight(std::uint64_t row, double width) {
     return height;
 }
 
-void TaskView::measureRows(std::uint64_t toRow, std::uint64_t stopAfter) {
+void TaskView::measureRows(std::uint64_t toRow) {
     if (firstInvalidRowData_ == kRowNotFound || rowDatas_.empty()) return;
     // Records out of step with the delegate's rows wait for the batch that brings them in step.
     if (rowDatas_.size() != numberOfRows()) return;
@@ -212,18 +288,12 @@ void TaskView::measureRows(std::uint64_t toRow, std::uint64_t stopAfter) {
 
     const double width = frame().size.width;
     const std::uint64_t from = firstInvalidRowData_;
-    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(rowDatas_[from - 1]->rowRect));
-    std::uint64_t row = from;
-    bool restUnchanged = false;
-    for (; row <= toRow; ++row) {
+    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect));
+    for (std::uint64_t row = from; row <= toRow; ++row) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
         // A row keeps its height until it is reloaded or the width changes.
         const bool heightKnown = !stale && record.rowRect.size.width == width;
-        if (row > stopAfter && heightKnown && record.row == row && record.rowRect.origin.y == y) {
-            restUnchanged = true;
-            break;
-        }
         record.row = row;
         const double height = heightKnown ? record.rowRect.size.height : measuredHeight(row, width);
         const Rect rect(0, y, width, height);
@@ -236,9 +306,38 @@ void TaskView::measureRows(std::uint64_t toRow, std::uint64_t stopAfter) {
         }
         y = std::trunc(y + height);
     }
-    measuredFrom_ = from;
-    measuredEnd_ = row;
-    firstInvalidRowData_ = restUnchanged ? rowDatas_.size() : toRow + 1;
+    firstInvalidRowData_ = toRow + 1;
+    if (firstInvalidRowData_ == rowDatas_.size()) measuredWidth_ = width;
+    std::vector<std::int64_t> steps;
+    steps.reserve(rowDatas_.size());
+    for (const auto& record : rowDatas_) steps.push_back(RowOffsets::stepOf(record->rowRect.size.height));
+    offsets_.assign(std::move(steps));
+    // The walk placed every record; the pass's own height changes are in it.
+    passStepChanges_.clear();
+    for (auto& record : rowDatas_) record->placedInPass_ = placingPass_;
+    allPlacedInPass_ = placingPass_;
+}
+
+void TaskView::measureReloadedRows(const std::vector<std::uint64_t>& rows) {
+    const double width = frame().size.width;
+    std::vector<std::pair<std::uint64_t, double>> measured;
+    measured.reserve(rows.size());
+    for (std::uint64_t row : rows) {
+        const double height = measuredHeight(row, width);
+        const std::int64_t step = RowOffsets::stepOf(height);
+        if (const std::int64_t delta = step - offsets_.step(row); delta != 0) {
+            offsets_.setStep(row, step);
+            passStepChanges_.emplace_back(row, delta);
+        }
+        measured.emplace_back(row, height);
+    }
+    // Measured from stale: no earlier place to move from.
+    for (const auto& [row, height] : measured) {
+        RowData& record = *rowDatas_[row];
+        record.row = row;
+        record.rowRect = record.lastRowRect = Rect(0, topOfRow(row), width, height);
+        record.placedInPass_ = placingPass_;
+    }
 }
 
 void TaskView::layoutSubviews() {
@@ -256,7 +355,7 @@ void TaskView::layoutSubviews() {
     if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
         const std::uint64_t rowCount = numberOfRows();
         for (std::uint64_t row = range.location; row <= range.last(); ++row) {
-            RowData& record = *rowDatas_[row];
+            RowData& record = placedRecord(row);
             if (record.cell()) {
                 record.cell()->setFrame(record.rowRect);
                 continue;
@@ -329,8 +428,16 @@ void TaskView::reloadRows(const RowIndexes& rows, bool animated) {
 
 void TaskView::animateLayoutSubviews() {
     std::vector<RowData*> onSurface = rowsWithCellsOnSurface();
+    ++placingPass_;
+    passStepChanges_.clear();
+    // Removals and insertions renumber the rows, a new width changes every
+    // height: every row is walked. The records first learn where their rows
+    // lie before the changes, which is where their cells start from.
+    const bool walksAll = !rowsToInsert_.empty() || !rowsToRemove_.empty() || frame().size.width != measuredWidth_ ||
+                          firstInvalidRowData_ < rowDatas_.size();
+    if (walksAll) placeAllRecords();
     RecordChanges changes = applyQueuedRowChanges();
-    measureChangedRows(changes);
+    measureChangedRows(changes, walksAll);
     CellMoves moves = placeCells(changes, std::move(onSurface));
     if (animateReloadRows_)
         animateCellMoves(moves);
@@ -349,10 +456,7 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
     const std::uint64_t oldCount = rowDatas_.size();
     changes.allMeasured = firstInvalidRowData_ != kRowNotFound && firstInvalidRowData_ >= oldCount;
     changes.firstChanged = changes.allMeasured ? oldCount : firstInvalidRowData_;
-    auto changed = [&](std::uint64_t row) {
-        changes.firstChanged = std::min(changes.firstChanged, row);
-        changes.lastChanged = std::max(changes.lastChanged, row);
-    };
+    auto changed = [&](std::uint64_t row) { changes.firstChanged = std::min(changes.firstChanged, row); };
 
     // A removed row needs no reload.
     for (std::uint64_t row : rowsToRemove_) rowsToReload_.erase(row);
@@ -362,6 +466,7 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
         record->invalidateCachedRowRect();
         leaving.push_back(record);
         fresh.push_back(record);
+        changes.reloaded.push_back(row);
         changed(row);
     }
     rowsToReload_.clear();
@@ -403,32 +508,34 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
         }
         skipRemoved();
         rowDatas_ = std::move(records);
+        // The selection and the edit marker stay on their items.
+        selectedRows_ = rowsAfterBatch(selectedRows_, rowsToRemove_, rowsToInsert_);
+        selectedRowsCover_ = rowsAfterBatch(selectedRowsCover_, rowsToRemove_, rowsToInsert_);
+        editedRow_ = rowAfterBatch(editedRow_, rowsToRemove_, rowsToInsert_);
     }
     rowsToRemove_.clear();
     rowsToInsert_.clear();
     return changes;
 }
 
-void TaskView::measureChangedRows(const RecordChanges& changes) {
-    std::uint64_t firstChanged = changes.firstChanged;
+void TaskView::measureChangedRows(const RecordChanges& changes, bool walkAll) {
+    const std::uint64_t count = rowDatas_.size();
+    const bool sameWidth = frame().size.width == measuredWidth_;
+    if (!walkAll && changes.allMeasured && count == numberOfRows() && offsets_.size() == count) {
+        // Only the reloaded rows are measured; the rows below move by the
+        // change of their heights without being walked.
+        measureReloadedRows(changes.reloaded);
+        return;
+    }
     // A new width measures every row again.
-    if (!rowDatas_.empty() && !rowDatas_.front()->isStale() &&
-        rowDatas_.front()->rowRect.size.width != frame().size.width)
-        firstChanged = 0;
-
-    firstInvalidRowData_ = std::min<std::uint64_t>(firstChanged, rowDatas_.size());
-    measuredFrom_ = measuredEnd_ = firstInvalidRowData_;
-    if (!rowDatas_.empty()) measureRows(rowDatas_.size() - 1, changes.allMeasured ? changes.lastChanged : kRowNotFound);
+    const std::uint64_t firstChanged = sameWidth ? changes.firstChanged : 0;
+    firstInvalidRowData_ = std::min<std::uint64_t>(firstChanged, count);
+    if (count > 0) measureRows(count - 1);
 }
 
 TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vector<RowData*> remaining) {
     const Rect visible = rowsVisibleRect();
     const std::uint64_t rowCount = numberOfRows();
-    // A record this pass did not measure lies where it was.
-    auto startFrame = [&](RowData& record, std::uint64_t row) {
-        if (row < measuredFrom_ || row >= measuredEnd_) record.lastRowRect = record.rowRect;
-        return record.lastRowRect;
-    };
     auto leaveRemaining = [&](RowData* record) {
         if (auto it = std::find(remaining.begin(), remaining.end(), record); it != remaining.end()) remaining.erase(it);
     };
@@ -460,7 +567,7 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     };
     if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
         for (std::uint64_t row = range.location; row <= range.last(); ++row) {
-            RowData* record = rowDatas_[row].get();
+            RowData* record = &placedRecord(row);
             leaveRemaining(record);
             if (isFadingIn(record->cell())) continue;
             if (!record->cell()) {
@@ -470,13 +577,13 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
                 record->setCell(cell);
                 insertSubview(cell, 0);
             }
-            record->cell()->setFrame(startFrame(*record, row));
+            record->cell()->setFrame(record->lastRowRect);
             moving.push_back(record);
         }
     }
     // Cells still on screen whose rows went out of sight.
     for (RowData* record : remaining) {
-        startFrame(*record, record->row);
+        if (record->row < rowDatas_.size() && rowDatas_[record->row].get() == record) placedRecord(record->row);
         moving.push_back(record);
     }
     return moves;
@@ -520,6 +627,12 @@ void TaskView::layoutSubviewsAnimationDidStop() {
     for (const auto& view : views) {
         auto cell = std::dynamic_pointer_cast<RowCell>(view);
         if (!cell) continue;
+        // A pass that ran while the cell moved left it out: it goes to where its row lies now.
+        if (RowData* record = cell->rowData();
+            record && record->row < rowDatas_.size() && rowDatas_[record->row].get() == record) {
+            const Rect rect = placedRecord(record->row).rowRect;
+            if (!record->isStale() && cell->frame() != rect) cell->setFrame(rect);
+        }
         // Faded out, out of sight, or left behind by a reload while it moved.
         if (!cell->rowData() || cell->alpha() == 0 || !platform::intersects(cell->frame(), visible)) {
             enqueueReusableCell(cell);

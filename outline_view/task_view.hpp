@@ -21,6 +21,7 @@
 #include "outline_view/row_cell.hpp"
 #include "outline_view/row_data.hpp"
 #include "outline_view/row_index.hpp"
+#include "outline_view/row_offsets.hpp"
 #include "outline_view/task_view_delegate.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/ui/scroll_view.hpp"
@@ -100,6 +101,9 @@ public:
     void endUpdatesAnimated(bool animated);
     // Reload and removal indexes name the rows as they were when the batch
     // opened, insertion indexes the rows after the removals; none is shifted.
+    // Until the batch is applied the selection and the edited row, too, name
+    // the rows as they were; its application moves them with their rows
+    // (a removed row leaves them).
     void insertRows(const RowIndexes& rows, bool animated);
     void removeRows(const RowIndexes& rows, bool animated);
     void reloadRows(const RowIndexes& rows, bool animated);
@@ -134,8 +138,11 @@ public:
     // The paper background again, the badge recount, a redraw.
     void refreshFromDefaults() override;
 
-    // The records, one per row, and the state of their measuring.
-    const std::vector<std::unique_ptr<RowData>>& rowDatas() const { return rowDatas_; }
+    // The records, one per row, and the state of their measuring. The
+    // records' rectangles are brought to where the rows lie first, which
+    // walks every row once after a change: the view itself reads single
+    // rows (rectForRow).
+    const std::vector<std::unique_ptr<RowData>>& rowDatas() const;
     std::uint64_t firstInvalidRowData() const { return firstInvalidRowData_; }
     const std::vector<std::shared_ptr<RowCell>>& reusableCells() const { return reusableCells_; }
     bool animateReloadRows() const { return animateReloadRows_; }
@@ -157,11 +164,24 @@ protected:
 
 private:
     // Measures the records from firstInvalidRowData up to the row.
-    void validateRowDatasToRow(std::uint64_t row) { measureRows(row, kRowNotFound); }
-    // The same; past `stopAfter`, it stops at the first record found where
-    // it already lies, since every later one is then unchanged too.
-    void measureRows(std::uint64_t toRow, std::uint64_t stopAfter);
+    void validateRowDatasToRow(std::uint64_t row) { measureRows(row); }
+    // The same, placing every record on the way.
+    void measureRows(std::uint64_t toRow);
+    // Measures only these rows (each stale); the rows below move with them.
+    void measureReloadedRows(const std::vector<std::uint64_t>& rows);
     double measuredHeight(std::uint64_t row, double width);
+
+    // Where rows lie: from the offsets, whatever the records still hold.
+    double topOfRow(std::uint64_t row) const;
+    double bottomOfRow(std::uint64_t row) const;
+    // How far this pass's height changes moved a row.
+    std::int64_t passShiftAbove(std::uint64_t row) const;
+    // Brings a record's rectangle to where its row lies now, keeping where it
+    // lay before this pass in lastRowRect (once a pass).
+    void placeRecord(RowData& record, std::uint64_t row, double top, std::int64_t shiftAbove) const;
+    RowData& placedRecord(std::uint64_t row);
+    // Every record, in one walk (nothing when they are in place already).
+    void placeAllRecords() const;
     // rowsInRect without the rows at its ends that only touch the rectangle.
     RowRange rowsMeetingRect(platform::Rect rect);
     // Applies the queued changes (the outermost batch end and reloadData), in
@@ -172,10 +192,10 @@ private:
         std::vector<RowData*> leaving, fresh;   // records whose cells go, records that get new ones
         // Removed records live until their cells have been dealt with.
         std::vector<std::unique_ptr<RowData>> removed;
+        std::vector<std::uint64_t> reloaded;   // rows, ascending
         bool allMeasured = false;   // every record was measured before the changes
-        // Records before firstChanged keep their place and rectangle; past
-        // lastChanged the old records follow in their old order.
-        std::uint64_t firstChanged = 0, lastChanged = 0;
+        // Records before firstChanged keep their place and rectangle.
+        std::uint64_t firstChanged = 0;
     };
     // The cells of one pass and where they go.
     struct CellMoves {
@@ -183,7 +203,8 @@ private:
         std::vector<RowData*> moving;
     };
     RecordChanges applyQueuedRowChanges();
-    void measureChangedRows(const RecordChanges& changes);
+    // Every row is walked when the pass renumbers rows or changes the width.
+    void measureChangedRows(const RecordChanges& changes, bool walkAll);
     // `remaining`: the records whose cells were on the surface before the changes.
     CellMoves placeCells(const RecordChanges& changes, std::vector<RowData*> remaining);
     void animateCellMoves(const CellMoves& moves);
@@ -196,8 +217,17 @@ private:
     std::uint64_t updating_ = 0;
     std::vector<std::unique_ptr<RowData>> rowDatas_;
     std::uint64_t firstInvalidRowData_ = 0;
-    // The records the last measuring went through, [from, end).
-    std::uint64_t measuredFrom_ = 0, measuredEnd_ = 0;
+    // The whole parts of the measured heights, one per record: where each
+    // row starts without walking the rows above it.
+    RowOffsets offsets_;
+    // The width every record was last measured at.
+    double measuredWidth_ = -1;
+    // Each application of a batch is a pass; a record learns its place once
+    // a pass. The pass's height changes (row, change of its whole part), in
+    // row order, give where the rows below lay before it.
+    std::uint64_t placingPass_ = 0;
+    std::vector<std::pair<std::uint64_t, std::int64_t>> passStepChanges_;
+    mutable std::uint64_t allPlacedInPass_ = 0;
     RowIndexes rowsToInsert_, rowsToReload_, rowsToRemove_;
     bool animateReloadRows_ = true;
     std::unordered_map<const RowCell*, std::shared_ptr<RowCell>> animatingCells_;

@@ -80,13 +80,52 @@ TEST_F(TaskViewTest, TheEditMarkerSelectsItsRowAndClearingItLeavesTheSelection) 
     EXPECT_EQ(view->editedRow(), 5u);
 }
 
-TEST_F(TaskViewTest, RemovedRowsLeaveTheSelectionWithoutShiftingIt) {
+TEST_F(TaskViewTest, RowChangesAboveTheSelectionMoveItAndItsCoverWithTheirItems) {
+    struct Case {
+        const char* what;
+        RowIndexes selected, removals, insertions, selectedAfter, coverAfter;
+    } cases[] = {
+        {"nothing above", {1}, {6}, {6}, {1}, {2, 3, 4, 5}},
+        {"a removal above", {1}, {0}, {}, {0}, {1, 2, 3, 4}},
+        {"an insertion above", {1}, {}, {0}, {2}, {3, 4, 5, 6}},
+        {"a removal inside the cover", {1}, {3}, {}, {1}, {2, 3, 4}},
+        {"removals around a selected row", {1, 4}, {1, 3}, {}, {2}, {1, 2, 3}},
+        {"removals and insertions", {4}, {0}, {0, 2}, {5}, {}},
+        {"an insertion at the selected row", {2}, {}, {2}, {3}, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(nestedRows());
+        view->setSelectedRows(c.selected);
+        std::vector<model::Section*> kept;
+        for (model::Section* section : view->selectedSections())
+            if (!c.removals.contains(rows.rowForSection(*view, section))) kept.push_back(section);
+        for (auto row = c.removals.rbegin(); row != c.removals.rend(); ++row) rows.erase(*row);
+        for (std::uint64_t at : c.insertions) rows.insert(at, {20, 2});
+        view->beginUpdates();
+        view->removeRows(c.removals, false);
+        view->insertRows(c.insertions, false);
+        view->endUpdates();
+        EXPECT_EQ(view->selectedRows(), c.selectedAfter);
+        EXPECT_EQ(view->selectedRowsCover(), c.coverAfter);
+        EXPECT_EQ(view->selectedSections(), kept) << "item commands act on the items that were selected";
+    }
+}
+
+TEST_F(TaskViewTest, TheEditedRowMovesWithItsRowAndGoesWithIt) {
     load(uniformRows(6));
-    view->setSelectedRows({1, 4});
+    view->setEditedRow(3);
+    rows.erase(0);
+    view->removeRows({0}, false);
+    EXPECT_EQ(view->editedRow(), 2u);
+    EXPECT_EQ(view->selectedRows(), RowIndexes{2});
+    rows.insert(1, {20});
+    view->insertRows({1}, false);
+    EXPECT_EQ(view->editedRow(), 3u);
     rows.erase(3);
-    rows.erase(1);
-    view->removeRows({1, 3}, false);
-    EXPECT_EQ(view->selectedRows(), RowIndexes{4});
+    view->removeRows({3}, false);
+    EXPECT_EQ(view->editedRow(), kRowNotFound);
+    EXPECT_TRUE(view->selectedRows().empty());
 }
 
 TEST_F(TaskViewTest, AFullReloadEmptiesTheSelectionButKeepsTheEditedRow) {

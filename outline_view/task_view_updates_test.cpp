@@ -84,6 +84,29 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
     EXPECT_FALSE(view->isAnimatingCell(cellBelow.get()));
 }
 
+TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
+    load(uniformRows(8));
+    // An earlier pass moved every row below row 0 by 10 points.
+    rows.heights[0] = 30;
+    view->reloadRows({0}, false);
+    const std::shared_ptr<RowCell> cellOf4 = view->cellForRow(4);
+    // One row removed and one inserted further down: as many rows as before.
+    rows.erase(1);
+    rows.insert(6, {20});
+    view->beginUpdates();
+    view->removeRows({1}, true);
+    view->insertRows({6}, true);
+    view->endUpdates();
+
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 95, 320, 20)) << "row 4 before the removal";
+    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->cellForRow(3), cellOf4);
+    EXPECT_TRUE(view->isAnimatingCell(cellOf4.get()));
+    EXPECT_EQ(view->rowDatas()[0]->lastRowRect, view->rowDatas()[0]->rowRect) << "row 0 did not move";
+    finishAnimations();
+    EXPECT_EQ(cellOf4->frame(), Rect(0, 75, 320, 20));
+}
+
 TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndAppend) {
     load({{20}, {21}, {22}, {23}});
     // Remove rows 1 and 2; insert at 0 and at 3 of the result (the end), and at 10 (past it).
@@ -101,6 +124,24 @@ TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndApp
     EXPECT_EQ(rowRects(), testing::expectedRowRects({30, 20, 23, 31, 32}, 320));
     for (std::uint64_t row = 0; row < 5; ++row) EXPECT_EQ(view->rowDatas()[row]->row, row);
     EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
+}
+
+TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBatch) {
+    load(uniformRows(6));
+    const std::shared_ptr<RowCell> updatedCell = view->cellForRow(3), cellBelow = view->cellForRow(4);
+    rows.heights[3] = 33;
+    rows.erase(1);
+    view->beginUpdates();
+    view->reloadRows({3}, false);
+    view->removeRows({1}, false);
+    view->endUpdates();
+
+    const std::shared_ptr<RowCell> redrawn = view->cellForRow(2);
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_NE(redrawn, updatedCell) << "drawn anew";
+    EXPECT_EQ(redrawn->frame(), Rect(0, 45, 320, 33));
+    EXPECT_EQ(view->cellForRow(3), cellBelow) << "the row below only moved";
+    EXPECT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320));
 }
 
 TEST_F(TaskViewTest, RowsBelowAReplacedRunOfTheSameHeightAreNumberedAnew) {
@@ -132,6 +173,42 @@ TEST_F(TaskViewTest, EachBatchEndTellsTheRowEditorTheEditedRow) {
     view->updatedEditorRows.clear();
     view->reloadRows({1}, false);
     EXPECT_EQ(view->updatedEditorRows, std::vector<std::uint64_t>{kRowNotFound});
+}
+
+// Heights changing one row at a time, with scrolling between: the rows
+// below move without being walked, and each is still found, placed and drawn
+// where the geometry rule puts it.
+TEST_F(TaskViewTest, RowsMovedByHeightChangesLieWhereTheRuleSaysWithoutBeingWalked) {
+    std::vector<TestRow> initial;
+    for (int i = 0; i < 300; ++i) initial.push_back({20 + (i % 5) * 2.5});
+    load(initial);
+    std::mt19937 random(5);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 150; ++round) {
+        RowIndexes reloads;
+        for (int i = pick(1, 3); i > 0; --i) {
+            const auto row = static_cast<std::uint64_t>(pick(0, 299));
+            rows.heights[row] = pick(16, 70) + (pick(0, 1) ? 0.5 : 0);
+            reloads.insert(row);
+        }
+        view->reloadRows(reloads, pick(0, 1));
+        if (pick(0, 2) == 0) view->setContentOffset({0, static_cast<double>(pick(0, 6000))});
+        if (pick(0, 1) == 0) finishAnimations();
+        settle();
+
+        const std::vector<Rect> expected = testing::expectedRowRects(rows.heights, 320);
+        for (std::uint64_t row : {0ul, 1ul, 150ul, 298ul, 299ul}) ASSERT_EQ(view->rectForRow(row), expected[row]) << row;
+        for (std::uint64_t row = 0; row < expected.size(); row += 37) {
+            const Rect rect = expected[row];
+            ASSERT_EQ(view->rowAtPoint({5, rect.midY()}), row) << "round " << round;
+            ASSERT_EQ(view->rowAtPoint({5, rect.maxY()}), row) << "on its bottom edge";
+        }
+        EXPECT_EQ(view->contentSize.height, std::max(400.0, expected.back().maxY() + 30));
+        for (RowCell* cell : rowCellSubviews()) {
+            if (view->isAnimatingCell(cell) || !cell->rowData()) continue;
+            ASSERT_EQ(cell->frame(), expected[cell->rowData()->row]) << "round " << round;
+        }
+    }
 }
 
 // Random batches of removals, insertions and reloads, animated or not, with

@@ -1,6 +1,7 @@
 #include "outline_view/text_view_additions.hpp"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/text_view.hpp"
 
@@ -12,6 +13,12 @@ void myMakeSelectionWithPoint(platform::TextView& textView, platform::Point poin
 
 platform::Rect myRectForSelection(const platform::TextView& textView, platform::Range range) {
     return textView.rectForRange(range);
+}
+
+void myAcceptAutocorrection(platform::TextView& textView) {
+    if (textView.markedText().empty()) return;
+    const std::u16string pending = textView.markedText();
+    textView.insertText(pending);
 }
 
 }  // namespace outline_view

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/button.hpp"
 #include "browser/testing/bar_test_support.hpp"
 #include "browser/content_view_services.hpp"
 #include "browser/item_services.hpp"
@@ -59,9 +60,16 @@ public:
     std::shared_ptr<platform::TextField> searchView() override { return field; }
     void updateSearchText(const std::u16string& text) override { field->setText(text); }
     void notifiySearchFieldChangedAfterDelay(double delay) override { reportDelays.push_back(delay); }
+    std::shared_ptr<Button> beginSearchButton() override {
+        ++searchButtonsMade;
+        return Button::buttonWithImage(std::nullopt, u"Search", std::nullopt, [this](platform::Control&) { beginSearch(); },
+                                       {0, 15, 0, 15});
+    }
+    void beginSearch() override { ++beginSearches; }
 
     std::shared_ptr<platform::TextField> field = std::make_shared<platform::TextField>();
     std::vector<double> reportDelays;
+    int searchButtonsMade = 0, beginSearches = 0;
 };
 
 // A document's content: a scroll view that starts row editing and takes margin taps.

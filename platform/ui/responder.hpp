@@ -30,7 +30,9 @@ public:
 
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool canResignFirstResponder() const { return true; }
-    bool becomeFirstResponder();
+    // Virtual, so that a responder can prepare itself (its keyboard, its
+    // accessory) whichever way it is asked: a tap, a key command, a caller.
+    virtual bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const;
     // Text inputs run their editing callbacks here.

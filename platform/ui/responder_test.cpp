@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/text_view.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/window.hpp"
 
@@ -177,6 +179,35 @@ TEST_F(ResponderTest, NilTargetedActionsWalkFromTheFirstResponderUp) {
     EXPECT_FALSE(app.sendAction(Selector("nobody:"), nullptr, nullptr));
     EXPECT_TRUE(app.sendAction(kOther, inner.get(), nullptr));
     EXPECT_FALSE(app.sendAction(kOther, handler.get(), nullptr)) << "an explicit target is not walked past";
+}
+
+// A text view that prepares itself whenever it is made first responder.
+class PreparingTextView : public TextView {
+public:
+    using TextView::TextView;
+    bool becomeFirstResponder() override {
+        ++preparations;
+        keyboardAppearance = KeyboardAppearance::Dark;
+        return TextView::becomeFirstResponder();
+    }
+    int preparations = 0;
+};
+
+TEST_F(ResponderTest, AnOverrideOfBecomingFirstRunsWhicheverWayTheChangeIsAsked) {
+    auto text = std::make_shared<PreparingTextView>(Rect(0, 0, 200, 40));
+    window->addSubview(text);
+    window->makeKeyAndVisible();
+
+    // A tap on the text view starts editing through the platform's own call.
+    TouchInjector(*window, loop()).tap({20, 20});
+    EXPECT_TRUE(text->isFirstResponder());
+    EXPECT_EQ(text->preparations, 1);
+    EXPECT_EQ(text->keyboardAppearance, KeyboardAppearance::Dark);
+
+    ASSERT_TRUE(text->resignFirstResponder());
+    Responder& asResponder = *text;
+    EXPECT_TRUE(asResponder.becomeFirstResponder());
+    EXPECT_EQ(text->preparations, 2);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "settings/help/help_section_controller.hpp"
 
 #include "platform/foundation/localized.hpp"
+#include "platform/services/ui/print/print_interaction_controller.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/markup_text_print_formatter.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "settings/help/single_help_doc_view_controller.hpp"
@@ -20,10 +23,28 @@ std::shared_ptr<MarkdownSectionController> HelpSectionController::makeSectionPag
 }
 
 void HelpSectionController::viewWillAppear(bool animated) {
-    toolbarItems = {platform::BarButtonItem::titled(platform::localized(u"View As a Page"), platform::ItemStyle::Plain,
+    printButton_ = platform::BarButtonItem::titled(platform::localized(u"Print"), platform::ItemStyle::Plain,
+                                                   [this](platform::BarButtonItem&) { printContent(); });
+    toolbarItems = {printButton_,
+                    platform::BarButtonItem::titled(platform::localized(u"View As a Page"), platform::ItemStyle::Plain,
                                                     [this](platform::BarButtonItem&) { showHelp(); })};
     MarkdownSectionController::viewWillAppear(animated);
     if (platform::NavigationController* navigation = navigationController()) navigation->setToolbarHidden(false, animated);
+}
+
+void HelpSectionController::printContent() {
+    platform::PrintInteractionController& printer = platform::PrintInteractionController::shared();
+    auto formatter = std::make_shared<platform::MarkupTextPrintFormatter>(documentHTML("Help"));
+    formatter->setStartPage(0);
+    formatter->setContentInsets({72, 72, 72, 72});
+    formatter->setMaximumContentWidth(432);
+    printer.printFormatter = std::move(formatter);
+    printer.printInfo = platform::PrintInfo{platform::PrintInfo::OutputType::Grayscale, u"Rellumo Help Docs"};
+    printer.showsPageRange = true;
+    if (platform::Application::shared().device().idiom == platform::Idiom::Pad && printButton_)
+        printer.presentFromBarButtonItem(printButton_, true);
+    else
+        printer.present(true);
 }
 
 void HelpSectionController::showHelp() {

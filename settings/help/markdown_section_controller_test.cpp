@@ -10,7 +10,14 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/qt/qt_rich_text_engine.hpp"
+#include "platform/host/headless/recording_system_services.hpp"
+#include "platform/services/ui/print/print_interaction_controller.hpp"
+#include "platform/services/ui/print/print_panel_view_controller.hpp"
+#include "platform/testing/graphics/recording_pdf_backend.hpp"
+#include "platform/testing/ui/alert_driver.hpp"
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/markup_text_print_formatter.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "settings/help/help_section_controller.hpp"
 #include "settings/table/if_text_view_table_view.hpp"
@@ -216,9 +223,10 @@ TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
     auto help = std::make_shared<HelpSectionController>();
     show(help);
     EXPECT_FALSE(sheet->isToolbarHidden());
-    ASSERT_EQ(help->toolbarItems.size(), 1u);
-    EXPECT_EQ(help->toolbarItems[0]->title, u"View As a Page");
-    help->toolbarItems[0]->trigger();
+    ASSERT_EQ(help->toolbarItems.size(), 2u);
+    EXPECT_EQ(help->toolbarItems[0]->title, u"Print");
+    EXPECT_EQ(help->toolbarItems[1]->title, u"View As a Page");
+    help->toolbarItems[1]->trigger();
     finishTransitions();
     auto* single = dynamic_cast<platform::NavigationController*>(sheet->presentedViewController());
     ASSERT_TRUE(single);
@@ -235,6 +243,53 @@ TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
     finishTransitions();
     EXPECT_FALSE(sheet->presentedViewController());
     EXPECT_EQ(root->presentedViewController(), sheet.get());
+}
+
+TEST_F(HelpPagesTest, PrintOnAnyHelpPagePrintsTheWholeHelpAndTheSinglePagePrintsItself) {
+    platform::GraphicsEnvironment::current().setPdfBackend(std::make_shared<platform::RecordingPdfBackend>());
+    auto recording = std::make_unique<platform::RecordingSystemServices>();
+    platform::RecordingSystemServices& services = *recording;
+    platform::SystemServices::install(std::move(recording));
+    auto print = [&](std::function<void()> tap) {
+        tap();
+        finishTransitions();
+        auto* panel = dynamic_cast<platform::PrintPanelViewController*>(platform::AlertDriver::topPresented());
+        if (!panel) return false;
+        panel->print();
+        finishTransitions();
+        return true;
+    };
+
+    auto help = std::make_shared<HelpSectionController>();
+    show(help);
+    finishTransitions();
+    // A second-level page.
+    auto section = std::make_shared<HelpSectionController>(u"Section", u"<h2>", u"<p>only this</p>");
+    sheet->push(section, false);
+    finishTransitions();
+    ASSERT_TRUE(print([&] { section->toolbarItems[0]->trigger(); }));
+    ASSERT_EQ(services.printed().size(), 1u);
+    EXPECT_EQ(services.printed()[0].job.name, u"Rellumo Help Docs");
+    EXPECT_TRUE(services.printed()[0].job.greyscale);
+    auto& printer = platform::PrintInteractionController::shared();
+    auto* markup = dynamic_cast<platform::MarkupTextPrintFormatter*>(printer.printFormatter.get());
+    ASSERT_TRUE(markup);
+    EXPECT_NE(markup->markupText().find(u"Writing an outline"), std::u16string::npos);
+    EXPECT_EQ(markup->contentInsets(), (platform::EdgeInsets{72, 72, 72, 72}));
+    EXPECT_EQ(markup->maximumContentWidth(), 432);
+
+    section->toolbarItems[1]->trigger();
+    finishTransitions();
+    auto* single = dynamic_cast<platform::NavigationController*>(sheet->presentedViewController());
+    ASSERT_TRUE(single);
+    auto& doc = dynamic_cast<SingleHelpDocViewController&>(*single->viewControllers().front());
+    ASSERT_TRUE(doc.navigationItem().leftItem);
+    EXPECT_EQ(doc.navigationItem().leftItem->title, u"Print");
+    ASSERT_TRUE(print([&] { doc.navigationItem().leftItem->trigger(); }));
+    ASSERT_EQ(services.printed().size(), 2u);
+    EXPECT_EQ(services.printed()[1].job.name, u"Rellumo Help");
+    EXPECT_FALSE(services.printed()[1].job.greyscale);
+    EXPECT_EQ(printer.printFormatter->contentInsets(), (platform::EdgeInsets{36, 36, 36, 36}));
 }
 
 }  // namespace

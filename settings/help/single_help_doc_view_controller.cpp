@@ -2,6 +2,7 @@
 
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/services/ui/print/print_interaction_controller.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/screen.hpp"
@@ -13,6 +14,8 @@ SingleHelpDocViewController::SingleHelpDocViewController() {
     const std::u16string version = platform::Bundle::main().info("CFBundleVersion").value_or(u"");
     if (auto at = format.find(u"%@"); at != std::u16string::npos) format.replace(at, 2, version);
     title = std::move(format);
+    navigationItem().leftItem = platform::BarButtonItem::titled(
+        platform::localized(u"Print"), platform::ItemStyle::Plain, [this](platform::BarButtonItem&) { printContent(); });
     navigationItem().rightItem =
         platform::BarButtonItem::system(platform::SystemItem::Done, [this](platform::BarButtonItem&) { dismissView(); });
 }
@@ -29,6 +32,17 @@ void SingleHelpDocViewController::loadView() {
     if (auto url = helpURL()) webView->loadFile(*url);
     else webView->loadHTML(u"<p>" + platform::localized(u"The help page could not be found.") + u"</p>", std::nullopt);
     setView(webView);
+}
+
+void SingleHelpDocViewController::printContent() {
+    platform::PrintInteractionController& printer = platform::PrintInteractionController::shared();
+    std::shared_ptr<platform::PrintFormatter> formatter = webView().viewPrintFormatter();
+    formatter->setStartPage(0);
+    formatter->setContentInsets({36, 36, 36, 36});
+    printer.printFormatter = std::move(formatter);
+    printer.printInfo = platform::PrintInfo{platform::PrintInfo::OutputType::General, platform::localized(u"Rellumo Help")};
+    printer.showsPageRange = false;
+    printer.presentFromBarButtonItem(navigationItem().leftItem, true);
 }
 
 void SingleHelpDocViewController::dismissView() { dismiss(true); }

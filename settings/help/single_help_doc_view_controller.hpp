@@ -1,6 +1,6 @@
 #pragma once
 // The prepared single-page help ("index.html" of the resources) in a web
-// view, with a Done button that closes it.
+// view, with a Print button for the page and a Done button that closes it.
 
 #include <optional>
 
@@ -18,6 +18,7 @@ public:
     static std::optional<platform::Url> helpURL();
 
     void loadView() override;
+    void printContent();
     void dismissView();
     platform::WebView& webView();
 };

@@ -1,0 +1,43 @@
+// Reads an outline file, parses it into a tree and writes the tree's text
+// back: the whole of what opening and saving a document costs the model,
+// as one process, for bench/compare_model.sh to set beside outside tools.
+//
+//     model_round_trip INPUT OUTPUT
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "model/tree.hpp"
+#include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/text_file.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: model_round_trip INPUT OUTPUT\n");
+        return 2;
+    }
+    platform::PlatformContext::Options options;
+    options.runLoop = std::make_unique<platform::VirtualRunLoop>(0);
+    options.dispatchMode = platform::DispatchMode::Inline;
+    options.containerRoot = std::filesystem::temp_directory_path().string();
+    options.persistentSettings = false;
+    platform::PlatformContext context(std::move(options));
+    context.install();
+
+    auto read = platform::readTextDetecting(argv[1]);
+    if (!read) {
+        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
+        return 1;
+    }
+    auto tree = std::make_unique<model::Tree>(read->first);
+    read->first = std::u16string();
+    auto written = platform::writeText(argv[2], tree->textContent(), read->second, false);
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

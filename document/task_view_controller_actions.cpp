@@ -1,0 +1,144 @@
+// The actions menu of the document's tool bar: built from the window, the
+// selection and the pasteboard; a choice runs its command or puts a submenu
+// in the same popup.
+
+#include <any>
+
+#include "browser/menu_view.hpp"
+#include "browser/menu_view_item.hpp"
+#include "document/actions_menu.hpp"
+#include "document/document_defaults.hpp"
+#include "document/menu_placement.hpp"
+#include "document/outline_pasteboard.hpp"
+#include "document/projects_menu.hpp"
+#include "document/task_view_controller.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/services/ui/print/print_interaction_controller.hpp"
+#include "platform/services/user_notifications/user_notification_center.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_view.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace document {
+namespace {
+
+browser::MenuView& sharedMenu() { return *browser::MenuView::sharedInstance(); }
+
+}  // namespace
+
+void TaskViewController::showActions(const void*) {
+    if (consumeShiftKeySelection()) return;
+    browser::MenuView& menu = sharedMenu();
+    const platform::Window* shown = window();
+    const platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const std::string mode = windowMode();
+    ActionsMenuState state;
+    state.focusEntry = focusEntry({mode, platform::Application::shared().device().idiom == platform::Idiom::Pad, shown && shown->isFullScreen(),
+                                   defaults.boolean(shell::DocumentFocusModeDefaultsKey),
+                                   defaults.boolean(shell::FullFocusHideTitlebarMode)});
+    state.canPrint = platform::PrintInteractionController::isPrintingAvailable();
+    state.hasSelection = !selectedSections().empty();
+    state.pasteboardHasText = pasteboardHasOutlineLines();
+    menu.removeAllItems();
+    fillActionsMenu(menu, state);
+    // Alarms then live in the reminders store: the app's own pending ones go.
+    if (defaults.boolean(AppleRemindersOption)) platform::UserNotificationCenter::current().removeAllPending();
+    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::showActionsMenuChoice);
+    showMenu(menu);
+}
+
+void TaskViewController::showActionsKS(const void* sender) {
+    if (sharedMenu().isShowing()) {
+        sharedMenu().close();
+        return;
+    }
+    // The keyboard has no held button to release.
+    selectionChangedWhileShiftKeyDown_ = false;
+    showActions(sender);
+}
+
+void TaskViewController::bringTagWithMenu(const void*) {
+    if (sharedMenu().isShowing()) {
+        sharedMenu().close();
+        return;
+    }
+    browser::MenuView& menu = buildTagsAndValuesMenuView();
+    if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
+    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
+    showMenu(menu);
+}
+
+void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
+    if (menu.selectedItems().empty()) return;
+    const std::u16string chosen = menu.selectedItems().back()->text;
+    auto is = [&chosen](const char16_t* text) { return chosen == platform::localized(text); };
+    // The submenus replace the rows of the open popup, which stays on screen.
+    auto replaceWith = [this, &menu](const std::function<void()>& fill,
+                                     void (TaskViewController::*action)(browser::MenuView&)) {
+        menu.removeAllItems();
+        fill();
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, action);
+        showMenu(menu);
+    };
+
+    if (is(u"Focus In") || is(u"Focus Out") || is(u"Full Focus")) {
+        menu.close();
+        if (platform::UIViewController* root = menuPresenter())
+            if (auto rootView = std::dynamic_pointer_cast<shell::ApplicationView>(root->view()))
+                rootView->toggleDocumentFocusMode();
+    } else if (is(u"Print")) {
+        print(nullptr);
+        menu.close();
+    } else if (is(u"Archive Done")) {
+        archive(nullptr);
+        menu.close();
+    } else if (is(u"Remove Tags")) {
+        removeTags(nullptr);
+        menu.close();
+    } else if (is(u"DatePicker")) {
+        reminder(nullptr);
+        menu.close();
+    } else if (is(u"Cut") || is(u"Copy") || is(u"Paste") || is(u"Delete")) {
+        menu.close();
+        if (is(u"Cut"))
+            cut(nullptr);
+        else if (is(u"Copy"))
+            copy(nullptr);
+        else if (is(u"Paste"))
+            paste(nullptr);
+        else
+            delete_(nullptr);
+    } else if (is(u"Move to...")) {
+        buildProjectsMenuView(false);
+        menu.items().front()->text = platform::localized(u"Move to...");
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::moveToMenuChoice);
+        showMenu(menu);
+    } else if (is(u"Tag with...")) {
+        buildTagsAndValuesMenuView();
+        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
+        showMenu(menu);
+    } else if (is(u"Item Type...")) {
+        replaceWith([&menu] { fillItemTypeMenu(menu); }, &TaskViewController::changeTypeMenuChoice);
+    } else if (is(u"Share")) {
+        replaceWith([&menu] { fillShareMenu(menu); }, &TaskViewController::shareMenuChoice);
+    } else if (is(u"Saved Search")) {
+        buildRecentsMenuView();
+        showMenu(menu);
+    }
+}
+
+void TaskViewController::shareMenuChoice(browser::MenuView& menu) {
+    if (menu.selectedItems().empty()) return;
+    const auto* key = std::any_cast<std::string>(&menu.selectedItems().back()->userData);
+    menu.close();
+    if (!key) return;
+    if (*key == "share")
+        share(nullptr);
+    else if (*key == "email")
+        email(nullptr);
+}
+
+}  // namespace document

@@ -1,0 +1,169 @@
+// The document's tool bar and its search: the buttons with their taps and
+// long presses, the query that narrows the rows to the matches with their
+// ancestors, the search field that drives it, and saving a query on Return.
+
+#include "browser/button.hpp"
+#include "browser/browser_view.hpp"
+#include "browser/menu_view.hpp"
+#include "browser/searchbar.hpp"
+#include "browser/toolbar.hpp"
+#include "document/document_defaults.hpp"
+#include "document/section_filter.hpp"
+#include "document/task_view_controller.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/application_view_controller.hpp"
+#include "shell/defaults_keys.hpp"
+
+namespace document {
+
+// --- Tool bar ----------------------------------------------------------------------
+
+std::shared_ptr<browser::Button> TaskViewController::toolbarButton(const char* image, const char16_t* label,
+                                                                   void (TaskViewController::*tap)(const void*),
+                                                                   platform::EdgeInsets insets) const {
+    // The buttons act on the controller; only making them is const.
+    auto* self = const_cast<TaskViewController*>(this);
+    return browser::Button::buttonWithImage(
+        platform::Image::named(image), platform::localized(label), std::nullopt,
+        [self, tap, alive = alive_.watch()](platform::Control&) {
+            if (!alive.expired()) (self->*tap)(nullptr);
+        },
+        insets);
+}
+
+std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() const {
+    auto* self = const_cast<TaskViewController*>(this);
+    auto longPress = [self, alive = alive_.watch()](browser::Button& button,
+                                                     void (TaskViewController::*handler)(platform::GestureRecognizer&)) {
+        auto recognizer = std::make_shared<platform::LongPressGestureRecognizer>();
+        recognizer->action = [self, handler, alive](platform::GestureRecognizer& pressed) {
+            if (!alive.expired()) (self->*handler)(pressed);
+        };
+        button.addGestureRecognizer(std::move(recognizer));
+    };
+    auto projects = toolbarButton("go.png", u"Projects", &TaskViewController::showProjects, {0, 5, 0, 15});
+    auto tags = toolbarButton("at.png", u"At", &TaskViewController::showTags, {0, 15, 0, 15});
+    if (platform::UserDefaults::standard().boolean(shell::LinksDetectorKey))
+        longPress(*tags, &TaskViewController::userLongPressedA);
+    auto actions = toolbarButton("actions.png", u"Actions", &TaskViewController::showActions, {0, 15, 0, 5});
+    longPress(*actions, &TaskViewController::userLongPressed);
+    return {projects, browser::Toolbar::flexibleSpace(), tags, browser::Toolbar::flexibleSpace(),
+            searchViewController()->beginSearchButton(), browser::Toolbar::flexibleSpace(), actions};
+}
+
+std::shared_ptr<platform::View> TaskViewController::toolbarItem(std::size_t index) const {
+    std::shared_ptr<browser::BrowserView> pane = browserView();
+    if (!pane) return nullptr;
+    const auto& items = pane->toolbar()->toolbarItems();
+    return index < items.size() ? items[index] : nullptr;
+}
+
+platform::UIViewController* TaskViewController::menuPresenter() const {
+    platform::Window* shown = window();
+    return shown ? shown->rootViewController().get() : nullptr;
+}
+
+void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
+                                    void (TaskViewController::*action)(browser::MenuView&)) {
+    menu.setTarget(weak_from_this());
+    menu.setAction([this, action](browser::MenuView& chosen) { (this->*action)(chosen); });
+    menu.setAnchorView(toolbarItem(toolbarIndex));
+    menu.setAnchorRelativePosition(relativePosition);
+}
+
+void TaskViewController::showMenu(browser::MenuView& menu) {
+    if (platform::UIViewController* root = menuPresenter()) menu.show(*root);
+}
+
+bool TaskViewController::consumeShiftKeySelection() {
+    if (!selectionChangedWhileShiftKeyDown_) return false;
+    selectionChangedWhileShiftKeyDown_ = false;
+    return true;
+}
+
+void TaskViewController::longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
+    if (recognizer.state() == platform::GestureState::Began) {
+        show();
+    } else if (recognizer.state() == platform::GestureState::Ended ||
+               recognizer.state() == platform::GestureState::Cancelled) {
+        // The button's own touch-up does not come after a recognised long press.
+        shiftKeyUp();
+    }
+}
+
+void TaskViewController::userLongPressed(platform::GestureRecognizer& recognizer) {
+    longPressShowing(recognizer, [this] { showMenu(buildRecentsMenuView()); });
+}
+
+void TaskViewController::userLongPressedA(platform::GestureRecognizer& recognizer) {
+    longPressShowing(recognizer, [this] {
+        browser::MenuView& menu = buildLinksMenuView();
+        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
+        showMenu(menu);
+    });
+}
+
+void TaskViewController::userLongPressedKS(const void*) {
+    browser::MenuView& shared = *browser::MenuView::sharedInstance();
+    if (shared.isShowing()) {
+        shared.close();
+        return;
+    }
+    showMenu(buildRecentsMenuView());
+}
+
+// --- Search --------------------------------------------------------------------------
+
+void TaskViewController::setSectionSearchString(std::optional<std::u16string> search) {
+    if (search == sectionSearchString_) return;
+    sectionSearchString_ = std::move(search);
+    updateSearch();
+}
+
+void TaskViewController::updateSearch() {
+    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+    if (outline && outline->editedRow() != outline_view::kRowNotFound) outline->commitAndRemoveFieldEditor();
+    if (!tree_) return;
+    SectionFilter filter = filterSections(*tree_, sectionSearchString_);
+    sections_.assign(std::move(filter.sections));
+    if (!outline) return;
+    outline->setPlaceholderText(filter.noResults ? platform::localized(u"No Results") : std::u16string());
+    outline->reloadData();
+
+    // A query from a menu, a saved search or a restore is shown in the field, the first row below the bar.
+    std::shared_ptr<browser::SearchViewController> search = searchViewController();
+    if (!sectionSearchString_ || !search || search->searchView()->text() == *sectionSearchString_) return;
+    search->updateSearchText(*sectionSearchString_);
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) {
+        const platform::Rect bar = pane->searchbar()->frame();
+        outline->setContentOffset({0, -(bar.origin.y + bar.size.height)}, true);
+    }
+}
+
+void TaskViewController::searchViewTextDidChange(browser::SearchViewController& controller) {
+    std::u16string text = controller.searchView()->text();
+    // Without live search only clearing the field applies at once; the rest waits for Return.
+    if (!platform::UserDefaults::standard().boolean(LiveSearchEnabledKey) && !text.empty()) return;
+    setSectionSearchString(std::move(text));
+}
+
+void TaskViewController::searchViewShouldReturn(platform::TextField& field) {
+    const std::u16string text = field.text();
+    if (!platform::UserDefaults::standard().boolean(LiveSearchEnabledKey)) setSectionSearchString(text);
+    // An empty field has no query worth keeping.
+    if (platform::UserDefaults::standard().boolean(shell::SaveQueryUsingSearchButton) &&
+        !platform::trimWhitespaceAndNewlines(text).empty())
+        shell::applicationHub().makeArrayFromSearch(text);
+}
+
+void TaskViewController::bringSearch(const void*) {
+    if (std::shared_ptr<browser::SearchViewController> search = searchViewController()) search->beginSearch();
+}
+
+}  // namespace document

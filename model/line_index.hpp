@@ -1,0 +1,98 @@
+#pragma once
+// The lines of a tree in document order, in blocks of a few dozen, each line
+// with its written length: where a line starts in the document text, and
+// which line holds an offset, cost a walk over the blocks and one block, not
+// over every line. The root keeps it in step with every insertion and
+// removal, the tree with every line whose text changes in place.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/section.hpp"
+
+namespace model {
+
+class GramIndex;
+
+struct LineIndexBlock {
+    struct Entry {
+        Section* line;
+        std::uint32_t length;   // of the written line, its line feed included
+    };
+    std::vector<Entry> entries;
+    std::size_t length = 0;     // the sum of the entries' lengths
+    std::size_t ordinal = 0;    // the block's place in the index
+    std::int32_t column = -1;   // its column in the gram index; -1 for none
+};
+
+class LineIndex {
+public:
+    using Block = LineIndexBlock;
+
+    LineIndex();
+    ~LineIndex();
+    LineIndex(const LineIndex&) = delete;
+    LineIndex& operator=(const LineIndex&) = delete;
+
+    std::size_t lineCount() const { return lineCount_; }
+    // The length of the document text.
+    std::size_t length() const { return length_; }
+    bool contains(const Section* line) const;
+
+    // The lines, in document order, directly after `previous` (first when
+    // previous is nullptr).
+    void insertAfter(Section* previous, const std::vector<Section*>& lines);
+    // `count` consecutive lines from `first` on.
+    void remove(Section* first, std::size_t count);
+    // The line's written length may have changed.
+    void lineChanged(Section* line);
+    void clear();
+
+    std::size_t offsetOf(const Section* line) const;
+    // The line's place in document order, as its block and its index there;
+    // orders lines without offsets.
+    std::pair<std::size_t, std::size_t> positionOf(const Section* line) const {
+        return {line->lineBlock_->ordinal, indexInBlock(line)};
+    }
+    // Appends the document text from `from` up to `to` (or its end).
+    void appendText(std::size_t from, std::size_t to, std::u16string& text) const;
+    // The line holding the offset, and where it starts; nullptr at or past
+    // the end of the text.
+    Section* lineAt(std::size_t offset, std::size_t* lineStart) const;
+    // The first and the last line; nullptr when there are none.
+    Section* firstLine() const;
+    Section* lastLine() const;
+
+    const std::vector<std::unique_ptr<Block>>& blocks() const { return blocks_; }
+    // Where the block starts in the document text.
+    std::size_t blockOffset(const Block& block) const;
+    // The gram index that follows the blocks' texts, or nullptr.
+    void setGramIndex(GramIndex* grams) { grams_ = grams; }
+
+private:
+    static constexpr std::size_t kMaxEntries = 128;
+    static constexpr std::size_t kMinEntries = 32;
+    // Blocks of long lines split sooner, so that each block's grams stay few.
+    static constexpr std::size_t kMaxLength = 8192;
+
+    std::size_t indexInBlock(const Section* line) const;
+    static std::size_t lengthBefore(const Block& block, std::size_t index);
+    void renumberFrom(std::size_t ordinal);
+    void ensureSums() const;
+    void lengthChanged(const Block& block, std::ptrdiff_t delta);
+    void splitIfLarge(Block& block);
+    void mergeIfSmall(Block& block);
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    mutable std::vector<std::size_t> sums_;
+    mutable bool sumsValid_ = false;
+    std::size_t lineCount_ = 0;
+    std::size_t length_ = 0;
+    GramIndex* grams_ = nullptr;
+};
+
+}  // namespace model
