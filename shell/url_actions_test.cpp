@@ -153,7 +153,7 @@ TEST_F(UrlActionsTest, TextIsAddedInTheDocumentsOwnEncodingOrRefusedWithAnError)
     // An 8-bit document keeps its encoding; a character it cannot hold is refused.
     write("latin.txt",
           "Les r\xe9sultats du trimestre sont tr\xe8s encourageants, et l'\xe9quipe a d\xe9j\xe0 pr\xe9par\xe9 "
-          "la r\xe9union de d\xe9cembre \xe0 l'h\xf4tel de ville.\n");
+          "la r\xe9union de d\xe9" "cembre \xe0 l'h\xf4tel de ville.\n");
     auto before = platform::readTextDetecting(documentsPath("latin.txt"));
     ASSERT_TRUE(before);
     ASSERT_NE(before->second.icuName, "UTF-8");
