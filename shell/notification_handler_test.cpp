@@ -132,10 +132,7 @@ TEST_F(NotificationHandlerTest, ATapOpensItsDocumentOnlyWhenItNamesOne) {
         EXPECT_EQ(platform::Application::shared().iconBadgeNumber, 0);
         EXPECT_EQ(browser.log, c.opened);
         EXPECT_EQ(target.log, c.windowLog);
-        if (c.opened.empty()) {
-            EXPECT_EQ(target.window()->rootViewController(), rootBefore);
-        }
-        else EXPECT_EQ(target.window()->rootViewController(), target.documentBrowser());
+        EXPECT_EQ(target.window()->rootViewController(), c.opened.empty() ? rootBefore : target.documentBrowser());
     }
 }
 
