@@ -97,6 +97,7 @@ public:
     bool isPasscodeSet() const override { return false; }
     bool hasPasscode() const override { return false; }
     std::shared_ptr<shell::PasscodeScreen> makePasscodeViewController() override { return nullptr; }
+    std::shared_ptr<platform::UIViewController> makeLockSplashViewController() override { return nullptr; }
 };
 
 class KeyCommandTest : public platform::UiTestContext {
