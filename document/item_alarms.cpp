@@ -113,7 +113,8 @@ const std::optional<platform::ReminderCalendar>& ItemAlarms::calendar() {
 
 void ItemAlarms::fetchReminders() {
     if (!accessGranted_ || !calendar()) return;
-    eventStore().fetchReminders({calendar()->id}, [this, alive = alive_.watch()](std::vector<platform::Reminder> found) {
+    eventStore().fetchReminders({calendar()->id}, [this,
+                                                   alive = alive_.watch()](std::vector<platform::Reminder> found) {
         platform::dispatchMain([this, alive, found = std::move(found)]() mutable {
             if (!alive.expired()) reminders_ = std::move(found);
         });
@@ -288,8 +289,10 @@ void ItemAlarms::removeReminder(const platform::Reminder& reminder) {
 
 platform::Result<void> ItemAlarms::addReminder(const model::Section& item, platform::Date date) {
     if (!calendar())
-        return platform::Error{std::string(platform::EKErrorDomain), platform::reminder_error::NoCalendar,
-                               platform::localized(u"The reminders list \"Nodewick\" could not be made."), {}};
+        return platform::Error{std::string(platform::EKErrorDomain),
+                               platform::reminder_error::NoCalendar,
+                               platform::localized(u"The reminders list \"Nodewick\" could not be made."),
+                               {}};
     platform::Reminder reminder;
     reminder.title = contentWithoutTags(item);
     reminder.calendarId = calendar()->id;

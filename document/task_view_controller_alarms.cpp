@@ -35,8 +35,9 @@ struct SheetButtons {
 
 // From system 14 the sheet's buttons say what they do to this item.
 SheetButtons sheetButtons(bool hasAlarm, bool reminders) {
-    if (hasAlarm) return reminders ? SheetButtons{u"Change Reminder", u"Remove Reminder"}
-                                   : SheetButtons{u"Change Alarm", u"Remove Alarm"};
+    if (hasAlarm)
+        return reminders ? SheetButtons{u"Change Reminder", u"Remove Reminder"}
+                         : SheetButtons{u"Change Alarm", u"Remove Alarm"};
     return {reminders ? u"Add Reminder" : u"Add Alarm", u"Cancel"};
 }
 
@@ -91,6 +92,8 @@ void TaskViewController::reminder(const void*) {
     pickerVC_->preferredContentSize = sheet->frame().size;
     pickerHost_ = std::make_shared<platform::NavigationController>(pickerVC_);
     pickerHost_->setNavigationBarHidden(true, false);
+    // The popover takes its size from the controller it shows.
+    pickerHost_->preferredContentSize = pickerVC_->preferredContentSize;
     pickerHost_->modalPresentationStyle = platform::PresentationStyle::Popover;
     pickerHost_->popover().sourceView = title.get();
     pickerHost_->popover().sourceRect = title->bounds();
@@ -132,16 +135,15 @@ void TaskViewController::dateIsSelected(platform::Date date) {
         tagWithAlarm(items, date, false);
         return;
     }
-    alarms_.addNotification(*selected.front(), date,
-                            [this, alive = alive_.watch(), items, date](std::optional<platform::Error> error) {
-                                if (alive.expired()) return;
-                                if (error) {
-                                    presentAlarmAlert(platform::localized(u"The Alarm Was Not Set"),
-                                                      error->localizedDescription);
-                                    return;
-                                }
-                                tagWithAlarm(items, date, true);
-                            });
+    alarms_.addNotification(
+        *selected.front(), date, [this, alive = alive_.watch(), items, date](std::optional<platform::Error> error) {
+            if (alive.expired()) return;
+            if (error) {
+                presentAlarmAlert(platform::localized(u"The Alarm Was Not Set"), error->localizedDescription);
+                return;
+            }
+            tagWithAlarm(items, date, true);
+        });
 }
 
 void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
@@ -155,8 +157,10 @@ void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Sec
             // Gone from the outline while the notification was being scheduled.
             if (!item || item->tree() != tree_.get()) continue;
             if (std::optional<model::Tag> old = item->tagWithOnlyName(AlarmTagName)) {
-                if (isFirst && firstHasNewNotification) item->removeTag(*old);
-                else alarms_.cancelAlarm(*item);
+                if (isFirst && firstHasNewNotification)
+                    item->removeTag(*old);
+                else
+                    alarms_.cancelAlarm(*item);
             }
             item->tagWithName(tagText, true);
         }
