@@ -66,7 +66,9 @@ protected:
         platform::UserDefaults::standard().set(AddDateToDoneTagKey, platform::Value(false));
     }
 
-    static void useReminders(bool on) { platform::UserDefaults::standard().set(AppleRemindersOption, platform::Value(on)); }
+    static void useReminders(bool on) {
+        platform::UserDefaults::standard().set(AppleRemindersOption, platform::Value(on));
+    }
     void allowNotifications(bool granted = true) {
         center().setAuthorizationAnswer(granted);
         center().requestAuthorization(6, {});
@@ -506,8 +508,8 @@ TEST_F(AlarmDateTest, ANotificationFiresOnTimeAndItsTapOpensTheItemsDocument) {
     const Date due = Date{platform::now().secondsSince1970 + 600};
     controller->dateIsSelected(due);
     settle();
-    const std::u16string identifier = controller->alarms().notificationIdentifier(*line(u"call Ann @alarm(" +
-                                                                                          alarmTagValue(due) + u")"));
+    const std::u16string identifier =
+        controller->alarms().notificationIdentifier(*line(u"call Ann @alarm(" + alarmTagValue(due) + u")"));
     ASSERT_EQ(center().pending().size(), 1u);
     EXPECT_EQ(center().pending()[0].content.title, u"project");
 
