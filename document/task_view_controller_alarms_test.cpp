@@ -340,6 +340,72 @@ TEST_F(AlarmDateTest, SeveralSelectedItemsAllGetTheTagAndEachLosesItsOldAlarm) {
     }
 }
 
+TEST_F(AlarmDateTest, AnItemsReminderHasItsTextPriorityNotesDueDateAndAlarm) {
+    useReminders(true);
+    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+    struct Case {
+        std::u16string text, item;
+        int priority;
+        std::optional<std::u16string> notes;
+    } cases[] = {
+        {u"- two @priority(2) @today\n\tits note\n", u"two", 1, u"its note"},
+        {u"- five @priority(5)\n\t- a task\n", u"five", 5, std::nullopt},
+        {u"- seven @priority(7)\nthe next note\n", u"seven", 9, u"the next note"},
+        // The item's own note comes first, as the rows keep it in step.
+        {u"- ten @priority(10)\n\tits note\nthe next note\n", u"ten", 0, u"its note"},
+        {u"- high @priority(high)\n", u"high", 0, std::nullopt},
+    };
+    const Date due = Date{4 * kHour};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::utf8(c.item));
+        (void)platform::FileManager::shared().remove(remindersFilePath());
+        openText(c.text);
+        selectItems({c.item});
+        controller->dateIsSelected(due);
+        settle();
+        std::vector<platform::Reminder> stored = storedReminders();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].title, c.item);
+        EXPECT_EQ(stored[0].priority, c.priority);
+        EXPECT_EQ(stored[0].notes, c.notes);
+        EXPECT_EQ(stored[0].due, std::optional(local(due)));
+        EXPECT_EQ(stored[0].alarms, std::vector<Date>{due});
+        EXPECT_FALSE(stored[0].completed);
+    }
+}
+
+TEST_F(AlarmDateTest, RemovingFromAnItemWithoutAlarmTouchesOnlyADoneItemsReminder) {
+    useReminders(true);
+    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+    const std::u16string text = u"- plain\n- finished @done\n";
+    openText(text);
+    for (const char16_t* item : {u"plain", u"finished"}) {
+        selectItems({item});
+        controller->dateIsSelected(Date{4 * kHour});
+        letStoreSettle();
+    }
+    // The reminders are there; the tags are taken away by hand.
+    {
+        model::ChangeBatch batch(controller->tree());
+        for (model::Section* item : controller->tree()->enumeratorOfSubtreeSections())
+            item->removeTag(*item->tagWithOnlyName(AlarmTagName));
+    }
+    letStoreSettle();
+    ASSERT_EQ(readText("Tools.txt"), text);
+    ASSERT_EQ(storedReminders().size(), 2u);
+
+    selectItems({u"plain"});
+    controller->cancelNotification();
+    letStoreSettle();
+    EXPECT_EQ(storedReminders().size(), 2u);
+    selectItems({u"finished"});
+    controller->cancelNotification();
+    letStoreSettle();
+    ASSERT_EQ(storedReminders().size(), 1u);
+    EXPECT_EQ(storedReminders()[0].title, u"plain");
+    EXPECT_EQ(readText("Tools.txt"), text);
+}
+
 TEST_F(AlarmDateTest, WhenNothingCanBeScheduledTheItemKeepsItsAlarmAndAnAlertSaysWhy) {
     struct Case {
         const char* name;
