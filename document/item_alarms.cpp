@@ -86,7 +86,10 @@ void ItemAlarms::updateAuthorizationStatusToAccessEventStore() {
     case platform::AuthorizationStatus::NotDetermined:
         eventStore().requestAccess([this, alive = alive_.watch()](bool granted, std::optional<platform::Error>) {
             platform::dispatchMain([this, alive, granted] {
-                if (!alive.expired()) accessGranted_ = granted;
+                if (alive.expired()) return;
+                accessGranted_ = granted;
+                // The fetch at loading came before the answer and found no access.
+                if (granted) fetchReminders();
             });
         });
         break;

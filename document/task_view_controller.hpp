@@ -292,9 +292,8 @@ public:
     const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
 
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules and the reminders picker come with their own
-    // screens; until then these do nothing and every edit the row editor
-    // proposes is taken as typed.
+    // The typing rules come with their own screens; until then these do
+    // nothing and every edit the row editor proposes is taken as typed.
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
                                             std::u16string_view) override {

@@ -549,6 +549,32 @@ TEST_F(AlarmDateTest, AReminderCompletedInTheRemindersAppMarksItsItemDoneWhenThe
     EXPECT_TRUE(storedReminders().empty());
 }
 
+TEST_F(AlarmDateTest, RemindersAreFetchedAsSoonAsTheFirstRequestForAccessIsGranted) {
+    useReminders(true);
+    {
+        platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        platform::ReminderStore app;
+        platform::ReminderCalendar list{"", u"Nodewick", ""};
+        ASSERT_TRUE(app.saveCalendar(list, true));
+        platform::Reminder reminder;
+        reminder.title = u"call";
+        reminder.calendarId = list.id;
+        reminder.due = platform::DateComponents{1970, 1, 1, 9, 0, 0};
+        ASSERT_TRUE(app.save(reminder, true));
+    }
+    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::NotDetermined);
+    openText(u"- call @alarm(1970-01-01 09:00)\n");
+    settle();
+    ASSERT_TRUE(controller->alarms().isAccessToEventStoreGranted());
+    EXPECT_EQ(controller->alarms().reminders().size(), 1u);
+    // So removing the alarm finds its reminder.
+    selectItems({u"call"});
+    controller->cancelNotification();
+    letStoreSettle();
+    EXPECT_TRUE(storedReminders().empty());
+    EXPECT_EQ(readText("Tools.txt"), u"- call\n");
+}
+
 class RecordingNotificationDelegate : public platform::UserNotificationDelegate {
 public:
     void willPresent(const platform::DeliveredNotification& notification,
