@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -232,6 +233,7 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     platform::Window& window = *controller->window();
     QWindow* desktop = run.shown(window);
     ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->icon().isNull()) << "the windows show the chosen app icon";
     auto* browser = dynamic_cast<browser::DocumentBrowserViewController*>(window.rootViewController().get());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser, controller->documentBrowserViewController().get());
