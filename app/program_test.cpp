@@ -323,11 +323,8 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
 TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedWhenTheKeyboardHides) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    const ProgramRun::FirstScene first = run.launchIntoFirstScene();
-    ASSERT_TRUE(first.desktop && first.browser);
-    shell::SceneController* scene = first.scene;
-    QWindow* desktop = first.desktop;
-    const std::shared_ptr<browser::DocumentBrowserViewController>& browser = first.browser;
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     const std::string documents = run.container + "/Documents";
     const std::string hello = documents + "/Hello.txt";
@@ -367,11 +364,8 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
 TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatformDocumentOnDone) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    const ProgramRun::FirstScene first = run.launchIntoFirstScene();
-    ASSERT_TRUE(first.desktop && first.browser);
-    shell::SceneController* scene = first.scene;
-    QWindow* desktop = first.desktop;
-    const std::shared_ptr<browser::DocumentBrowserViewController>& browser = first.browser;
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     // Latin-1, as older documents often are.
     const std::string elsewhere = run.container + "/Caf\xc3\xa9.txt";
@@ -410,10 +404,8 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
 TEST(Program, TheFolderAndTheDocumentScreensOpenTheSettingsSheet) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    const ProgramRun::FirstScene first = run.launchIntoFirstScene();
-    ASSERT_TRUE(first.desktop && first.browser);
-    shell::SceneController* scene = first.scene;
-    const std::shared_ptr<browser::DocumentBrowserViewController>& browser = first.browser;
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
     const std::string documents = run.container + "/Documents";
     browser->userPicks({platform::Url::file(documents)});
     auto hub = scene->applicationViewController();
