@@ -47,6 +47,7 @@ class GestureRecognizer;
 namespace document {
 
 class DocumentOutput;
+class TagCompletionSource;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -170,6 +171,10 @@ public:
     void updateIconBadgeNumberCount() override;
 
     void treeChangedNotification(const model::TreeChangedSections& changes);
+    // While TagsDetectorKey is on, tag names are offered in the row editor
+    // as a tag is typed (task_view_controller_tag_completion.cpp).
+    void installTagCompletion();
+    const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
@@ -400,6 +405,7 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::shared_ptr<TagCompletionSource> tagCompletionSource_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
