@@ -1,6 +1,7 @@
 #include "outline_view/iphone_document_view_field_editor.hpp"
 
 #include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "outline_view/keyboard_accessory_view.hpp"
 #include "outline_view/rl_text_suggestion_controller.hpp"
 #include "outline_view/rl_text_suggestion_display_controller.hpp"
 #include "platform/foundation/localized.hpp"
@@ -59,8 +60,12 @@ void IPhoneDocumentViewFieldEditor::setPlaceholderText(std::u16string text) {
 }
 
 bool IPhoneDocumentViewFieldEditor::becomeFirstResponder() {
-    // The extra key row is the only accessory; without it the keyboard stands alone.
-    if (!platform::UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey)) accessoryView = nullptr;
+    // A new extra key row at every start, so that changed keys or looks show;
+    // without it the keyboard stands alone.
+    if (platform::UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey))
+        accessoryView = std::make_shared<KeyboardAccessoryView>(this);
+    else
+        accessoryView = nullptr;
     keyboardAppearance = platform::UserDefaults::standard().boolean(shell::DarkNightKeyboard)
                              ? platform::KeyboardAppearance::Dark
                              : platform::KeyboardAppearance::Default;
