@@ -80,7 +80,7 @@ TaskView::TaskView() {
 }
 
 TaskView::~TaskView() {
-    cancelPendingDragStart();
+    if (platform::hasContext()) cancelPendingDragStart();
     stopAutoscroll();
 }
 

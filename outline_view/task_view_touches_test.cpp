@@ -194,6 +194,22 @@ TEST_F(TaskViewTouchesTest, ADragStartsOnlyOnARowAndACancelledOneStillEndsOnce) 
     EXPECT_EQ(view->draggedRow(), kRowNotFound);
 }
 
+TEST_F(TaskViewTouchesTest, ATouchBesideTheRowsThatStopsAFlingStartsNothing) {
+    view->setScrollState(false, false, true);
+    touches.down(1, {100, 350});
+    advanceBy(0.2);
+    EXPECT_TRUE(log.calls.empty());
+    touches.up(1, {100, 350});
+
+    log.calls.clear();
+    advanceBy(1);
+    view->setScrollState(false, false, true);
+    const Point p = middleOf(1);
+    startDrag(p);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{TouchLog::at("touch", p), "started 1"})) << "on a row it counts";
+    touches.up(1, p);
+}
+
 TEST_F(TaskViewTouchesTest, AnEmptyOutlineDropsAtLevelZeroAboveTheStartOfRows) {
     load(u"- only\n");
     startDrag(middleOf(0));
