@@ -388,6 +388,12 @@ TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), u"third");
     EXPECT_EQ(editor->selectedRange(), (platform::Range{5, 0})) << "clicked beyond the text: the caret at its end";
+    // The desktop's keyboard is a hardware one: the extra key row stays out of sight.
+    ASSERT_TRUE(editor->accessoryView);
+    EXPECT_TRUE(pumpUntil([&] {
+        platform::Window* strip = editor->accessoryView->window();
+        return strip && strip->alpha() == 0 && !strip->userInteractionEnabled();
+    }));
     EXPECT_EQ(outline->selectedRows(), outline_view::RowIndexes{3});
 }
 

@@ -235,7 +235,10 @@ void KeyboardAccessoryView::keyUp(const platform::UIButton& key) {
 void KeyboardAccessoryView::showForKeyboardKind() {
     platform::Window* host = window();
     if (!host) return;
-    const bool hardware = shell::applicationHub().isHardwareKeyboard();
+    // The hub of the editor's own window tells, where each window is a scene with its own.
+    platform::TextView* editor = target();
+    shell::ApplicationViewController* hub = editor ? shell::hubContaining(*editor) : nullptr;
+    const bool hardware = (hub ? *hub : shell::applicationHub()).isHardwareKeyboard();
     host->setAlpha(hardware ? 0 : 1);
     host->setUserInteractionEnabled(!hardware);
 }
