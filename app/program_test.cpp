@@ -186,8 +186,7 @@ public:
         }));
         return shown;
     }
-    // Starts editing the row as a double tap on it does (the outline view
-    // does not take taps yet), types "Xy", a backspace and "z!" with the
+    // Starts editing the row as a double tap on it does, types "Xy", a backspace and "z!" with the
     // desktop's keys, and hides the keyboard with ⌘K (Ctrl K on the desktop)
     // as the user does. Answers the row's text as it must be then.
     static std::u16string typeIntoRow(QWindow* desktop, document::TaskViewController& screen, std::uint64_t row) {
@@ -356,6 +355,46 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
         << ProgramRun::contents(hello);
     EXPECT_EQ(ProgramRun::filesIn(documents), expected);
     EXPECT_FALSE(screen->hasUnsavedChanges());
+}
+
+// On an open document a click on a row selects it and a double click starts
+// editing it, with the caret where it was clicked.
+TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
+    const std::string plan = run.container + "/Documents/Plan.txt";
+    { std::ofstream(plan) << "Plan:\n\t- first\n\t- second\n\t- third\n"; }
+    browser->userPicks({platform::Url::file(plan)});
+    auto hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    ASSERT_TRUE(screen);
+    std::shared_ptr<outline_view::DocumentTaskView> outline = screen->taskView();
+
+    ProgramRun::click(desktop, *outline, outline->rectForRow(1));
+    EXPECT_TRUE(pumpUntil([&] { return outline->selectedRows() == outline_view::RowIndexes{1}; }))
+        << "a click selects the row";
+    EXPECT_EQ(outline->editedRow(), outline_view::kRowNotFound) << "and edits nothing";
+
+    ProgramRun::click(desktop, *outline, outline->rectForRow(3));
+    ProgramRun::click(desktop, *outline, outline->rectForRow(3));
+    outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+        return editor && editor->isFirstResponder() && outline->editedRow() == 3;
+    })) << "a double click edits the row";
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), u"third");
+    EXPECT_EQ(editor->selectedRange(), (platform::Range{5, 0})) << "clicked beyond the text: the caret at its end";
+    // The desktop's keyboard is a hardware one: the extra key row stays out of sight.
+    ASSERT_TRUE(editor->accessoryView);
+    EXPECT_TRUE(pumpUntil([&] {
+        platform::Window* strip = editor->accessoryView->window();
+        return strip && strip->alpha() == 0 && !strip->userInteractionEnabled();
+    }));
+    EXPECT_EQ(outline->selectedRows(), outline_view::RowIndexes{3});
 }
 
 // A document picked in the system document browser outside Documents opens

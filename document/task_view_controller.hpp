@@ -50,6 +50,7 @@ namespace document {
 
 class ActionSheetDatePicker;
 class DocumentOutput;
+class TagCompletionSource;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -173,6 +174,10 @@ public:
     void updateIconBadgeNumberCount() override;
 
     void treeChangedNotification(const model::TreeChangedSections& changes);
+    // While TagsDetectorKey is on, tag names are offered in the row editor
+    // as a tag is typed (task_view_controller_tag_completion.cpp).
+    void installTagCompletion();
+    const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
@@ -428,6 +433,7 @@ private:
     // From system 14: the sheet's host and the popover it is shown in.
     std::shared_ptr<platform::UIViewController> pickerVC_;
     std::shared_ptr<platform::NavigationController> pickerHost_;
+    std::shared_ptr<TagCompletionSource> tagCompletionSource_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
