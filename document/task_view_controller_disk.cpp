@@ -14,6 +14,7 @@
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
@@ -119,7 +120,13 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
         });
     sections_ = SectionRows::allSectionsOf(*tree_);
     alarms_.documentLoaded(*tree_);
-    if (old) old->setDelegate(nullptr);
+    if (!old) return;
+    old->setDelegate(nullptr);
+    // A save that the old tree asked for, from the end of its batch or its
+    // undo, may have brought the merge that replaces it: the tree stays
+    // until that call has returned to the run loop.
+    if (platform::hasContext())
+        platform::RunLoop::main().keepAliveUntilEndOfTurn(std::shared_ptr<model::Tree>(std::move(old)));
 }
 
 void TaskViewController::installMergedText(const std::u16string& text) {
@@ -198,6 +205,9 @@ bool TaskViewController::writeTree() {
 }
 
 void TaskViewController::saveToDisk() {
+    // The end of a nested batch leaves the tree half-edited; the end of the
+    // outermost one asks again with the whole edit.
+    if (tree_ && tree_->isChangingSections()) return;
     // Batches made while the file is read or written (the first row of an
     // empty document, say) are part of that save.
     if (syncing_) {

@@ -137,7 +137,8 @@ void TaskViewController::putTreeIntoPlatformDocument() {
 }
 
 void TaskViewController::saveToCloud() {
-    if (syncing_) return;
+    // As for the disk: only the whole edit goes into the document.
+    if (syncing_ || (tree_ && tree_->isChangingSections())) return;
     hasUnsavedChanges_ = true;
     // While a row is typed in, its text goes in once typing ends: no keystroke costs the whole document.
     if (isTyping()) return;
