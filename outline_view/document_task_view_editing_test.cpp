@@ -307,8 +307,10 @@ TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSettingHoweverEditingBegins)
     EXPECT_TRUE(responder.becomeFirstResponder());
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
     auto commands = editor().keyCommands();
-    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].discoverabilityTitle, u"Hide Keyboard");
+    EXPECT_EQ(commands[1].discoverabilityTitle, u"Indent");
+    EXPECT_EQ(commands[2].discoverabilityTitle, u"Outdent");
 }
 
 TEST_F(RowEditorTest, WithoutTheExtraKeyRowTheKeyboardHasNoAccessory) {
