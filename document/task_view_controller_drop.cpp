@@ -23,7 +23,8 @@ platform::DropProposal TaskViewController::sessionDidUpdate(platform::DropIntera
 
 void TaskViewController::performDrop(platform::DropInteraction&, const platform::DropSession& session) {
     session.loadStrings([this, alive = alive_.watch()](std::vector<std::u16string> strings) {
-        if (alive.expired() || strings.empty()) return;
+        // A drop whose items yield no text changes nothing.
+        if (alive.expired() || strings.empty() || strings.front().empty()) return;
         RELLUMO_LOG(shell::LogLevelDebug, u"Inside the statement.");
         platform::Pasteboard& pasteboard = platform::Pasteboard::general();
         pasteboard.setString(strings.front());

@@ -119,6 +119,8 @@ void TaskViewController::moveItemDown() {
     if (const std::uint64_t row = sections_.rowOf(target); row != kRowNotFound)
         outline->scrollRectToVisible(outline->rectForRow(row), false);
     outline->endUpdatesAnimated(true);
+    // The rows moved under the selection while the update was open: the moved line, right after the target, is selected.
+    selectSections({target->treeOrderNext()});
 }
 
 void TaskViewController::moveItemUp() {
@@ -136,6 +138,7 @@ void TaskViewController::moveItemUp() {
     if (const std::uint64_t row = sections_.rowOf(target); row != kRowNotFound)
         outline->scrollRectToVisible(outline->rectForRow(row), false);
     outline->endUpdatesAnimated(true);
+    selectSections({target->treeOrderPrevious()});
 }
 
 // --- Adding an item -----------------------------------------------------------------------
