@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -96,6 +97,27 @@ public:
         ASSERT_TRUE(delegate);
         controller = delegate.get();
         platform::Application::shared().launch(std::move(delegate));
+    }
+    // The desktop's system makes one scene at launch: its window, once shown, starts in the document browser.
+    struct FirstScene {
+        shell::SceneController* scene = nullptr;
+        platform::Window* window = nullptr;
+        QWindow* desktop = nullptr;
+        std::shared_ptr<browser::DocumentBrowserViewController> browser;
+    };
+    FirstScene launchIntoFirstScene() {
+        launch();
+        FirstScene first;
+        auto scenes = platform::Application::shared().connectedScenes();
+        EXPECT_EQ(scenes.size(), 1u);
+        if (scenes.size() != 1) return first;
+        first.scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
+        if (!first.scene) return first;
+        first.window = first.scene->window().get();
+        first.desktop = shown(*first.window);
+        first.browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(
+            first.scene->documentBrowserViewController());
+        return first;
     }
     // The window once it shows on the desktop.
     QWindow* shown(platform::Window& window) {
@@ -232,6 +254,7 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     platform::Window& window = *controller->window();
     QWindow* desktop = run.shown(window);
     ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->icon().isNull()) << "the windows show the chosen app icon";
     auto* browser = dynamic_cast<browser::DocumentBrowserViewController*>(window.rootViewController().get());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser, controller->documentBrowserViewController().get());
@@ -300,16 +323,8 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
 TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedWhenTheKeyboardHides) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    QWindow* desktop = run.shown(window);
-    ASSERT_TRUE(desktop);
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     const std::string documents = run.container + "/Documents";
     const std::string hello = documents + "/Hello.txt";
@@ -428,16 +443,8 @@ TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTy
 TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatformDocumentOnDone) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    QWindow* desktop = run.shown(window);
-    ASSERT_TRUE(desktop);
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     // Latin-1, as older documents often are.
     const std::string elsewhere = run.container + "/Caf\xc3\xa9.txt";
@@ -476,15 +483,8 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
 TEST(Program, TheFolderAndTheDocumentScreensOpenTheSettingsSheet) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    ASSERT_TRUE(run.shown(window));
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
     const std::string documents = run.container + "/Documents";
     browser->userPicks({platform::Url::file(documents)});
     auto hub = scene->applicationViewController();

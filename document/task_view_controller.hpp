@@ -26,6 +26,7 @@
 #include "model/tree_delegate.hpp"
 #include "outline_view/document_task_view.hpp"
 #include "outline_view/task_view_delegate.hpp"
+#include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
@@ -43,10 +44,12 @@ class MenuView;
 
 namespace platform {
 class GestureRecognizer;
-}
+class NavigationController;
+}  // namespace platform
 
 namespace document {
 
+class ActionSheetDatePicker;
 class DocumentOutput;
 
 // The activity of an open document, which a restored window opens again.
@@ -314,10 +317,18 @@ public:
     // The dropped text, as it was read back from the pasteboard, becomes items after the anchor.
     void insertDroppedText(const std::u16string& text);
 
-    // --- Not built yet ---------------------------------------------------------
-    // The reminders picker comes with its own screen; until then it does nothing.
+    // --- Reminders and alarms (task_view_controller_alarms.cpp) ------------------
 
-    void reminder(const void*) override {}
+    // The date picker sheet for the first selected item's alarm.
+    void reminder(const void* sender) override;
+    // The selected items get an alarm at the date: the first a reminder or
+    // a notification, each the alarm tag in place of its old alarm. When the
+    // reminder or notification cannot be made nothing changes, and an alert says why.
+    void dateIsSelected(platform::Date date);
+    // The selected items' alarms go; a done item loses its reminder or notification.
+    void cancelNotification();
+    // The sheet shown last, kept until the next one.
+    const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -386,6 +397,16 @@ private:
     void pasteItems(bool before);
     void setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName);
 
+    // Alarms.
+    platform::UIViewController* datePickerPresenter() const;
+    void dismissDatePicker();
+    // The items (the first one first) get the date's alarm tag in one undo step, each old alarm
+    // cancelled; the first item's new notification replaced its old one already.
+    void tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+                      bool firstHasNewNotification);
+    // Shown once the sheet has gone.
+    void presentAlarmAlert(std::u16string title, std::u16string message);
+
     // Rows.
     // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
     void editSavedOnce(const std::function<void()>& edits);
@@ -432,6 +453,10 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::shared_ptr<ActionSheetDatePicker> quillon_;
+    // From system 14: the sheet's host and the popover it is shown in.
+    std::shared_ptr<platform::UIViewController> pickerVC_;
+    std::shared_ptr<platform::NavigationController> pickerHost_;
     std::unique_ptr<DocumentOutput> output_;
     std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;

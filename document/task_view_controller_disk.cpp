@@ -118,6 +118,7 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
                 treeChangedNotification(*changes);
         });
     sections_ = SectionRows::allSectionsOf(*tree_);
+    alarms_.documentLoaded(*tree_);
     if (old) old->setDelegate(nullptr);
 }
 
