@@ -30,6 +30,13 @@ std::size_t lineLength(std::u16string_view text, std::size_t start) {
     return i + 1 - start;
 }
 
+// One more than the line breaks: a CR LF counts twice, so this is an upper bound.
+std::size_t lineCountAtMost(std::u16string_view text) {
+    std::size_t breaks = 0;
+    for (const char16_t c : text) breaks += c == u'\n' || c == u'\r' || c == u'\u2029';
+    return breaks + 1;
+}
+
 }  // namespace
 
 // --- Enumerator -----------------------------------------------------------
@@ -97,14 +104,23 @@ std::u16string_view Section::withoutLineBreak(std::u16string_view line) {
 }
 
 std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text) {
+    return rootSectionFromString(text, nullptr);
+}
+
+std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text,
+                                                             std::vector<Section*>* inOrder) {
     // The lines are made first, so they get consecutive ids and the root the next.
     std::vector<SectionPtr> lines;
     if (text) {
+        // Room for every line at once: growing by doubling would touch twice the memory.
+        lines.reserve(lineCountAtMost(*text));
+        if (inOrder) inOrder->reserve(lines.capacity());
         std::size_t start = 0;
         do {
             const std::size_t length = lineLength(*text, start);
             lines.push_back(std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
                                                               withoutLineBreak(text->substr(start, length))));
+            if (inOrder) inOrder->push_back(lines.back().get());
             start += length;
         } while (start < text->size());
     }

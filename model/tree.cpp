@@ -92,8 +92,8 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
         lineIndex_.clear();
         rootSection_->setTree(nullptr);
     }
-    rootSection_ = Section::rootSectionFromString(text);
-    const std::vector<Section*> lines = rootSection_->descendants().allObjects();
+    std::vector<Section*> lines;
+    rootSection_ = Section::rootSectionFromString(text, &lines);
     uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lines.size() + 1);
     insertedSections_.reserve(insertedSections_.size() + lines.size() + 1);
     rootSection_->setTree(this);
