@@ -59,7 +59,17 @@ void LineIndex::lengthChanged(const Block& block, std::ptrdiff_t delta) {
 }
 
 void LineIndex::insertAfter(Section* previous, const std::vector<Section*>& lines) {
-    if (lines.empty()) return;
+    insertLines(previous, lines, lines.size());
+}
+
+void LineIndex::insertAll(SectionEnumerator lines, std::size_t count) {
+    assert(blocks_.empty());
+    insertLines(nullptr, lines, count);
+}
+
+template <typename Lines>
+void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count) {
+    if (count == 0) return;
     if (blocks_.empty()) {
         blocks_.push_back(std::make_unique<Block>());
         sumsValid_ = false;
@@ -77,7 +87,7 @@ void LineIndex::insertAfter(Section* previous, const std::vector<Section*>& line
         length += written;
         return Block::Entry{line, written};
     };
-    if (block->entries.size() + lines.size() > kMaxEntries) {
+    if (block->entries.size() + count > kMaxEntries) {
         // Too many for one block: the lines go straight into blocks of the
         // size splitting would cut, rather than into one that is cut after.
         std::vector<Block::Entry> entries = std::move(block->entries);
@@ -88,21 +98,22 @@ void LineIndex::insertAfter(Section* previous, const std::vector<Section*>& line
         for (std::size_t i = 0; i < at; ++i) place(entries[i], pieces);
         for (Section* line : lines) place(entryOf(line), pieces);
         for (std::size_t i = at; i < entries.size(); ++i) place(entries[i], pieces);
-        lineCount_ += lines.size();
+        lineCount_ += count;
         length_ += length;
         // Renumbers the blocks, which rebuilds the sums of lengths.
         insertPieces(*block, std::move(pieces.added));
     } else {
         auto& entries = block->entries;
-        const auto first = entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), lines.size(), Block::Entry{});
-        std::transform(lines.begin(), lines.end(), first, [&](Section* line) {
+        const auto first = entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), count, Block::Entry{});
+        [[maybe_unused]] const auto filled = std::transform(lines.begin(), lines.end(), first, [&](Section* line) {
             const Block::Entry entry = entryOf(line);
             line->lineBlock_ = block;
             return entry;
         });
+        assert(filled == first + static_cast<std::ptrdiff_t>(count));
         block->length += length;
         lengthChanged(*block, static_cast<std::ptrdiff_t>(length));
-        lineCount_ += lines.size();
+        lineCount_ += count;
         length_ += length;
         splitIfLarge(*block);
     }

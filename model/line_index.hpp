@@ -46,6 +46,8 @@ public:
     // The lines, in document order, directly after `previous` (first when
     // previous is nullptr).
     void insertAfter(Section* previous, const std::vector<Section*>& lines);
+    // Into an empty index: the `count` lines of the walk, in document order.
+    void insertAll(SectionEnumerator lines, std::size_t count);
     // `count` consecutive lines from `first` on.
     void remove(Section* first, std::size_t count);
     // The line's written length may have changed.
@@ -87,6 +89,9 @@ private:
     };
 
     std::size_t indexInBlock(const Section* line) const;
+    // `count` lines from a range, in document order, after `previous`.
+    template <typename Lines>
+    void insertLines(Section* previous, Lines&& lines, std::size_t count);
     // Appends the entry to the last piece, or to a new one when that is at
     // half the largest size.
     void place(const Block::Entry& entry, Pieces& pieces);

@@ -30,13 +30,6 @@ std::size_t lineLength(std::u16string_view text, std::size_t start) {
     return i + 1 - start;
 }
 
-// One more than the line breaks: a CR LF counts twice, so this is an upper bound.
-std::size_t lineCountAtMost(std::u16string_view text) {
-    std::size_t breaks = 0;
-    for (const char16_t c : text) breaks += c == u'\n' || c == u'\r' || c == u'\u2029';
-    return breaks + 1;
-}
-
 }  // namespace
 
 // --- Enumerator -----------------------------------------------------------
@@ -108,19 +101,22 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
 }
 
 std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text,
-                                                             std::vector<Section*>* inOrder) {
-    // The lines are made first, so they get consecutive ids and the root the next.
-    std::vector<SectionPtr> lines;
+                                                             std::size_t* lineCount) {
+    // The lines are made first, so they get consecutive ids and the root the
+    // next; till then each line holds the next one, which costs no list.
+    SectionPtr first;
+    Section* last = nullptr;
+    std::size_t count = 0;
     if (text) {
-        // Room for every line at once: growing by doubling would touch twice the memory.
-        lines.reserve(lineCountAtMost(*text));
-        if (inOrder) inOrder->reserve(lines.capacity());
         std::size_t start = 0;
         do {
             const std::size_t length = lineLength(*text, start);
-            lines.push_back(std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
-                                                              withoutLineBreak(text->substr(start, length))));
-            if (inOrder) inOrder->push_back(lines.back().get());
+            auto line = std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
+                                                          withoutLineBreak(text->substr(start, length)));
+            Section* made = line.get();
+            (last ? last->nextSibling_ : first) = std::move(line);
+            last = made;
+            ++count;
             start += length;
         } while (start < text->size());
     }
@@ -128,12 +124,15 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
     // Appending after the previous line is the level rule's cheap case: it
     // walks up only past lines that can take no further children.
     Section* previous = nullptr;
-    for (SectionPtr& line : lines) {
+    for (SectionPtr line = std::move(first); line;) {
+        SectionPtr next = std::move(line->nextSibling_);
         Section* section = line.get();
         RootSection::parentInsertChildAfterSibling(previous ? previous : root.get(), std::move(line), nullptr);
         section->fixTreeParentFromSection(previous);
         previous = section;
+        line = std::move(next);
     }
+    if (lineCount) *lineCount = count;
     return root;
 }
 
