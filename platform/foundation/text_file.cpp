@@ -247,14 +247,26 @@ std::string guessCharset(BytesView bytes) {
 
 Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_view p) {
     {
-        // Most files are UTF-8: decoded while they are read.
+        // Most files are UTF-8: decoded while they are read. One that cannot
+        // be read a second time (a pipe) is also kept as it is read.
         Utf8FileReader reader;
-        bool utf8 = true;
+        bool regular = false, utf8 = true;
+        Bytes kept;
         auto read = FileManager().readPieces(
-            p, [&](std::uint64_t size) { reader.reserve(size); }, [&](BytesView piece) { return utf8 = reader.add(piece); });
+            p,
+            [&](std::uint64_t size) {
+                regular = true;
+                reader.reserve(size);
+            },
+            [&](BytesView piece) {
+                if (!regular) kept.insert(kept.end(), piece.begin(), piece.end());
+                if (utf8) utf8 = reader.add(piece);
+                return utf8 || !regular;
+            });
         if (!read) return read.error();
         if (utf8)
             if (auto text = reader.finish()) return std::move(*text);
+        if (!regular) return decodeTextDetecting(kept, p);
     }
     // Another encoding: detected on the whole file.
     auto bytes = FileManager().read(p);

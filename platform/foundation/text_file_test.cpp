@@ -1,5 +1,11 @@
 #include "platform/foundation/text_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/file_manager.hpp"
@@ -161,6 +167,27 @@ TEST_F(TextFileTest, ReadingInPiecesDetectsAsTheWholeBytesDo) {
         EXPECT_EQ(read->first, whole->first);
         EXPECT_EQ(read->second, whole->second);
     }
+}
+
+TEST_F(TextFileTest, APipeIsReadOnceAndDetectedWhole) {
+    const std::string p = path::append(containerRoot(), "pipe");
+    ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    std::string latin1(100000, 'a');
+    latin1 += "caf\xE9\n";   // not UTF-8, far past the first piece
+    std::thread writer([&] {
+        const int fd = ::open(p.c_str(), O_WRONLY);
+        for (std::size_t done = 0; fd >= 0 && done < latin1.size();) {
+            const ssize_t n = ::write(fd, latin1.data() + done, latin1.size() - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+    });
+    auto read = readTextDetecting(p);
+    writer.join();
+    ASSERT_TRUE(read) << utf8(read.error().localizedDescription);
+    EXPECT_EQ(read->first, std::u16string(100000, u'a') + u"caf\u00E9\n");
+    EXPECT_NE(read->second, TextEncoding::UTF8);
 }
 
 // Encoded and written a piece at a time: the bytes are those of the whole
