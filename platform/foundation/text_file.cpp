@@ -112,21 +112,25 @@ public:
     std::optional<BytesView> next() {
         if (!prefix_.empty()) return std::exchange(prefix_, BytesView());
         if (done_) return BytesView();
-        char* target = buffer_;
+        char* const start = buffer_.get();
+        char* target = start;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter_.get(), &target, buffer_ + sizeof buffer_, &source_, end_, nullptr, true, &status);
+        ucnv_fromUnicode(converter_.get(), &target, start + kPieceSize, &source_, end_, nullptr, true, &status);
         if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;
         done_ = status != U_BUFFER_OVERFLOW_ERROR;
-        return BytesView(reinterpret_cast<const std::uint8_t*>(buffer_), size_t(target - buffer_));
+        return BytesView(reinterpret_cast<const std::uint8_t*>(start), size_t(target - start));
     }
 
 private:
+    // On the heap: writers may run on threads with small stacks.
+    static constexpr size_t kPieceSize = size_t{1} << 16;
+
     Converter converter_;
     const UChar* source_;
     const UChar* end_;
     BytesView prefix_;
     bool done_ = false;
-    char buffer_[1 << 16];
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
 };
 
 // Whether the encoding can take every character: asked before a byte is
