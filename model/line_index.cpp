@@ -59,7 +59,17 @@ void LineIndex::lengthChanged(const Block& block, std::ptrdiff_t delta) {
 }
 
 void LineIndex::insertAfter(Section* previous, const std::vector<Section*>& lines) {
-    if (lines.empty()) return;
+    insertLines(previous, lines, lines.size());
+}
+
+void LineIndex::insertAll(SectionEnumerator lines, std::size_t count) {
+    assert(blocks_.empty());
+    insertLines(nullptr, lines, count);
+}
+
+template <typename Lines>
+void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count) {
+    if (count == 0) return;
     if (blocks_.empty()) {
         blocks_.push_back(std::make_unique<Block>());
         sumsValid_ = false;
@@ -68,49 +78,78 @@ void LineIndex::insertAfter(Section* previous, const std::vector<Section*>& line
     Block* block = previous ? previous->lineBlock_ : blocks_.front().get();
     assert(!previous || contains(previous));
     const std::size_t at = previous ? indexInBlock(previous) + 1 : 0;
-    std::vector<Block::Entry> added;
-    added.reserve(lines.size());
+    const bool followGrams = grams_ && grams_->active();
+    const std::size_t offset = followGrams ? blockOffset(*block) + lengthBefore(*block, at) : 0;
     std::size_t length = 0;
-    for (Section* line : lines) {
+    const auto entryOf = [&length](Section* line) {
         assert(!line->lineBlock_);
         const auto written = static_cast<std::uint32_t>(line->writtenLength());
-        added.push_back({line, written});
-        line->lineBlock_ = block;
         length += written;
+        return Block::Entry{line, written};
+    };
+    if (block->entries.size() + count > kMaxEntries) {
+        // Too many for one block: the lines go straight into blocks of the
+        // size splitting would cut, rather than into one that is cut after.
+        std::vector<Block::Entry> entries = std::move(block->entries);
+        block->entries.clear();
+        block->entries.reserve(kMaxEntries / 2);
+        block->length = 0;
+        Pieces pieces(block);
+        for (std::size_t i = 0; i < at; ++i) place(entries[i], pieces);
+        for (Section* line : lines) place(entryOf(line), pieces);
+        for (std::size_t i = at; i < entries.size(); ++i) place(entries[i], pieces);
+        lineCount_ += count;
+        length_ += length;
+        // Renumbers the blocks, which rebuilds the sums of lengths.
+        insertPieces(*block, std::move(pieces.added));
+    } else {
+        auto& entries = block->entries;
+        const auto first = entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), count, Block::Entry{});
+        [[maybe_unused]] const auto filled = std::transform(lines.begin(), lines.end(), first, [&](Section* line) {
+            const Block::Entry entry = entryOf(line);
+            line->lineBlock_ = block;
+            return entry;
+        });
+        assert(filled == first + static_cast<std::ptrdiff_t>(count));
+        block->length += length;
+        lengthChanged(*block, static_cast<std::ptrdiff_t>(length));
+        lineCount_ += count;
+        length_ += length;
+        splitIfLarge(*block);
     }
-    block->entries.insert(block->entries.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-    block->length += length;
-    lengthChanged(*block, static_cast<std::ptrdiff_t>(length));
-    lineCount_ += lines.size();
-    length_ += length;
-    if (grams_ && grams_->active()) grams_->textChanged(blockOffset(*block) + lengthBefore(*block, at), length);
-    splitIfLarge(*block);
+    if (followGrams) grams_->textChanged(offset, length);
 }
 
-void LineIndex::splitIfLarge(Block& block) {
-    if (block.entries.size() <= kMaxEntries && (block.length <= kMaxLength || block.entries.size() < 2)) return;
-    // Cut into blocks of half the largest size: later insertions have room.
-    std::vector<std::unique_ptr<Block>> pieces;
-    std::vector<Block::Entry> entries = std::move(block.entries);
-    block.entries.clear();
-    block.length = 0;
-    Block* piece = &block;
-    for (const Block::Entry& entry : entries) {
-        if (!piece->entries.empty() &&
-            (piece->entries.size() >= kMaxEntries / 2 || piece->length + entry.length > kMaxLength / 2)) {
-            pieces.push_back(std::make_unique<Block>());
-            piece = pieces.back().get();
-        }
-        piece->entries.push_back(entry);
-        piece->length += entry.length;
-        entry.line->lineBlock_ = piece;
+void LineIndex::place(const Block::Entry& entry, Pieces& pieces) {
+    Block* piece = pieces.last;
+    if (!piece->entries.empty() && (piece->entries.size() >= kMaxEntries / 2 || piece->length + entry.length > kMaxLength / 2)) {
+        pieces.added.push_back(std::make_unique<Block>());
+        piece = pieces.last = pieces.added.back().get();
+        piece->entries.reserve(kMaxEntries / 2);
     }
+    piece->entries.push_back(entry);
+    piece->length += entry.length;
+    entry.line->lineBlock_ = piece;
+}
+
+void LineIndex::insertPieces(Block& block, std::vector<std::unique_ptr<Block>> pieces) {
     const std::size_t after = block.ordinal + 1;
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(after), std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
     renumberFrom(block.ordinal);
     if (grams_)
         for (std::size_t i = after; i < after + pieces.size(); ++i) grams_->blockCreated(*blocks_[i]);
+}
+
+void LineIndex::splitIfLarge(Block& block) {
+    if (block.entries.size() <= kMaxEntries && (block.length <= kMaxLength || block.entries.size() < 2)) return;
+    // Cut into blocks of half the largest size: later insertions have room.
+    std::vector<Block::Entry> entries = std::move(block.entries);
+    block.entries.clear();
+    block.length = 0;
+    Pieces pieces(&block);
+    for (const Block::Entry& entry : entries) place(entry, pieces);
+    insertPieces(block, std::move(pieces.added));
 }
 
 void LineIndex::mergeIfSmall(Block& block) {

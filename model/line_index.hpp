@@ -46,6 +46,8 @@ public:
     // The lines, in document order, directly after `previous` (first when
     // previous is nullptr).
     void insertAfter(Section* previous, const std::vector<Section*>& lines);
+    // Into an empty index: the `count` lines of the walk, in document order.
+    void insertAll(SectionEnumerator lines, std::size_t count);
     // `count` consecutive lines from `first` on.
     void remove(Section* first, std::size_t count);
     // The line's written length may have changed.
@@ -79,7 +81,22 @@ private:
     // Blocks of long lines split sooner, so that each block's grams stay few.
     static constexpr std::size_t kMaxLength = 8192;
 
+    // Where place puts entries: the block being filled, after those made so far.
+    struct Pieces {
+        explicit Pieces(Block* first) : last(first) {}
+        Block* last;
+        std::vector<std::unique_ptr<Block>> added;
+    };
+
     std::size_t indexInBlock(const Section* line) const;
+    // `count` lines from a range, in document order, after `previous`.
+    template <typename Lines>
+    void insertLines(Section* previous, Lines&& lines, std::size_t count);
+    // Appends the entry to the last piece, or to a new one when that is at
+    // half the largest size.
+    void place(const Block::Entry& entry, Pieces& pieces);
+    // Puts the new pieces after the block they were cut from.
+    void insertPieces(Block& block, std::vector<std::unique_ptr<Block>> pieces);
     static std::size_t lengthBefore(const Block& block, std::size_t index);
     void renumberFrom(std::size_t ordinal);
     void ensureSums() const;

@@ -97,14 +97,26 @@ std::u16string_view Section::withoutLineBreak(std::u16string_view line) {
 }
 
 std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text) {
-    // The lines are made first, so they get consecutive ids and the root the next.
-    std::vector<SectionPtr> lines;
+    return rootSectionFromString(text, nullptr);
+}
+
+std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text,
+                                                             std::size_t* lineCount) {
+    // The lines are made first, so they get consecutive ids and the root the
+    // next; till then each line holds the next one, which costs no list.
+    SectionPtr first;
+    Section* last = nullptr;
+    std::size_t count = 0;
     if (text) {
         std::size_t start = 0;
         do {
             const std::size_t length = lineLength(*text, start);
-            lines.push_back(std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
-                                                              withoutLineBreak(text->substr(start, length))));
+            auto line = std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
+                                                          withoutLineBreak(text->substr(start, length)));
+            Section* made = line.get();
+            (last ? last->nextSibling_ : first) = std::move(line);
+            last = made;
+            ++count;
             start += length;
         } while (start < text->size());
     }
@@ -112,12 +124,15 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
     // Appending after the previous line is the level rule's cheap case: it
     // walks up only past lines that can take no further children.
     Section* previous = nullptr;
-    for (SectionPtr& line : lines) {
+    for (SectionPtr line = std::move(first); line;) {
+        SectionPtr next = std::move(line->nextSibling_);
         Section* section = line.get();
         RootSection::parentInsertChildAfterSibling(previous ? previous : root.get(), std::move(line), nullptr);
         section->fixTreeParentFromSection(previous);
         previous = section;
+        line = std::move(next);
     }
+    if (lineCount) *lineCount = count;
     return root;
 }
 

@@ -209,6 +209,9 @@ private:
     friend class Tree;
     friend class LineIndex;
 
+    // rootSectionFromString, also counting the lines.
+    static std::shared_ptr<RootSection> rootSectionFromString(std::optional<std::u16string_view> text,
+                                                              std::size_t* lineCount);
     // The parsed tags, parsed on first use.
     const std::vector<Tag>& cachedTags() const;
     std::optional<Tag> findTagWithName(std::u16string_view name) const;

@@ -92,12 +92,12 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
         lineIndex_.clear();
         rootSection_->setTree(nullptr);
     }
-    rootSection_ = Section::rootSectionFromString(text);
-    const std::vector<Section*> lines = rootSection_->descendants().allObjects();
-    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lines.size() + 1);
-    insertedSections_.reserve(insertedSections_.size() + lines.size() + 1);
+    std::size_t lineCount = 0;
+    rootSection_ = Section::rootSectionFromString(text, &lineCount);
+    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lineCount + 1);
+    insertedSections_.reserve(insertedSections_.size() + lineCount + 1);
     rootSection_->setTree(this);
-    lineIndex_.insertAfter(nullptr, lines);
+    lineIndex_.insertAll(rootSection_->descendants(), lineCount);
 }
 
 void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {

@@ -24,6 +24,7 @@ public:
         return CommitPatches(tree.lineIndex_, tree.committedText_, tree.grams_).committedText();
     }
     static const LineIndex& lineIndex(const Tree& tree) { return tree.lineIndex_; }
+    static GramIndex& grams(Tree& tree) { return tree.grams_; }
 };
 
 }  // namespace model

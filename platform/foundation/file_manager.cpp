@@ -245,12 +245,24 @@ Result<void> FileManager::copy(std::string_view from, std::string_view to) {
 }
 
 Result<Bytes> FileManager::read(std::string_view p) {
+    Bytes data;
+    auto read = readPieces(
+        p, [&](std::uint64_t size) { data.reserve(size_t(size)); },
+        [&](BytesView piece) {
+            data.insert(data.end(), piece.begin(), piece.end());
+            return true;
+        });
+    if (!read) return read.error();
+    return data;
+}
+
+Result<void> FileManager::readPieces(std::string_view p, const std::function<void(std::uint64_t)>& sized,
+                                     const std::function<bool(BytesView)>& consume) {
     std::string s(p);
     int fd = ::open(s.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return posixError(errno, "Cannot open", s);
-    Bytes data;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) sized(std::uint64_t(st.st_size));
     std::uint8_t buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -260,14 +272,20 @@ Result<Bytes> FileManager::read(std::string_view p) {
             ::close(fd);
             return posixError(err, "Cannot read", s);
         }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
+        if (n == 0 || !consume(BytesView(buffer, size_t(n)))) break;
     }
     ::close(fd);
-    return data;
+    return {};
 }
 
 Result<void> FileManager::writeAtomically(std::string_view p, BytesView data, std::optional<unsigned> mode) {
+    bool given = false;
+    return writeAtomicallyInPieces(
+        p, [&]() -> Result<BytesView> { return std::exchange(given, true) ? BytesView() : data; }, mode);
+}
+
+Result<void> FileManager::writeAtomicallyInPieces(std::string_view p, const std::function<Result<BytesView>()>& next,
+                                                  std::optional<unsigned> mode) {
     std::string target(p);
     std::string dir = folderOf(target);
     std::optional<unsigned> finalMode = mode;
@@ -286,14 +304,26 @@ Result<void> FileManager::writeAtomically(std::string_view p, BytesView data, st
     }
     if (fd < 0) return posixError(EEXIST, "Cannot write", target);
     int err = 0;
-    if (!writeAll(fd, data)) err = errno;
-    if (!err && finalMode && ::fchmod(fd, *finalMode) != 0) err = errno;
-    if (!err && ::fsync(fd) != 0) err = errno;
+    std::optional<Error> failed;
+    for (;;) {
+        Result<BytesView> piece = next();
+        if (!piece) {
+            failed = piece.error();
+            break;
+        }
+        if (piece->empty()) break;
+        if (!writeAll(fd, *piece)) {
+            err = errno;
+            break;
+        }
+    }
+    if (!err && !failed && finalMode && ::fchmod(fd, *finalMode) != 0) err = errno;
+    if (!err && !failed && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-    if (err) {
+    if (!err && !failed && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err || failed) {
         ::unlink(temp.c_str());
-        return posixError(err, "Cannot write", target);
+        return failed ? *failed : posixError(err, "Cannot write", target);
     }
     // The rename itself reaches the disk once the folder is synced.
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

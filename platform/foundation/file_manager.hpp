@@ -4,6 +4,7 @@
 // Paths are UTF-8; names read from directories are handed out in NFC.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +40,21 @@ public:
     // Files, links and folders (recursively); keeps mode and mtime. Fails when the destination exists.
     Result<void> copy(std::string_view from, std::string_view to);
     Result<Bytes> read(std::string_view);
+    // The file's bytes handed to `consume` a piece at a time, in order, each
+    // valid during the call, with the errors of read; reading stops early
+    // when consume answers false. `sized` is first told the size of a
+    // regular file, as a hint for what the pieces will fill.
+    Result<void> readPieces(std::string_view, const std::function<void(std::uint64_t)>& sized,
+                            const std::function<bool(BytesView)>& consume);
     // Writes a temporary file in the same folder, fsyncs it and renames it over the path,
     // so a failure leaves the old file as it was. mode: the new file's permission bits;
     // nullopt keeps those of the replaced file, or 0666 less the umask for a new one.
     Result<void> writeAtomically(std::string_view, BytesView, std::optional<unsigned> mode = std::nullopt);
+    // The same with the contents taken from `next` a piece at a time until it
+    // gives an empty piece; an error from it is returned, and leaves the old
+    // file as it was.
+    Result<void> writeAtomicallyInPieces(std::string_view, const std::function<Result<BytesView>()>& next,
+                                         std::optional<unsigned> mode = std::nullopt);
     Result<void> createFile(std::string_view, BytesView, bool replace);
     Result<void> append(std::string_view, BytesView);   // creates the file when missing
     Result<void> setModificationTime(std::string_view, std::int64_t ns);

@@ -82,6 +82,48 @@ TEST_F(FileManagerTest, FailedAtomicWriteLeavesTheOldFileIntact) {
     EXPECT_FALSE(files.writeAtomically(at("no/such/file"), bytesOf("x")));
 }
 
+TEST_F(FileManagerTest, PiecesAreWrittenInOrderAndAFailingSourceWritesNothing) {
+    write("pieces.txt", "old contents");
+    const std::string pieces[] = {"one ", "two ", "three"};
+    std::size_t given = 0;
+    ASSERT_TRUE(files.writeAtomicallyInPieces(at("pieces.txt"), [&]() -> Result<BytesView> {
+        if (given == std::size(pieces)) return BytesView();
+        const std::string& piece = pieces[given++];
+        return BytesView(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
+    }));
+    EXPECT_EQ(textOf(*files.read(at("pieces.txt"))), "one two three");
+
+    given = 0;
+    auto failed = files.writeAtomicallyInPieces(at("pieces.txt"), [&]() -> Result<BytesView> {
+        if (given++ == 0) return BytesView(reinterpret_cast<const std::uint8_t*>("half"), 4);
+        Error error;
+        error.domain = "Source";
+        error.code = 7;
+        return error;
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().domain, "Source");
+    EXPECT_EQ(textOf(*files.read(at("pieces.txt"))), "one two three");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"pieces.txt"}));   // no temporary file left
+
+    // Reading in pieces gives the bytes in order and stops when asked.
+    write("long.bin", std::string(200000, 'x') + "end");
+    std::string read;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(files.readPieces(at("long.bin"), [&](std::uint64_t s) { size = s; }, [&](BytesView piece) {
+        read.append(piece.begin(), piece.end());
+        return true;
+    }));
+    EXPECT_EQ(size, 200003u);
+    EXPECT_EQ(read, std::string(200000, 'x') + "end");
+    std::size_t calls = 0;
+    ASSERT_TRUE(files.readPieces(at("long.bin"), [](std::uint64_t) {}, [&](BytesView) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2u);
+    auto missing = files.readPieces(at("missing"), [](std::uint64_t) {}, [](BytesView) { return true; });
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ENOENT);
+}
+
 TEST_F(FileManagerTest, CopyKeepsModeAndNanosecondTimes) {
     write("src.txt", "data");
     ASSERT_EQ(::chmod(at("src.txt").c_str(), 0604), 0);

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <uchardet.h>
 #include <unicode/ucnv.h>
+#include <unicode/utf16.h>
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/utf8_piece_decoder.hpp"
 
 namespace platform {
 
@@ -76,16 +79,80 @@ std::optional<std::u16string> decodeStrict(BytesView bytes, const TextEncoding& 
     return out;
 }
 
-std::optional<Bytes> encodeStrict(std::u16string_view text, const TextEncoding& encoding) {
+// The exact size of the UTF-8 form, or a lower bound for other encodings,
+// so that the output is allocated once and never larger than it needs.
+size_t encodedSizeHint(std::u16string_view text, const TextEncoding& encoding, const UConverter* c) {
+    if (!encoding.isSameEncoding(TextEncoding::UTF8)) return text.size() * size_t(ucnv_getMinCharSize(c));
+    size_t size = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (U16_IS_LEAD(unit) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
+            size += 4;
+            ++i;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+// The text in an encoding a piece at a time, after a prefix: a buffer for
+// the worst case would be several times the text, every page of it touched.
+class PieceEncoder {
+public:
+    PieceEncoder(std::u16string_view text, Converter converter, BytesView prefix)
+        : converter_(std::move(converter)), source_(text.data()), end_(text.data() + text.size()), prefix_(prefix) {}
+
+    // The next piece, valid until the next call; empty after the last, and
+    // nullopt at a character the encoding cannot take.
+    std::optional<BytesView> next() {
+        if (!prefix_.empty()) return std::exchange(prefix_, BytesView());
+        if (done_) return BytesView();
+        char* const start = buffer_.get();
+        char* target = start;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter_.get(), &target, start + kPieceSize, &source_, end_, nullptr, true, &status);
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;
+        done_ = status != U_BUFFER_OVERFLOW_ERROR;
+        return BytesView(reinterpret_cast<const std::uint8_t*>(start), size_t(target - start));
+    }
+
+private:
+    // On the heap: writers may run on threads with small stacks.
+    static constexpr size_t kPieceSize = size_t{1} << 16;
+
+    Converter converter_;
+    const UChar* source_;
+    const UChar* end_;
+    BytesView prefix_;
+    bool done_ = false;
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+};
+
+// Whether the encoding can take every character: asked before a byte is
+// written, so that a text that cannot be written writes nothing.
+bool encodable(std::u16string_view text, const TextEncoding& encoding) {
+    // UTF-8 takes everything but a surrogate without its other half.
+    if (encoding.isSameEncoding(TextEncoding::UTF8)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!U16_IS_SURROGATE(text[i])) continue;
+            if (!U16_IS_LEAD(text[i]) || i + 1 == text.size() || !U16_IS_TRAIL(text[i + 1])) return false;
+            ++i;
+        }
+        return true;
+    }
     Converter c = strictConverter(encoding);
-    if (!c || text.size() > size_t(INT32_MAX) / 4) return std::nullopt;
-    Bytes out(text.size() * size_t(ucnv_getMaxCharSize(c.get())) + 16);
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(c.get(), reinterpret_cast<char*>(out.data()), int32_t(out.size()), text.data(),
-                                int32_t(text.size()), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    out.resize(size_t(n));
-    return out;
+    if (!c) return false;
+    PieceEncoder pieces(text, std::move(c), {});
+    for (;;) {
+        std::optional<BytesView> piece = pieces.next();
+        if (!piece) return false;
+        if (piece->empty()) return true;
+    }
 }
 
 struct Bom {
@@ -107,6 +174,68 @@ bool startsWith(BytesView bytes, const Bom& bom) {
     return bytes.size() >= bom.size && std::memcmp(bytes.data(), bom.bytes, bom.size) == 0;
 }
 
+// The mark written first for the encoding; none unless it asks for one.
+BytesView markOf(const TextEncoding& encoding) {
+    if (!encoding.byteOrderMark) return {};
+    for (const Bom& bom : kBoms)
+        if (bom.encoding->isSameEncoding(encoding)) return BytesView(reinterpret_cast<const std::uint8_t*>(bom.bytes), bom.size);
+    return {};
+}
+
+Error notEncodable(std::string_view p, const TextEncoding& encoding) {
+    return encodingError(kWriteInapplicableEncoding, p, "The text cannot be written as " + encoding.icuName);
+}
+
+// A file read as UTF-8 while it is read, as long as it can be: its first
+// bytes are held until they show whether a mark starts it, and a mark of
+// another encoding, or bytes that are not UTF-8, end the attempt.
+class Utf8FileReader {
+public:
+    void reserve(std::uint64_t bytes) { decoder_.reserve(size_t(bytes)); }
+    // False once the file cannot be read as UTF-8.
+    bool add(BytesView piece) {
+        if (!markKnown_) {
+            while (headSize_ < sizeof head_ && !piece.empty()) {
+                head_[headSize_++] = piece.front();
+                piece = piece.subspan(1);
+            }
+            if (headSize_ < sizeof head_) return true;
+            if (!settleMark()) return false;
+        }
+        return decoder_.add(piece);
+    }
+    // The text and its encoding; nullopt when the file is not UTF-8.
+    std::optional<std::pair<std::u16string, TextEncoding>> finish() {
+        if (!markKnown_ && !settleMark()) return std::nullopt;
+        auto text = decoder_.finish();
+        if (!text) return std::nullopt;
+        TextEncoding encoding = TextEncoding::UTF8;
+        encoding.byteOrderMark = marked_;
+        return std::pair{std::move(*text), std::move(encoding)};
+    }
+
+private:
+    // The first matching mark decides, as for bytes read whole.
+    bool settleMark() {
+        markKnown_ = true;
+        BytesView head(head_, headSize_);
+        for (const Bom& bom : kBoms) {
+            if (!startsWith(head, bom)) continue;
+            if (!bom.encoding->isSameEncoding(TextEncoding::UTF8)) return false;
+            marked_ = true;
+            head = head.subspan(bom.size);
+            break;
+        }
+        return decoder_.add(head);
+    }
+
+    Utf8PieceDecoder decoder_;
+    std::uint8_t head_[4];
+    size_t headSize_ = 0;
+    bool markKnown_ = false;
+    bool marked_ = false;
+};
+
 std::string guessCharset(BytesView bytes) {
     uchardet_t detector = uchardet_new();
     std::string guess;
@@ -121,6 +250,29 @@ std::string guessCharset(BytesView bytes) {
 }  // namespace
 
 Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_view p) {
+    {
+        // Most files are UTF-8: decoded while they are read. One that cannot
+        // be read a second time (a pipe) is also kept as it is read.
+        Utf8FileReader reader;
+        bool regular = false, utf8 = true;
+        Bytes kept;
+        auto read = FileManager().readPieces(
+            p,
+            [&](std::uint64_t size) {
+                regular = true;
+                reader.reserve(size);
+            },
+            [&](BytesView piece) {
+                if (!regular) kept.insert(kept.end(), piece.begin(), piece.end());
+                if (utf8) utf8 = reader.add(piece);
+                return utf8 || !regular;
+            });
+        if (!read) return read.error();
+        if (utf8)
+            if (auto text = reader.finish()) return std::move(*text);
+        if (!regular) return decodeTextDetecting(kept, p);
+    }
+    // Another encoding: detected on the whole file.
     auto bytes = FileManager().read(p);
     if (!bytes) return bytes.error();
     return decodeTextDetecting(*bytes, p);
@@ -161,35 +313,51 @@ Result<std::u16string> readText(std::string_view p, TextEncoding encoding) {
 }
 
 Result<Bytes> encodeText(std::u16string_view text, const TextEncoding& encoding, std::string_view p) {
-    auto bytes = encodeStrict(text, encoding);
-    if (!bytes) return encodingError(kWriteInapplicableEncoding, p, "The text cannot be written as " + encoding.icuName);
-    if (encoding.byteOrderMark) {
-        for (const Bom& bom : kBoms) {
-            if (!bom.encoding->isSameEncoding(encoding)) continue;
-            bytes->insert(bytes->begin(), bom.bytes, bom.bytes + bom.size);
-            break;
-        }
+    Converter c = strictConverter(encoding);
+    if (!c || text.size() > size_t(INT32_MAX) / 4) return notEncodable(p, encoding);
+    const BytesView mark = markOf(encoding);
+    Bytes bytes;
+    bytes.reserve(mark.size() + encodedSizeHint(text, encoding, c.get()));
+    PieceEncoder pieces(text, std::move(c), mark);
+    for (;;) {
+        std::optional<BytesView> piece = pieces.next();
+        if (!piece) return notEncodable(p, encoding);
+        if (piece->empty()) return bytes;
+        bytes.insert(bytes.end(), piece->begin(), piece->end());
     }
-    return std::move(*bytes);
 }
 
 Result<void> writeText(std::string_view p, std::u16string_view text, TextEncoding encoding, bool atomic) {
-    auto bytes = encodeText(text, encoding, p);
-    if (!bytes) return bytes.error();
-    if (atomic) return FileManager().writeAtomically(p, *bytes);
+    Converter c = strictConverter(encoding);
+    if (!c || text.size() > size_t(INT32_MAX) / 4 || !encodable(text, encoding)) return notEncodable(p, encoding);
+    // Written as it is encoded, a piece at a time.
+    PieceEncoder pieces(text, std::move(c), markOf(encoding));
+    auto next = [&]() -> Result<BytesView> {
+        if (std::optional<BytesView> piece = pieces.next()) return *piece;
+        return notEncodable(p, encoding);
+    };
+    if (atomic) return FileManager().writeAtomicallyInPieces(p, next);
     std::string s(p);
     int fd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return writeError(errno, s);
-    size_t done = 0;
-    while (done < bytes->size()) {
-        ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
+    for (;;) {
+        Result<BytesView> piece = next();
+        if (!piece) {
             ::close(fd);
-            return writeError(err, s);
+            return piece.error();
         }
-        done += size_t(n);
+        if (piece->empty()) break;
+        size_t done = 0;
+        while (done < piece->size()) {
+            ssize_t n = ::write(fd, piece->data() + done, piece->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                int err = errno;
+                ::close(fd);
+                return writeError(err, s);
+            }
+            done += size_t(n);
+        }
     }
     if (::close(fd) != 0) return writeError(errno, s);
     return {};

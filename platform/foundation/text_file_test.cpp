@@ -1,5 +1,11 @@
 #include "platform/foundation/text_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/file_manager.hpp"
@@ -125,6 +131,98 @@ TEST_F(TextFileTest, WriteEncodesStrictlyAndLeavesTheFileOnFailure) {
     }
     ASSERT_TRUE(writeText(p, u"short", TextEncoding::UTF8, false));
     EXPECT_EQ(contents(p), "short");   // truncated, not overlaid
+}
+
+// Files are decoded while they are read; what that gives must be what the
+// whole bytes give, wherever the pieces of the read fall.
+TEST_F(TextFileTest, ReadingInPiecesDetectsAsTheWholeBytesDo) {
+    // A line of 23 bytes: the cuts of the read fall inside every kind of character.
+    std::string large;
+    while (large.size() < 300000) large += "\t- a\xE2\x82\xAC \xF0\x9D\x84\x9E \xC3\xA9 @t(1)\n";
+    std::string latin1Late = large;
+    latin1Late[200001] = '\xE9';
+    const std::pair<const char*, std::string> cases[] = {
+        {"large", large},
+        {"large, marked", "\xEF\xBB\xBF" + large},
+        {"large, marked, bad late", "\xEF\xBB\xBF" + latin1Late},
+        {"large, not UTF-8 late", latin1Late},
+        {"large, cut off in a character", large + "\xF0\x9D"},
+        {"empty", ""},
+        {"part of a mark", "\xEF\xBB"},
+        {"only a mark", "\xEF\xBB\xBF"},
+        {"UTF-16 mark only", "\xFF\xFE"},
+        {"UTF-32 mark", std::string("\xFF\xFE\0\0A\0\0\0", 8)},
+        {"UTF-32BE mark", std::string("\0\0\xFE\xFF\0\0\0A", 8)},
+        {"NUL bytes", std::string("\0\0\0", 3)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        auto read = readTextDetecting(file("pieces", bytes));
+        auto whole = decodeTextDetecting(BytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "x");
+        ASSERT_EQ(bool(read), bool(whole));
+        if (!whole) {
+            EXPECT_EQ(read.error().code, whole.error().code);
+            continue;
+        }
+        EXPECT_EQ(read->first, whole->first);
+        EXPECT_EQ(read->second, whole->second);
+    }
+}
+
+TEST_F(TextFileTest, APipeIsReadOnceAndDetectedWhole) {
+    const std::string p = path::append(containerRoot(), "pipe");
+    ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    std::string latin1(100000, 'a');
+    latin1 += "caf\xE9\n";   // not UTF-8, far past the first piece
+    std::thread writer([&] {
+        const int fd = ::open(p.c_str(), O_WRONLY);
+        for (std::size_t done = 0; fd >= 0 && done < latin1.size();) {
+            const ssize_t n = ::write(fd, latin1.data() + done, latin1.size() - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+    });
+    auto read = readTextDetecting(p);
+    writer.join();
+    ASSERT_TRUE(read) << utf8(read.error().localizedDescription);
+    EXPECT_EQ(read->first, std::u16string(100000, u'a') + u"caf\u00E9\n");
+    EXPECT_NE(read->second, TextEncoding::UTF8);
+}
+
+// Encoded and written a piece at a time: the bytes are those of the whole
+// text, and a character that cannot be encoded, however far in, writes nothing.
+TEST_F(TextFileTest, LargeTextsWriteWholeOrNotAtAll) {
+    std::u16string text;
+    while (text.size() < 200000) text += u"- caf\u00E9 \u20AC \U0001D11E note\n";
+    for (bool atomic : {true, false}) {
+        SCOPED_TRACE(atomic ? "atomic" : "in place");
+        std::string p = file("large.txt", "before");
+        ASSERT_TRUE(writeText(p, text, TextEncoding::UTF8, atomic));
+        EXPECT_EQ(contents(p), utf8(text));
+        TextEncoding marked = TextEncoding::UTF16LE;
+        marked.byteOrderMark = true;
+        ASSERT_TRUE(writeText(p, text, marked, atomic));
+        auto encoded = encodeText(text, marked, p);
+        ASSERT_TRUE(encoded);
+        EXPECT_EQ(contents(p), std::string(encoded->begin(), encoded->end()));
+        EXPECT_EQ(contents(p).substr(0, 4), std::string("\xFF\xFE-\0", 4));
+
+        file("large.txt", "before");
+        const std::pair<std::u16string, TextEncoding> refused[] = {
+            {text + char16_t(0xD834) + u"x" + text, TextEncoding::UTF8},   // a lead surrogate alone
+            {text + char16_t(0xDD1E) + text, TextEncoding::UTF8},          // a trail surrogate alone
+            {text + char16_t(0xD834), TextEncoding::UTF8},                 // a lead at the very end
+            {text + u"\u20AC", TextEncoding{"ISO-8859-1"}},
+        };
+        for (const auto& [bad, encoding] : refused) {
+            auto written = writeText(p, bad, encoding, atomic);
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().code, 517);
+            EXPECT_EQ(contents(p), "before");
+            EXPECT_FALSE(encodeText(bad, encoding, p));
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "platform/foundation/utf8_piece_decoder.hpp"
+
+#include <unicode/ustring.h>
+
+namespace platform {
+
+namespace {
+
+// The bytes of a character by its first byte (one that starts none fails
+// later with the bytes taken after it).
+std::size_t sequenceLength(std::uint8_t lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+}  // namespace
+
+bool Utf8PieceDecoder::add(BytesView piece) {
+    if (failed_) return false;
+    if (heldSize_ > 0) {
+        const std::size_t need = sequenceLength(held_[0]);
+        while (heldSize_ < need && !piece.empty()) {
+            held_[heldSize_++] = piece.front();
+            piece = piece.subspan(1);
+        }
+        if (heldSize_ < need) return true;
+        heldSize_ = 0;
+        if (!decode(BytesView(held_, need))) return false;
+    }
+    // A character that starts in the last three bytes and does not end in
+    // them waits for the next piece. Cuts fall only before a byte that can
+    // start a character, so well-formed text is cut between characters.
+    std::size_t end = piece.size();
+    for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+        const std::uint8_t byte = piece[piece.size() - back];
+        if (byte < 0x80) break;
+        if (byte >= 0xC0) {
+            if (sequenceLength(byte) > back) end = piece.size() - back;
+            break;
+        }
+    }
+    if (!decode(piece.first(end))) return false;
+    for (std::size_t i = end; i < piece.size(); ++i) held_[heldSize_++] = piece[i];
+    return true;
+}
+
+bool Utf8PieceDecoder::decode(BytesView bytes) {
+    if (bytes.empty()) return true;
+    const std::size_t before = text_.size();
+    text_.resize(before + bytes.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(text_.data() + before, static_cast<int32_t>(bytes.size()), &length,
+                  reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
+    failed_ = U_FAILURE(status);
+    text_.resize(failed_ ? before : before + static_cast<std::size_t>(length));
+    return !failed_;
+}
+
+std::optional<std::u16string> Utf8PieceDecoder::finish() {
+    if (failed_ || heldSize_ > 0) return std::nullopt;
+    return std::move(text_);
+}
+
+}  // namespace platform
