@@ -1,14 +1,18 @@
 #pragma once
 // The document's outline view as the content of its pane, which sends it
-// the taps in the margins beside the rows (they move the row editor's caret).
+// the taps in the margins beside the rows (they move the row editor's caret)
+// and, after Return in the title field, the first row to edit.
 
 #include "browser/content_view_services.hpp"
 #include "outline_view/document_task_view.hpp"
 
 namespace document {
 
-class DocumentOutlineView : public outline_view::DocumentTaskView, public browser::MarginTapContentView {
+class DocumentOutlineView : public outline_view::DocumentTaskView,
+                            public browser::MarginTapContentView,
+                            public browser::RowEditingContentView {
 public:
+    void beginFieldEditorForRow(std::uint64_t row) override { DocumentTaskView::beginFieldEditorForRow(row); }
     void singleTapInMarginLocation(double location, bool isLeftMargin) override {
         DocumentTaskView::singleTapInMarginLocation(location, isLeftMargin);
     }

@@ -1,5 +1,6 @@
 // The document screen under real touches: the outline view's taps, drags
-// and margin taps reaching the controller, and tag completion while typing.
+// and margin taps reaching the controller, Return in the title field, and
+// tag completion while typing.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,16 @@ TEST_F(DocumentTouchesTest, TapsInTheMarginsMoveTheCaretOfTheEditedRow) {
     editor()->setSelectedRange({2, 0});
     margins->singleTapInMarginLocation(10, true);
     EXPECT_EQ(editor()->selectedRange(), (platform::Range{1, 0}));
+}
+
+TEST_F(DocumentTouchesTest, ReturnInTheTitleFieldGoesOnTypingInTheFirstRow) {
+    openText(u"- one\n- two\n");
+    controller->pathViewReturnKeypressed(*controller->pathViewController());
+    settle();
+    EXPECT_EQ(outline->editedRow(), 0u);
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->isFirstResponder());
+    EXPECT_EQ(editor()->text(), u"one");
 }
 
 TEST_F(DocumentTouchesTest, TagNamesAreOfferedWhileATagIsTypedAndTheChosenOneIsSaved) {
