@@ -372,6 +372,9 @@ TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
     document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
     ASSERT_TRUE(screen);
     std::shared_ptr<outline_view::DocumentTaskView> outline = screen->taskView();
+    // A loaded document's rows are reloaded a tenth of a second later, which
+    // clears the selection: the clicks come after that.
+    pumpUntil([] { return false; }, 300);
 
     ProgramRun::click(desktop, *outline, outline->rectForRow(1));
     EXPECT_TRUE(pumpUntil([&] { return outline->selectedRows() == outline_view::RowIndexes{1}; }))
