@@ -368,6 +368,8 @@ private:
     void toggleDone(model::Section& item);
 
     std::unique_ptr<model::Tree> tree_;
+    // Trees replaced by a load, kept until the run loop's next turn.
+    std::vector<std::unique_ptr<model::Tree>> replacedTrees_;
     SectionRows sections_;
     std::optional<std::u16string> sectionSearchString_;
     bool hasUnsavedChanges_ = false;

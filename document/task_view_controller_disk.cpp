@@ -118,7 +118,14 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
                 treeChangedNotification(*changes);
         });
     sections_ = SectionRows::allSectionsOf(*tree_);
-    if (old) old->setDelegate(nullptr);
+    if (!old) return;
+    old->setDelegate(nullptr);
+    // A save asked for at the end of the old tree's batch may have brought
+    // the new one: that end is still running, so the old tree goes next turn.
+    replacedTrees_.push_back(std::move(old));
+    platform::RunLoop::main().cancelPerforms(this, "releaseReplacedTrees");
+    platform::RunLoop::main().performAfter(0, {this, "releaseReplacedTrees"}, [this] { replacedTrees_.clear(); },
+                                           alive_.watch());
 }
 
 void TaskViewController::installMergedText(const std::u16string& text) {
@@ -198,8 +205,10 @@ bool TaskViewController::writeTree() {
 
 void TaskViewController::saveToDisk() {
     // Batches made while the file is read or written (the first row of an
-    // empty document, say) are part of that save.
-    if (syncing_) {
+    // empty document, say) are part of that save. The end of a nested batch
+    // leaves the sections half way through the change: the outermost end
+    // asks again.
+    if (syncing_ || (tree_ && tree_->isChangingSections())) {
         hasUnsavedChanges_ = true;
         return;
     }

@@ -137,7 +137,7 @@ void TaskViewController::putTreeIntoPlatformDocument() {
 }
 
 void TaskViewController::saveToCloud() {
-    if (syncing_) return;
+    if (syncing_ || (tree_ && tree_->isChangingSections())) return;
     hasUnsavedChanges_ = true;
     // While a row is typed in, its text goes in once typing ends: no keystroke costs the whole document.
     if (isTyping()) return;

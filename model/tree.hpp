@@ -112,6 +112,8 @@ public:
 
     void beginChangingSections();
     void endChangingSections();
+    // A batch is open: the sections may be half way through a change.
+    bool isChangingSections() const { return changingSections_ > 0; }
     void sectionUpdated(Section* section) { sectionUpdated(section, platform::Range{platform::kNotFound, 0}, {}); }
     void sectionUpdated(Section* section, platform::Range range, std::u16string_view string);
     TreeDelegate* delegate() const { return delegate_; }
