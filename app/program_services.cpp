@@ -14,6 +14,7 @@
 #include "platform/foundation/url.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/ui/application.hpp"
+#include "settings/screens/alternate_app_icon.hpp"
 #include "settings/screens/settings_sheet_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
@@ -36,6 +37,7 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
         [] { return std::make_shared<browser::SearchFieldViewController>(); });
     shell::setNavigationFactory(std::make_shared<browser::BrowserNavigationFactory>(std::move(screens)));
     shell::setWindowModeHost(std::make_shared<shell::SceneWindowModeHost>());
+    settings::AlternateAppIcon::showChosenIcon();
 
     auto sync = std::make_shared<shell::CoordinatorBackgroundSync>();
     shell::ApplicationServices services;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,6 +98,27 @@ public:
         controller = delegate.get();
         platform::Application::shared().launch(std::move(delegate));
     }
+    // The desktop's system makes one scene at launch: its window, once shown, starts in the document browser.
+    struct FirstScene {
+        shell::SceneController* scene = nullptr;
+        platform::Window* window = nullptr;
+        QWindow* desktop = nullptr;
+        std::shared_ptr<browser::DocumentBrowserViewController> browser;
+    };
+    FirstScene launchIntoFirstScene() {
+        launch();
+        FirstScene first;
+        auto scenes = platform::Application::shared().connectedScenes();
+        EXPECT_EQ(scenes.size(), 1u);
+        if (scenes.size() != 1) return first;
+        first.scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
+        if (!first.scene) return first;
+        first.window = first.scene->window().get();
+        first.desktop = shown(*first.window);
+        first.browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(
+            first.scene->documentBrowserViewController());
+        return first;
+    }
     // The window once it shows on the desktop.
     QWindow* shown(platform::Window& window) {
         QWindow* desktop = nullptr;
@@ -164,8 +186,7 @@ public:
         }));
         return shown;
     }
-    // Starts editing the row as a double tap on it does (the outline view
-    // does not take taps yet), types "Xy", a backspace and "z!" with the
+    // Starts editing the row as a double tap on it does, types "Xy", a backspace and "z!" with the
     // desktop's keys, and hides the keyboard with ⌘K (Ctrl K on the desktop)
     // as the user does. Answers the row's text as it must be then.
     static std::u16string typeIntoRow(QWindow* desktop, document::TaskViewController& screen, std::uint64_t row) {
@@ -232,6 +253,7 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     platform::Window& window = *controller->window();
     QWindow* desktop = run.shown(window);
     ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->icon().isNull()) << "the windows show the chosen app icon";
     auto* browser = dynamic_cast<browser::DocumentBrowserViewController*>(window.rootViewController().get());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser, controller->documentBrowserViewController().get());
@@ -300,16 +322,8 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
 TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedWhenTheKeyboardHides) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    QWindow* desktop = run.shown(window);
-    ASSERT_TRUE(desktop);
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     const std::string documents = run.container + "/Documents";
     const std::string hello = documents + "/Hello.txt";
@@ -343,22 +357,54 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
     EXPECT_FALSE(screen->hasUnsavedChanges());
 }
 
+// On an open document a click on a row selects it and a double click starts
+// editing it, with the caret where it was clicked.
+TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
+    const std::string plan = run.container + "/Documents/Plan.txt";
+    { std::ofstream(plan) << "Plan:\n\t- first\n\t- second\n\t- third\n"; }
+    browser->userPicks({platform::Url::file(plan)});
+    auto hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    ASSERT_TRUE(screen);
+    std::shared_ptr<outline_view::DocumentTaskView> outline = screen->taskView();
+
+    ProgramRun::click(desktop, *outline, outline->rectForRow(1));
+    EXPECT_TRUE(pumpUntil([&] { return outline->selectedRows() == outline_view::RowIndexes{1}; }))
+        << "a click selects the row";
+    EXPECT_EQ(outline->editedRow(), outline_view::kRowNotFound) << "and edits nothing";
+
+    ProgramRun::click(desktop, *outline, outline->rectForRow(3));
+    ProgramRun::click(desktop, *outline, outline->rectForRow(3));
+    outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+        return editor && editor->isFirstResponder() && outline->editedRow() == 3;
+    })) << "a double click edits the row";
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), u"third");
+    EXPECT_EQ(editor->selectedRange(), (platform::Range{5, 0})) << "clicked beyond the text: the caret at its end";
+    // The desktop's keyboard is a hardware one: the extra key row stays out of sight.
+    ASSERT_TRUE(editor->accessoryView);
+    EXPECT_TRUE(pumpUntil([&] {
+        platform::Window* strip = editor->accessoryView->window();
+        return strip && strip->alpha() == 0 && !strip->userInteractionEnabled();
+    }));
+    EXPECT_EQ(outline->selectedRows(), outline_view::RowIndexes{3});
+}
+
 // A document picked in the system document browser outside Documents opens
 // its editor over its platform document; typed into with the desktop's keys
 // and closed with "Done", it is saved and the browser shows again.
 TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatformDocumentOnDone) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    QWindow* desktop = run.shown(window);
-    ASSERT_TRUE(desktop);
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
 
     // Latin-1, as older documents often are.
     const std::string elsewhere = run.container + "/Caf\xc3\xa9.txt";
@@ -397,15 +443,8 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
 TEST(Program, TheFolderAndTheDocumentScreensOpenTheSettingsSheet) {
     ProgramRun run;
     ASSERT_TRUE(run.host);
-    run.launch();
-    auto scenes = platform::Application::shared().connectedScenes();
-    ASSERT_EQ(scenes.size(), 1u);
-    auto* scene = dynamic_cast<shell::SceneController*>(scenes[0]->delegate());
-    ASSERT_TRUE(scene);
-    platform::Window& window = *scene->window();
-    ASSERT_TRUE(run.shown(window));
-    auto browser = std::dynamic_pointer_cast<browser::DocumentBrowserViewController>(scene->documentBrowserViewController());
-    ASSERT_TRUE(browser);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
     const std::string documents = run.container + "/Documents";
     browser->userPicks({platform::Url::file(documents)});
     auto hub = scene->applicationViewController();

@@ -212,8 +212,11 @@ void AbstractQuillon::dismissPicker() {
 }
 
 void AbstractQuillon::popoverControllerDidDismissPopover(PopoverController&) {
-    auto keep = shared_from_this();
-    notifyCancel(storedOrigin());
+    // Closing the sheet is no choice: the cancel button may remove what the
+    // sheet edits, so a tap outside reports nothing. The sheet's view has left
+    // its window, which lets the sheet go.
+    if (popOverController_) popOverController_->delegate = nullptr;
+    popOverController_.reset();
 }
 
 void AbstractQuillon::sheetLeftWindow() {

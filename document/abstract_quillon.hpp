@@ -63,7 +63,7 @@ public:
     // Closes a popover the sheet presented itself and lets the sheet go.
     void dismissPicker();
 
-    // A tap outside the popover: a cancel.
+    // A tap outside the popover closed it: neither done nor cancel.
     void popoverControllerDidDismissPopover(PopoverController&) override;
 
 protected:

@@ -161,7 +161,7 @@ TEST_F(OldSheetTest, SetAfterTurningAWheelGivesTheDateShown) {
     EXPECT_EQ(outcome.done, std::vector<Date>{platform::date({2026, 12, 15, 10, 5, 0}, platform::TimeZone::utc())});
 }
 
-TEST_F(OldSheetTest, RemoveAndATapOutsideBothCancel) {
+TEST_F(OldSheetTest, RemoveCancelsButATapOutsideOnlyClosesTheSheet) {
     auto picker = show();
     tapItem(picker->cancelBarButtonItem());
     EXPECT_EQ(outcome.cancels, 1);
@@ -174,7 +174,7 @@ TEST_F(OldSheetTest, RemoveAndATapOutsideBothCancel) {
     settle();
     advanceBy(0.5);
     settle();
-    EXPECT_EQ(outcome.cancels, 2);
+    EXPECT_EQ(outcome.cancels, 1);
     EXPECT_TRUE(outcome.done.empty());
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(weak.expired());   // closed from outside, it no longer keeps itself

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/alarm_tag.hpp"
 #include "document/document_defaults.hpp"
 #include "model/change_batch.hpp"
 #include "model/section.hpp"
@@ -9,6 +10,7 @@
 #include "outline_view/default_tags.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/dispatch.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
@@ -20,24 +22,13 @@
 namespace document {
 namespace {
 
-constexpr std::u16string_view kAlarm = u"alarm";
+constexpr std::u16string_view kAlarm = AlarmTagName;
 constexpr std::u16string_view kDone = u"done";
 constexpr std::u16string_view kPriority = u"priority";
 
 bool remindersMode() { return platform::UserDefaults::standard().boolean(AppleRemindersOption); }
 
 bool contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != std::u16string_view::npos; }
-
-const platform::DateFormatter& alarmFormatter() {
-    static const platform::DateFormatter formatter = platform::DateFormatter::fixed("yyyy-MM-dd HH:mm");
-    return formatter;
-}
-
-// The 12-hour form older alarm values were written in.
-const platform::DateFormatter& olderAlarmFormatter() {
-    static const platform::DateFormatter formatter = platform::DateFormatter::fixed("yyyy-MM-dd, hh:mm:ss a");
-    return formatter;
-}
 
 platform::Date dueDate(const platform::DateComponents& due) { return platform::date(due, platform::TimeZone::device()); }
 
@@ -95,14 +86,17 @@ void ItemAlarms::updateAuthorizationStatusToAccessEventStore() {
     case platform::AuthorizationStatus::NotDetermined:
         eventStore().requestAccess([this, alive = alive_.watch()](bool granted, std::optional<platform::Error>) {
             platform::dispatchMain([this, alive, granted] {
-                if (!alive.expired()) accessGranted_ = granted;
+                if (alive.expired()) return;
+                accessGranted_ = granted;
+                // The fetch at loading came before the answer and found no access.
+                if (granted) fetchReminders();
             });
         });
         break;
     }
 }
 
-const platform::ReminderCalendar& ItemAlarms::calendar() {
+const std::optional<platform::ReminderCalendar>& ItemAlarms::calendar() {
     if (!calendar_) {
         for (const platform::ReminderCalendar& list : eventStore().calendars())
             if (list.title == RemindersListTitle) {
@@ -114,15 +108,16 @@ const platform::ReminderCalendar& ItemAlarms::calendar() {
         platform::ReminderCalendar list;
         list.title = std::u16string(RemindersListTitle);
         if (auto standard = eventStore().defaultCalendarForNewReminders()) list.source = standard->source;
-        (void)eventStore().saveCalendar(list, true);
-        calendar_ = list;
+        // A list that could not be saved has no id: it is looked for again next time.
+        if (eventStore().saveCalendar(list, true)) calendar_ = list;
     }
-    return *calendar_;
+    return calendar_;
 }
 
 void ItemAlarms::fetchReminders() {
-    if (!accessGranted_) return;
-    eventStore().fetchReminders({calendar().id}, [this, alive = alive_.watch()](std::vector<platform::Reminder> found) {
+    if (!accessGranted_ || !calendar()) return;
+    eventStore().fetchReminders({calendar()->id}, [this,
+                                                   alive = alive_.watch()](std::vector<platform::Reminder> found) {
         platform::dispatchMain([this, alive, found = std::move(found)]() mutable {
             if (!alive.expired()) reminders_ = std::move(found);
         });
@@ -140,8 +135,11 @@ bool ItemAlarms::itemHasReminder(std::u16string_view content) const {
 void ItemAlarms::keepInStep(const model::Section& item) {
     // Every laid-out row comes here: most lines have neither tag, and their tags need no parsing.
     const std::u16string& content = item.content();
-    if (content.find(u"@alarm") == std::u16string::npos && content.find(u"@done") == std::u16string::npos) return;
-    if (!item.tagWithOnlyName(kAlarm) && !outline_view::isDone(item)) return;
+    const bool hasNotification = !notifications_.empty() && notifications_.contains(item.uniqueID());
+    if (!hasNotification) {
+        if (content.find(u"@alarm") == std::u16string::npos && content.find(u"@done") == std::u16string::npos) return;
+        if (!item.tagWithOnlyName(kAlarm) && !outline_view::isDone(item)) return;
+    }
     if (!queuedIDs_.emplace(item.uniqueID(), true).second) return;
     if (queued_.empty())
         platform::RunLoop::main().post([this, alive = alive_.watch()] {
@@ -165,29 +163,99 @@ void ItemAlarms::runQueuedUpkeep() {
         }
         const bool edited = isEdited_ && isEdited_(*item);
         if (hasAlarm && !edited && !itemHasReminder(item->content())) scheduleNotification(*item);
-        if ((hasAlarm && edited) || outline_view::isDone(*item))
-            platform::UserNotificationCenter::current().removePending({item->content()});
+        // An item whose alarm was typed away keeps no request either.
+        if (!hasAlarm || edited || outline_view::isDone(*item)) removeNotification(*item);
     }
+}
+
+std::u16string ItemAlarms::notificationIdentifier(const model::Section& item) const {
+    return platform::u16((documentPath_ ? documentPath_() : std::string()) + "#" + item.uniqueID());
+}
+
+platform::NotificationRequest ItemAlarms::notificationRequest(const model::Section& item, platform::Date date) const {
+    platform::NotificationRequest request;
+    request.identifier = notificationIdentifier(item);
+    const model::Section* parent = item.parent();
+    request.content.title = parent ? parent->typeAsString().value_or(u"") : u"";
+    request.content.body = contentWithoutTags(item);
+    request.content.userInfo.emplace(platform::utf8(request.identifier),
+                                     platform::Value(platform::u16(documentPath_ ? documentPath_() : "")));
+    request.content.defaultSound = true;
+    request.trigger = platform::gregorian(date, platform::TimeZone::device());
+    return request;
 }
 
 void ItemAlarms::scheduleNotification(const model::Section& item) {
     std::optional<model::Tag> alarm = item.tagWithOnlyName(kAlarm);
-    std::optional<platform::Date> date = alarmFormatter().parse(alarm && alarm->value() ? *alarm->value() : u"");
-    if (!date) return;
-    platform::NotificationRequest request;
-    request.identifier = item.content();
-    const model::Section* parent = item.parent();
-    request.content.title = parent ? parent->typeAsString().value_or(u"") : u"";
-    request.content.body = contentWithoutTags(item);
-    request.content.userInfo.emplace(platform::utf8(item.content()),
-                                     platform::Value(platform::u16(documentPath_ ? documentPath_() : "")));
-    request.content.defaultSound = true;
-    request.trigger = platform::gregorian(*date, platform::TimeZone::device());
+    std::optional<platform::Date> date = alarmDateFormatter().parse(alarm && alarm->value() ? *alarm->value() : u"");
+    if (!date) {
+        removeNotification(item);
+        return;
+    }
+    platform::NotificationRequest request = notificationRequest(item, *date);
     platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
     // Rows are shown again and again; the same request need not be stored again.
     for (const platform::NotificationRequest& pending : center.pending())
-        if (pending == request) return;
-    center.add(std::move(request));
+        if (pending == request) {
+            notifications_[item.uniqueID()] = request.identifier;
+            return;
+        }
+    addNotification(item, *date, {});
+}
+
+void ItemAlarms::addNotification(const model::Section& item, platform::Date date,
+                                 std::function<void(std::optional<platform::Error>)> completion) {
+    platform::NotificationRequest request = notificationRequest(item, date);
+    platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
+    // The document's path is part of the identifier: a renamed document's request is made anew.
+    if (auto earlier = notifications_.find(item.uniqueID());
+        earlier != notifications_.end() && earlier->second != request.identifier)
+        center.removePending({earlier->second});
+    notifications_[item.uniqueID()] = request.identifier;
+    center.add(std::move(request), [completion = std::move(completion)](std::optional<platform::Error> error) {
+        if (!completion) return;
+        platform::dispatchMain([completion, error = std::move(error)] { completion(error); });
+    });
+}
+
+void ItemAlarms::removeNotification(const model::Section& item) {
+    auto found = notifications_.find(item.uniqueID());
+    if (found == notifications_.end()) return;
+    platform::UserNotificationCenter::current().removePending({found->second});
+    notifications_.erase(found);
+}
+
+void ItemAlarms::documentLoaded(model::Tree& tree) {
+    treeChanged_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(model::TreeChanged), &tree, [this](const platform::Notification& notification) {
+            if (const auto* changes = std::any_cast<model::TreeChangedSections>(&notification.payload))
+                removedFromTree(*changes);
+        });
+    notifications_.clear();
+    platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
+    // Without permission nothing could be made again: what is pending stays.
+    if (remindersMode() || !center.authorizationGranted()) return;
+    const std::string path = documentPath_ ? documentPath_() : std::string();
+    std::vector<std::u16string> earlier;
+    for (const platform::NotificationRequest& pending : center.pending()) {
+        auto entry = pending.content.userInfo.find(platform::utf8(pending.identifier));
+        const std::u16string* value = entry != pending.content.userInfo.end() ? entry->second.asString() : nullptr;
+        if (value && platform::utf8(*value) == path) earlier.push_back(pending.identifier);
+    }
+    center.removePending(earlier);
+    for (model::Section* item : tree.enumeratorOfSubtreeSections()) {
+        if (item->content().find(u"@alarm") == std::u16string::npos) continue;
+        if (item->tagWithOnlyName(kAlarm) && !outline_view::isDone(*item)) scheduleNotification(*item);
+    }
+}
+
+void ItemAlarms::removedFromTree(const model::TreeChangedSections& changes) {
+    if (notifications_.empty()) return;
+    auto deleted = changes.find(model::DeletedSectionsKey);
+    if (deleted == changes.end()) return;
+    for (model::Section* item : deleted->second.allObjects())
+        // A moved item is deleted and inserted again in one batch: it keeps its request.
+        if (!item->tree()) removeNotification(*item);
 }
 
 const platform::Reminder* ItemAlarms::reminderForAlarm(const model::Section& item, std::u16string_view alarmValue,
@@ -200,8 +268,8 @@ const platform::Reminder* ItemAlarms::reminderForAlarm(const model::Section& ite
         const platform::Date due = dueDate(*reminder.due);
         if (contains(reminder.title, kAlarm)) {
             const bool titleFits = rowForm ? contains(reminder.title, item.content()) : reminder.title == item.content();
-            if (olderAlarmFormatter().string(due) == alarmValue && titleFits) match = &reminder;
-        } else if (platform::trimWhitespaceAndNewlines(alarmFormatter().string(due)) == value &&
+            if (olderAlarmDateFormatter().string(due) == alarmValue && titleFits) match = &reminder;
+        } else if (platform::trimWhitespaceAndNewlines(alarmDateFormatter().string(due)) == value &&
                    platform::trimWhitespaceAndNewlines(reminder.title) == text) {
             match = &reminder;
         }
@@ -220,6 +288,22 @@ const platform::Reminder* ItemAlarms::reminderForDoneItem(const model::Section& 
 void ItemAlarms::removeReminder(const platform::Reminder& reminder) {
     // A failed removal leaves the reminder where it is.
     (void)eventStore().remove(reminder, true);
+}
+
+platform::Result<void> ItemAlarms::addReminder(const model::Section& item, platform::Date date) {
+    if (!calendar())
+        return platform::Error{std::string(platform::EKErrorDomain),
+                               platform::reminder_error::NoCalendar,
+                               platform::localized(u"The reminders list \"Nodewick\" could not be made."),
+                               {}};
+    platform::Reminder reminder;
+    reminder.title = contentWithoutTags(item);
+    reminder.calendarId = calendar()->id;
+    reminder.due = platform::gregorian(date, platform::TimeZone::device());
+    reminder.alarms = {date};
+    reminder.priority = reminderPriority(item);
+    reminder.notes = reminderNotes(item);
+    return eventStore().save(reminder, true);
 }
 
 void ItemAlarms::keepReminderInStep(model::Section& item) {
@@ -257,14 +341,14 @@ void ItemAlarms::cancelAlarm(model::Section& item) {
             if (const platform::Reminder* reminder = reminderForAlarm(item, alarm->value().value_or(u""), false))
                 removeReminder(*reminder);
         } else {
-            platform::UserNotificationCenter::current().removePending({item.content()});
+            removeNotification(item);
         }
         item.removeTag(*alarm);
         return;
     }
     if (!item.tagWithOnlyName(kDone)) return;
     if (!reminders) {
-        platform::UserNotificationCenter::current().removePending({item.content()});
+        removeNotification(item);
     } else if (const platform::Reminder* reminder = reminderForDoneItem(item)) {
         removeReminder(*reminder);
     }

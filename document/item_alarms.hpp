@@ -5,6 +5,14 @@
 // local notification. Showing a row only asks for its item to be looked at:
 // the notifications, reminders and tags change on the next run-loop turn,
 // never from inside the outline view's layout.
+//
+// A notification belongs to its item and document: its identifier names the
+// document and the item (not the item's text, which edits change and other
+// items may share), and its user information maps that identifier to the
+// document's path. An item keeps one request while the tree lives; it goes
+// when the item loses its alarm, is done, or leaves the tree. Each new tree
+// of the document makes the document's requests again from its items, so
+// none outlives an edit made elsewhere or in an earlier run.
 
 #include <functional>
 #include <memory>
@@ -14,14 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/section.hpp"
+#include "model/tree.hpp"
+#include "platform/foundation/date.hpp"
+#include "platform/foundation/error.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "platform/services/reminders/reminder.hpp"
 #include "platform/services/reminders/reminder_calendar.hpp"
-
-namespace model {
-class Section;
-}
+#include "platform/services/user_notifications/user_notification.hpp"
 
 namespace platform {
 class ReminderStore;
@@ -63,11 +72,32 @@ public:
     // "alarm" tag. A done item without alarm loses its reminder or notification.
     void cancelAlarm(model::Section& item);
 
+    // The document's tree was made anew (loaded or merged): items that leave
+    // it lose their notifications, and, in notification mode once
+    // notifications are allowed, the document's pending requests are made
+    // again from the items that have an alarm.
+    void documentLoaded(model::Tree& tree);
+
+    // The identifier of the item's notification.
+    std::u16string notificationIdentifier(const model::Section& item) const;
+    // The item's reminder for the date, saved in the list "Nodewick".
+    platform::Result<void> addReminder(const model::Section& item, platform::Date date);
+    // The item's notification at the date, replacing its earlier one; the
+    // completion comes on the main loop, with the error when it was not scheduled.
+    void addNotification(const model::Section& item, platform::Date date,
+                         std::function<void(std::optional<platform::Error>)> completion);
+    // The item's pending notification goes, if it has one.
+    void removeNotification(const model::Section& item);
+
 private:
     platform::ReminderStore& eventStore();
-    const platform::ReminderCalendar& calendar();
+    // Nullopt when the list could not be found or made.
+    const std::optional<platform::ReminderCalendar>& calendar();
     void runQueuedUpkeep();
+    // The row's upkeep: the item's notification from its alarm tag, unless it is pending as it is.
     void scheduleNotification(const model::Section& item);
+    platform::NotificationRequest notificationRequest(const model::Section& item, platform::Date date) const;
+    void removedFromTree(const model::TreeChangedSections& changes);
     void keepReminderInStep(model::Section& item);
     // The last cached reminder of the item's alarm; `rowForm` accepts a
     // title that contains the content in the older form.
@@ -85,7 +115,9 @@ private:
     // The items whose rows were configured since the last upkeep, by id, in order.
     std::vector<std::weak_ptr<model::Section>> queued_;
     std::unordered_map<std::string, bool> queuedIDs_;
-    platform::ObserverToken storeChanged_;
+    // The identifier of each item's pending notification, by the item's id.
+    std::unordered_map<std::string, std::u16string> notifications_;
+    platform::ObserverToken storeChanged_, treeChanged_;
     platform::LifetimeToken alive_;
 };
 

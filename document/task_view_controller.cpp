@@ -8,6 +8,7 @@
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
 #include "document/document_defaults.hpp"
+#include "document/document_outline_view.hpp"
 #include "document/document_output.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/archive.hpp"
@@ -119,8 +120,9 @@ bool TaskViewController::isTyping() const {
 // --- Life cycle --------------------------------------------------------------
 
 void TaskViewController::loadView() {
-    auto outline = std::make_shared<outline_view::DocumentTaskView>();
+    auto outline = std::make_shared<DocumentOutlineView>();
     outline->setTaskDelegate(this);
+    installTagCompletion();
     if (auto wrapper = pathViewController()->view()) {
         wrapper->accessibilityLabel = platform::localized(u"Document title");
         wrapper->accessibilityHint = platform::localized(u"Renames the document");

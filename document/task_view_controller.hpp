@@ -26,6 +26,7 @@
 #include "model/tree_delegate.hpp"
 #include "outline_view/document_task_view.hpp"
 #include "outline_view/task_view_delegate.hpp"
+#include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
@@ -42,11 +43,14 @@ class MenuView;
 
 namespace platform {
 class GestureRecognizer;
-}
+class NavigationController;
+}  // namespace platform
 
 namespace document {
 
+class ActionSheetDatePicker;
 class DocumentOutput;
+class TagCompletionSource;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -170,6 +174,10 @@ public:
     void updateIconBadgeNumberCount() override;
 
     void treeChangedNotification(const model::TreeChangedSections& changes);
+    // While TagsDetectorKey is on, tag names are offered in the row editor
+    // as a tag is typed (task_view_controller_tag_completion.cpp).
+    void installTagCompletion();
+    const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
@@ -275,16 +283,27 @@ public:
     // Where the document's sheets and alerts go: the root view controller of its window.
     platform::UIViewController* presentingController() const;
 
+    // --- Reminders and alarms (task_view_controller_alarms.cpp) ------------------
+
+    // The date picker sheet for the first selected item's alarm.
+    void reminder(const void* sender) override;
+    // The selected items get an alarm at the date: the first a reminder or
+    // a notification, each the alarm tag in place of its old alarm. When the
+    // reminder or notification cannot be made nothing changes, and an alert says why.
+    void dateIsSelected(platform::Date date);
+    // The selected items' alarms go; a done item loses its reminder or notification.
+    void cancelNotification();
+    // The sheet shown last, kept until the next one.
+    const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
+
     // --- Not built yet ---------------------------------------------------------
-    // The typing rules and the reminders picker come with their own
-    // screens; until then these do nothing and every edit the row editor
-    // proposes is taken as typed.
+    // The typing rules come with their own screens; until then these do
+    // nothing and every edit the row editor proposes is taken as typed.
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
                                             std::u16string_view) override {
         return true;
     }
-    void reminder(const void*) override {}
     void selectNextSection() override {}
     void selectPreviousSection() override {}
     void moveItemRight() override {}
@@ -362,6 +381,16 @@ private:
     void pasteItems(bool before);
     void setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName);
 
+    // Alarms.
+    platform::UIViewController* datePickerPresenter() const;
+    void dismissDatePicker();
+    // The items (the first one first) get the date's alarm tag in one undo step, each old alarm
+    // cancelled; the first item's new notification replaced its old one already.
+    void tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+                      bool firstHasNewNotification);
+    // Shown once the sheet has gone.
+    void presentAlarmAlert(std::u16string title, std::u16string message);
+
     // Rows.
     // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
     void editSavedOnce(const std::function<void()>& edits);
@@ -402,6 +431,11 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
+    std::shared_ptr<ActionSheetDatePicker> quillon_;
+    // From system 14: the sheet's host and the popover it is shown in.
+    std::shared_ptr<platform::UIViewController> pickerVC_;
+    std::shared_ptr<platform::NavigationController> pickerHost_;
+    std::shared_ptr<TagCompletionSource> tagCompletionSource_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;

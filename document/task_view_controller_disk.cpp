@@ -118,6 +118,7 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
                 treeChangedNotification(*changes);
         });
     sections_ = SectionRows::allSectionsOf(*tree_);
+    alarms_.documentLoaded(*tree_);
     if (!old) return;
     old->setDelegate(nullptr);
     // A save asked for at the end of the old tree's batch may have brought

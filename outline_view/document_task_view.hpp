@@ -53,6 +53,13 @@ public:
     // Edits the last selected row; with none, only ends the edit in progress.
     void bringKeyboardEditor();
 
+    // Taps in the margins beside the rows, sent by the pane that hosts the
+    // view (the location is not used); only while the editor has the
+    // keyboard. One tap moves the caret a character before (left) or after
+    // (right) the selection, a double tap to the word before or after it.
+    void singleTapInMarginLocation(double location, bool isLeftMargin);
+    void doubleTapInMarginLocation(double location, bool isLeftMargin);
+
     std::string className() const override { return "DocumentTaskView"; }
 
 protected:

@@ -1,11 +1,15 @@
 #include "outline_view/iphone_document_view_field_editor.hpp"
 
 #include "outline_view/iphone_document_view_cell_additions.hpp"
+#include "outline_view/keyboard_accessory_view.hpp"
+#include "outline_view/rl_text_suggestion_controller.hpp"
+#include "outline_view/rl_text_suggestion_display_controller.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/context.hpp"
 #include "platform/graphics/text_layout.hpp"
+#include "platform/ui/standard_actions.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/theme.hpp"
@@ -56,8 +60,12 @@ void IPhoneDocumentViewFieldEditor::setPlaceholderText(std::u16string text) {
 }
 
 bool IPhoneDocumentViewFieldEditor::becomeFirstResponder() {
-    // The extra key row is the only accessory; without it the keyboard stands alone.
-    if (!platform::UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey)) accessoryView = nullptr;
+    // A new extra key row at every start, so that changed keys or looks show;
+    // without it the keyboard stands alone.
+    if (platform::UserDefaults::standard().boolean(shell::ExtendedKeyboardDefaultsKey))
+        accessoryView = std::make_shared<KeyboardAccessoryView>(this);
+    else
+        accessoryView = nullptr;
     keyboardAppearance = platform::UserDefaults::standard().boolean(shell::DarkNightKeyboard)
                              ? platform::KeyboardAppearance::Dark
                              : platform::KeyboardAppearance::Default;
@@ -77,7 +85,17 @@ std::vector<platform::KeyCommand> IPhoneDocumentViewFieldEditor::keyCommands() c
 }
 
 bool IPhoneDocumentViewFieldEditor::canPerformAction(platform::Selector action, const void* sender) const {
-    return action == kHideKeyboardEditor || TextView::canPerformAction(action, sender);
+    if (action == kHideKeyboardEditor) return true;
+    // While names are offered the menu holds only them (and what acts on a selection).
+    RLTextSuggestionDisplayController* suggestions = RLTextSuggestionDisplayController::activeTextSuggestionDisplayController();
+    if (suggestions && suggestions->isSuggesting() &&
+        (action == platform::action::Paste || action == platform::action::Select || action == platform::action::SelectAll))
+        return false;
+    return TextView::canPerformAction(action, sender);
+}
+
+void IPhoneDocumentViewFieldEditor::setTextSuggestionController(std::shared_ptr<RLTextSuggestionController> controller) {
+    textSuggestionController_ = std::move(controller);
 }
 
 bool IPhoneDocumentViewFieldEditor::perform(platform::Selector action, const void* sender) {

@@ -11,6 +11,8 @@
 
 namespace outline_view {
 
+class RLTextSuggestionController;
+
 class IPhoneDocumentViewFieldEditor : public platform::TextView {
 public:
     static constexpr double kCaretHeight = 25;
@@ -33,6 +35,11 @@ public:
     const std::u16string& placeholderText() const { return placeholderText_; }
     void setPlaceholderText(std::u16string text);
 
+    // Tag completion's watcher of this editor, owned by it; a new one
+    // replaces (and so stops) the one before.
+    void setTextSuggestionController(std::shared_ptr<RLTextSuggestionController> controller);
+    RLTextSuggestionController* textSuggestionController() const { return textSuggestionController_.get(); }
+
     // The keyboard's look and accessory, then the platform's first-responder change.
     bool becomeFirstResponder() override;
     // Gives up first responder, which ends editing of the row.
@@ -52,6 +59,7 @@ private:
     bool uncommitedChanges_ = false;
     std::u16string placeholderText_;
     platform::ObserverToken textObserver_;
+    std::shared_ptr<RLTextSuggestionController> textSuggestionController_;
 };
 
 }  // namespace outline_view

@@ -79,7 +79,10 @@ TaskView::TaskView() {
     setBackgroundColor(paperPair());
 }
 
-TaskView::~TaskView() = default;
+TaskView::~TaskView() {
+    if (platform::hasContext()) cancelPendingDragStart();
+    stopAutoscroll();
+}
 
 platform::Color TaskView::selectionColor() {
     shell::Theme& theme = shell::theme();

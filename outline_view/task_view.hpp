@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "outline_view/drag_indicator_view.hpp"
 #include "outline_view/row_cell.hpp"
 #include "outline_view/row_data.hpp"
 #include "outline_view/row_index.hpp"
@@ -30,6 +31,7 @@
 
 namespace platform {
 class Label;
+class Timer;
 }
 
 namespace outline_view {
@@ -135,6 +137,35 @@ public:
     std::int64_t dropLevel() const { return dropLevel_; }
     void setDropLevel(std::int64_t level) { dropLevel_ = level; }
 
+    // Touches (task_view_touches.cpp): touch down, taps by count, swipes
+    // that start on a row, and a press-and-hold drag of a row with a drop
+    // indicator and autoscroll near the edges. The view only measures and
+    // tells its delegate.
+    void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+    void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
+    // The row being dragged; kRowNotFound when no drag runs.
+    std::uint64_t draggedRow() const { return draggedRow_; }
+    void setDraggedRow(std::uint64_t row) { draggedRow_ = row; }
+    // The row the current touch's swipe started on; kRowNotFound when none.
+    std::uint64_t swipedRow() const { return swipedRow_; }
+    void setSwipedRow(std::uint64_t row) { swipedRow_ = row; }
+    platform::Point touchesEndedLocation() const { return touchesEndedLocation_; }
+    // Starts the drag of the row under the touch (a held touch, 0.01 s after it reached the view).
+    void handleStartDrag();
+    // The drop target and level from where the finger is, and the indicator there.
+    void processDrag();
+    // Starts, steers or stops the autoscroll from the finger's distance to the edges.
+    void maybeStartAutoscroll();
+    void stopAutoscroll();
+    void autoscrollTimerFired();
+    // The scroll step of the next autoscroll tick (negative: up); 0 when none runs.
+    double autoscrollDistance() const { return autoscrollDistance_; }
+    bool isAutoscrolling() const { return autoscrollTimer_ != nullptr; }
+    // Made on first need.
+    DragIndicatorView& dragIndicatorView();
+
     // The paper background again, the badge recount, a redraw.
     void refreshFromDefaults() override;
 
@@ -163,6 +194,10 @@ protected:
     virtual platform::View* sharedFieldEditor() const = 0;
 
 private:
+    void cancelPendingDragStart();
+    // After the last touch of a sequence: no autoscroll, scrolling on again,
+    // no markers, no indicator.
+    void endTouchSequence();
     // Measures the records from firstInvalidRowData up to the row.
     void validateRowDatasToRow(std::uint64_t row) { measureRows(row); }
     // The same, placing every record on the way.
@@ -237,6 +272,13 @@ private:
     std::uint64_t droppedRow_ = kRowNotFound;
     bool droppedAbove_ = false;
     std::int64_t dropLevel_ = 0;
+    // The touch sequence: positions are zero between touches.
+    platform::Point startTouchPosition_, lastTouchPosition_, touchesEndedLocation_;
+    std::uint64_t swipedRow_ = kRowNotFound, draggedRow_ = kRowNotFound;
+    std::int64_t dragStartLevel_ = 0;
+    std::shared_ptr<DragIndicatorView> dragIndicatorView_;
+    std::shared_ptr<platform::Timer> autoscrollTimer_;
+    double autoscrollDistance_ = 0;
     std::shared_ptr<platform::Label> placeHolderLabel_;
     TaskViewDelegate* taskDelegate_ = nullptr;
 };

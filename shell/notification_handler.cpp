@@ -19,7 +19,7 @@ std::optional<std::string> documentPath(const platform::NotificationRequest& req
     return platform::utf8(*path);
 }
 
-// Opens the notification's document in the target's window and searches it for the item.
+// Opens the notification's document in the target's window and searches it for the item's text.
 void openDocument(const platform::NotificationRequest& request, ReceivingWindow& target,
                   DocumentBrowserProvider* documentBrowser) {
     std::optional<std::string> path = documentPath(request);
@@ -28,7 +28,8 @@ void openDocument(const platform::NotificationRequest& request, ReceivingWindow&
         return;
     }
     std::shared_ptr<platform::UIViewController> browser = bringInDocumentBrowser(target);
-    if (browser && documentBrowser) documentBrowser->openDocumentAtURL(*browser, *path, request.identifier);
+    // The body is the item's text; the identifier only names the item.
+    if (browser && documentBrowser) documentBrowser->openDocumentAtURL(*browser, *path, request.content.body);
 }
 
 void clearBadge() { platform::Application::shared().iconBadgeNumber = 0; }

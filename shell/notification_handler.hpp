@@ -3,9 +3,9 @@
 // notification that fires while the app is in front shows the app's own
 // alert ("Check" opens its document and searches for the item, "Dismiss"
 // does nothing) instead of the system's banner; a tap on one opens its
-// document the same way. Both clear the app icon's badge. A notification's
-// user information maps its identifier (the item's text) to the path of
-// its document; one without a path opens nothing.
+// document the same way, searching it for the item's text (the body).
+// Both clear the app icon's badge. A notification's user information maps
+// its identifier to the path of its document; one without a path opens nothing.
 
 #include <functional>
 

@@ -25,12 +25,14 @@
 namespace shell {
 namespace {
 
+// The identifier names the item; the body is its text, which the opened document searches for.
 platform::DeliveredNotification alarm(std::u16string item, std::optional<std::u16string> path, double firedAt) {
     platform::DeliveredNotification delivered;
-    delivered.request.identifier = item;
+    delivered.request.identifier = path.value_or(u"") + u"#n7";
     delivered.request.content.title = u"Reminder";
     delivered.request.content.body = item;
-    if (path) delivered.request.content.userInfo = {{platform::utf8(item), platform::Value(*path)}};
+    if (path)
+        delivered.request.content.userInfo = {{platform::utf8(delivered.request.identifier), platform::Value(*path)}};
     delivered.date = platform::Date{firedAt};
     return delivered;
 }
@@ -74,20 +76,20 @@ TEST_F(NotificationHandlerTest, AnAlarmInFrontShowsTheAppsAlertInAnyMinuteAndChe
         FakeReceivingWindow target(false);
         browser.log.clear();
         std::vector<platform::PresentationOptions> options;
-        presentNotificationInFront(alarm(u"- call Ann @alarm", u"/docs/Work.txt", firedAt), target, &browser,
+        presentNotificationInFront(alarm(u"call Ann", u"/docs/Work.txt", firedAt), target, &browser,
                                    [&](platform::PresentationOptions o) { options.push_back(o); });
         EXPECT_EQ(options, std::vector<platform::PresentationOptions>{platform::presentation_option::None});
         EXPECT_EQ(platform::Application::shared().iconBadgeNumber, 0);
-        EXPECT_EQ(logged.back(), u"Presented notification in active app:- call Ann @alarm\n");
+        EXPECT_EQ(logged.back(), u"Presented notification in active app:/docs/Work.txt#n7\n");
         platform::AlertController* alert = shownAlert(target);
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->alertTitle(), u"Reminder");
-        EXPECT_EQ(alert->message(), u"- call Ann @alarm");
+        EXPECT_EQ(alert->message(), u"call Ann");
         ASSERT_EQ(alert->actions().size(), 2u);
         EXPECT_EQ(alert->actions()[1].title, u"Dismiss");
         choose(*alert, u"Check");
         settle();
-        EXPECT_EQ(browser.log, std::vector<std::string>{"open /docs/Work.txt searching - call Ann @alarm"});
+        EXPECT_EQ(browser.log, std::vector<std::string>{"open /docs/Work.txt searching call Ann"});
         EXPECT_EQ(target.window()->rootViewController(), target.documentBrowser());
     }
 }

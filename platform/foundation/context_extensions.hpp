@@ -60,6 +60,7 @@
 // outline_view
 //   SharedFieldEditor           iphone_document_view_field_editor.cpp           first sharedInstance()
 //   InitialContentOffset        task_view.cpp                                   first use of the initial offset
+//   ActiveSuggestionDisplay     rl_text_suggestion_display_controller.cpp       first use of the active display
 // settings/lock
 //   Latchkeep                   latchkeep.hpp                                   first Latchkeep::sharedInstance()
 //   PasscodeManager             passcode_manager.hpp                            first sharedPasscodeManager()

@@ -39,6 +39,8 @@ std::vector<LineBreakResult> FixedMetricsEngine::breakLines(std::u16string_view 
                                                             double width, bool wordWrap) const {
     const double unit = 0.5 * font.pointSize();
     const std::size_t n = text.size();
+    // A view laid out before it has a size can ask for a negative or NaN width: nothing fits, one grapheme a line.
+    if (!(width > 0)) width = 0;
     std::vector<LineBreakResult> lines;
     std::size_t s = 0;
     while (true) {
@@ -65,6 +67,7 @@ std::vector<LineBreakResult> FixedMetricsEngine::breakLines(std::u16string_view 
             }
         }
         lines.push_back(makeLine(text, s, end, unit));
+        if (end == n) return lines;   // the last grapheme alone was wider than the line
         s = end;
     }
 }

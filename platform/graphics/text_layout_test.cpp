@@ -46,6 +46,10 @@ TEST_F(TextLayoutTest, BreaksLinesByWordsThenByCharacters) {
         {u"ab cdefghij", 20, LineBreak::WordWrap, 0, {u"ab ", u"cdef", u"ghij"}},
         {u"ab cd", 20, LineBreak::CharWrap, 0, {u"ab c", u"d"}},
         {u"hello world", INFINITY, LineBreak::WordWrap, 0, {u"hello world"}},
+        {u"ab", 0, LineBreak::WordWrap, 0, {u"a", u"b"}},   // nothing fits: one grapheme a line, no empty tail
+        {u"ab", 3, LineBreak::CharWrap, 0, {u"a", u"b"}},
+        {u"ab", -10, LineBreak::WordWrap, 0, {u"a", u"b"}},
+        {u"ab", NAN, LineBreak::WordWrap, 0, {u"a", u"b"}},
         {u"hello world", 30, LineBreak::TruncateTail, 0, {u"hello\u2026"}},
         {u"hello world", 30, LineBreak::Clip, 0, {u"hello "}},
         {u"one two three", 40, LineBreak::TruncateTail, 2, {u"one two ", u"three"}},
@@ -56,7 +60,7 @@ TEST_F(TextLayoutTest, BreaksLinesByWordsThenByCharacters) {
     for (const auto& c : cases) {
         TextLayout layout(c.text, style10(c.lineBreak, c.maxLines), c.width, engine);
         EXPECT_EQ(drawnLines(layout), c.lines) << std::string(c.text.begin(), c.text.end()) << " at " << c.width;
-        if (!std::isinf(c.width)) {
+        if (std::isfinite(c.width) && c.width >= 5) {   // one grapheme may be wider than the line
             for (const auto& line : layout.lines()) EXPECT_LE(line.rect.size.width, c.width);
         }
     }

@@ -99,6 +99,11 @@ void Application::open(const Url& url, std::function<void(bool)> completion) {
     if (completion) RunLoop::main().post([completion] { completion(true); });
 }
 
+void Application::setIconImage(Image image) {
+    icon_ = std::move(image);
+    if (iconSetter_) iconSetter_(*icon_);
+}
+
 void Application::post(std::string_view name) { NotificationCenter::defaultCenter().post(name, this); }
 
 template <class F>

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/url.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/device_profile.hpp"
 #include "platform/ui/responder.hpp"
 #include "platform/ui/user_activity.hpp"
@@ -96,6 +97,13 @@ public:
     using Opener = std::function<void(const Url&, std::function<void(bool)> done)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
 
+    // The icon every window of the program shows; recorded, then handed to the
+    // host's icon setter, which applies it to the desktop's windows.
+    void setIconImage(Image image);
+    const std::optional<Image>& iconImage() const { return icon_; }
+    using IconSetter = std::function<void(const Image&)>;
+    void setIconSetter(IconSetter setter) { iconSetter_ = std::move(setter); }
+
     // Makes a new scene only where the device has several.
     void requestSceneSessionActivation(std::optional<UserActivity> activity);
     // From `target`, or else from the key window's first responder (else the
@@ -140,6 +148,8 @@ private:
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
     Opener opener_;
+    std::optional<Image> icon_;
+    IconSetter iconSetter_;
     std::vector<std::unique_ptr<WindowScene>> scenes_;
     Orientation orientation_ = Orientation::Portrait;
     std::vector<Url> opened_;

@@ -136,14 +136,17 @@ void ScrollView::panBegan(Point inWindow, double time) {
 
 bool ScrollView::panMoved(Point inWindow, double time) {
     bool started = false;
+    bool horizontal = contentSize.width + contentInset.left + contentInset.right > bounds().size.width;
+    bool vertical = alwaysBounceVertical || contentSize.height + contentInset.top + contentInset.bottom > bounds().size.height;
     if (!dragging_) {
-        if (!scrollEnabled || std::hypot(inWindow.x - panStart_.x, inWindow.y - panStart_.y) <= kPanThreshold) return false;
+        // Only a move along an axis the view scrolls starts a pan: a sideways
+        // move over a vertical list stays with the content (its swipes).
+        double along = std::hypot(horizontal ? inWindow.x - panStart_.x : 0, vertical ? inWindow.y - panStart_.y : 0);
+        if (!scrollEnabled || along <= kPanThreshold) return false;
         dragging_ = true;
         started = true;
         if (delegate) delegate->willBeginDragging(*this);
     }
-    bool horizontal = contentSize.width + contentInset.left + contentInset.right > bounds().size.width;
-    bool vertical = alwaysBounceVertical || contentSize.height + contentInset.top + contentInset.bottom > bounds().size.height;
     Point wanted = offsetAtPanStart_;
     if (horizontal) wanted.x -= inWindow.x - panStart_.x;
     if (vertical) wanted.y -= inWindow.y - panStart_.y;

@@ -25,10 +25,16 @@ struct DelegateLog : ScrollViewDelegate {
 class Content : public View {
 public:
     using View::View;
-    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
+    void touchesBegan(const TouchSet& touches, const Event&) override {
+        log.push_back(logX ? "began " + std::to_string(static_cast<int>(touches.front()->location(this).x)) : "began");
+    }
+    void touchesMoved(const TouchSet& touches, const Event&) override {
+        log.push_back(logX ? "moved " + std::to_string(static_cast<int>(touches.front()->location(this).x)) : "moved");
+    }
     void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
     void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
     std::vector<std::string> log;
+    bool logX = false;   // with the touch's x
 };
 
 class ScrollViewTest : public UiTestContext {
@@ -111,6 +117,30 @@ TEST_F(ScrollViewTest, ContentTouchesAreDelayedUnlessAPanBegins) {
     touches.up(1, {50, 100});
     EXPECT_EQ(content->log, (std::vector<std::string>{"began", "cancelled"}));
     EXPECT_EQ(scroll->contentOffset().y, 50);
+}
+
+TEST_F(ScrollViewTest, ASidewaysMoveOverAVerticalListStaysWithTheContent) {
+    // After the delay: the move reaches the content, and nothing scrolls.
+    touches.down(1, {50, 150});
+    advanceBy(0.2);
+    touches.move(1, {90, 152});   // 40 points across, 2 down
+    touches.up(1, {90, 152});
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began", "moved", "ended"}));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_TRUE(delegate.calls.empty());
+
+    // Within the delay: once beyond a tap, the touch begins where it went down.
+    content->log.clear();
+    content->logX = true;
+    advanceBy(1);
+    touches.down(1, {50, 150});
+    advanceBy(0.02);
+    touches.move(1, {58, 150});
+    EXPECT_TRUE(content->log.empty()) << "still a tap";
+    touches.move(1, {70, 151});
+    EXPECT_EQ(content->log, (std::vector<std::string>{"began 50", "moved 70"}));
+    touches.up(1, {70, 151});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
 TEST_F(ScrollViewTest, DraggingReportsItsPhasesAndDecelerates) {

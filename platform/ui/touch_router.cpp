@@ -150,6 +150,18 @@ void TouchRouter::move(int id, Point point, double time) {
             }
         }
         if (a.panning) return;
+        // Moved beyond a tap without starting a pan (across a list that only
+        // scrolls up and down): the touch is the content's from its start.
+        if (a.pending && distance(a.downPoint, point) > kTapSlop) {
+            a.pending = false;
+            RunLoop::main().cancelPerforms(this, kDeliver, reinterpret_cast<const void*>(static_cast<intptr_t>(id)));
+            const Point now = a.touch.locationInWindow, before = a.touch.previousLocationInWindow;
+            a.touch.locationInWindow = a.touch.previousLocationInWindow = a.downPoint;
+            deliverBegan(a);
+            a.touch.locationInWindow = now;
+            a.touch.previousLocationInWindow = before;
+            if (!active_.count(id)) return;
+        }
     }
     if (a.delivered && !a.viewCancelled)
         if (auto view = a.view.lock()) view->touchesMoved(a.set(), a.event());

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_item.hpp"
@@ -56,8 +57,13 @@ TEST_F(AltIconSettingsViewControllerTest, ListsNineLeftAlignedIconRowsWithoutHea
 }
 
 TEST_F(AltIconSettingsViewControllerTest, EachRowSetsItsIconAndTheFirstPutsBackThePrimaryIcon) {
+    auto windowsShow = [](const char* image) {
+        const std::optional<platform::Image>& icon = platform::Application::shared().iconImage();
+        return icon && icon->png() == platform::Image::named(image)->png();
+    };
     tapRow(4);
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), "Icon4");
+    EXPECT_TRUE(windowsShow("Icon4@29"));
     tapRow(8);
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), "Icon8");
     // Kept for the next run, in the settings.
@@ -66,6 +72,7 @@ TEST_F(AltIconSettingsViewControllerTest, EachRowSetsItsIconAndTheFirstPutsBackT
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), std::nullopt);   // no such set
     tapRow(0);
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), std::nullopt);
+    EXPECT_TRUE(windowsShow("Icon@29"));
     EXPECT_EQ(logged, (std::vector<std::u16string>{u"done!", u"done!", u"done!"}));
 }
 
@@ -75,6 +82,7 @@ TEST_F(AltIconSettingsViewControllerTest, ARefusedIconIsOnlyLogged) {
     screen->setIconName("Icon9");
     settle();
     EXPECT_EQ(AlternateAppIcon::alternateIconName(), "Icon2");
+    EXPECT_EQ(platform::Application::shared().iconImage()->png(), platform::Image::named("Icon2@29")->png());
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[1].rfind(u"error => ", 0), 0u);
 }

@@ -6,6 +6,8 @@
 #include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/application.hpp"
 
 namespace settings {
 namespace {
@@ -41,7 +43,14 @@ void AlternateAppIcon::setAlternateIconName(std::optional<std::string> name,
         defaults.set(AlternateIconNameDefaultsKey, platform::Value(platform::u16(*name)));
     else
         defaults.remove(AlternateIconNameDefaultsKey);
+    if (!error) showChosenIcon();
     if (completion) platform::dispatchMain([completion = std::move(completion), error] { completion(error); });
+}
+
+void AlternateAppIcon::showChosenIcon() {
+    std::optional<std::string> name = alternateIconName();
+    if (std::optional<platform::Image> icon = platform::Image::named(name ? *name + "@29" : std::string("Icon@29")))
+        platform::Application::shared().setIconImage(std::move(*icon));
 }
 
 }  // namespace settings

@@ -19,6 +19,7 @@
 #include "settings/table/if_temporary_model.hpp"
 #include "settings/table/if_text_cell_controller.hpp"
 #include "settings/table/weak_screen.hpp"
+#include "shell/dropbox_sign_in_return.hpp"
 #include "shell/scene_controller.hpp"
 #include "support/shared_string_flags.hpp"
 #include "sync/keychain_manager.hpp"
@@ -116,7 +117,7 @@ void DropboxSettingsViewController::viewDidLoad() {
     IFGenericTableViewController::viewDidLoad();
     auto weak = weakScreen(this);
     loginObserver_ = platform::NotificationCenter::defaultCenter().observe(
-        std::string(DropboxLoginSuccessNotification), nullptr, [weak](const platform::Notification&) {
+        std::string(shell::DropboxLoginSuccessNotification), nullptr, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->loginStatusChanged();
         });
 }

@@ -23,8 +23,6 @@ class SyncCoordinator;
 
 namespace settings {
 
-// Posted (object null) by the app's URL handling when the Dropbox sign-in has succeeded.
-inline constexpr std::string_view DropboxLoginSuccessNotification = "DropboxLoginSuccessNotification";
 // The addresses the screen shows and opens.
 inline constexpr std::string_view DropboxWebSiteDefaultsKey = "DropboxWebSiteDefaultsKey";
 inline constexpr std::string_view DropboxStatusPageDefaultsKey = "DropboxStatusPageDefaultsKey";

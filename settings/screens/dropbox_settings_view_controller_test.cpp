@@ -23,6 +23,7 @@
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/table/if_preferences_model.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
+#include "shell/dropbox_sign_in_return.hpp"
 #include "support/shared_string_flags.hpp"
 #include "sync/keychain_manager.hpp"
 #include "sync/path_controller.hpp"
@@ -163,7 +164,7 @@ TEST_F(DropboxSettingsViewControllerTest, FileTypesAreStoredNormalisedWhileTheFi
 TEST_F(DropboxSettingsViewControllerTest, ASuccessfulSignInTurnsTheOpenScreenToItsLinkedForm) {
     show(screen);
     setUpClient(true);
-    platform::NotificationCenter::defaultCenter().post(DropboxLoginSuccessNotification);
+    platform::NotificationCenter::defaultCenter().post(shell::DropboxLoginSuccessNotification);
     settle();
     EXPECT_EQ(labels(0), linkedRows);
     EXPECT_EQ(labels(1), std::vector<std::u16string>{u"Unlink from Dropbox Account"});

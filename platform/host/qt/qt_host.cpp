@@ -1,6 +1,9 @@
 #include "platform/host/qt/qt_host.hpp"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QStringList>
 
 #include <charconv>
@@ -15,6 +18,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/fontconfig_catalogue.hpp"
 #include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt/qt_image.hpp"
 #include "platform/graphics/qt/qt_pdf_backend.hpp"
 #include "platform/graphics/qt/qt_rich_text_engine.hpp"
 #include "platform/graphics/qt/qt_text_engine.hpp"
@@ -124,6 +128,9 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
         std::make_shared<PosixProgramRunner>(), host->context_->container().root(), home && home[0] == '/' ? home : "/"));
     host->ui_->application().setOpener(
         [](const Url& url, std::function<void(bool)> done) { SystemServices::current().open(url, std::move(done)); });
+    // The window icon is the application's: every window, those shown later too.
+    host->ui_->application().setIconSetter(
+        [](const Image& icon) { QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(wrapAsQImage(icon).copy()))); });
     installDeviceBiometry(*profile, options.biometryAnswer);
     BannerNotificationPresenter::install(*host->context_);
     DocumentPickerPresenter::install(*host->context_,

@@ -1,0 +1,194 @@
+// The document controller's alarms: the date picker sheet for an item, the
+// alarm tag, reminder or notification a chosen date gives, and their removal.
+
+#include <algorithm>
+#include <utility>
+
+#include "browser/path_view_controller.hpp"
+#include "browser/path_view_wrapper.hpp"
+#include "document/action_sheet_date_picker.hpp"
+#include "document/alarm_tag.hpp"
+#include "document/document_defaults.hpp"
+#include "document/progress_alert.hpp"
+#include "document/task_view_controller.hpp"
+#include "model/tag.hpp"
+#include "outline_view/default_tags.hpp"
+#include "platform/foundation/localized.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/ui/alert_controller.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/popover_presentation.hpp"
+#include "platform/ui/text_field.hpp"
+#include "platform/ui/window.hpp"
+#include "support/window_modes.hpp"
+
+namespace document {
+namespace {
+
+bool remindersMode() { return platform::UserDefaults::standard().boolean(AppleRemindersOption); }
+
+struct SheetButtons {
+    std::u16string done, cancel;
+};
+
+// From system 14 the sheet's buttons say what they do to this item.
+SheetButtons sheetButtons(bool hasAlarm, bool reminders) {
+    if (hasAlarm)
+        return reminders ? SheetButtons{u"Change Reminder", u"Remove Reminder"}
+                         : SheetButtons{u"Change Alarm", u"Remove Alarm"};
+    return {reminders ? u"Add Reminder" : u"Add Alarm", u"Cancel"};
+}
+
+}  // namespace
+
+void TaskViewController::reminder(const void*) {
+    const std::vector<model::Section*> selected = selectedSections();
+    if (selected.empty()) return;
+    std::shared_ptr<browser::PathViewWrapper> wrapper = pathViewController()->pathViewWrapper();
+    if (!wrapper) return;
+    std::shared_ptr<platform::View> title = wrapper->pathView().shared_from_this();
+
+    const std::optional<model::Tag> alarm = selected.front()->tagWithOnlyName(AlarmTagName);
+    // A value in neither form gives no date: the picker then starts now.
+    const std::optional<platform::Date> start =
+        alarm ? alarmDateFromTagValue(alarm->value().value_or(u"")) : std::optional(platform::now());
+    auto alive = alive_.watch();
+
+    if (!platform::Application::shared().device().systemAtLeast(14)) {
+        // The sheet presents and closes itself; a tap outside it changes nothing.
+        quillon_ = ActionSheetDatePicker::showPickerWithTitle(
+            platform::localized(u"Notification"), DatePickerMode::DateAndTime, start,
+            [this, alive](ActionSheetDatePicker&, platform::Date date, const QuillonOrigin&) {
+                if (!alive.expired()) dateIsSelected(date);
+            },
+            [this, alive](ActionSheetDatePicker&) {
+                if (!alive.expired()) cancelNotification();
+            },
+            title);
+        return;
+    }
+
+    const SheetButtons buttons = sheetButtons(alarm.has_value(), remindersMode());
+    quillon_ = ActionSheetDatePicker::showNewPickerWithTitle(
+        u"", DatePickerMode::DateAndTime, start, buttons.done, buttons.cancel,
+        [this, alive](ActionSheetDatePicker&, platform::Date date, const QuillonOrigin&) {
+            if (alive.expired()) return;
+            dateIsSelected(date);
+            dismissDatePicker();
+        },
+        [this, alive](ActionSheetDatePicker&) {
+            if (alive.expired()) return;
+            cancelNotification();
+            dismissDatePicker();
+        },
+        title);
+    platform::UIViewController* presenter = datePickerPresenter();
+    if (!presenter) return;
+    pickerVC_ = std::make_shared<platform::UIViewController>();
+    std::shared_ptr<platform::View> sheet = quillon_->bringActionSheetMasterView();
+    pickerVC_->setView(sheet);
+    pickerVC_->preferredContentSize = sheet->frame().size;
+    pickerHost_ = std::make_shared<platform::NavigationController>(pickerVC_);
+    pickerHost_->setNavigationBarHidden(true, false);
+    // The popover takes its size from the controller it shows.
+    pickerHost_->preferredContentSize = pickerVC_->preferredContentSize;
+    pickerHost_->modalPresentationStyle = platform::PresentationStyle::Popover;
+    pickerHost_->popover().sourceView = title.get();
+    pickerHost_->popover().sourceRect = title->bounds();
+    presenter->present(pickerHost_, true);
+}
+
+platform::UIViewController* TaskViewController::datePickerPresenter() const {
+    platform::Window* shown = window();
+    platform::UIViewController* root = shown ? shown->rootViewController().get() : nullptr;
+    if (!root || windowMode() == shell::WindowModeLocalDoc) return root;
+    // A single document's screen is itself presented over the system document browser.
+    return root->presentedViewController() ? root->presentedViewController() : root;
+}
+
+void TaskViewController::dismissDatePicker() {
+    if (!pickerHost_) return;
+    if (platform::UIViewController* presenter = pickerHost_->presentingViewController()) presenter->dismiss(true);
+}
+
+void TaskViewController::dateIsSelected(platform::Date date) {
+    const std::vector<model::Section*> selected = selectedSections();
+    if (selected.empty() || !tree_) return;
+    std::vector<std::weak_ptr<model::Section>> items;
+    for (model::Section* item : selected) items.push_back(item->shared_from_this());
+
+    if (remindersMode()) {
+        // Without the reminder the item keeps the alarm it had.
+        if (!alarms_.isAccessToEventStoreGranted()) {
+            presentAlarmAlert(platform::localized(u"No Access to Reminders"),
+                              platform::localized(u"The alarm was not set: this app may not use your reminders. "
+                                                  u"Allow it access to reminders, or turn off reminders in the "
+                                                  u"advanced settings to get alarms as notifications."));
+            return;
+        }
+        if (platform::Result<void> saved = alarms_.addReminder(*selected.front(), date); !saved) {
+            presentAlarmAlert(platform::localized(u"The Reminder Was Not Made"), saved.error().localizedDescription);
+            return;
+        }
+        tagWithAlarm(items, date, false);
+        return;
+    }
+    alarms_.addNotification(
+        *selected.front(), date, [this, alive = alive_.watch(), items, date](std::optional<platform::Error> error) {
+            if (alive.expired()) return;
+            if (error) {
+                presentAlarmAlert(platform::localized(u"The Alarm Was Not Set"), error->localizedDescription);
+                return;
+            }
+            tagWithAlarm(items, date, true);
+        });
+}
+
+void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+                                      bool firstHasNewNotification) {
+    const std::u16string tagText = std::u16string(AlarmTagName) + u"(" + alarmTagValue(date) + u")";
+    runItemCommand(platform::localized(u"Alarm"), false, [&] {
+        bool first = true;
+        for (const std::weak_ptr<model::Section>& weak : items) {
+            const bool isFirst = std::exchange(first, false);
+            model::SectionPtr item = weak.lock();
+            // Gone from the outline while the notification was being scheduled.
+            if (!item || item->tree() != tree_.get()) continue;
+            if (std::optional<model::Tag> old = item->tagWithOnlyName(AlarmTagName)) {
+                if (isFirst && firstHasNewNotification)
+                    item->removeTag(*old);
+                else
+                    alarms_.cancelAlarm(*item);
+            }
+            item->tagWithName(tagText, true);
+        }
+    });
+}
+
+void TaskViewController::cancelNotification() {
+    const std::vector<model::Section*> selected = selectedSections();
+    const bool anyAlarm = std::any_of(selected.begin(), selected.end(), [](const model::Section* item) {
+        return item->tagWithOnlyName(AlarmTagName) || item->tagWithOnlyName(u"done");
+    });
+    if (!anyAlarm) return;
+    runItemCommand(platform::localized(u"Remove Alarm"), false, [&] {
+        for (model::Section* item : selected) alarms_.cancelAlarm(*item);
+    });
+}
+
+void TaskViewController::presentAlarmAlert(std::u16string title, std::u16string message) {
+    // The next turn, once the sheet has begun to close: the alert waits for it to go.
+    platform::RunLoop::main().post([this, alive = alive_.watch(), title = std::move(title),
+                                    message = std::move(message)]() mutable {
+        if (alive.expired()) return;
+        platform::UIViewController* presenter = datePickerPresenter();
+        if (!presenter) return;
+        auto alert = platform::AlertController::make(std::move(title), std::move(message), platform::AlertStyle::Alert);
+        alert->addAction(u"OK", platform::ActionStyle::Default);
+        topPresented(*presenter).present(alert, true);
+    });
+}
+
+}  // namespace document
