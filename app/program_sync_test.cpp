@@ -2,7 +2,8 @@
 // sign-in page opens in the browser, its answer comes back through the
 // program's URL handling, the settings hear of the link, the first sync
 // brings a file of the server's folder into Documents, and a document made
-// in the program goes up to the server's folder.
+// in the program and the server's document edited in it go up to the
+// server's folder.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "app/program_services.hpp"
 #include "app/url_delivery.hpp"
+#include "document/task_view_controller.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
@@ -24,8 +26,12 @@
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
 #include "platform/ui/application.hpp"
+#include "shell/application_controller.hpp"
+#include "shell/application_view_controller.hpp"
 #include "shell/dropbox_sign_in_return.hpp"
+#include "shell/navigation_stack.hpp"
 #include "sync/path_controller.hpp"
+#include "sync/sync_coordinator.hpp"
 #include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
@@ -44,6 +50,14 @@ std::string contents(const fs::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The document screen the hub shows: in the document pane, else on the main stack.
+document::TaskViewController* shownEditor(shell::ApplicationViewController& hub) {
+    for (shell::NavigationStack* stack : {hub.secondaryBrowser(), hub.primaryBrowser()})
+        if (auto* editor = stack ? dynamic_cast<document::TaskViewController*>(stack->currentItemViewController()) : nullptr)
+            return editor;
+    return nullptr;
 }
 
 TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocuments) {
@@ -83,6 +97,7 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         auto delegate = app::makeApplicationController();
         ASSERT_TRUE(delegate);
         const std::string documents = delegate->pathController()->localRoot();
+        shell::ApplicationController* controller = delegate.get();
         platform::Application::shared().launch(std::move(delegate));
 
         // The user's browser approves the sign-in and follows the redirect back.
@@ -105,11 +120,30 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         EXPECT_TRUE(platform::pumpUntil([&] { return contents(arrived) == "- written on the server\n"; }, 20000))
             << "the first sync did not bring the file";
 
+        const std::shared_ptr<shell::ApplicationViewController> hub = controller->applicationViewController();
+        ASSERT_TRUE(hub);
         // A document another program makes through a URL goes up with the sync of the folder it opens.
         app::deliverURL("rellumo://new/From%20the%20program?body=-%20written%20here");
         EXPECT_TRUE(platform::pumpUntil([&] { return contents(linked / "From the program.txt") == "- written here"; },
                                         20000))
             << "the new document did not reach the server";
+        // A sync asked for while its folder's sync runs is left to the next one: the edit below waits for it.
+        EXPECT_TRUE(platform::pumpUntil([&] { return !controller->syncCoordinator()->isSyncInProgress(); }, 20000))
+            << "the folder's sync did not end";
+
+        // The server's document, opened and edited in the program, goes back up when it is saved.
+        app::deliverURL("rellumo://open/From%20the%20server.txt");
+        document::TaskViewController* editor = nullptr;
+        ASSERT_TRUE(platform::pumpUntil([&] {
+            editor = shownEditor(*hub);
+            return editor && editor->tree() && fs::path(editor->path()).filename() == "From the server.txt";
+        })) << "the document did not open";
+        editor->tree()->setTextContent(u"- written on the server\n- edited in the program\n");
+        editor->saveToDisk();
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] { return contents(linked / "From the server.txt") == "- written on the server\n- edited in the program\n"; },
+            20000))
+            << "the edit did not reach the server";
 
         platform::Application::shared().terminate();
         platform::DropboxClient::shutdown();

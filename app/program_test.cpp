@@ -397,6 +397,78 @@ TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
     EXPECT_EQ(outline->selectedRows(), outline_view::RowIndexes{3});
 }
 
+// A new document of the folder screen takes a short outline typed with the desktop's keys: Return starts the next
+// item, Tab and Shift-Tab indent and outdent, backspace at an item's start
+// outdents it and then joins it to the item above. The file holds the outline
+// once Ctrl K has hidden the keyboard.
+TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTyped) {
+    ProgramRun run;
+    ASSERT_TRUE(run.host);
+    const auto [scene, window, desktop, browser] = run.launchIntoFirstScene();
+    ASSERT_TRUE(desktop && browser);
+    const std::string documents = run.container + "/Documents";
+    browser->userPicks({platform::Url::file(documents)});
+    std::shared_ptr<shell::ApplicationViewController> hub = scene->applicationViewController();
+    ASSERT_TRUE(hub);
+    ASSERT_EQ(ProgramRun::listedIn(*hub, documents, 2).size(), 2u);
+    const std::map<std::string, std::string> before = ProgramRun::filesIn(documents);
+
+    platform::RunLoop::main().post([hub] { hub->newFile(); });
+    document::TaskViewController* screen = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        shell::NavigationStack* pane = hub->secondaryBrowser();
+        screen = pane ? dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()) : nullptr;
+        return screen && screen->tree() && !before.contains(screen->path()) && !screen->taskView()->rowDatas().empty();
+    })) << "the new document opens in the document pane";
+    ASSERT_TRUE(screen);
+    const std::string path = screen->path();
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    // As a double tap on the first row does.
+    std::shared_ptr<outline_view::DocumentTaskView> outlineView = screen->taskView();
+    platform::RunLoop::main().post([outlineView] { outlineView->beginFieldEditorForRow(0); });
+    EXPECT_TRUE(pumpUntil([&] {
+        editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+        return editor && editor->isFirstResponder() && screen->taskView()->editedRow() == 0;
+    })) << "the first row is edited";
+    ASSERT_TRUE(editor);
+
+    auto type = [&](std::string_view text) {
+        for (char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const int code = c == '!' ? Qt::Key_Exclam : Qt::Key_A + (upper ? c - 'A' : c - 'a');
+            ProgramRun::key(desktop, code, QString(QChar(c)), upper || c == '!' ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    };
+    auto returnKey = [&] { ProgramRun::key(desktop, Qt::Key_Return, "\r"); };
+    type("Home");
+    returnKey();
+    type("milk");
+    returnKey();
+    type("eggs");
+    returnKey();
+    ProgramRun::key(desktop, Qt::Key_Tab, "\t");
+    type("large");
+    returnKey();
+    ProgramRun::key(desktop, Qt::Key_Backtab, "", Qt::ShiftModifier);
+    type("small");
+    returnKey();
+    ProgramRun::key(desktop, Qt::Key_Backspace, "\b");
+    ProgramRun::key(desktop, Qt::Key_Backspace, "\b");
+    type("!");
+    const std::u16string outline = u"Home:\n\t- milk\n\t- eggs\n\t\t- large\n\t- small!\n";
+    EXPECT_TRUE(pumpUntil([&] { return screen->tree()->textContent() == outline; }))
+        << platform::utf8(screen->tree()->textContent());
+    EXPECT_EQ(editor->text(), u"small!");
+
+    ProgramRun::key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
+    EXPECT_TRUE(pumpUntil([&] { return ProgramRun::contents(path) == platform::utf8(outline); }))
+        << ProgramRun::contents(path);
+    std::map<std::string, std::string> expected = before;
+    expected[path] = platform::utf8(outline);
+    EXPECT_EQ(ProgramRun::filesIn(documents), expected);
+}
+
 // A document picked in the system document browser outside Documents opens
 // its editor over its platform document; typed into with the desktop's keys
 // and closed with "Done", it is saved and the browser shows again.

@@ -24,8 +24,6 @@ TagCompletionSource::textSuggestionDisplayControllerItems(outline_view::RLTextSu
 }
 
 std::vector<std::u16string> TagCompletionSource::filteredNamesUsingQuery(const std::u16string& query) const {
-    // A bare sigil offers nothing yet.
-    if (query.empty()) return {};
     const model::Tree* tree = tree_();
     std::vector<std::u16string> names = tree ? tree->allTagNames() : std::vector<std::u16string>{};
     for (std::u16string& tag : outline_view::defaultTags())

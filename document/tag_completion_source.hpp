@@ -27,7 +27,7 @@ public:
         outline_view::RLTextSuggestionDisplayController& controller, unsigned suggestionType,
         const std::u16string& query) override;
 
-    // The names in the order offered; none for an empty query.
+    // The names in the order offered; all of them for a bare sigil.
     std::vector<std::u16string> filteredNamesUsingQuery(const std::u16string& query) const;
 
 private:

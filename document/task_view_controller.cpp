@@ -137,6 +137,10 @@ void TaskViewController::viewDidLoad() {
     restoreSearch();
     alarms_.updateAuthorizationStatusToAccessEventStore();
     alarms_.fetchReminders();
+    // Text dropped from other programs becomes items.
+    if (!dropInteraction_)
+        if (std::shared_ptr<platform::View> outline = viewIfLoaded())
+            dropInteraction_ = std::make_unique<platform::DropInteraction>(*outline, *this);
     if (device().systemAtLeast(13))
         if (platform::Window* shown = window(); shown && shown->windowScene())
             shown->windowScene()->userActivity = openDetailUserActivity();

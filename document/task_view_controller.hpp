@@ -32,6 +32,7 @@
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/text_file.hpp"
 #include "platform/ui/control.hpp"
+#include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/user_activity.hpp"
 
 namespace browser {
@@ -60,7 +61,8 @@ std::string GalleryOpenDetailActivityType();
 
 class TaskViewController : public browser::DocumentViewController,
                            public outline_view::TaskViewDelegate,
-                           public model::TreeDelegate {
+                           public model::TreeDelegate,
+                           public platform::DropDelegate {
 public:
     // Reads nothing until it is shown.
     TaskViewController(const std::string& path, std::shared_ptr<browser::PathViewController> pathViewController,
@@ -283,6 +285,41 @@ public:
     // Where the document's sheets and alerts go: the root view controller of its window.
     platform::UIViewController* presentingController() const;
 
+    // --- Typing rules (task_view_controller_typing.cpp) ---------------------------
+    // Keystrokes at a line's edges become outline edits: a space at the start
+    // indents, backspace at the start outdents or joins the item to the one
+    // above, a colon at the end makes a project, a line break splits the item
+    // (on an empty line it cycles the item's type), pasted lines become items.
+    // False when the rule made the change itself.
+
+    bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
+                                            platform::Range range, std::u16string_view replacementText) override;
+
+    // --- Keyboard item commands (task_view_controller_item_keys.cpp) ---------------
+
+    // The selection moves one item on, wrapping around at the ends.
+    void selectNextSection() override;
+    void selectPreviousSection() override;
+    // One level for every selected item, children staying; these join the next committed undo step.
+    void moveItemRight() override;
+    void moveItemLeft() override;
+    void tagItemWithDone() override;
+    void tagItemWithToday() override;
+    // The last selected item, through the pasteboard: a cut and a paste.
+    void moveItemDown() override;
+    void moveItemUp() override;
+    // A new item by the last selected one (or the last row), edited at once.
+    void addItem(const void* sender) override;
+
+    // --- Text and links dropped from other programs (task_view_controller_drop.cpp)
+
+    bool canHandle(platform::DropInteraction& interaction, const platform::DropSession& session) override;
+    platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction,
+                                            const platform::DropSession& session) override;
+    void performDrop(platform::DropInteraction& interaction, const platform::DropSession& session) override;
+    // The dropped text, as it was read back from the pasteboard, becomes items after the anchor.
+    void insertDroppedText(const std::u16string& text);
+
     // --- Reminders and alarms (task_view_controller_alarms.cpp) ------------------
 
     // The date picker sheet for the first selected item's alarm.
@@ -295,24 +332,6 @@ public:
     void cancelNotification();
     // The sheet shown last, kept until the next one.
     const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
-
-    // --- Not built yet ---------------------------------------------------------
-    // The typing rules come with their own screens; until then these do
-    // nothing and every edit the row editor proposes is taken as typed.
-
-    bool fieldEditorShouldChangeTextInRange(outline_view::TaskView&, platform::TextView&, platform::Range,
-                                            std::u16string_view) override {
-        return true;
-    }
-    void selectNextSection() override {}
-    void selectPreviousSection() override {}
-    void moveItemRight() override {}
-    void moveItemLeft() override {}
-    void tagItemWithDone() override {}
-    void tagItemWithToday() override {}
-    void moveItemDown() override {}
-    void moveItemUp() override {}
-    void addItem(const void*) override {}
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -396,9 +415,15 @@ private:
     void editSavedOnce(const std::function<void()>& edits);
     void toggleDone(model::Section& item);
 
+    // Typing rules.
+    bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
+                              model::Section& item);
+    bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
+                          model::Section& item, platform::Range range, std::u16string_view replacement);
+    // Keyboard item commands.
+    void selectAndShow(model::Section* item);
+
     std::unique_ptr<model::Tree> tree_;
-    // Trees replaced by a load, kept until the run loop's next turn.
-    std::vector<std::unique_ptr<model::Tree>> replacedTrees_;
     SectionRows sections_;
     std::optional<std::u16string> sectionSearchString_;
     bool hasUnsavedChanges_ = false;
@@ -437,6 +462,7 @@ private:
     std::shared_ptr<platform::NavigationController> pickerHost_;
     std::shared_ptr<TagCompletionSource> tagCompletionSource_;
     std::unique_ptr<DocumentOutput> output_;
+    std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     platform::LifetimeToken alive_;
 };

@@ -14,6 +14,7 @@
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
@@ -121,12 +122,11 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
     alarms_.documentLoaded(*tree_);
     if (!old) return;
     old->setDelegate(nullptr);
-    // A save asked for at the end of the old tree's batch may have brought
-    // the new one: that end is still running, so the old tree goes next turn.
-    replacedTrees_.push_back(std::move(old));
-    platform::RunLoop::main().cancelPerforms(this, "releaseReplacedTrees");
-    platform::RunLoop::main().performAfter(0, {this, "releaseReplacedTrees"}, [this] { replacedTrees_.clear(); },
-                                           alive_.watch());
+    // A save that the old tree asked for, from the end of its batch or its
+    // undo, may have brought the merge that replaces it: the tree stays
+    // until that call has returned to the run loop.
+    if (platform::hasContext())
+        platform::RunLoop::main().keepAliveUntilEndOfTurn(std::shared_ptr<model::Tree>(std::move(old)));
 }
 
 void TaskViewController::installMergedText(const std::u16string& text) {
@@ -205,11 +205,12 @@ bool TaskViewController::writeTree() {
 }
 
 void TaskViewController::saveToDisk() {
+    // The end of a nested batch leaves the tree half-edited; the end of the
+    // outermost one asks again with the whole edit.
+    if (tree_ && tree_->isChangingSections()) return;
     // Batches made while the file is read or written (the first row of an
-    // empty document, say) are part of that save. The end of a nested batch
-    // leaves the sections half way through the change: the outermost end
-    // asks again.
-    if (syncing_ || (tree_ && tree_->isChangingSections())) {
+    // empty document, say) are part of that save.
+    if (syncing_) {
         hasUnsavedChanges_ = true;
         return;
     }

@@ -165,6 +165,44 @@ TEST_F(ItemCommandsTest, RemoveTagsAndChangeTypeAreOneStepEach) {
     EXPECT_EQ(text(), u"a:\nb:\n");
 }
 
+TEST_F(ItemCommandsTest, DeletingEveryItemAfterUndoneAndRedoneStepsIsUndoneInFull) {
+    openText(u"- a @x @y(1)\n- b @z\n");
+    select({u"a @x @y(1)", u"b @z"});
+    chooseAction(u"Remove Tags");
+    expectOneUndoStep(u"Remove Tags", u"- a @x @y(1)\n- b @z\n");
+    chooseAction(u"Item Type...");
+    choose(u"Change to Project");
+    expectOneUndoStep(u"Change to Project", u"- a\n- b\n");
+    controller->changeToNote(nullptr);
+    controller->delete_(nullptr);
+    settle();
+    EXPECT_EQ(undo().undoActionName(), u"Delete");
+    undo().undo();
+    settle();
+    EXPECT_EQ(text(), u"a:\nb:\n");
+    EXPECT_EQ(rows(), (Texts{u"a", u"b"}));
+    undo().redo();
+    settle();
+    undo().undo();
+    settle();
+    EXPECT_EQ(text(), u"a:\nb:\n");
+}
+
+TEST_F(ItemCommandsTest, AnUndoAfterTheFileChangedElsewhereIsMergedWithTheChange) {
+    openText(u"- a\n- b\n");
+    select({u"a"});
+    controller->delete_(nullptr);
+    settle();
+    writeText("Tools.txt", u"- b\n- from elsewhere\n");
+    // The undo's save merges the file's change into a new tree while the
+    // old tree's undo is still running.
+    undo().undo();
+    settle();
+    EXPECT_EQ(text(), u"- a\n- b\n- from elsewhere\n");
+    EXPECT_EQ(readText("Tools.txt"), u"- a\n- b\n- from elsewhere\n");
+    EXPECT_EQ(rows(), (Texts{u"a", u"b", u"from elsewhere"}));
+}
+
 TEST_F(ItemCommandsTest, DeleteRemovesWholeSubtreesAndUndoBringsThemBack) {
     openText(kOutline);
     const std::u16string before = text();

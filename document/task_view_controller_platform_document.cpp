@@ -137,6 +137,7 @@ void TaskViewController::putTreeIntoPlatformDocument() {
 }
 
 void TaskViewController::saveToCloud() {
+    // As for the disk: only the whole edit goes into the document.
     if (syncing_ || (tree_ && tree_->isChangingSections())) return;
     hasUnsavedChanges_ = true;
     // While a row is typed in, its text goes in once typing ends: no keystroke costs the whole document.

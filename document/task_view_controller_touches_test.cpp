@@ -113,11 +113,11 @@ TEST_F(DocumentTouchesTest, TagCompletionOffersTheDocumentsNamesThenTheDefaultsI
         {u"d", {u"due", u"dusk"}},   // "done" is the item's own
         {u"D", {u"due", u"dusk"}},   // in any case
         {u"la", {u"later"}},
-        {u"", {}},                   // a sigil alone offers nothing
+        {u"", {u"due", u"later", u"today", u"dusk"}},   // a sigil alone offers every name
         {u"x", {}},
     };
     // Settings are read from the defaults at each ask.
-    platform::UserDefaults::standard().set(outline_view::DefaultTagsKey, platform::Value(std::u16string(u"today, done,dusk")));
+    platform::UserDefaults::standard().set(outline_view::DefaultTagsKey, platform::Value(std::u16string(u"today,, done,dusk")));
     for (const Case& c : cases) EXPECT_EQ(source.filteredNamesUsingQuery(c.query), c.names) << platform::utf8(c.query);
     outline_view::RLTextSuggestionDisplayController display;
     EXPECT_EQ(source.textSuggestionDisplayControllerItems(display, 2, u"d")->size(), 0u) << "no names for \"#\" words";

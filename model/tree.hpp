@@ -112,7 +112,9 @@ public:
 
     void beginChangingSections();
     void endChangingSections();
-    // A batch is open: the sections may be half way through a change.
+    // Whether a batch is open: the delegate, asked to save at the end of a
+    // nested batch, then sees the text half-edited (an edit's old lines out,
+    // its new lines not yet in).
     bool isChangingSections() const { return changingSections_ > 0; }
     void sectionUpdated(Section* section) { sectionUpdated(section, platform::Range{platform::kNotFound, 0}, {}); }
     void sectionUpdated(Section* section, platform::Range range, std::u16string_view string);

@@ -1,13 +1,19 @@
 #include "model/tree.hpp"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "model/change_batch.hpp"
 #include "model/icon_badge.hpp"
 #include "model/testing/outline_shape_for_tests.hpp"
 #include "model/testing/tree_changed_recorder.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/system_log.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
 
 namespace model {
@@ -64,6 +70,64 @@ TEST_F(TreeTest, NestedBatchesPostOnceAndSaveAtEveryEnd) {
     tree.lastSection()->setType(SectionTypeProject);
     EXPECT_EQ(delegate.cloudSaves, delegate.saves - before);
     EXPECT_GT(delegate.cloudSaves, 0);
+}
+
+TEST_F(TreeTest, ASaveAskedWithNoBatchOpenSeesTheWholeEdit) {
+    // The nested ends of a replaced text, an undo and a redo come while
+    // lines are out; the delegate can tell them by the open batch.
+    struct TextRecorder : TreeDelegate {
+        Tree* tree = nullptr;
+        std::vector<std::u16string> whole;
+        int nested = 0;
+        void saveToDisk() override {
+            if (tree->isChangingSections())
+                ++nested;
+            else
+                whole.push_back(tree->textContent());
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> edit;
+        std::u16string expected;
+    };
+    const auto deleteEverything = [](Tree& tree) {
+        {
+            ChangeBatch batch(&tree);
+            while (Section* first = tree.firstSection()) first->removeFromParent();
+        }
+        tree.commitCurrentPatch(u"Delete");
+    };
+    const Case cases[] = {
+        {"text replaced", [](Tree& tree) { tree.setTextContent(u"- a\n- c\n\tnote\n"); }, u"- a\n- c\n\tnote\n"},
+        {"deleting every line undone",
+         [&](Tree& tree) {
+             deleteEverything(tree);
+             tree.undoManager()->undo();
+         },
+         u"a:\nb:\n"},
+        {"and redone",
+         [&](Tree& tree) {
+             deleteEverything(tree);
+             tree.undoManager()->undo();
+             tree.undoManager()->redo();
+         },
+         u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree tree(u"a:\nb:\n");
+        TextRecorder delegate;
+        delegate.tree = &tree;
+        tree.setDelegate(&delegate);
+        c.edit(tree);
+        EXPECT_EQ(tree.textContent(), c.expected);
+        EXPECT_GT(delegate.nested, 0);
+        ASSERT_FALSE(delegate.whole.empty());
+        EXPECT_EQ(delegate.whole.back(), c.expected);
+        for (const std::u16string& text : delegate.whole)
+            EXPECT_TRUE(text == c.expected || text == u"a:\nb:\n" || text.empty()) << platform::utf8(text);
+    }
 }
 
 TEST_F(TreeTest, SkipSaveCoversTheWholeNextOutermostBatch) {

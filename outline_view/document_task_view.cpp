@@ -12,6 +12,8 @@
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/services/ui/snippets/snippet_expansion_client.hpp"
+#include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
 #include "shell/theme.hpp"
@@ -23,6 +25,9 @@ namespace {
 constexpr double kEditorOutset = 8;
 constexpr double kTintDarkening = 0.17;
 constexpr double kSelectionMargin = 30;
+// The names the snippet app knows the app by, as for the title and search fields.
+constexpr const char16_t* kSnippetClientName = u"Rellumo";
+constexpr const char* kSnippetCallbackScheme = "rellumo-get-snippets-xc";
 
 // "New Task", "New Project", "New Note".
 std::u16string placeholderForSection(const model::Section& section) {
@@ -43,6 +48,7 @@ std::optional<platform::Color> editorTint(const model::Section& section) {
 
 }  // namespace
 
+DocumentTaskView::DocumentTaskView() = default;
 DocumentTaskView::~DocumentTaskView() { detachFromFieldEditor(); }
 
 std::shared_ptr<RowCell> DocumentTaskView::newRowCell() { return std::make_shared<IPhoneDocumentViewCell>(); }
@@ -54,7 +60,22 @@ IPhoneDocumentViewFieldEditor* DocumentTaskView::placedEditor() const {
 
 void DocumentTaskView::detachFromFieldEditor() {
     IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
-    if (editor && editor->delegate == this) editor->delegate = nullptr;
+    if (editor && isFieldEditorDelegate(editor->delegate)) editor->delegate = nullptr;
+    if (fieldEditorTextExpander_) fieldEditorTextExpander_->nextDelegate = nullptr;
+}
+
+platform::TextInputDelegate* DocumentTaskView::fieldEditorDelegate() {
+    if (!shell::applicationHub().textExpanderEnabled()) return this;
+    if (!fieldEditorTextExpander_) {
+        fieldEditorTextExpander_ = std::make_unique<platform::SnippetExpansionClient>(kSnippetClientName, kSnippetCallbackScheme);
+        fieldEditorTextExpander_->setUndoEnabled(false);
+    }
+    if (fieldEditorTextExpander_->nextDelegate != this) fieldEditorTextExpander_->nextDelegate = this;
+    return fieldEditorTextExpander_.get();
+}
+
+bool DocumentTaskView::isFieldEditorDelegate(const platform::TextInputDelegate* delegate) const {
+    return delegate && (delegate == this || delegate == fieldEditorTextExpander_.get());
 }
 
 platform::Rect DocumentTaskView::fieldEditorFrameForRow(const model::Section& section, std::uint64_t row) {
@@ -97,7 +118,8 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
     editor->setFont(sectionFont(*section));
     editor->setTextColor(sectionColor(*section));
     editor->setPlaceholderText(placeholderForSection(*section));
-    editor->delegate = this;
+    if (platform::TextInputDelegate* delegate = fieldEditorDelegate(); editor->delegate != delegate)
+        editor->delegate = delegate;
     if (editor->superview() == this)
         bringSubviewToFront(editor.get());
     else
@@ -156,6 +178,7 @@ void DocumentTaskView::removeFieldEditor() {
     beginUpdates();
     // Let go of the editor first, so that its end of editing does not come back here.
     editor->delegate = nullptr;
+    if (fieldEditorTextExpander_) fieldEditorTextExpander_->nextDelegate = nullptr;
     becomeFirstResponder();
     editor->removeFromSuperview();
     editor->setUncommitedChanges(false);
@@ -226,7 +249,8 @@ void DocumentTaskView::didChange(platform::TextInput& input) {
 }
 
 void DocumentTaskView::didEndEditing(platform::TextInput& input) {
-    if (input.delegate == this) input.delegate = nullptr;
+    if (isFieldEditorDelegate(input.delegate)) input.delegate = nullptr;
+    if (fieldEditorTextExpander_) fieldEditorTextExpander_->nextDelegate = nullptr;
     commitFieldEditor();
     removeFieldEditor();
 }
@@ -234,10 +258,23 @@ void DocumentTaskView::didEndEditing(platform::TextInput& input) {
 std::vector<platform::KeyCommand> DocumentTaskView::keyCommands() const { return taskViewKeyCommands(*this); }
 
 bool DocumentTaskView::canPerformAction(platform::Selector action, const void*) const {
+    if (action == IPhoneDocumentViewFieldEditor::IndentEditedItem || action == IPhoneDocumentViewFieldEditor::OutdentEditedItem) {
+        const IPhoneDocumentViewFieldEditor* editor = placedEditor();
+        return editor && editor->isFirstResponder() && taskDelegate();
+    }
     return taskViewCanPerformKeyCommand(*this, action);
 }
 
 bool DocumentTaskView::perform(platform::Selector action, const void* sender) {
+    // Tab and shift-tab in the editor: the edited item (the only one selected) moves a level.
+    if (action == IPhoneDocumentViewFieldEditor::IndentEditedItem || action == IPhoneDocumentViewFieldEditor::OutdentEditedItem) {
+        if (!canPerformAction(action, sender)) return false;
+        if (action == IPhoneDocumentViewFieldEditor::IndentEditedItem)
+            taskDelegate()->moveItemRight();
+        else
+            taskDelegate()->moveItemLeft();
+        return true;
+    }
     if (!taskViewCanPerformKeyCommand(*this, action)) return false;
     if (action == key_action::BringKeyboardEditor) {
         bringKeyboardEditor();

@@ -19,11 +19,15 @@ class Section;
 class Tree;
 }
 
+namespace platform {
+class SnippetExpansionClient;
+}
+
 namespace outline_view {
 
 class DocumentTaskView : public TaskView, private platform::TextInputDelegate {
 public:
-    DocumentTaskView() = default;
+    DocumentTaskView();
     ~DocumentTaskView() override;
 
     // Places the editor over the row without making it first responder;
@@ -72,6 +76,10 @@ private:
     // The editor's frame over a row: the row's text rectangle grown by 8.
     platform::Rect fieldEditorFrameForRow(const model::Section& section, std::uint64_t row);
     void detachFromFieldEditor();
+    // Who takes the editor's delegate calls: the snippet-expansion client in
+    // front of this view while snippet expansion is on, else the view itself.
+    platform::TextInputDelegate* fieldEditorDelegate();
+    bool isFieldEditorDelegate(const platform::TextInputDelegate* delegate) const;
     // The item under the editor while this view still shows it in the tree
     // it had when editing began; nullptr once it is gone.
     model::Section* shownEditedItem();
@@ -89,6 +97,8 @@ private:
     // row has no item.
     std::optional<std::weak_ptr<model::Section>> editedItem_;
     const model::Tree* editedItemTree_ = nullptr;
+    // Made on first need, its own undo off: the row editor's commits record the typing.
+    std::unique_ptr<platform::SnippetExpansionClient> fieldEditorTextExpander_;
 };
 
 }  // namespace outline_view

@@ -13,6 +13,7 @@
 #include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/recording_context.hpp"
+#include "platform/services/ui/snippets/snippet_expansion_client.hpp"
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/testing/ui/keyboard_driver.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
@@ -280,6 +281,32 @@ TEST_F(RowEditorTest, AnOutlineViewThatGoesAwayLetsGoOfTheEditor) {
     EXPECT_EQ(editor().superview(), view.get());
 }
 
+TEST_F(RowEditorTest, WithSnippetExpansionOnTheSnippetClientStandsInFrontOfTheViewAndPassesEveryCallOn) {
+    shell::applicationHub().setTextExpanderEnabled(true);
+    view->beginFieldEditorForRow(1);
+    auto* client = dynamic_cast<platform::SnippetExpansionClient*>(editor().delegate);
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->undoEnabled()) << "the editor's commits record the typing";
+    EXPECT_NE(client->nextDelegate, nullptr);
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    ASSERT_TRUE(keyboard.type(u"s"));
+    EXPECT_EQ(rows.proposed, std::vector<std::u16string>{u"s"});
+    EXPECT_EQ(rows.rows[1]->content(), u"first tasks");
+    // Moving on keeps the same client in front.
+    view->beginFieldEditorForRow(3);
+    EXPECT_EQ(editor().delegate, client);
+    EXPECT_TRUE(keys.press(u"K", platform::modifier::Command));
+    settle();
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    EXPECT_EQ(editor().delegate, nullptr);
+    EXPECT_EQ(client->nextDelegate, nullptr);
+
+    shell::applicationHub().setTextExpanderEnabled(false);
+    view->beginFieldEditorForRow(2);
+    EXPECT_NE(editor().delegate, nullptr);
+    EXPECT_EQ(dynamic_cast<platform::SnippetExpansionClient*>(editor().delegate), nullptr) << "the outline view itself";
+}
+
 TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSettingHoweverEditingBegins) {
     platform::UserDefaults::standard().set(shell::DarkNightKeyboard, true);
     view->beginFieldEditorForRow(1);
@@ -307,8 +334,10 @@ TEST_F(RowEditorTest, TheKeyboardLookFollowsTheNightSettingHoweverEditingBegins)
     EXPECT_TRUE(responder.becomeFirstResponder());
     EXPECT_EQ(editor().keyboardAppearance, platform::KeyboardAppearance::Default);
     auto commands = editor().keyCommands();
-    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].discoverabilityTitle, u"Hide Keyboard");
+    EXPECT_EQ(commands[1].discoverabilityTitle, u"Indent");
+    EXPECT_EQ(commands[2].discoverabilityTitle, u"Outdent");
 }
 
 TEST_F(RowEditorTest, WithoutTheExtraKeyRowTheKeyboardHasNoAccessory) {

@@ -81,7 +81,9 @@ platform::Rect IPhoneDocumentViewFieldEditor::caretRect(std::size_t position) co
 }
 
 std::vector<platform::KeyCommand> IPhoneDocumentViewFieldEditor::keyCommands() const {
-    return {{u"K", platform::modifier::Command, kHideKeyboardEditor, platform::localized(u"Hide Keyboard")}};
+    return {{u"K", platform::modifier::Command, kHideKeyboardEditor, platform::localized(u"Hide Keyboard")},
+            {u"\t", 0, IndentEditedItem, platform::localized(u"Indent")},
+            {u"\t", platform::modifier::Shift, OutdentEditedItem, platform::localized(u"Outdent")}};
 }
 
 bool IPhoneDocumentViewFieldEditor::canPerformAction(platform::Selector action, const void* sender) const {

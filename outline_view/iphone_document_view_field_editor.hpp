@@ -2,7 +2,9 @@
 // The one in-place row editor of the process: a text view laid over the
 // text of the edited row by an outline view, in the row's font and colour.
 // It draws a hint while empty, keeps its caret 25 points tall whatever the
-// font, and gives up the keyboard on command-K.
+// font, and gives up the keyboard on command-K. Tab and shift-tab indent and
+// outdent the edited item: a tab typed at the start of its text would change
+// the line's level once the file is read again.
 
 #include <memory>
 #include <string>
@@ -16,6 +18,9 @@ class RLTextSuggestionController;
 class IPhoneDocumentViewFieldEditor : public platform::TextView {
 public:
     static constexpr double kCaretHeight = 25;
+    // Tab and shift-tab, performed by the outline view that holds the editor.
+    static constexpr platform::Selector IndentEditedItem{"indentEditedItem:"};
+    static constexpr platform::Selector OutdentEditedItem{"outdentEditedItem:"};
 
     // Made on first use (one per platform context); the paper background is
     // set again on every call.

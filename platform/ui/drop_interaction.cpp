@@ -72,7 +72,9 @@ DropInteraction::DropInteraction(View& view, DropDelegate& delegate)
 }
 
 DropInteraction::~DropInteraction() {
-    if (hasContext()) std::erase(registry().all, this);
+    // Never a new registry here: an owner torn down with the context would add it to a context going away.
+    if (!hasContext()) return;
+    if (auto* interactions = context().extension<DropInteractions>()) std::erase(interactions->all, this);
 }
 
 DropInteraction* DropInteraction::forView(const View* view) {
