@@ -1,12 +1,14 @@
 #pragma once
 // The main() of the benchmarks of views: each runs in a platform context
 // with a virtual clock, inline dispatch, the fixed-metrics text engine, the
-// desktop device and a temporary container removed at the end.
+// desktop device and a temporary container removed at the end. `tearDown`
+// runs after the benchmarks, while the context still stands.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/ui/ui_context.hpp"
 
-inline int runUiBenchmarks(int argc, char** argv) {
+inline int runUiBenchmarks(int argc, char** argv, const std::function<void()>& tearDown = {}) {
     using namespace platform;
     auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
     if (!mkdtemp(container.data())) return 1;
@@ -35,6 +37,7 @@ inline int runUiBenchmarks(int argc, char** argv) {
         UiContext::install(context, *DeviceProfile::preset("desktop"));
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
+        if (tearDown) tearDown();
         benchmark::Shutdown();
         context.removeExtension<UiContext>();
     }

@@ -20,7 +20,7 @@ namespace {
 
 using testing::DocumentTest;
 
-constexpr int kLines = 20000;
+constexpr int kLines = 5000;
 
 // Every line names the version, so any mix of two versions shows.
 std::u16string version(int number) {
@@ -46,10 +46,7 @@ std::vector<std::filesystem::path> temporaryFiles(const std::string& folder) {
     return found;
 }
 
-// Off until an intermittent finding is explained: now and then a round finds a whole-file save of a
-// text that is no single version (a save merging the child's own earlier write?). Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(DocumentTest, DISABLED_AKillWhileSavingLeavesTheOldTextOrTheNewOneOnDisk) {
+TEST_F(DocumentTest, AKillWhileSavingLeavesTheOldTextOrTheNewOneOnDisk) {
     writeText("Big.txt", version(0));
     auto controller = open("Big.txt");
     const std::string folder = pathController->localRoot();

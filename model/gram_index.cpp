@@ -11,12 +11,17 @@ namespace {
 // up to kLongestPattern code units starting in the block has all its runs
 // in the block's column.
 constexpr std::size_t kOverlap = GramIndex::kLongestPattern;
+// Runs of up to four characters: in documents of numbered, alike lines the
+// three-character runs of a text are in most blocks, those of four in few.
+constexpr std::size_t kLongestRun = 4;
 
 }  // namespace
 
 std::uint32_t GramIndex::row(const char16_t* gram, std::size_t length) {
+    // A run of four fills the 64 bits; the length then only shares them (a
+    // collision merely costs a needless look).
     std::uint64_t key = length;
-    for (std::size_t i = 0; i < length; ++i) key |= std::uint64_t{gram[i]} << (16 * i + 16);
+    for (std::size_t i = 0; i < length; ++i) key = key << 16 | gram[i];
     key ^= key >> 31;
     key *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::uint32_t>(key >> (64 - kRowBits));
@@ -56,12 +61,12 @@ void GramIndex::addRuns(std::size_t from, std::size_t to, const LineIndexBlock* 
     to = std::min(to, lines_.length());
     if (from >= to) return;
     scratch_.clear();
-    lines_.appendText(from, to + 2, scratch_);
+    lines_.appendText(from, to + kLongestRun - 1, scratch_);
     const char16_t* text = scratch_.data();
     const std::size_t size = scratch_.size();
     const auto& blocks = lines_.blocks();
     std::vector<LineIndexBlock*> crowded;
-    std::uint32_t rows[3];
+    std::uint32_t rows[kLongestRun];
     std::size_t count = 0;
     auto addTo = [&](LineIndexBlock& block) {
         if (only && &block != only) return;
@@ -77,7 +82,7 @@ void GramIndex::addRuns(std::size_t from, std::size_t to, const LineIndexBlock* 
         while (at >= start + blocks[ordinal]->length && ordinal + 1 < blocks.size()) start += blocks[ordinal++]->length;
         const std::size_t i = at - from;
         count = 0;
-        for (std::size_t length = 1; length <= 3 && i + length <= size; ++length) rows[count++] = row(text + i, length);
+        for (std::size_t length = 1; length <= kLongestRun && i + length <= size; ++length) rows[count++] = row(text + i, length);
         addTo(*blocks[ordinal]);
         // And the blocks before that end less than kOverlap before it.
         if (at < start + kOverlap) {
@@ -159,9 +164,9 @@ void GramIndex::blocksMerged(LineIndexBlock& into, LineIndexBlock& from) {
 
 void GramIndex::textChanged(std::size_t offset, std::size_t length) {
     if (!built_) return;
-    // The runs that start up to two before the change reach into it; those
+    // The runs that start up to three before the change reach into it; those
     // up to kOverlap after its end may now be in reach of an earlier block.
-    addRuns(offset >= 2 ? offset - 2 : 0, offset + length + kOverlap, nullptr);
+    addRuns(offset >= kLongestRun - 1 ? offset - (kLongestRun - 1) : 0, offset + length + kOverlap, nullptr);
 }
 
 bool GramIndex::occursStartingIn(std::u16string_view pattern, std::size_t first, std::size_t last) {
@@ -169,10 +174,10 @@ bool GramIndex::occursStartingIn(std::u16string_view pattern, std::size_t first,
     if (first > last || first >= lines_.length()) return false;
     if (!built_) build();
     std::vector<std::uint32_t> rows;
-    if (pattern.size() < 3) {
+    if (pattern.size() < kLongestRun) {
         rows.push_back(row(pattern.data(), pattern.size()));
     } else {
-        for (std::size_t i = 0; i + 3 <= pattern.size(); ++i) rows.push_back(row(pattern.data() + i, 3));
+        for (std::size_t i = 0; i + kLongestRun <= pattern.size(); ++i) rows.push_back(row(pattern.data() + i, kLongestRun));
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Which blocks of lines may hold a short text: for every block, the set of
-// the one-, two- and three-character runs that start in it (or shortly
+// the one- to four-character runs that start in it (or shortly
 // after it, so that a text starting near its end is covered), as a column
 // of bits over hashed runs. A text can start in a block only if all its runs
 // are in the block's column; the columns are stored row by row, so that the
@@ -43,7 +43,9 @@ public:
     void textChanged(std::size_t offset, std::size_t length);
 
 private:
-    static constexpr unsigned kRowBits = 13;
+    // A block's runs fill about a tenth of the 2^14 rows, so that runs it lacks
+    // seldom share a row with runs it has.
+    static constexpr unsigned kRowBits = 14;
     static constexpr std::size_t kRows = std::size_t{1} << kRowBits;
 
     static std::uint32_t row(const char16_t* gram, std::size_t length);
