@@ -12,13 +12,6 @@ namespace {
 
 using testing::DocumentTest;
 
-model::Section* line(TaskViewController& controller, std::u16string_view content) {
-    for (model::Section* section : controller.tree()->enumeratorOfSubtreeSections())
-        if (section->content() == content) return section;
-    ADD_FAILURE() << "no line " << platform::utf8(content);
-    return nullptr;
-}
-
 // A move is a removal and an insertion in one batch: between the two the
 // item is nowhere, and the file must never hold that.
 TEST_F(DocumentTest, AnItemMovedInOneBatchIsInTheFileBeforeAndAfterNeverMissing) {

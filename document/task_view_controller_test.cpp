@@ -20,14 +20,6 @@ namespace {
 
 using testing::DocumentTest;
 
-// The first line whose content is `content`.
-model::Section* line(TaskViewController& controller, std::u16string_view content) {
-    for (model::Section* section : controller.tree()->enumeratorOfSubtreeSections())
-        if (section->content() == content) return section;
-    ADD_FAILURE() << "no line " << platform::utf8(content);
-    return nullptr;
-}
-
 std::string modified(const std::string& path) { return "ModifiedPathsKey " + path; }
 std::string created(const std::string& path) { return "CreatedPathsKey " + path; }
 

@@ -10,11 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "browser/browser_view.hpp"
 #include "browser/browser_view_controller.hpp"
 #include "browser/testing/container_test_support.hpp"
 #include "browser/testing/item_test_support.hpp"
 #include "document/task_view_controller.hpp"
+#include "model/section.hpp"
+#include "model/tree.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/notification_center.hpp"
@@ -83,6 +87,13 @@ protected:
         return controller;
     }
     // The outline's text as the tree writes it.
+    // The first line whose content is `content`.
+    static model::Section* line(TaskViewController& controller, std::u16string_view content) {
+        for (model::Section* section : controller.tree()->enumeratorOfSubtreeSections())
+            if (section->content() == content) return section;
+        ADD_FAILURE() << "no line " << platform::utf8(content);
+        return nullptr;
+    }
     static std::u16string outline(const TaskViewController& controller) {
         return controller.tree() ? controller.tree()->textContent() : u"<no tree>";
     }
