@@ -180,16 +180,17 @@ std::uint64_t Section::index() const {
 }
 
 const std::u16string& Section::selfString() const {
-    if (!selfString_) {
+    std::optional<std::u16string>& cached = caches().selfString;
+    if (!cached) {
         std::u16string line;
         writeSelfToString(line, true);
-        selfString_ = std::make_unique<std::u16string>(std::move(line));
+        cached = std::move(line);
     }
-    return *selfString_;
+    return *cached;
 }
 
 std::size_t Section::writtenLength() const {
-    if (selfString_) return selfString_->size();
+    if (caches_ && caches_->selfString) return caches_->selfString->size();
     std::u16string line;
     writeSelfToString(line, true);
     return line.size();
@@ -243,7 +244,7 @@ void Section::setLevel(std::int64_t level, bool includeChildren) {
         // The descendants are outside any tree here: only their levels change.
         for (Section* descendant : descendants()) {
             descendant->storeLevel(descendant->level_ + delta);
-            descendant->selfString_.reset();
+            descendant->clearSelfStringCache();
         }
     }
     if (root) root->insertSubtreeSectionAfter(std::move(self), previous);
@@ -254,15 +255,16 @@ void Section::willChangeLine() {
 }
 
 void Section::noteSelfStringChanged() {
-    selfString_.reset();
+    clearSelfStringCache();
     if (tree_) tree_->sectionUpdated(this);
 }
 
 // --- Tags ------------------------------------------------------------------
 
 const std::vector<Tag>& Section::cachedTags() const {
-    if (!tags_) tags_ = std::make_unique<std::vector<Tag>>(Tag::parseTagsInString(content_));
-    return *tags_;
+    std::optional<std::vector<Tag>>& cached = caches().tags;
+    if (!cached) cached = Tag::parseTagsInString(content_);
+    return *cached;
 }
 
 std::vector<Tag> Section::tags() const { return cachedTags(); }
@@ -304,7 +306,7 @@ bool Section::isOpenTask() const {
     const auto open = [](const std::vector<Tag>& tags) {
         return std::none_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name() == u"done"; });
     };
-    return tags_ ? open(*tags_) : open(Tag::parseTagsInString(content_));
+    return caches_ && caches_->tags ? open(*caches_->tags) : open(Tag::parseTagsInString(content_));
 }
 
 // --- Navigation ------------------------------------------------------------

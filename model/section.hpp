@@ -199,8 +199,12 @@ protected:
     // how its line was written forgets it.
     virtual void noteContentEdited() {}
     void storeLevel(std::int64_t level) { level_ = static_cast<std::int32_t>(level); }
-    void clearTagsCache() { tags_.reset(); }
-    void clearSelfStringCache() { selfString_.reset(); }
+    void clearTagsCache() {
+        if (caches_) caches_->tags.reset();
+    }
+    void clearSelfStringCache() {
+        if (caches_) caches_->selfString.reset();
+    }
     // Before the written line changes in place (the tree keeps what it was).
     void willChangeLine();
 
@@ -223,13 +227,23 @@ private:
     // Counted by the tree for the app-icon badge: a task not tagged done.
     bool isOpenTask() const;
 
+    // What is worked out from the line on first use. Most lines of a loaded
+    // document never need either, so both sit behind one pointer.
+    struct Caches {
+        std::optional<std::vector<Tag>> tags;
+        std::optional<std::u16string> selfString;
+    };
+    Caches& caches() const {
+        if (!caches_) caches_ = std::make_unique<Caches>();
+        return *caches_;
+    }
+
     // Laid out so that a line costs as few bytes as it can: a document has
     // one section per line.
     Tree* tree_ = nullptr;
     std::uint64_t serial_;
     std::u16string content_;
-    mutable std::unique_ptr<std::vector<Tag>> tags_;
-    mutable std::unique_ptr<std::u16string> selfString_;
+    mutable std::unique_ptr<Caches> caches_;
     Section* parent_ = nullptr;
     Section* previousSibling_ = nullptr;
     SectionPtr nextSibling_;

@@ -20,8 +20,7 @@ public:
     std::size_t size() const { return members_.size(); }
     bool empty() const { return members_.empty(); }
     void insert(std::shared_ptr<Section> section) {
-        const std::uint64_t k = key(section.get());
-        if (!members_.find(k)) members_.insert(k, std::move(section));
+        if (!members_.find(key(section.get()))) members_.insert(std::move(section));
     }
     void erase(const Section* section) { members_.erase(key(section)); }
     void clear() { members_.clear(); }
@@ -31,14 +30,18 @@ public:
     std::vector<Section*> allObjects() const {
         std::vector<Section*> all;
         all.reserve(members_.size());
-        members_.forEach([&](std::uint64_t, const std::shared_ptr<Section>& section) { all.push_back(section.get()); });
+        members_.forEach([&](const std::shared_ptr<Section>& section) { all.push_back(section.get()); });
         return all;
     }
 
 private:
     static std::uint64_t key(const Section* section) { return reinterpret_cast<std::uintptr_t>(section); }
+    // A member is its own key: its address.
+    struct AddressOf {
+        std::uint64_t operator()(const std::shared_ptr<Section>& section) const { return key(section.get()); }
+    };
 
-    FlatTable<std::shared_ptr<Section>> members_;
+    FlatTable<std::shared_ptr<Section>, AddressOf> members_;
 };
 
 }  // namespace model

@@ -51,8 +51,8 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
         if (c < '0' || c > '9' || serial > (UINT64_MAX - 9) / 10) return nullptr;
         serial = serial * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    Section* const* found = uniqueIDsToSections_.find(serial + 1);
-    return found ? *found : nullptr;
+    const SectionForID* found = uniqueIDsToSections_.find(serial + 1);
+    return found ? found->section : nullptr;
 }
 
 // --- Text ------------------------------------------------------------------
@@ -235,7 +235,7 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
-    uniqueIDsToSections_.insert(section->serial() + 1, section);
+    uniqueIDsToSections_.insert({section->serial() + 1, section});
     insertedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     if (openTaskCount_) {

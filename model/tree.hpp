@@ -192,7 +192,14 @@ private:
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
     // By the section's number plus one.
-    FlatTable<Section*> uniqueIDsToSections_;
+    struct SectionForID {
+        std::uint64_t key = 0;
+        Section* section = nullptr;
+    };
+    struct KeyOfID {
+        std::uint64_t operator()(const SectionForID& entry) const { return entry.key; }
+    };
+    FlatTable<SectionForID, KeyOfID> uniqueIDsToSections_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
     mutable std::optional<std::u16string> textContent_;
     TreeDelegate* delegate_ = nullptr;
