@@ -1,42 +1,16 @@
 #include "document/popover_controller.hpp"
 
-#include <algorithm>
-#include <functional>
-
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
 namespace document {
-namespace {
-
-class PopoverShield : public platform::View {
-public:
-    PopoverShield(platform::Rect frame, std::function<void()> onTap) : View(frame), onTap_(std::move(onTap)) {
-        setAutoresizingMask(platform::autoresizing::FlexibleWidth | platform::autoresizing::FlexibleHeight);
-    }
-    // The touch stops here: nothing below the popover sees it.
-    void touchesBegan(const platform::TouchSet&, const platform::Event&) override {}
-    void touchesMoved(const platform::TouchSet&, const platform::Event&) override {}
-    void touchesCancelled(const platform::TouchSet&, const platform::Event&) override {}
-    void touchesEnded(const platform::TouchSet&, const platform::Event&) override {
-        auto keep = shared_from_this();
-        if (onTap_) onTap_();
-    }
-    std::string className() const override { return "PopoverShield"; }
-
-private:
-    std::function<void()> onTap_;
-};
-
-}  // namespace
 
 PopoverController::PopoverController(std::shared_ptr<platform::UIViewController> content)
     : content_(std::move(content)) {}
 
 PopoverController::~PopoverController() {
-    removeShield();
     if (content_ && content_->popover().delegate == this) content_->popover().delegate = nullptr;
 }
 
@@ -70,36 +44,17 @@ bool PopoverController::presentIn(platform::Window* window, std::uint32_t arrowD
     content_->modalPresentationStyle = platform::PresentationStyle::Popover;
     content_->popover().permittedArrowDirections = arrowDirections;
     content_->popover().delegate = this;
-    if (!presenter->present(content_, animated)) return false;
-
-    removeShield();
-    std::weak_ptr<PopoverController> weak = weak_from_this();
-    shield_ = std::make_shared<PopoverShield>(window->bounds(), [weak] {
-        if (auto self = weak.lock()) self->tappedOutside();
-    });
-    auto& shown = window->subviews();
-    auto at = std::find(shown.begin(), shown.end(), content_->view());
-    window->insertSubview(shield_, static_cast<std::size_t>(at - shown.begin()));
-    return true;
+    return presenter->present(content_, animated);
 }
 
-void PopoverController::tappedOutside() {
-    removeShield();
-    if (!isPopoverVisible()) return;
-    auto self = shared_from_this();
-    content_->dismiss(true, [self] {
-        if (self->delegate) self->delegate->popoverControllerDidDismissPopover(*self);
-    });
+void PopoverController::didDismiss(platform::UIViewController&) {
+    // The delegate may let this controller go.
+    auto keep = weak_from_this().lock();
+    if (delegate) delegate->popoverControllerDidDismissPopover(*this);
 }
 
 void PopoverController::dismissPopover(bool animated) {
-    removeShield();
     if (isPopoverVisible()) content_->dismiss(animated);
-}
-
-void PopoverController::removeShield() {
-    if (shield_ && shield_->superview()) shield_->removeFromSuperview();
-    shield_.reset();
 }
 
 }  // namespace document

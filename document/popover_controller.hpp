@@ -45,13 +45,11 @@ private:
     std::optional<platform::AdaptiveStyle> adaptivePresentationStyle(platform::UIViewController&) override {
         return platform::AdaptiveStyle::None;
     }
+    // The platform closed the popover after a touch outside it.
+    void didDismiss(platform::UIViewController&) override;
     bool presentIn(platform::Window* window, std::uint32_t arrowDirections, bool animated);
-    void tappedOutside();
-    void removeShield();
 
     std::shared_ptr<platform::UIViewController> content_;
-    // Covers the window below the popover and takes the taps outside it.
-    std::shared_ptr<platform::View> shield_;
 };
 
 }  // namespace document

@@ -261,6 +261,36 @@ TEST_F(AlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachMode) {
     }
 }
 
+TEST_F(AlarmSheetTest, ATapOutsideClosesTheSheetAndKeepsTheAlarm) {
+    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+    allowNotifications();
+    for (bool reminders : {true, false}) {
+        SCOPED_TRACE(reminders ? "reminders" : "notifications");
+        useReminders(reminders);
+        openText(u"Project:\n\t- call Ann\n");
+        selectItems({u"call Ann"});
+        ActionSheetDatePicker* sheet = &showSheet();
+        const Date first = stepLater(*sheet);
+        tapItem(sheet->doneBarButtonItem());
+        const std::u16string saved = readText("Tools.txt");
+
+        letStoreSettle();
+        sheet = &showSheet();
+        stepLater(*sheet);
+        tapOutsideTheSheet();
+        EXPECT_EQ(hub->presentedViewController(), nullptr);
+        EXPECT_EQ(state(u"call Ann"), scheduledAt(first));
+        EXPECT_EQ(readText("Tools.txt"), saved);
+
+        letStoreSettle();
+        sheet = &showSheet();
+        EXPECT_EQ(sheet->doneBarButtonItem()->title, reminders ? u"Change Reminder" : u"Change Alarm");
+        EXPECT_EQ(sheet->selectedDate(), first);
+        hub->dismiss(false);
+        finishAnimations();
+    }
+}
+
 TEST_F(OldAlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachModeAndATapOutsideKeepsIt) {
     platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
     allowNotifications();

@@ -60,13 +60,31 @@ void AlertController::setMessage(std::u16string message) {
 }
 
 void AlertController::chooseAction(std::size_t index) {
-    if (index >= actions_.size() || choosing_) return;
-    choosing_ = true;
-    auto handler = actions_[index].handler;
+    if (index >= actions_.size()) return;
+    close(actions_[index].handler);
+}
+
+void AlertController::dismissForTouchOutside() {
+    std::function<void()> cancel;
+    for (const AlertAction& action : actions_)
+        if (action.style == ActionStyle::Cancel) {
+            cancel = action.handler;
+            break;
+        }
     auto self = std::static_pointer_cast<AlertController>(shared_from_this());
-    dismiss(true, [self, handler] {
+    close([self, cancel] {
+        self->tellPopoverDelegateDismissed();
+        if (cancel) cancel();
+    });
+}
+
+void AlertController::close(std::function<void()> then) {
+    if (choosing_) return;
+    choosing_ = true;
+    auto self = std::static_pointer_cast<AlertController>(shared_from_this());
+    dismiss(true, [self, then] {
         self->choosing_ = false;
-        if (handler) handler();
+        if (then) then();
     });
 }
 

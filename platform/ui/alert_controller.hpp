@@ -37,6 +37,8 @@ public:
 
     // What a tap on the action's button does (the view and the test driver call it).
     void chooseAction(std::size_t index);
+    // An action sheet closed by a touch outside runs its cancel-style action's handler, if any.
+    void dismissForTouchOutside() override;
 
     void loadView() override;
     // An alert floats over its presenter, which stays on screen.
@@ -45,6 +47,9 @@ public:
     AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message, AlertStyle style);
 
 private:
+    // Dismisses, animated; `then` runs once the alert is gone.
+    void close(std::function<void()> then);
+
     std::optional<std::u16string> title_, message_;
     AlertStyle style_;
     std::vector<AlertAction> actions_;

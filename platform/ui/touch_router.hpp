@@ -1,6 +1,6 @@
 #pragma once
-// Turns the host's pointer input into touches: hit testing at touch-down,
-// tap counts, recognizers before views, a scroll view's pan and its delayed
+// Turns the host's pointer input into touches: a touch-down outside a
+// popover closes it and goes no further, others are hit tested; tap counts, recognizers before views, a scroll view's pan and its delayed
 // content touches, and cancellation of touches whose view went away.
 
 #include <map>

@@ -91,6 +91,15 @@ void UIViewController::setRefusedPresentationHook(std::function<void(const UIVie
     refusedHook() = std::move(hook);
 }
 
+void UIViewController::dismissForTouchOutside() {
+    auto self = shared_from_this();
+    dismiss(true, [self] { self->tellPopoverDelegateDismissed(); });
+}
+
+void UIViewController::tellPopoverDelegateDismissed() {
+    if (popover_ && popover_->delegate) popover_->delegate->didDismiss(*this);
+}
+
 bool UIViewController::coversScreen() const {
     if (modalPresentationStyle == PresentationStyle::FullScreen) return true;
     if (modalPresentationStyle == PresentationStyle::Popover && popover_)

@@ -75,6 +75,11 @@ public:
     Size preferredContentSize;
     // The source and delegate of the popover style (made on first use).
     PopoverPresentation& popover();
+    // A touch went down outside this controller shown as a popover: it
+    // closes, animated, and the popover's delegate hears didDismiss once it
+    // is gone. A controller whose caller waits for an answer closes as its
+    // cancel does.
+    virtual void dismissForTouchOutside();
 
     virtual OrientationMask supportedInterfaceOrientations() const;
     virtual bool shouldAutorotate(Orientation) const { return true; }
@@ -96,6 +101,10 @@ public:
     // Whether the presented controller covers the screen (full screen, or a
     // sheet or popover adapted to full screen on a phone).
     virtual bool coversScreen() const;
+
+protected:
+    // Tells the popover's delegate, if any, that a touch outside closed it.
+    void tellPopoverDelegateDismissed();
 
 private:
     friend class Window;

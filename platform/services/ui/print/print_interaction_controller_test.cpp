@@ -17,6 +17,7 @@
 #include "platform/services/ui/print/print_panel_view_controller.hpp"
 #include "platform/testing/graphics/recording_pdf_backend.hpp"
 #include "platform/testing/ui/alert_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/popover_presentation.hpp"
@@ -206,6 +207,23 @@ TEST_F(PrintInteractionControllerTest, CancellingPrintsNothing) {
     finishTransitions();
     EXPECT_EQ(results.size(), 2u);
     EXPECT_FALSE(results[1].first);
+}
+
+TEST_F(PrintInteractionControllerTest, ATouchOutsideThePanelsPopoverCancelsItAndThePanelShowsAgain) {
+    auto anchor = std::make_shared<View>(Rect{{100, 100}, {80, 30}});
+    window->addSubview(anchor);
+    ASSERT_TRUE(controller().presentFromRect(anchor->bounds(), *anchor, false, record()));
+    settle();
+    ASSERT_TRUE(shownPanel());
+    TouchInjector(*window, loop()).tap({5, window->bounds().size.height - 5});
+    finishTransitions();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].first);
+    EXPECT_FALSE(AlertDriver::topPresented());
+    EXPECT_TRUE(services->printed().empty());
+    ASSERT_TRUE(controller().present(false, record()));
+    settle();
+    EXPECT_TRUE(shownPanel());
 }
 
 TEST_F(PrintInteractionControllerTest, FailuresAndSavedFilesAreReported) {

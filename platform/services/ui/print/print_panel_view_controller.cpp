@@ -93,12 +93,22 @@ void PrintPanelViewController::print() {
 
 void PrintPanelViewController::cancel() { finish(std::nullopt); }
 
-void PrintPanelViewController::finish(std::optional<PageRange> pages) {
+void PrintPanelViewController::dismissForTouchOutside() {
+    auto self = shared_from_this();
+    finish(std::nullopt, [self] {
+        static_cast<PrintPanelViewController&>(*self).tellPopoverDelegateDismissed();
+    });
+}
+
+void PrintPanelViewController::finish(std::optional<PageRange> pages, std::function<void()> then) {
     if (!choose_) return;
     auto choose = std::move(choose_);
     choose_ = nullptr;
     // The choice is acted on once the panel is gone, so it may present again.
-    dismiss(true, [choose = std::move(choose), pages] { choose(pages); });
+    dismiss(true, [choose = std::move(choose), pages, then = std::move(then)] {
+        if (then) then();
+        choose(pages);
+    });
 }
 
 }  // namespace platform

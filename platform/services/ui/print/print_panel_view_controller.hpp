@@ -32,13 +32,16 @@ public:
     // What the panel's buttons do.
     void print();
     void cancel();
+    // A touch outside the panel shown as a popover cancels it.
+    void dismissForTouchOutside() override;
 
     void loadView() override;
     bool coversScreen() const override { return false; }
 
 private:
     std::optional<PageRange> enteredRange() const;
-    void finish(std::optional<PageRange> pages);
+    // `then` runs once the panel is gone, before `choose`.
+    void finish(std::optional<PageRange> pages, std::function<void()> then = {});
 
     std::u16string jobName_;
     int pageCount_;

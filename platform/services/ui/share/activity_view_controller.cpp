@@ -100,11 +100,19 @@ void ActivityViewController::perform(std::string_view activityType) {
     dismiss(true, [self, type = std::string(activityType)] { self->run(type); });
 }
 
-void ActivityViewController::cancel() {
+void ActivityViewController::cancel() { cancelThen({}); }
+
+void ActivityViewController::dismissForTouchOutside() {
+    auto self = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+    cancelThen([self] { self->tellPopoverDelegateDismissed(); });
+}
+
+void ActivityViewController::cancelThen(std::function<void()> then) {
     if (chosen_) return;
     chosen_ = true;
     auto self = std::static_pointer_cast<ActivityViewController>(shared_from_this());
-    dismiss(true, [self] {
+    dismiss(true, [self, then] {
+        if (then) then();
         if (self->completion) self->completion(std::nullopt, false);
     });
 }

@@ -50,11 +50,15 @@ public:
     // What the sheet's buttons do: the sheet closes, then the activity runs.
     void perform(std::string_view activityType);
     void cancel();
+    // A touch outside the sheet cancels it.
+    void dismissForTouchOutside() override;
 
     void loadView() override;
     bool coversScreen() const override { return false; }
 
 private:
+    // Closes without an activity; `then` runs once the sheet is gone, before the completion.
+    void cancelThen(std::function<void()> then);
     void run(const std::string& type);
     void finish(const std::string& type, bool completed);
     // The items' texts: the texts themselves, and each file's text when it reads as text.

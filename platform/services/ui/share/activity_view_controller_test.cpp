@@ -14,6 +14,7 @@
 #include "platform/services/ui/print/print_panel_view_controller.hpp"
 #include "platform/testing/graphics/recording_pdf_backend.hpp"
 #include "platform/testing/ui/alert_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/window.hpp"
@@ -145,6 +146,15 @@ TEST_F(ActivityViewControllerTest, PrintShowsThePrintPanelOnceTheSheetIsGoneAndC
     finishTransitions();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[1], (std::pair<std::optional<std::string>, bool>{std::nullopt, false}));
+    EXPECT_FALSE(AlertDriver::topPresented());
+}
+
+TEST_F(ActivityViewControllerTest, ATouchOutsideTheSheetCancelsIt) {
+    shown({std::u16string(u"x")});
+    TouchInjector(*window, loop()).tap({5, 5});
+    finishTransitions();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], (std::pair<std::optional<std::string>, bool>{std::nullopt, false}));
     EXPECT_FALSE(AlertDriver::topPresented());
 }
 
