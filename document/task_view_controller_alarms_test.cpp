@@ -4,6 +4,8 @@
 // scheduling fails; notifications that stay with their item; a reminder
 // completed in the reminders app; a notification that fires and is tapped.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,6 +108,19 @@ protected:
     }
 
     // Selects the items by their text without tags.
+    // Runs `check` once with reminders and once with notifications, access to
+    // both granted, each time over a fresh document whose item `selected` is chosen.
+    void inEachMode(std::u16string_view text, std::u16string_view selected, const std::function<void(bool)>& check) {
+        platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        allowNotifications();
+        for (bool reminders : {true, false}) {
+            SCOPED_TRACE(reminders ? "reminders" : "notifications");
+            useReminders(reminders);
+            openText(text);
+            selectItems({std::u16string(selected)});
+            check(reminders);
+        }
+    }
     void selectItems(const std::vector<std::u16string>& texts) {
         outline_view::RowIndexes rows;
         for (const std::u16string& text : texts)
@@ -231,13 +246,7 @@ TEST_F(AlarmSheetTest, TheSheetsButtonsSayWhatTheyDoToTheItemAndItStartsAtTheAla
 }
 
 TEST_F(AlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachMode) {
-    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-    allowNotifications();
-    for (bool reminders : {true, false}) {
-        SCOPED_TRACE(reminders ? "reminders" : "notifications");
-        useReminders(reminders);
-        openText(u"Project:\n\t- call Ann\n");
-        selectItems({u"call Ann"});
+    inEachMode(u"Project:\n\t- call Ann\n", u"call Ann", [&](bool reminders) {
         ActionSheetDatePicker* sheet = &showSheet();
         const Date first = stepLater(*sheet);
         tapItem(sheet->doneBarButtonItem());
@@ -258,17 +267,11 @@ TEST_F(AlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachMode) {
         EXPECT_EQ(state(u"call Ann"), AlarmState{});
         EXPECT_EQ(readText("Tools.txt"), u"Project:\n\t- call Ann\n");
         EXPECT_EQ(hub->presentedViewController(), nullptr);
-    }
+    });
 }
 
 TEST_F(AlarmSheetTest, ATapOutsideClosesTheSheetAndKeepsTheAlarm) {
-    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-    allowNotifications();
-    for (bool reminders : {true, false}) {
-        SCOPED_TRACE(reminders ? "reminders" : "notifications");
-        useReminders(reminders);
-        openText(u"Project:\n\t- call Ann\n");
-        selectItems({u"call Ann"});
+    inEachMode(u"Project:\n\t- call Ann\n", u"call Ann", [&](bool reminders) {
         ActionSheetDatePicker* sheet = &showSheet();
         const Date first = stepLater(*sheet);
         tapItem(sheet->doneBarButtonItem());
@@ -288,17 +291,11 @@ TEST_F(AlarmSheetTest, ATapOutsideClosesTheSheetAndKeepsTheAlarm) {
         EXPECT_EQ(sheet->selectedDate(), first);
         hub->dismiss(false);
         finishAnimations();
-    }
+    });
 }
 
 TEST_F(OldAlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachModeAndATapOutsideKeepsIt) {
-    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-    allowNotifications();
-    for (bool reminders : {true, false}) {
-        SCOPED_TRACE(reminders ? "reminders" : "notifications");
-        useReminders(reminders);
-        openText(u"Project:\n\t- call Ann\n");
-        selectItems({u"call Ann"});
+    inEachMode(u"Project:\n\t- call Ann\n", u"call Ann", [&](bool) {
         ActionSheetDatePicker* sheet = &showSheet();
         EXPECT_EQ(sheet->title(), std::optional<std::u16string>(u"Notification"));
         EXPECT_EQ(sheet->doneBarButtonItem()->title, u"Set");
@@ -324,7 +321,7 @@ TEST_F(OldAlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachModeAndATapOutsid
         tapItem(sheet->cancelBarButtonItem());
         EXPECT_EQ(state(u"call Ann"), AlarmState{});
         EXPECT_EQ(readText("Tools.txt"), u"Project:\n\t- call Ann\n");
-    }
+    });
 }
 
 // --- Choosing a date ----------------------------------------------------------------------------------
@@ -335,14 +332,8 @@ protected:
 };
 
 TEST_F(AlarmDateTest, SeveralSelectedItemsAllGetTheTagAndEachLosesItsOldAlarm) {
-    platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-    allowNotifications();
     const Date one = Date{2 * kHour}, two = Date{3 * kHour}, chosen = Date{5 * kHour};
-    for (bool reminders : {true, false}) {
-        SCOPED_TRACE(reminders ? "reminders" : "notifications");
-        useReminders(reminders);
-        openText(u"- one\n- two\n- three\n");
-        selectItems({u"one"});
+    inEachMode(u"- one\n- two\n- three\n", u"one", [&](bool reminders) {
         controller->dateIsSelected(one);
         letStoreSettle();
         selectItems({u"two"});
@@ -367,7 +358,7 @@ TEST_F(AlarmDateTest, SeveralSelectedItemsAllGetTheTagAndEachLosesItsOldAlarm) {
         EXPECT_EQ(readText("Tools.txt"), u"- one\n- two\n- three\n");
         EXPECT_TRUE(storedReminders().empty());
         EXPECT_TRUE(center().pending().empty());
-    }
+    });
 }
 
 TEST_F(AlarmDateTest, AnItemsReminderHasItsTextPriorityNotesDueDateAndAlarm) {
