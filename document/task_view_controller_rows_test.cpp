@@ -27,12 +27,7 @@ protected:
         outline = controller->taskView();
         return controller;
     }
-    model::Section* line(std::u16string_view content) const {
-        for (model::Section* section : controller->tree()->enumeratorOfSubtreeSections())
-            if (section->content() == content) return section;
-        ADD_FAILURE() << "no line " << platform::utf8(content);
-        return nullptr;
-    }
+    model::Section* line(std::u16string_view content) const { return DocumentTest::line(*controller, content); }
     platform::Point pointInRow(std::uint64_t row) {
         const platform::Rect rect = outline->rectForRow(row);
         return {rect.midX(), rect.midY()};

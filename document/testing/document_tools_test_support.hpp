@@ -33,12 +33,7 @@ protected:
         outline = controller->taskView();
         return controller;
     }
-    model::Section* line(std::u16string_view content) const {
-        for (model::Section* section : controller->tree()->enumeratorOfSubtreeSections())
-            if (section->content() == content) return section;
-        ADD_FAILURE() << "no line " << platform::utf8(content);
-        return nullptr;
-    }
+    model::Section* line(std::u16string_view content) const { return DocumentTest::line(*controller, content); }
     // The contents of the rows shown, in order.
     Texts rows() const {
         Texts texts;
