@@ -1,0 +1,17 @@
+// The allocator configuration of the programs that link platform_allocator:
+// jemalloc, read at its start-up from this symbol (jemalloc's documented way
+// for a program to configure it; MALLOC_CONF in the environment still
+// overrides it).
+//
+// Why: opening a document allocates a section and a content string for every
+// line, so a large document touches tens of megabytes of fresh memory at once,
+// and with 4 KB pages the kernel's first-touch faults took half the time of
+// opening and saving a 100k-line file. With "thp:always" the allocator asks
+// for transparent huge pages on its memory (the system's "madvise" mode grants
+// them only to memory that asks); "oversize_threshold:0" keeps large blocks,
+// such as a whole document's text, in the same huge-page arenas instead of an
+// arena of their own.
+extern "C" {
+extern const char* malloc_conf;
+const char* malloc_conf = "thp:always,oversize_threshold:0";
+}
