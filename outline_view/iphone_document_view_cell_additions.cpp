@@ -114,8 +114,8 @@ platform::Size sizeThatFits(const model::Section& section, platform::Size size) 
     style.font = sectionFont(section);
     style.lineBreak = platform::LineBreak::WordWrap;
     // An empty row is one line high.
-    platform::TextLayout layout(section.content().empty() ? std::u16string(u"\n") : rowText(section), style, width);
-    return {size.width, layout.size().height + 8};
+    const double textHeight = platform::TextLayout::heightOf(section.content().empty() ? u"\n" : rowText(section), style, width);
+    return {size.width, textHeight + 8};
 }
 
 }  // namespace outline_view

@@ -24,29 +24,17 @@ LineBreakResult makeLine(std::u16string_view text, std::size_t s, std::size_t e,
     return line;
 }
 
-}  // namespace
-
-FontMetrics FixedMetricsEngine::metrics(const Font& font) const {
-    double size = font.pointSize();
-    return {1.0 * size, -0.25 * size, 0};
-}
-
-double FixedMetricsEngine::advance(std::u16string_view text, const Font& font) const {
-    return static_cast<double>(text.size()) * 0.5 * font.pointSize();
-}
-
-std::vector<LineBreakResult> FixedMetricsEngine::breakLines(std::u16string_view text, const Font& font,
-                                                            double width, bool wordWrap) const {
-    const double unit = 0.5 * font.pointSize();
+// Calls `line(start, end)` for each line the text breaks into at `width`.
+template <typename OnLine>
+void breakAt(std::u16string_view text, double unit, double width, bool wordWrap, OnLine line) {
     const std::size_t n = text.size();
     // A view laid out before it has a size can ask for a negative or NaN width: nothing fits, one grapheme a line.
     if (!(width > 0)) width = 0;
-    std::vector<LineBreakResult> lines;
     std::size_t s = 0;
     while (true) {
         if (std::isinf(width) || contentWidth(text, s, n, unit) <= width) {
-            lines.push_back(makeLine(text, s, n, unit));
-            return lines;
+            line(s, n);
+            return;
         }
         std::size_t end = 0;
         if (wordWrap) {
@@ -66,10 +54,36 @@ std::vector<LineBreakResult> FixedMetricsEngine::breakLines(std::u16string_view 
                 end = g = next;
             }
         }
-        lines.push_back(makeLine(text, s, end, unit));
-        if (end == n) return lines;   // the last grapheme alone was wider than the line
+        line(s, end);
+        if (end == n) return;   // the last grapheme alone was wider than the line
         s = end;
     }
+}
+
+}  // namespace
+
+FontMetrics FixedMetricsEngine::metrics(const Font& font) const {
+    double size = font.pointSize();
+    return {1.0 * size, -0.25 * size, 0};
+}
+
+double FixedMetricsEngine::advance(std::u16string_view text, const Font& font) const {
+    return static_cast<double>(text.size()) * 0.5 * font.pointSize();
+}
+
+std::vector<LineBreakResult> FixedMetricsEngine::breakLines(std::u16string_view text, const Font& font,
+                                                            double width, bool wordWrap) const {
+    const double unit = 0.5 * font.pointSize();
+    std::vector<LineBreakResult> lines;
+    breakAt(text, unit, width, wordWrap, [&](std::size_t s, std::size_t e) { lines.push_back(makeLine(text, s, e, unit)); });
+    return lines;
+}
+
+std::size_t FixedMetricsEngine::lineCount(std::u16string_view text, const Font& font, double width,
+                                          bool wordWrap) const {
+    std::size_t count = 0;
+    breakAt(text, 0.5 * font.pointSize(), width, wordWrap, [&](std::size_t, std::size_t) { ++count; });
+    return count;
 }
 
 }  // namespace platform

@@ -35,6 +35,9 @@ public:
     // empty line.
     virtual std::vector<LineBreakResult> breakLines(std::u16string_view paragraph, const Font& font,
                                                     double width, bool wordWrap) const = 0;
+    // How many lines breakLines gives, without working out their carets:
+    // all that measuring a height needs.
+    virtual std::size_t lineCount(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) const;
 };
 
 }  // namespace platform

@@ -30,6 +30,11 @@ std::vector<Paragraph> paragraphs(std::u16string_view text) {
 
 constexpr char16_t kEllipsis[] = u"\u2026";
 
+// A style that shortens without a line limit gives each paragraph one line.
+bool shortensEachParagraph(const TextStyle& style) {
+    return (style.lineBreak == LineBreak::TruncateTail || style.lineBreak == LineBreak::Clip) && style.maxLines == 0;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(std::u16string text, TextStyle style, double width)
@@ -40,13 +45,31 @@ TextLayout::TextLayout(std::u16string text, TextStyle style, double width, const
     layOut();
 }
 
+double TextLayout::heightOf(std::u16string_view text, const TextStyle& style, double width) {
+    return heightOf(text, style, width, GraphicsEnvironment::current().textEngine());
+}
+
+double TextLayout::heightOf(std::u16string_view text, const TextStyle& style, double width, const TextEngine& engine) {
+    // As layOut counts its lines: shortening never changes how many there are.
+    const bool wordWrap = style.lineBreak != LineBreak::CharWrap;
+    std::size_t lines = 0;
+    for (const Paragraph& p : paragraphs(text)) {
+        if (shortensEachParagraph(style))
+            ++lines;
+        else
+            lines += engine.lineCount(text.substr(p.start, p.length), style.font, width, wordWrap);
+    }
+    if (style.maxLines > 0) lines = std::min(lines, static_cast<std::size_t>(style.maxLines));
+    return static_cast<double>(lines) * engine.metrics(style.font).lineHeight();
+}
+
 void TextLayout::layOut() {
     const Font& font = style_.font;
     FontMetrics metrics = engine_->metrics(font);
     lineHeight_ = metrics.lineHeight();
     ascender_ = metrics.ascender;
     const bool shortens = style_.lineBreak == LineBreak::TruncateTail || style_.lineBreak == LineBreak::Clip;
-    const bool onePerParagraph = shortens && style_.maxLines == 0;
+    const bool onePerParagraph = shortensEachParagraph(style_);
     const double wrapWidth = onePerParagraph ? INFINITY : width_;
     const bool wordWrap = style_.lineBreak != LineBreak::CharWrap;
 

@@ -30,6 +30,12 @@ public:
     TextLayout(std::u16string text, TextStyle style, double width = INFINITY);
     TextLayout(std::u16string text, TextStyle style, double width, const TextEngine& engine);
 
+    // The height of this text laid out in this style at this width, its
+    // lines counted without working out their carets: for measuring many
+    // texts, such as the rows of a long list.
+    static double heightOf(std::u16string_view text, const TextStyle& style, double width);
+    static double heightOf(std::u16string_view text, const TextStyle& style, double width, const TextEngine& engine);
+
     const std::u16string& text() const { return text_; }
     const TextStyle& style() const { return style_; }
     double width() const { return width_; }

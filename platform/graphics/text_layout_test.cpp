@@ -60,6 +60,9 @@ TEST_F(TextLayoutTest, BreaksLinesByWordsThenByCharacters) {
     for (const auto& c : cases) {
         TextLayout layout(c.text, style10(c.lineBreak, c.maxLines), c.width, engine);
         EXPECT_EQ(drawnLines(layout), c.lines) << std::string(c.text.begin(), c.text.end()) << " at " << c.width;
+        // Measuring alone gives the height of what was laid out.
+        EXPECT_EQ(TextLayout::heightOf(c.text, style10(c.lineBreak, c.maxLines), c.width, engine), layout.size().height)
+            << std::string(c.text.begin(), c.text.end()) << " at " << c.width;
         if (std::isfinite(c.width) && c.width >= 5) {   // one grapheme may be wider than the line
             for (const auto& line : layout.lines()) EXPECT_LE(line.rect.size.width, c.width);
         }

@@ -172,6 +172,14 @@ TEST_F(QtBackendTest, QtEngineMeasuresFractionallyAndAgreesWithItself) {
     TextLayout oneWord(u"Supercalifragilistic", style, 40, engine);   // falls back to character wrap
     EXPECT_GT(oneWord.lineCount(), 1u);
     for (const auto& line : oneWord.lines()) EXPECT_LE(line.rect.size.width, 40);
+
+    // Measuring alone counts the lines that laying out makes.
+    for (const std::u16string& sample : {text, std::u16string(u"Supercalifragilistic"), std::u16string(),
+                                        std::u16string(u"two\nparagraphs of it")})
+        for (double width : {40.0, 120.0, 240.0, double(INFINITY)})
+            EXPECT_DOUBLE_EQ(TextLayout::heightOf(sample, style, width, engine),
+                             TextLayout(sample, style, width, engine).size().height)
+                << std::string(sample.begin(), sample.end()) << " at " << width;
 }
 
 TEST_F(QtBackendTest, TextIsDrawnInsideItsLayout) {

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/qt/qt_font.hpp"
@@ -16,6 +17,24 @@ namespace {
 
 QString toQString(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// Lays the paragraph out in lines of `width` points (INFINITY: one line),
+// calling `onLine` with each line as it is made.
+template <typename OnLine>
+void layOutLines(QTextLayout& layout, double width, bool wordWrap, OnLine onLine) {
+    QTextOption option;
+    const bool wraps = !std::isinf(width);
+    option.setWrapMode(!wraps ? QTextOption::NoWrap
+                              : wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wraps ? width : 1e9);
+        onLine(line);
+    }
+    layout.endLayout();
 }
 
 }  // namespace
@@ -54,16 +73,8 @@ double QtTextEngine::advance(std::u16string_view text, const Font& font) const {
 std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragraph, const Font& font, double width,
                                                       bool wordWrap) const {
     QTextLayout layout(toQString(paragraph), toQFont(font), &measuringDevice());
-    QTextOption option;
-    const bool wraps = !std::isinf(width);
-    option.setWrapMode(!wraps ? QTextOption::NoWrap
-                              : wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     std::vector<LineBreakResult> lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(wraps ? width : 1e9);
+    layOutLines(layout, width, wordWrap, [&](const QTextLine& line) {
         LineBreakResult out;
         out.start = static_cast<std::size_t>(line.textStart());
         out.length = static_cast<std::size_t>(line.textLength());
@@ -72,10 +83,17 @@ std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragr
             if (p == paragraph.size() || layout.isValidCursorPosition(static_cast<int>(p)))
                 out.carets.emplace_back(p, line.cursorToX(static_cast<int>(p)));
         lines.push_back(std::move(out));
-    }
-    layout.endLayout();
+    });
     if (lines.empty()) lines.push_back({0, 0, 0, {{0, 0.0}}});
     return lines;
+}
+
+std::size_t QtTextEngine::lineCount(std::u16string_view paragraph, const Font& font, double width,
+                                    bool wordWrap) const {
+    QTextLayout layout(toQString(paragraph), toQFont(font), &measuringDevice());
+    std::size_t count = 0;
+    layOutLines(layout, width, wordWrap, [&](const QTextLine&) { ++count; });
+    return std::max<std::size_t>(count, 1);
 }
 
 }  // namespace platform

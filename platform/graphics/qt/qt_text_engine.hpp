@@ -13,6 +13,7 @@ public:
     double advance(std::u16string_view text, const Font& font) const override;
     std::vector<LineBreakResult> breakLines(std::u16string_view paragraph, const Font& font, double width,
                                             bool wordWrap) const override;
+    std::size_t lineCount(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) const override;
 };
 
 }  // namespace platform
