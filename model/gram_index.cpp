@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace model {
 
@@ -11,20 +12,35 @@ namespace {
 // up to kLongestPattern code units starting in the block has all its runs
 // in the block's column.
 constexpr std::size_t kOverlap = GramIndex::kLongestPattern;
-// Runs of up to four characters: in documents of numbered, alike lines the
-// three-character runs of a text are in most blocks, those of four in few.
-constexpr std::size_t kLongestRun = 4;
+// Runs of one to four characters, and of eight: in documents of numbered,
+// alike lines the three-character runs of a text are in most blocks, those of
+// four in few; but a line much like others elsewhere has all its short runs
+// in their blocks too, and only its longer runs tell them apart.
+constexpr std::size_t kRunLengths[] = {1, 2, 3, 4, 8};
+constexpr std::size_t kRunKinds = std::size(kRunLengths);
+constexpr std::size_t kLongestRun = 8;
+// A text at least this long is looked up by its runs of this length.
+constexpr std::size_t kFourRun = 4;
+
+// Up to four code units, exactly, with the length.
+std::uint64_t packed(const char16_t* gram, std::size_t length) {
+    std::uint64_t key = length;
+    for (std::size_t i = 0; i < length; ++i) key = key << 16 | gram[i];
+    return key;
+}
 
 }  // namespace
 
 std::uint32_t GramIndex::row(const char16_t* gram, std::size_t length) {
-    // A run of four fills the 64 bits; the length then only shares them (a
-    // collision merely costs a needless look).
-    std::uint64_t key = length;
-    for (std::size_t i = 0; i < length; ++i) key = key << 16 | gram[i];
+    // A run of four fills the 64 bits; the length then only shares them, and
+    // a longer run folds its second half in (a collision merely costs a
+    // needless look).
+    std::uint64_t key = length <= 4 ? packed(gram, length)
+                                    : packed(gram, 4) * 0xD6E8FEB86659FD93ull ^ packed(gram + 4, length - 4);
     key ^= key >> 31;
     key *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::uint32_t>(key >> (64 - kRowBits));
+    if (length <= 4) return static_cast<std::uint32_t>(key >> (64 - kShortRowBits));
+    return static_cast<std::uint32_t>(kShortRows + (key >> (64 - kLongRowBits)));
 }
 
 std::int32_t GramIndex::newColumn() {
@@ -66,7 +82,7 @@ void GramIndex::addRuns(std::size_t from, std::size_t to, const LineIndexBlock* 
     const std::size_t size = scratch_.size();
     const auto& blocks = lines_.blocks();
     std::vector<LineIndexBlock*> crowded;
-    std::uint32_t rows[kLongestRun];
+    std::uint32_t rows[kRunKinds];
     std::size_t count = 0;
     auto addTo = [&](LineIndexBlock& block) {
         if (only && &block != only) return;
@@ -82,7 +98,8 @@ void GramIndex::addRuns(std::size_t from, std::size_t to, const LineIndexBlock* 
         while (at >= start + blocks[ordinal]->length && ordinal + 1 < blocks.size()) start += blocks[ordinal++]->length;
         const std::size_t i = at - from;
         count = 0;
-        for (std::size_t length = 1; length <= kLongestRun && i + length <= size; ++length) rows[count++] = row(text + i, length);
+        for (std::size_t length : kRunLengths)
+            if (i + length <= size) rows[count++] = row(text + i, length);
         addTo(*blocks[ordinal]);
         // And the blocks before that end less than kOverlap before it.
         if (at < start + kOverlap) {
@@ -164,7 +181,7 @@ void GramIndex::blocksMerged(LineIndexBlock& into, LineIndexBlock& from) {
 
 void GramIndex::textChanged(std::size_t offset, std::size_t length) {
     if (!built_) return;
-    // The runs that start up to three before the change reach into it; those
+    // The runs that start up to seven before the change reach into it; those
     // up to kOverlap after its end may now be in reach of an earlier block.
     addRuns(offset >= kLongestRun - 1 ? offset - (kLongestRun - 1) : 0, offset + length + kOverlap, nullptr);
 }
@@ -174,10 +191,11 @@ bool GramIndex::occursStartingIn(std::u16string_view pattern, std::size_t first,
     if (first > last || first >= lines_.length()) return false;
     if (!built_) build();
     std::vector<std::uint32_t> rows;
-    if (pattern.size() < kLongestRun) {
+    if (pattern.size() < kFourRun) {
         rows.push_back(row(pattern.data(), pattern.size()));
     } else {
-        for (std::size_t i = 0; i + kLongestRun <= pattern.size(); ++i) rows.push_back(row(pattern.data() + i, kLongestRun));
+        for (std::size_t length : {kFourRun, kLongestRun})
+            for (std::size_t i = 0; i + length <= pattern.size(); ++i) rows.push_back(row(pattern.data() + i, length));
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Which blocks of lines may hold a short text: for every block, the set of
-// the one- to four-character runs that start in it (or shortly
+// the one- to four- and eight-character runs that start in it (or shortly
 // after it, so that a text starting near its end is covered), as a column
 // of bits over hashed runs. A text can start in a block only if all its runs
 // are in the block's column; the columns are stored row by row, so that the
@@ -43,10 +43,13 @@ public:
     void textChanged(std::size_t offset, std::size_t length);
 
 private:
-    // A block's runs fill about a tenth of the 2^14 rows, so that runs it lacks
-    // seldom share a row with runs it has.
-    static constexpr unsigned kRowBits = 14;
-    static constexpr std::size_t kRows = std::size_t{1} << kRowBits;
+    // A block's short runs fill about a tenth of the 2^14 rows kept for them,
+    // so that runs it lacks seldom share a row with runs it has; its runs of
+    // eight, nearly all different, have rows of their own, fewer, as a text
+    // of eight or more is looked up by many of them at once.
+    static constexpr unsigned kShortRowBits = 14, kLongRowBits = 13;
+    static constexpr std::size_t kShortRows = std::size_t{1} << kShortRowBits;
+    static constexpr std::size_t kRows = kShortRows + (std::size_t{1} << kLongRowBits);
 
     static std::uint32_t row(const char16_t* gram, std::size_t length);
     void build();
