@@ -9,12 +9,17 @@
 #
 #     bench/compare_model.sh [BUILD_DIR] [RUNS]
 #
-# BUILD_DIR defaults to build/ (an optimised build gives the figures that
-# matter); RUNS, the pairs timed, to 11.
+# BUILD_DIR, an optimised build, defaults to build-bench/ (the Release build
+# compare_textdiff.sh makes too), configured and built when needed; RUNS, the
+# pairs timed, to 11.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build-bench}
 runs=${2:-11}
+if [[ $# -eq 0 ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target model_round_trip model_bench >/dev/null
+fi
 for program in "$build/bench/model_round_trip" "$build/bench/model_bench"; do
   [[ -x "$program" ]] || { echo "compare_model: no $program; build the bench targets first" >&2; exit 1; }
 done
