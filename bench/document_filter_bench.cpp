@@ -7,19 +7,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_context.hpp"
 #include "document/section_filter.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
-#include "platform/foundation/platform_context.hpp"
-#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace {
@@ -78,23 +75,12 @@ double secondsPerLine(int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
-    if (!mkdtemp(container.data())) return 1;
-    {
-        platform::PlatformContext::Options options;
-        options.runLoop = std::make_unique<platform::VirtualRunLoop>(0);
-        options.dispatchMode = platform::DispatchMode::Inline;
-        options.containerRoot = container;
-        options.persistentSettings = false;
-        platform::PlatformContext context(std::move(options));
-        context.install();
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const double ratio = secondsPerLine(100000) / secondsPerLine(1000);
-        std::printf("filter pass per line at 100k lines / per line at 1k lines: %.2f (1 is linear growth)\n", ratio);
-    }
-    std::filesystem::remove_all(container);
+    BenchContext bench;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double ratio = secondsPerLine(100000) / secondsPerLine(1000);
+    std::printf("filter pass per line at 100k lines / per line at 1k lines: %.2f (1 is linear growth)\n", ratio);
     return 0;
 }

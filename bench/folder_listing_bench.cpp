@@ -11,24 +11,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ui_benchmark_main.hpp"
 #include "browser/folder_view.hpp"
 #include "browser/folder_view_controller.hpp"
 #include "browser/item_services.hpp"
 #include "browser/search_field_view_controller.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
-#include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/fixed_metrics_engine.hpp"
-#include "platform/graphics/font_catalogue.hpp"
-#include "platform/graphics/graphics_environment.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
@@ -171,32 +166,18 @@ int printGrowth(const GrowthReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto container = (std::filesystem::temp_directory_path() / "rellumo-folder-bench-XXXXXX").string();
-    if (!mkdtemp(container.data())) return 1;
-    int exceeded = 0;
-    {
-        PlatformContext::Options options;
-        options.runLoop = std::make_unique<VirtualRunLoop>();
-        options.dispatchMode = DispatchMode::Inline;
-        options.containerRoot = container;
-        options.persistentSettings = false;
-        PlatformContext context(std::move(options));
-        context.install();
-        context.setExtension(std::make_unique<GraphicsEnvironment>(std::make_shared<ListFontCatalogue>(std::vector<Face>{}),
-                                                                   std::make_shared<FixedMetricsEngine>()));
-        UiContext::install(context, *DeviceProfile::preset("desktop"));
-        Keychain::install(std::make_unique<InMemoryKeychain>());
-        browser::setItemServices(std::make_shared<BenchItemServices>(syncing::PathController::create()));
+    BenchContext bench;
+    installBenchViews(bench.context());
+    Keychain::install(std::make_unique<InMemoryKeychain>());
+    browser::setItemServices(std::make_shared<BenchItemServices>(syncing::PathController::create()));
 
-        benchmark::Initialize(&argc, argv);
-        GrowthReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        exceeded = printGrowth(reporter);
-        scenes().clear();
-        browser::setItemServices(nullptr);
-        context.removeExtension<UiContext>();
-    }
-    std::filesystem::remove_all(container);
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const int exceeded = printGrowth(reporter);
+    scenes().clear();
+    browser::setItemServices(nullptr);
+    bench.context().removeExtension<UiContext>();
     return exceeded == 0 ? 0 : 1;
 }

@@ -24,10 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_context.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/notification_center.hpp"
-#include "platform/foundation/platform_context.hpp"
-#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/text_file.hpp"
 
@@ -36,6 +35,7 @@ namespace {
 using model::Section;
 using model::Tree;
 
+// The benchmark context's container.
 std::string container;
 
 // Projects of tasks, some tagged, some with notes under them.
@@ -296,22 +296,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    container = (std::filesystem::temp_directory_path() / "rellumo-bench-XXXXXX").string();
-    if (!mkdtemp(container.data())) return 1;
-    {
-        platform::PlatformContext::Options options;
-        options.runLoop = std::make_unique<platform::VirtualRunLoop>(0);
-        options.dispatchMode = platform::DispatchMode::Inline;
-        options.containerRoot = container;
-        options.persistentSettings = false;
-        platform::PlatformContext context(std::move(options));
-        context.install();
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-    }
-    std::filesystem::remove_all(container);
+    BenchContext bench;
+    container = bench.container();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     return 0;
 }

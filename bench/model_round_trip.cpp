@@ -5,13 +5,11 @@
 //     model_round_trip INPUT OUTPUT
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_context.hpp"
 #include "model/tree.hpp"
-#include "platform/foundation/platform_context.hpp"
-#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text_file.hpp"
 
 int main(int argc, char** argv) {
@@ -19,13 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: model_round_trip INPUT OUTPUT\n");
         return 2;
     }
-    platform::PlatformContext::Options options;
-    options.runLoop = std::make_unique<platform::VirtualRunLoop>(0);
-    options.dispatchMode = platform::DispatchMode::Inline;
-    options.containerRoot = std::filesystem::temp_directory_path().string();
-    options.persistentSettings = false;
-    platform::PlatformContext context(std::move(options));
-    context.install();
+    BenchContext bench;
 
     auto read = platform::readTextDetecting(argv[1]);
     if (!read) {
