@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/open_url_socket.hpp"
+#include "platform/testing/temporary_files.hpp"
 
 extern char** environ;
 
@@ -28,19 +28,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string temporaryFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    EXPECT_TRUE(mkdtemp(pattern.data()));
-    return pattern;
-}
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool waitFor(const std::function<bool()>& done, double seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -54,9 +41,9 @@ bool waitFor(const std::function<bool()>& done, double seconds = 20) {
 class ProgramOpenURLTest : public ::testing::Test {
 protected:
     ProgramOpenURLTest() {
-        container = temporaryFolder("rellumo-open-url");
-        runtime = temporaryFolder("rellumo-runtime");
-        outside = temporaryFolder("rellumo-outside");
+        container = platform::makeTemporaryFolder("rellumo-open-url");
+        runtime = platform::makeTemporaryFolder("rellumo-runtime");
+        outside = platform::makeTemporaryFolder("rellumo-outside");
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previousRuntime = old;
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -113,14 +100,14 @@ TEST_F(ProgramOpenURLTest, ASecondStartHandsItsURLToTheRunningProgramAndEnds) {
     ASSERT_TRUE(waitFor([&] { return fs::exists(*socket); })) << "the program does not listen";
 
     EXPECT_EQ(run({"--open-url", "rellumo://new/Notes?body=from%20another%20program"}, 10), 0);
-    ASSERT_TRUE(waitFor([&] { return contents(documents("Notes.txt")) == "from another program"; }));
+    ASSERT_TRUE(waitFor([&] { return platform::fileContents(documents("Notes.txt")) == "from another program"; }));
 
     // A file from outside Documents is imported; the original stays where it was.
     { std::ofstream(fs::path(outside) / "Trip.txt") << "- pack\n"; }
     EXPECT_EQ(run({"--open-url", (fs::path(outside) / "Trip.txt").string()}, 10), 0);
-    ASSERT_TRUE(waitFor([&] { return contents(documents("Trip.txt")) == "- pack\n"; }));
+    ASSERT_TRUE(waitFor([&] { return platform::fileContents(documents("Trip.txt")) == "- pack\n"; }));
     EXPECT_TRUE(waitFor([&] { return !fs::exists(documents("Inbox/Trip.txt")); }));
-    EXPECT_EQ(contents(fs::path(outside) / "Trip.txt"), "- pack\n");
+    EXPECT_EQ(platform::fileContents(fs::path(outside) / "Trip.txt"), "- pack\n");
 }
 
 TEST_F(ProgramOpenURLTest, WithNoProgramRunningTheStartHandlesItsURLItself) {
@@ -129,7 +116,7 @@ TEST_F(ProgramOpenURLTest, WithNoProgramRunningTheStartHandlesItsURLItself) {
     ASSERT_TRUE(waitFor([&] {
         if (!fs::exists(documents(""))) return false;
         for (const auto& entry : fs::directory_iterator(documents("")))
-            if (entry.path().filename().string().starts_with("Untitled-")) return contents(entry.path()) == "first";
+            if (entry.path().filename().string().starts_with("Untitled-")) return platform::fileContents(entry.path()) == "first";
         return false;
     }));
     // And it listens for the next one.

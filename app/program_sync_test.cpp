@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/program_services.hpp"
@@ -25,6 +23,7 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
+#include "platform/testing/temporary_files.hpp"
 #include "platform/ui/application.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/application_view_controller.hpp"
@@ -39,19 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string temporaryFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    EXPECT_TRUE(mkdtemp(pattern.data()));
-    return pattern;
-}
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The document screen the hub shows: in the document pane, else on the main stack.
 document::TaskViewController* shownEditor(shell::ApplicationViewController& hub) {
     for (shell::NavigationStack* stack : {hub.secondaryBrowser(), hub.primaryBrowser()})
@@ -62,8 +48,8 @@ document::TaskViewController* shownEditor(shell::ApplicationViewController& hub)
 
 TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocuments) {
     platform::ensureGuiApplication();
-    const std::string container = temporaryFolder("rellumo-program-sync");
-    const std::string served = temporaryFolder("rellumo-program-server");
+    const std::string container = platform::makeTemporaryFolder("rellumo-program-sync");
+    const std::string served = platform::makeTemporaryFolder("rellumo-program-server");
     // The app syncs the server folder named after the process.
     const fs::path linked = fs::path(served) / platform::processName();
     fs::create_directories(linked);
@@ -117,14 +103,14 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         EXPECT_TRUE(platform::DropboxClient::shared()->isLinked());
 
         const fs::path arrived = fs::path(documents) / "From the server.txt";
-        EXPECT_TRUE(platform::pumpUntil([&] { return contents(arrived) == "- written on the server\n"; }, 20000))
+        EXPECT_TRUE(platform::pumpUntil([&] { return platform::fileContents(arrived) == "- written on the server\n"; }, 20000))
             << "the first sync did not bring the file";
 
         const std::shared_ptr<shell::ApplicationViewController> hub = controller->applicationViewController();
         ASSERT_TRUE(hub);
         // A document another program makes through a URL goes up with the sync of the folder it opens.
         app::deliverURL("rellumo://new/From%20the%20program?body=-%20written%20here");
-        EXPECT_TRUE(platform::pumpUntil([&] { return contents(linked / "From the program.txt") == "- written here"; },
+        EXPECT_TRUE(platform::pumpUntil([&] { return platform::fileContents(linked / "From the program.txt") == "- written here"; },
                                         20000))
             << "the new document did not reach the server";
         // A sync asked for while its folder's sync runs is left to the next one: the edit below waits for it.
@@ -141,7 +127,7 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         editor->tree()->setTextContent(u"- written on the server\n- edited in the program\n");
         editor->saveToDisk();
         EXPECT_TRUE(platform::pumpUntil(
-            [&] { return contents(linked / "From the server.txt") == "- written on the server\n- edited in the program\n"; },
+            [&] { return platform::fileContents(linked / "From the server.txt") == "- written on the server\n- edited in the program\n"; },
             20000))
             << "the edit did not reach the server";
 

@@ -22,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,7 @@
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/testing/qt/qt_event_pump.hpp"
+#include "platform/testing/temporary_files.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/key_command.hpp"
@@ -71,9 +71,7 @@ class ProgramRun {
 public:
     explicit ProgramRun(int systemMajor = 0, int systemMinor = 0) {
         platform::ensureGuiApplication();
-        auto pattern = (std::filesystem::temp_directory_path() / "rellumo-program-XXXXXX").string();
-        EXPECT_TRUE(mkdtemp(pattern.data()));
-        container = pattern;
+        container = platform::makeTemporaryFolder("rellumo-program");
         static int argc = 1;
         static char name[] = "rellumo";
         static char* argv[] = {name, nullptr};
@@ -210,17 +208,11 @@ public:
         EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
         return expected;
     }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     // Every file below the folder and what it holds.
     static std::map<std::string, std::string> filesIn(const std::string& folder) {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file()) files[entry.path().string()] = contents(entry.path().string());
+            if (entry.is_regular_file()) files[entry.path().string()] = platform::fileContents(entry.path().string());
         return files;
     }
     // The file's text with the line that held `from` holding `to`.
@@ -351,8 +343,8 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
 
     std::map<std::string, std::string> expected = before;
     expected[hello] = ProgramRun::replacedLine(before.at(hello), u"- " + content + u"\n", u"- " + typed + u"\n");
-    EXPECT_TRUE(pumpUntil([&] { return ProgramRun::contents(hello) == expected[hello]; }))
-        << ProgramRun::contents(hello);
+    EXPECT_TRUE(pumpUntil([&] { return platform::fileContents(hello) == expected[hello]; }))
+        << platform::fileContents(hello);
     EXPECT_EQ(ProgramRun::filesIn(documents), expected);
     EXPECT_FALSE(screen->hasUnsavedChanges());
 }
@@ -465,8 +457,8 @@ TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTy
 
     ProgramRun::key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
     EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
-    EXPECT_TRUE(pumpUntil([&] { return ProgramRun::contents(path) == platform::utf8(outline); }))
-        << ProgramRun::contents(path);
+    EXPECT_TRUE(pumpUntil([&] { return platform::fileContents(path) == platform::utf8(outline); }))
+        << platform::fileContents(path);
     std::map<std::string, std::string> expected = before;
     expected[path] = platform::utf8(outline);
     EXPECT_EQ(ProgramRun::filesIn(documents), expected);
@@ -509,7 +501,7 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
 
     std::string latin1;
     for (char16_t c : u"Café:\n\t- " + typed + u"\n\t- thé\n") latin1 += static_cast<char>(c);
-    EXPECT_EQ(ProgramRun::contents(elsewhere), latin1);
+    EXPECT_EQ(platform::fileContents(elsewhere), latin1);
     EXPECT_EQ(ProgramRun::filesIn(run.container + "/Documents"), documents) << "a single document is never synced";
 }
 

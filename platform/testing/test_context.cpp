@@ -1,10 +1,10 @@
 #include "platform/testing/test_context.hpp"
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "platform/testing/temporary_files.hpp"
 
 namespace platform {
 
@@ -13,18 +13,7 @@ std::string sourceResourcesDir() {
     return (std::filesystem::path(RELLUMO_SOURCE_DIR) / "resources").string();
 }
 
-namespace {
-
-std::string makeTemporaryContainer() {
-    auto pattern = (std::filesystem::temp_directory_path() / "rellumo-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("cannot make a temporary container", pattern,
-                                                                          std::error_code(errno, std::generic_category()));
-    return pattern;
-}
-
-}  // namespace
-
-TestContext::TestContext(DispatchMode mode) : containerRoot_(makeTemporaryContainer()) {
+TestContext::TestContext(DispatchMode mode) : containerRoot_(makeTemporaryFolder("rellumo-test")) {
     auto loop = std::make_unique<VirtualRunLoop>(0);
     loop_ = loop.get();
     PlatformContext::Options options;
