@@ -9,9 +9,12 @@
 // opening and saving a 100k-line file. With "thp:always" the allocator asks
 // for transparent huge pages on its memory (the system's "madvise" mode grants
 // them only to memory that asks); "oversize_threshold:0" keeps large blocks,
-// such as a whole document's text, in the same huge-page arenas instead of an
-// arena of their own.
+// such as a whole document's text, in the same huge-page arena instead of an
+// arena of their own. "narenas:1": with an arena for each of a few dozen
+// threads, each holding a huge page of its own, the idle program's memory
+// doubled; its heavy allocation is on the main thread, and the per-thread
+// caches keep the others off the arena's lock.
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,oversize_threshold:0";
+const char* malloc_conf = "thp:always,oversize_threshold:0,narenas:1";
 }
