@@ -18,15 +18,26 @@ void putCaret(IPhoneDocumentViewFieldEditor& editor, std::size_t at) {
     editor.setSelectedRange({static_cast<std::int64_t>(at), 0});
 }
 
+// The typing editor and the ends of its selection.
+struct TypingSelection {
+    IPhoneDocumentViewFieldEditor* editor = nullptr;
+    std::size_t start = 0, end = 0;
+};
+
+TypingSelection typingSelection() {
+    IPhoneDocumentViewFieldEditor* editor = typingEditor();
+    if (!editor) return {};
+    const platform::Range selection = editor->selectedRange();
+    return {editor, static_cast<std::size_t>(selection.location),
+            static_cast<std::size_t>(selection.location + selection.length)};
+}
+
 }  // namespace
 
 void DocumentTaskView::singleTapInMarginLocation(double, bool isLeftMargin) {
-    IPhoneDocumentViewFieldEditor* editor = typingEditor();
+    const auto [editor, start, end] = typingSelection();
     if (!editor) return;
     const std::u16string& text = editor->text();
-    const platform::Range selection = editor->selectedRange();
-    const auto start = static_cast<std::size_t>(selection.location);
-    const auto end = static_cast<std::size_t>(selection.location + selection.length);
     // A character is a grapheme: the caret never splits one.
     if (isLeftMargin)
         putCaret(*editor, start == 0 ? 0 : platform::previousGrapheme(text, start));
@@ -35,12 +46,9 @@ void DocumentTaskView::singleTapInMarginLocation(double, bool isLeftMargin) {
 }
 
 void DocumentTaskView::doubleTapInMarginLocation(double, bool isLeftMargin) {
-    IPhoneDocumentViewFieldEditor* editor = typingEditor();
+    const auto [editor, start, end] = typingSelection();
     if (!editor) return;
     const std::u16string& text = editor->text();
-    const platform::Range selection = editor->selectedRange();
-    const auto start = static_cast<std::size_t>(selection.location);
-    const auto end = static_cast<std::size_t>(selection.location + selection.length);
     if (isLeftMargin)
         putCaret(*editor, start > 0 ? shell::nextWordFromIndex(text, start, false) : start);
     else
