@@ -20,6 +20,8 @@ public:
     // Re-reads the item: a folder lists itself again, a document merges the
     // file's changes and saves.
     virtual void syncViewWithDisk(bool animated) = 0;
+    // The file was changed, made or removed since the item last read it.
+    virtual bool changedOnDisk() const = 0;
     // The controller of the item's search field; null when it has none.
     virtual SearchFieldController* searchFieldController() const = 0;
 };

@@ -42,6 +42,12 @@ platform::desktop::DesktopWindow& ProgramOnDesktop::start(const std::vector<std:
     return *window_;
 }
 
+std::unique_ptr<platform::desktop::Process> ProgramOnDesktop::startAnother(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {RELLUMO_PROGRAM, "--container", container_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return session_->start(command);
+}
+
 int ProgramOnDesktop::waitForExit(double seconds) { return process_->waitForExit(seconds); }
 
 void ProgramOnDesktop::kill() {

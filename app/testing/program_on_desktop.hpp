@@ -31,6 +31,9 @@ public:
 
     // Starts the program with `arguments` after `--container`, and waits for its first window.
     platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {});
+    // Starts `rellumo` once more on the same container, as a user's second start (say with
+    // --open-url) does; it may end at once or show no window.
+    std::unique_ptr<platform::desktop::Process> startAnother(const std::vector<std::string>& arguments);
     platform::desktop::Process& process() { return *process_; }
     platform::desktop::DesktopWindow& window() { return *window_; }
     // Waits for the program to end by itself; its exit status, or -1.
