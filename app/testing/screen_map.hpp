@@ -24,5 +24,8 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+// Right of a one-line row's text: a double click there types at its end.
+inline constexpr double OutlineRowEndX = 900;
+inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRowEndX); }
 
 }  // namespace app::testing::screen
