@@ -10,10 +10,15 @@ struct Spot {
     double y;
 };
 
-// The system document browser: its first row opens the app's Documents.
+// The system document browser: its first row opens the app's Documents ("Rellumo")...
 inline constexpr Spot DocumentsRow{100, 66};
+// ... which it lists in rows from the top, in name order; a document's row opens it.
+inline constexpr double BrowserRowX = 100;
+inline constexpr double BrowserFirstRowY = 59;
+inline constexpr double BrowserRowHeight = 44;
+inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
 
-// The folder pane at the left of a full-screen window: rows from the top.
+// Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
