@@ -13,6 +13,13 @@ struct Spot {
 // The system document browser: its first row opens the app's Documents.
 inline constexpr Spot DocumentsRow{100, 66};
 
+// The document browser's settings button, and the settings sheet over it: the root's rows, and
+// the Dropbox screen's button while not linked.
+inline constexpr Spot SettingsButton{20, 22};
+inline constexpr Spot SettingsDropboxRow{400, 228};
+inline constexpr Spot SettingsAdvancedRow{400, 360};
+inline constexpr Spot DropboxLinkButton{512, 272};
+
 // The folder pane at the left of a full-screen window: rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;
