@@ -56,7 +56,7 @@ void ProgramOnDesktop::openDocumentsFolder() {
 }
 
 void ProgramOnDesktop::openDocumentRow(int row) {
-    const auto spot = screen::folderRow(row);
+    const auto spot = screen::browserRow(row);
     window_->click(spot.x, spot.y);
     window_->waitUntilStill();
 }

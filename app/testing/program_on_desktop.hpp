@@ -42,7 +42,7 @@ public:
     void kill();
 
     // The user's first steps: "Rellumo" in the document browser, then a
-    // document of the folder list by its row (0 first, in name order).
+    // document of the list it shows by its row (0 first, in name order).
     void openDocumentsFolder();
     void openDocumentRow(int row);
 

@@ -10,8 +10,13 @@ struct Spot {
     double y;
 };
 
-// The system document browser: its first row opens the app's Documents.
+// The system document browser: its first row opens the app's Documents ("Rellumo")...
 inline constexpr Spot DocumentsRow{100, 66};
+// ... which it lists in rows from the top, in name order; a document's row opens it.
+inline constexpr double BrowserRowX = 100;
+inline constexpr double BrowserFirstRowY = 59;
+inline constexpr double BrowserRowHeight = 44;
+inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
 
 // The document browser's settings button, and the settings sheet over it: the root's rows, and
 // the Dropbox screen's button while not linked.
@@ -20,7 +25,7 @@ inline constexpr Spot SettingsDropboxRow{400, 228};
 inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
 
-// The folder pane at the left of a full-screen window: rows from the top.
+// Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
