@@ -5,6 +5,7 @@
 // What a test may set up is what a user has before the program starts: files
 // in the container's Documents folder, and the program's command line.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,9 @@ public:
     void putDocument(const std::string& name, const std::string& bytes) const;
 
     // Starts the program with `arguments` after `--container`, and waits for its first window.
-    platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {});
+    // `environment` adds to the session's, as a user's desktop sets PATH or the like.
+    platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {},
+                                            const std::map<std::string, std::string>& environment = {});
     platform::desktop::Process& process() { return *process_; }
     platform::desktop::DesktopWindow& window() { return *window_; }
     // Waits for the program to end by itself; its exit status, or -1.

@@ -20,6 +20,13 @@ inline constexpr double BrowserFirstRowY = 59;
 inline constexpr double BrowserRowHeight = 44;
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
 
+// The document browser's settings button, and the settings sheet over it: the root's rows, and
+// the Dropbox screen's button while not linked.
+inline constexpr Spot SettingsButton{20, 22};
+inline constexpr Spot SettingsDropboxRow{400, 228};
+inline constexpr Spot SettingsAdvancedRow{400, 360};
+inline constexpr Spot DropboxLinkButton{512, 272};
+
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;
