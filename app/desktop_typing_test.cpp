@@ -45,6 +45,7 @@ TEST(DesktopTyping, ClosingTheOnlyWindowEndsTheProgram) {
     program.start();
     program.openDocumentsFolder();
     program.openDocumentRow(0);
+    EXPECT_EQ(program.window().title(), "Errands \u2014 Rellumo");
     program.window().close();
     EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
     EXPECT_EQ(program.document("Errands.txt"), Errands);
@@ -69,10 +70,11 @@ TEST(DesktopTyping, AnotherWindowTakingTheFocusWritesTheRowBeingTypedIn) {
     ProgramOnDesktop program;
     typeIntoTheLastRow(program);
     const auto typed = std::chrono::steady_clock::now();
-    auto other = program.session().start({"xmessage", "-geometry", "+1100+100", "elsewhere"});
-    std::optional<DesktopWindow> elsewhere = DesktopWindow::find(program.session(), other->pid());
-    ASSERT_TRUE(elsewhere);
-    elsewhere->activate();
+    // A plain X client of the session; it names no process, so it is found by its title.
+    auto other = program.session().start({"xmessage", "-title", "elsewhere", "-geometry", "+1100+100", "elsewhere"});
+    const std::string id =
+        program.session().run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^elsewhere$"});
+    DesktopWindow(program.session(), id.substr(0, id.find('\n'))).activate();
     const double written = eventually([&] { return program.document("Errands.txt") == Typed; }, 5)
                                ? std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count()
                                : -1;
