@@ -72,9 +72,14 @@ TEST(DesktopTyping, AnotherWindowTakingTheFocusWritesTheRowBeingTypedIn) {
     const auto typed = std::chrono::steady_clock::now();
     // A plain X client of the session; it names no process, so it is found by its title.
     auto other = program.session().start({"xmessage", "-title", "elsewhere", "-geometry", "+1100+100", "elsewhere"});
-    const std::string id =
-        program.session().run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^elsewhere$"});
-    DesktopWindow(program.session(), id.substr(0, id.find('\n'))).activate();
+    std::string id;
+    ASSERT_TRUE(eventually([&] {
+        std::string printed;
+        program.session().runStatus({"xdotool", "search", "--onlyvisible", "--name", "^elsewhere$"}, &printed);
+        id = printed.substr(0, printed.find('\n'));
+        return !id.empty();
+    })) << other->output();
+    DesktopWindow(program.session(), id).activate();
     const double written = eventually([&] { return program.document("Errands.txt") == Typed; }, 5)
                                ? std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count()
                                : -1;
