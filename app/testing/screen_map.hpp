@@ -41,6 +41,10 @@ inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, 
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
+inline constexpr Spot ActionsButton{957, 733};
+inline constexpr Spot ActionsDatePicker{890, 503};
+inline constexpr Spot BesideDatePicker{852, 250};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).
