@@ -10,8 +10,10 @@ struct Spot {
     double y;
 };
 
-// The system document browser: its first row opens the app's Documents.
+// The system document browser: its first row opens the app's Documents;
+// inside Documents, "Create Document" at the right of its bar.
 inline constexpr Spot DocumentsRow{100, 66};
+inline constexpr Spot CreateDocumentButton{940, 22};
 
 // The folder pane at the left of a full-screen window: rows from the top.
 inline constexpr double FolderRowX = 100;
