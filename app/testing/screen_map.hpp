@@ -19,6 +19,8 @@ inline constexpr double BrowserRowX = 100;
 inline constexpr double BrowserFirstRowY = 59;
 inline constexpr double BrowserRowHeight = 44;
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
+// Inside Documents, "Create Document" at the right of its bar.
+inline constexpr Spot CreateDocumentButton{940, 22};
 
 // The document browser's settings button, and the settings sheet over it: the root's rows, and
 // the Dropbox screen's button while not linked.
