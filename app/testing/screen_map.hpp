@@ -19,6 +19,8 @@ inline constexpr double BrowserRowX = 100;
 inline constexpr double BrowserFirstRowY = 59;
 inline constexpr double BrowserRowHeight = 44;
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
+// Inside Documents, "Create Document" at the right of its bar.
+inline constexpr Spot CreateDocumentButton{940, 22};
 
 // The document browser's settings button, and the settings sheet over it: the root's rows, and
 // the Dropbox screen's button while not linked.
@@ -44,6 +46,10 @@ inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRow
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
+inline constexpr Spot ActionsButton{957, 733};
+inline constexpr Spot ActionsDatePicker{890, 503};
+inline constexpr Spot BesideDatePicker{852, 250};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).
