@@ -43,6 +43,10 @@ inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, 
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
+inline constexpr Spot ActionsButton{957, 733};
+inline constexpr Spot ActionsDatePicker{890, 503};
+inline constexpr Spot BesideDatePicker{852, 250};
 
 // A rectangle of the window, for telling whether something is drawn there.
 struct Area {
