@@ -376,6 +376,8 @@ private:
     bool writeTree();
     // Moves the editor to a conflicted copy beside the file.
     bool moveToConflictCopy();
+    // A file that cannot be shown: the user is told why and the document leaves the screen.
+    void closeUnreadableDocument(const platform::Error& why);
 
     // The platform document of a single document.
     void openPlatformDocument();

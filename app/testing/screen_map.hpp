@@ -51,6 +51,15 @@ inline constexpr Spot ActionsButton{957, 733};
 inline constexpr Spot ActionsDatePicker{890, 503};
 inline constexpr Spot BesideDatePicker{852, 250};
 
+// A rectangle of the window, for telling whether something is drawn there.
+struct Area {
+    int x, y, width, height;
+};
+// The first rows of the document pane.
+inline constexpr Area OutlineRows{375, 70, 595, 180};
+// Where an alert centred over the window shows its message.
+inline constexpr Area AlertMessage{390, 295, 250, 60};
+
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).
 namespace tablet {
