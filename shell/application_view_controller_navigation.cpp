@@ -82,6 +82,12 @@ ItemController* ApplicationViewController::currentItem(NavigationStack* stack) c
     return stack ? stack->currentItemViewController() : nullptr;
 }
 
+std::u16string ApplicationViewController::windowTitle() const {
+    for (NavigationStack* stack : {secondaryBrowser_.get(), primaryBrowser_.get()})
+        if (ItemController* item = currentItem(stack); item && !item->path().empty()) return item->windowTitle();
+    return title;
+}
+
 void ApplicationViewController::loadView() {
     auto root = std::make_shared<ApplicationView>(platform::Screen::main().bounds());
     root->setAutoresizingMask(platform::autoresizing::FlexibleWidth | platform::autoresizing::FlexibleHeight);
@@ -262,8 +268,9 @@ void ApplicationViewController::searchIn(NavigationStack* stack, const std::u16s
 }
 
 void ApplicationViewController::saveState() {
+    // What is being typed is written too: the window is being left.
     for (NavigationStack* stack : {primaryBrowser(), secondaryBrowser()})
-        if (ItemController* item = currentItem(stack)) item->syncViewWithDisk(false);
+        if (ItemController* item = currentItem(stack)) item->saveNow();
     platform::UserDefaults::standard().synchronize();
 }
 

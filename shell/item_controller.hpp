@@ -22,6 +22,9 @@ public:
     virtual void syncViewWithDisk(bool animated) = 0;
     // The file was changed, made or removed since the item last read it.
     virtual bool changedOnDisk() const = 0;
+    // As syncViewWithDisk, and a document also writes what is being typed in
+    // it, the row staying in editing: the window is left or goes away.
+    virtual void saveNow() { syncViewWithDisk(false); }
     // The controller of the item's search field; null when it has none.
     virtual SearchFieldController* searchFieldController() const = 0;
 };
