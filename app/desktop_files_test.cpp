@@ -47,8 +47,13 @@ TEST(DesktopFiles, ADecomposedNameOpensAndIsRenamedByItsNameOnDisk) {
     program.putDocument(DecomposedCafe, Errands);
     program.start();
     program.openDocumentsFolder();
-    program.openDocumentRow(0);   // "Café" sorts before the samples
-    EXPECT_TRUE(rowShowsText(program.window().screenshot(), 1)) << "the document shows its rows";
+    program.openDocumentRow(1);   // "Hello", whose rows fill the pane; "Café" sorts first
+    ASSERT_TRUE(rowShowsText(program.window().screenshot(), 3));
+    const screen::Spot cafe = screen::folderRow(0);
+    program.window().click(cafe.x, cafe.y);
+    EXPECT_TRUE(program.window().waitForScreen([](const platform::desktop::Screenshot& shot) {
+        return rowShowsText(shot, 1) && !rowShowsText(shot, 3);
+    })) << "the folder list opens the document";
 
     program.window().click(screen::DocumentTitle.x, screen::DocumentTitle.y);
     program.window().waitUntilStill();
@@ -73,7 +78,11 @@ TEST(DesktopFiles, ANamedPipeInDocumentsIsNoDocument) {
     program.openDocumentsFolder();
     // Were the pipe listed it would be the first row, and opening it would hang the window.
     program.openDocumentRow(0);
-    program.openDocumentRow(1);
+    for (int row : {0, 1}) {
+        const screen::Spot spot = screen::folderRow(row);
+        program.window().click(spot.x, spot.y);
+        program.window().waitUntilStill();
+    }
     program.window().close();
     EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
 }
@@ -104,9 +113,13 @@ TEST(DesktopFiles, AFileChangedByAnotherProgramIsShownWhenTheWindowIsActiveAgain
     program.openDocumentRow(0);
     ASSERT_FALSE(rowShowsText(program.window().screenshot(), 3));
 
-    program.window().minimize();
-    program.window().waitUntilStill();
+    // The user turns to another program's window, which writes the file meanwhile, and back.
+    auto other = program.session().start({"xmessage", "-center", "another program"});
+    auto otherWindow = platform::desktop::DesktopWindow::find(program.session(), other->pid(), "xmessage");
+    ASSERT_TRUE(otherWindow);
+    otherWindow->activate();
     program.putDocument("Errands.txt", std::string(Errands) + "\t- Buy stamps\n\t- Call the bank\n");
+    EXPECT_FALSE(rowShowsText(program.window().screenshot(), 3));
     program.window().activate();
     EXPECT_TRUE(program.window().waitForScreen([](const auto& shot) { return rowShowsText(shot, 3); }))
         << program.process().output();
