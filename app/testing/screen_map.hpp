@@ -25,4 +25,8 @@ inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
 
+// The document pane's search bar, shown over its title: the field and its clear button.
+inline constexpr Spot SearchField{450, 35};
+inline constexpr Spot SearchClearButton{934, 35};
+
 }  // namespace app::testing::screen

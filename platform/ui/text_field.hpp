@@ -62,6 +62,7 @@ public:
     void draw(Context& context, Rect dirty) override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    bool keepsOwnUndoHistory() const override { return true; }
 
     std::string className() const override { return "TextField"; }
 
