@@ -66,24 +66,17 @@ protected:
     ProgramOnDesktop program;
 };
 
-TEST_F(DesktopKeys, TheKeysActInTheOutlineOnceADocumentOpensAndAStrayKeyRenamesNothing) {
-    program.putDocument("Work/Errands.txt", Errands);
-    program.start();
-    program.openDocumentsFolder();
-    program.openDocumentRow(0);   // the folder Work
-    program.openDocumentRow(0);   // its Errands
+TEST_F(DesktopKeys, TheKeysActInTheOutlineOnceADocumentOpensAndAStrayKeyChangesNothing) {
+    openErrands();
+    window().waitUntilStill();
+    const platform::desktop::Screenshot opened = window().screenshot();
+    window().type("q");   // no rename of the folder's title, no refusal of it
+    window().waitUntilStill();
+    EXPECT_TRUE(window().screenshot() == opened);
 
-    window().type("q");
     window().key("Down Down ctrl+Down");   // select "Post the letter", move it down
     const std::string moved = "Errands:\n\t- Buy milk\n\t- Post the letter\n";
-    EXPECT_EQ(waitFor([&] { return program.document("Work/Errands.txt"); },
-                      [&](const std::string& bytes) { return bytes == moved; }),
-              moved);
-    // Ending whatever edit the stray key began renames nothing either.
-    window().key("Escape");
-    window().click(screen::outlineRow(0).x, screen::outlineRow(0).y);
-    window().waitUntilStill();
-    EXPECT_EQ(program.document("Work/Errands.txt"), moved);
+    EXPECT_EQ(errandsOnceItIs(moved), moved);
 }
 
 TEST_F(DesktopKeys, AClickOnARowGivesTheKeysToTheOutline) {

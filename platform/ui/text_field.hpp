@@ -58,6 +58,7 @@ public:
     UIButton* clearButton() const { return clearButton_.get(); }
 
     Point textOrigin() const override;
+    Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(Context& context, Rect dirty) override;
     void didBecomeFirstResponder() override;
