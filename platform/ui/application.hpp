@@ -155,6 +155,7 @@ private:
     TextInput* ownHistoryInput() const;
     UndoManager* keyWindowUndoManager() const;
     WindowScene& connectScene(std::optional<UserActivity> activity);
+    void keepRestoration(WindowScene& scene);
     void post(std::string_view name);
     template <class F>
     void forEachScene(F f);
