@@ -355,6 +355,8 @@ private:
     bool writeTree();
     // Moves the editor to a conflicted copy beside the file.
     bool moveToConflictCopy();
+    // A file that cannot be shown: the user is told why and the document leaves the screen.
+    void closeUnreadableDocument(const platform::Error& why);
 
     // The platform document of a single document.
     void openPlatformDocument();
@@ -418,6 +420,7 @@ private:
     // Typing rules.
     bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                               model::Section& item);
+    bool typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item, platform::Range range);
     bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                           model::Section& item, platform::Range range, std::u16string_view replacement);
     // Keyboard item commands.

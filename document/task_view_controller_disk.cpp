@@ -20,7 +20,6 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "support/shared_string_flags.hpp"
-#include "support/string_helpers.hpp"
 #include "support/window_modes.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/path_change_keys.hpp"
@@ -67,19 +66,16 @@ void TaskViewController::syncWithFile() {
         return;
     }
 
-    platform::TextEncoding encoding = stringEncoding_;
-    platform::Error readError;
-    std::optional<std::u16string> disk = shell::myStringWithContentsOfFile(file, &encoding, &readError);
+    platform::Result<std::u16string> disk = readDocumentText(file, stringEncoding_);
     if (!disk) {
         // Unsaved edits are never dropped for a file that cannot be read now.
         if (hasUnsavedChanges_ && tree_) {
-            presentError(readError);
+            presentError(disk.error());
             return;
         }
-        closeEditor();
+        closeUnreadableDocument(disk.error());
         return;
     }
-    stringEncoding_ = encoding;
     lineEnding_ = lineEndingOfText(*disk);
     normalizeCarriageReturnLineFeeds(*disk);
 
@@ -104,6 +100,18 @@ void TaskViewController::syncWithFile() {
     // The tree now holds the disk's text with the local edits on top.
     lastFileContents_ = std::move(*disk);
     if (hasUnsavedChanges_) writeTree();
+}
+
+void TaskViewController::closeUnreadableDocument(const platform::Error& why) {
+    // Said and closed once the screen is in its window: the first open reads
+    // the file while the screen comes in, before its window is known.
+    platform::RunLoop::main().cancelPerforms(this, "closeUnreadableDocument");
+    platform::RunLoop::main().performAfter(0, {this, "closeUnreadableDocument"}, [this, why] {
+        // Gone from its stack meanwhile: another document took the pane.
+        if (!navigationStack()) return;
+        presentError(why);
+        closeEditor();
+    }, alive_.watch());
 }
 
 void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {

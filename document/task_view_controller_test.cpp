@@ -256,16 +256,23 @@ TEST_F(DocumentTest, AFailedWriteKeepsTheEditsAndTheBaseOnDiskSoNothingIsMergedT
 }
 
 TEST_F(DocumentTest, ATextItsEightBitEncodingCannotHoldIsSavedInUtf8AndTheUserIsTold) {
-    writeBytes("Latin.txt", "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n");
-    auto controller = open("Latin.txt");
-    ASSERT_FALSE(controller->stringEncoding() == platform::TextEncoding::UTF8);
-    controller->sections().sectionAt(0)->setContent(u"Café 日本");
-    EXPECT_EQ(readText("Latin.txt"), u"Café 日本\n");
-    EXPECT_EQ(controller->stringEncoding(), platform::TextEncoding::UTF8);
-    EXPECT_FALSE(controller->hasUnsavedChanges());
-    platform::AlertController* told = platform::AlertDriver::alert();
-    ASSERT_NE(told, nullptr);
-    EXPECT_NE(told->message()->find(u"UTF-8"), std::u16string::npos);
+    // Invisible characters count as much as visible ones: none is dropped.
+    const std::u16string typed[] = {u"Café 日本", u"Café\u200Bcrème", u"Café \u200Ecrème", u"\uFEFFCafé"};
+    for (const std::u16string& text : typed) {
+        SCOPED_TRACE(platform::utf8(text));
+        writeBytes("Latin.txt", "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n");
+        auto controller = open("Latin.txt");
+        ASSERT_FALSE(controller->stringEncoding() == platform::TextEncoding::UTF8);
+        controller->sections().sectionAt(0)->setContent(text);
+        EXPECT_EQ(readText("Latin.txt"), text + u"\n");
+        EXPECT_EQ(controller->stringEncoding(), platform::TextEncoding::UTF8);
+        EXPECT_FALSE(controller->hasUnsavedChanges());
+        platform::AlertController* told = platform::AlertDriver::alert();
+        ASSERT_NE(told, nullptr);
+        EXPECT_NE(told->message()->find(u"UTF-8"), std::u16string::npos);
+        EXPECT_TRUE(platform::AlertDriver::tap(u"OK"));
+        settle();
+    }
 }
 
 // --- The bars ------------------------------------------------------------------------------------
@@ -318,6 +325,38 @@ TEST_F(PadDocumentTest, AFileGoneOnAFullScreenTabletTakesTheDocumentOffItsPane) 
     controller->syncViewWithDisk(true);
     EXPECT_EQ(stack->pops, 1);
     EXPECT_EQ(container->titlebar()->rightButton(), nullptr);
+}
+
+// Said why, the same at every open, and closed before anything could be typed into it.
+TEST_F(PadDocumentTest, AFileThatIsNotTextIsNotShownAndTheUserIsToldWhy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"bytes no encoding reads", "\x81\x8D\x8F\x90\x9D"},
+        {"valid UTF-8 with NUL bytes", std::string("PK\x03\x04\0\0\0\0\x08\0", 10)},
+        {"a UTF-16 mark before an odd number of bytes", std::string("\xfe\xff\xd8\x00\x00", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes("Attachment.txt", c.bytes);
+        for (int open = 0; open < 2; ++open) {
+            SCOPED_TRACE(open);
+            const int popsBefore = stack->pops;
+            auto controller = this->open("Attachment.txt");
+            settle();
+            EXPECT_EQ(controller->tree(), nullptr);
+            EXPECT_EQ(stack->pops, popsBefore + 1);
+            platform::AlertController* told = platform::AlertDriver::alert();
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->message(), u"\"Attachment.txt\" can't be shown: it is not a text file, or its text is in "
+                                       u"an encoding that can't be recognized. The file is left as it is.");
+            EXPECT_TRUE(platform::AlertDriver::tap(u"OK"));
+            advanceBy(1);   // the alert has gone
+            settle();
+            EXPECT_EQ(readBytes("Attachment.txt"), c.bytes);
+        }
+    }
 }
 
 // --- Memory of the search, the activity ------------------------------------------------------------
