@@ -40,6 +40,9 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+// Right of a one-line row's text: a double click there types at its end.
+inline constexpr double OutlineRowEndX = 900;
+inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRowEndX); }
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
