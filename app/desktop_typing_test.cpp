@@ -7,12 +7,15 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "platform/testing/temporary_files.hpp"
 
 namespace app {
 namespace {
@@ -38,6 +41,24 @@ void typeIntoTheLastRow(ProgramOnDesktop& program, const std::vector<std::string
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+void clickEach(DesktopWindow& window, const std::vector<screen::Spot>& spots) {
+    for (const screen::Spot& spot : spots) {
+        window.click(spot.x, spot.y);
+        window.waitUntilStill();
+    }
+}
+
+// The files named "Errands*.txt" in a folder other than `except`, with their bytes: the copies the program saved there.
+std::vector<std::string> copiesIn(const std::string& folder, const std::string& except = {}) {
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Errands", 0) == 0 && entry.path().extension() == ".txt" && name != except)
+            copies.push_back(platform::fileContents(entry.path().string()));
+    }
+    return copies;
+}
 
 TEST(DesktopTyping, ClosingTheOnlyWindowEndsTheProgram) {
     ProgramOnDesktop program;
@@ -106,6 +127,47 @@ TEST(DesktopTyping, AnEndSignalWritesTheRowBeingTypedInAndEndsTheProgram) {
         EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
         EXPECT_EQ(program.document("Errands.txt"), Typed);
     }
+}
+
+// What leaves the program right after the typing, with no save asked for in
+// between: a copy saved in the home folder, as the desktop picks it when no
+// file chooser is installed.
+TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
+    struct Route {
+        const char* name;
+        std::vector<screen::Spot> clicks;
+    } routes[] = {
+        {"Export To Cloud Storage", {screen::DocumentTitle, screen::titleMenuRow(1)}},
+        {"Open In..., Save As...", {screen::DocumentTitle, screen::titleMenuRow(2), screen::ShareSheetSaveAs}},
+        {"Share, Send a Copy, Save As...",
+         {screen::ActionsButton, screen::ActionsShare, screen::ShareSendACopy, screen::ShareSheetSaveAs}},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        ProgramOnDesktop program;
+        typeIntoTheLastRow(program);
+        clickEach(program.window(), route.clicks);
+        const std::string home = program.session().environment().at("HOME");
+        EXPECT_TRUE(eventually([&] { return copiesIn(home) == std::vector<std::string>{Typed}; }, 10))
+            << (copiesIn(home).empty() ? "no copy" : copiesIn(home).front());
+    }
+}
+
+// A single document picked in the document browser saves itself some
+// seconds after a change; one exported before that is written first.
+TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {
+    ProgramOnDesktop program;
+    const std::string home = program.session().environment().at("HOME");
+    { std::ofstream(home + "/Errands.txt") << Errands; }
+    program.start();
+    clickEach(program.window(), {screen::browserRow(1), screen::browserRow(0)});
+    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    program.window().waitUntilStill();
+    program.window().type(" and eggs");
+    clickEach(program.window(), {screen::single::DocumentTitle, screen::single::titleMenuRow(0)});
+    EXPECT_TRUE(eventually([&] { return copiesIn(home, "Errands.txt") == std::vector<std::string>{Typed}; }, 10))
+        << (copiesIn(home, "Errands.txt").empty() ? "no copy" : copiesIn(home, "Errands.txt").front());
+    EXPECT_EQ(platform::fileContents(home + "/Errands.txt"), Typed);
 }
 
 }  // namespace

@@ -50,6 +50,27 @@ inline constexpr Spot AddTaskButton{952, 35};
 inline constexpr Spot ActionsButton{957, 733};
 inline constexpr Spot ActionsDatePicker{890, 503};
 inline constexpr Spot BesideDatePicker{852, 250};
+// That menu's "Share", and the Share menu's "Send a Copy".
+inline constexpr Spot ActionsShare{871, 307};
+inline constexpr Spot ShareSendACopy{872, 564};
+
+// The document's title, which opens the title menu; its rows from the top ("Rename" first in a
+// window of Documents, "Export To Cloud Storage" first for a single document).
+inline constexpr Spot DocumentTitle{672, 35};
+inline constexpr double TitleMenuFirstRowY = 68;
+inline constexpr double TitleMenuRowHeight = 31;
+inline constexpr Spot titleMenuRow(int row, double x = DocumentTitle.x) {
+    return {x, TitleMenuFirstRowY + TitleMenuRowHeight * row};
+}
+// The share sheet under the title: its "Save As..." button.
+inline constexpr Spot ShareSheetSaveAs{671, 154};
+
+// A single document from the document browser ("Home" is its second row) fills the window:
+// its title is at the middle, its rows start at the left (outlineRowEnd still ends them).
+namespace single {
+inline constexpr Spot DocumentTitle{512, 35};
+inline constexpr Spot titleMenuRow(int row) { return screen::titleMenuRow(row, DocumentTitle.x); }
+}  // namespace single
 
 // A rectangle of the window, for telling whether something is drawn there.
 struct Area {
