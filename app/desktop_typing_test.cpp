@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
 #include "platform/testing/temporary_files.hpp"
@@ -22,6 +23,7 @@ namespace {
 
 using platform::desktop::DesktopWindow;
 using platform::desktop::eventually;
+using testing::LocalDropboxAccount;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
 
@@ -168,6 +170,52 @@ TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {
     EXPECT_TRUE(eventually([&] { return copiesIn(home, "Errands.txt") == std::vector<std::string>{Typed}; }, 10))
         << (copiesIn(home, "Errands.txt").empty() ? "no copy" : copiesIn(home, "Errands.txt").front());
     EXPECT_EQ(platform::fileContents(home + "/Errands.txt"), Typed);
+}
+
+// A line of the file at `path` is `line`.
+bool holdsLine(const std::filesystem::path& path, const std::string& line) {
+    return ("\n" + platform::fileContents(path.string())).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Some document in `folder` has the line.
+bool someDocumentHoldsLine(const std::filesystem::path& folder, const std::string& line) {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (entry.path().extension() == ".txt" && holdsLine(entry.path(), line)) return true;
+    return false;
+}
+
+// Two programs on one Dropbox account, each on a desktop of its own: one
+// deletes a row while the other is typing in it, and the typist's sync
+// brings the deletion while the row is still being typed in. The typing
+// stays, beside the file if not in it, on the typist's disk and on the server.
+TEST(DesktopTyping, ASyncThatDeletedTheRowBeingTypedInKeepsTheTyping) {
+    ProgramOnDesktop typist, other;
+    LocalDropboxAccount account(typist.session().folder(), {{"Errands.txt", Errands}});
+    for (ProgramOnDesktop* program : {&typist, &other}) {
+        account.startAndLink(*program);
+        ASSERT_TRUE(eventually([&] { return program->document("Errands.txt") == Errands; }, 30))
+            << program->process().output();
+        clickEach(program->window(), {screen::SettingsDone, screen::DocumentsRow, screen::browserRow(0)});
+    }
+    // The other program deletes the last row, and the server has it so.
+    clickEach(other.window(), {screen::outlineRow(2), screen::ActionsButton, screen::ActionsDelete});
+    const std::string deleted = "Errands:\n\t- Post the letter\n";
+    ASSERT_TRUE(eventually([&] { return platform::fileContents((account.linked() / "Errands.txt").string()) == deleted; }, 30))
+        << platform::fileContents((account.linked() / "Errands.txt").string());
+
+    // The typist, who has not synced since, types into that row and syncs before the row is done.
+    typist.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    typist.window().waitUntilStill();
+    typist.window().type(" and eggs");
+    clickEach(typist.window(), {screen::DocumentTitle, screen::TitleMenuSyncAllNow});
+    pause(4);
+    // A click on the first row ends the typing.
+    clickEach(typist.window(), {screen::outlineRow(0)});
+    const std::string line = "\t- Buy milk and eggs";
+    EXPECT_TRUE(eventually([&] { return someDocumentHoldsLine(typist.documents(), line); }, 20))
+        << "not on the typist's disk";
+    EXPECT_TRUE(eventually([&] { return someDocumentHoldsLine(account.linked(), line); }, 30)) << "not on the server";
 }
 
 }  // namespace
