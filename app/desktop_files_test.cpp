@@ -57,7 +57,8 @@ TEST(DesktopFiles, ADecomposedNameOpensAndIsRenamedByItsNameOnDisk) {
 
     program.window().click(screen::DocumentTitle.x, screen::DocumentTitle.y);
     program.window().waitUntilStill();
-    program.window().click(screen::TitleMenuRename.x, screen::TitleMenuRename.y);
+    const screen::Spot rename = screen::titleMenuRow(0);
+    program.window().click(rename.x, rename.y);
     program.window().waitUntilStill();
     program.window().type("Errands");
     program.window().key("Return");

@@ -37,10 +37,6 @@ inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
 inline constexpr Spot folderRow(int row) { return {FolderRowX, FolderFirstRowY + FolderRowHeight * row}; }
 
-// The document pane's title, which opens its menu, and that menu's first item.
-inline constexpr Spot DocumentTitle{672, 35};
-inline constexpr Spot TitleMenuRename{612, 68};
-
 // The document pane: the outline's rows, their text starting at TextX.
 inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
