@@ -99,4 +99,8 @@ inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
 inline constexpr Spot ExtraColonKey{138, 849};
 }  // namespace tablet
 
+// The document pane's search bar, shown over its title: the field and its clear button.
+inline constexpr Spot SearchField{450, 35};
+inline constexpr Spot SearchClearButton{934, 35};
+
 }  // namespace app::testing::screen
