@@ -181,5 +181,32 @@ TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
     EXPECT_FALSE(app.canUndo());
 }
 
+TEST_F(KeyCommandTest, TheEditMenusUndoItemsNameTheirStepAndAct) {
+    auto document = std::make_shared<DocumentController>();
+    window->setRootViewController(document);
+    settle();
+    Application& app = Application::shared();
+    EXPECT_TRUE(app.undoMenuItems().empty()) << "nothing to undo";
+
+    int undone = 0;
+    // Like a document's step: undoing it registers its redo.
+    std::function<void()> step = [&] {
+        ++undone;
+        document->manager.registerUndo(this, step);
+    };
+    document->manager.beginUndoGrouping();
+    document->manager.registerUndo(this, step);
+    document->manager.setActionName(u"Typing");
+    document->manager.endUndoGrouping();
+    std::vector<EditMenu::Item> items = app.undoMenuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, u"Undo Typing");
+    items[0].action();
+    EXPECT_EQ(undone, 1);
+    items = app.undoMenuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, u"Redo Typing");
+}
+
 }  // namespace
 }  // namespace platform
