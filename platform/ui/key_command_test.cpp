@@ -148,6 +148,12 @@ TEST_F(KeyCommandTest, EscapeClosesTheAlertThenThePopupThenEndsTheEditing) {
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_TRUE(outer->isFirstResponder()) << "the keys go back where they were before the editing";
     EXPECT_FALSE(app.handleEscape()) << "nothing left to close";
+
+    // An invisible field (the lock screen's digits) could not be clicked into again.
+    field->setAlpha(0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(app.handleEscape());
+    EXPECT_TRUE(field->isFirstResponder());
 }
 
 TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
