@@ -179,7 +179,16 @@ platform::UIViewController* SceneController::lockPresenter() const {
     return topPresented(root.get());
 }
 
+bool SceneController::lockShown() const {
+    if (!window_ || !services_.settings) return false;
+    for (platform::UIViewController* c = window_->rootViewController().get(); c; c = c->presentedViewController())
+        if (services_.settings->isLockScreen(*c)) return true;
+    return false;
+}
+
 void SceneController::presentLock(bool animated) {
+    // A window that is still locked (minimised again before the code) keeps its one lock.
+    if (lockShown()) return;
     if (services_.settings && services_.settings->isPasscodeSet()) {
         if (platform::UIViewController* presenter = lockPresenter()) {
             std::shared_ptr<platform::UIViewController> splash = services_.settings->makeLockSplashViewController();

@@ -358,6 +358,23 @@ TEST_F(SceneControllerTest, TheLockGoesOverWhatTheWindowShowsAtConnectionAndInTh
     EXPECT_EQ(settings->splashes[1].get(), editor->presentedViewController());
 }
 
+TEST_F(SceneControllerTest, AWindowStillLockedKeepsItsOneLock) {
+    settings->touchID = true;
+    settings->passcode = true;
+    SceneController& s = launch();
+    ASSERT_EQ(1u, settings->splashes.size());
+    // Minimised again before the code: nothing stacks on the lock, which still answers the code.
+    s.didEnterBackground(windowScene(0));
+    s.didEnterBackground(windowScene(0));
+    EXPECT_EQ(1u, settings->splashes.size());
+    EXPECT_EQ(nullptr, settings->splashes[0]->presentedViewController());
+    // Once unlocked, the next minimise locks again.
+    settings->splashes[0]->dismiss(false);
+    settle();
+    s.didEnterBackground(windowScene(0));
+    EXPECT_EQ(2u, settings->splashes.size());
+}
+
 TEST_F(SceneControllerTest, WithoutBiometricsTheAppsPasscodeScreenLocksTheWindow) {
     settings->passcode = true;
     UserDefaults::standard().set(PasscodeEnableDefaultsKey, platform::Value(true));

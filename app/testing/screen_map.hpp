@@ -24,6 +24,8 @@ inline constexpr Spot SettingsButton{20, 22};
 inline constexpr Spot SettingsDropboxRow{400, 228};
 inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
+inline constexpr Spot SettingsCloseButton{748, 96};
+inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
 
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
