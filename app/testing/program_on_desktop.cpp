@@ -11,8 +11,9 @@
 
 namespace app::testing {
 
-ProgramOnDesktop::ProgramOnDesktop()
-    : session_(std::make_unique<platform::desktop::DesktopSession>()), container_(session_->folder() + "/container") {
+ProgramOnDesktop::ProgramOnDesktop(int width, int height)
+    : session_(std::make_unique<platform::desktop::DesktopSession>(width, height)),
+      container_(session_->folder() + "/container") {
     std::filesystem::create_directories(container_);
 }
 

@@ -18,8 +18,8 @@ namespace app::testing {
 
 class ProgramOnDesktop {
 public:
-    // A session with a fresh container; the program is not started yet.
-    ProgramOnDesktop();
+    // A session (its screen `width` x `height`) with a fresh container; the program is not started yet.
+    explicit ProgramOnDesktop(int width = 1600, int height = 1000);
     ~ProgramOnDesktop();
 
     platform::desktop::DesktopSession& session() { return *session_; }

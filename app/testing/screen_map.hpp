@@ -3,6 +3,8 @@
 // (1024 x 768 points, one point a pixel), for program tests that click.
 // The one place that knows the layout: a layout change moves these numbers.
 
+#include <cstdint>
+
 namespace app::testing::screen {
 
 struct Spot {
@@ -38,5 +40,21 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+
+// The document pane's title bar: "Add Task" at its right.
+inline constexpr Spot AddTaskButton{952, 35};
+
+// The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
+// on-screen keyboard 320 points high with the extra key row of 50 points on top).
+namespace tablet {
+inline constexpr double StatusBar = 24;
+inline constexpr Spot DocumentsRow{100, 66 + StatusBar};
+inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + StatusBar + BrowserRowHeight * row}; }
+inline constexpr Spot outlineRow(int row) { return {500, OutlineFirstRowY + StatusBar + OutlineRowHeight * row}; }
+// The strip's background, and its second key (the first character, ":").
+inline constexpr Spot ExtraKeyRow{0, 826};
+inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
+inline constexpr Spot ExtraColonKey{138, 849};
+}  // namespace tablet
 
 }  // namespace app::testing::screen

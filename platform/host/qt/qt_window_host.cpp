@@ -29,7 +29,7 @@
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
-#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/keyboard.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/touch_router.hpp"
@@ -57,14 +57,28 @@ std::vector<DropItem> dropItems(const QMimeData* mime) {
     return dropItemsFromDesktop(text, uris);
 }
 
-// What the window shows: the title of the controller on top, that is the last
-// presentation covering the window, or the top of a navigation stack there.
+// The keyboard's own window, while it shows something over the key window: the
+// accessory strip above the keyboard's place. The desktop has no keyboard window
+// of its own, so the strip is drawn in the key window and takes its pointer there.
+platform::Window* keyboardOver(const platform::Window& window) {
+    Keyboard* keyboard = Keyboard::ifMade();
+    platform::Window* strip = keyboard && keyboard->isShown() ? keyboard->hostWindow() : nullptr;
+    if (!strip || strip->hidden() || strip->alpha() < 0.01 || Application::shared().keyWindow() != &window) return nullptr;
+    return strip;
+}
+
+// Where the keyboard's window lies inside `window`: both frames are in screen coordinates.
+Point keyboardOrigin(const platform::Window& window, const platform::Window& strip) {
+    return Point(strip.frame().origin.x - window.frame().origin.x, strip.frame().origin.y - window.frame().origin.y);
+}
+
+// What the window shows: the window title of the controller on top, that is the last presentation
+// covering the window.
 std::u16string shownTitle(const platform::Window& window) {
     UIViewController* shown = window.rootViewController().get();
     while (shown && shown->presentedViewController() && shown->presentedViewController()->coversScreen())
         shown = shown->presentedViewController();
-    if (auto* stack = dynamic_cast<NavigationController*>(shown); stack && stack->top()) shown = stack->top();
-    return shown ? shown->title : std::u16string();
+    return shown ? shown->windowTitle() : std::u16string();
 }
 
 // "Shown — Application", or the application's name alone while the window shows nothing with a title.
@@ -95,6 +109,7 @@ struct QtWindowHost::State {
     }
 
     void sync();
+    Point inTouchWindow(Point point) const { return Point(point.x - touchOffset.x, point.y - touchOffset.y); }
     void deliverKey(const KeyInput& key);
     void windowClosed(Window* window);
     void lifeCycleChanged();
@@ -106,6 +121,8 @@ struct QtWindowHost::State {
     ObserverToken observer;
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
+    // Where the window the pointer went down in lies inside the desktop window (the keyboard's strip).
+    Point touchOffset;
 };
 
 // platform::Window is spelled out: inside a QWindow, Window names QSurface's enumerator.
@@ -136,6 +153,13 @@ protected:
         if (pixels.width <= 0 || pixels.height <= 0) return;
         BitmapContext bitmap(pixels, ratio);
         composite(*window_, bitmap.context());
+        if (platform::Window* strip = keyboardOver(*window_)) {
+            const Point origin = keyboardOrigin(*window_, *strip);
+            bitmap.context().save();
+            bitmap.context().translate(origin.x, origin.y);
+            composite(*strip, bitmap.context());
+            bitmap.context().restore();
+        }
         Image image = bitmap.image();
         QImage pixelsImage = wrapAsQImage(image);
         pixelsImage.setDevicePixelRatio(ratio);
@@ -159,21 +183,38 @@ protected:
         if (event->button() != Qt::LeftButton) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window& window) { host.ui.touchRouter().down(window, kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window& window) {
+            // A press on the keyboard's strip goes to the keyboard's window, and the
+            // pointer stays in its coordinates until it is released.
+            host.touchOffset = Point(0, 0);
+            platform::Window* target = &window;
+            if (platform::Window* strip = keyboardOver(window); strip && strip->userInteractionEnabled()) {
+                const Point origin = keyboardOrigin(window, *strip);
+                if (contains(strip->bounds(), Point(point.x - origin.x, point.y - origin.y))) {
+                    host.touchOffset = origin;
+                    target = strip;
+                }
+            }
+            host.ui.touchRouter().down(*target, kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!(event->buttons() & Qt::LeftButton)) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().move(kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window&) {
+            host.ui.touchRouter().move(kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().up(kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window&) {
+            host.ui.touchRouter().up(kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void wheelEvent(QWheelEvent* event) override {
