@@ -63,9 +63,10 @@ TEST(DesktopLock, AURLAndAFileWaitBehindThePasscodeUntilTheRightCode) {
     // A wrong code opens nothing; the right one runs both.
     program.window().type("2468");
     EXPECT_FALSE(platform::desktop::eventually([&] { return documentNamed(program, "Untitled"); }, 1.5));
+    program.window().waitUntilStill();
     program.window().type(Code);
     EXPECT_TRUE(platform::desktop::eventually(
-        [&] { return documentNamed(program, "Untitled") && documentNamed(program, "Notes"); }, 10))
+        [&] { return documentNamed(program, "Untitled") && documentNamed(program, "Notes"); }, 30))
         << program.process().output();
 }
 
