@@ -59,6 +59,7 @@ TEST(DesktopLock, AURLAndAFileWaitBehindThePasscodeUntilTheRightCode) {
     EXPECT_FALSE(platform::desktop::eventually(
         [&] { return documentNamed(program, "Untitled") || documentNamed(program, "Notes"); }, 3))
         << "an action went past the lock";
+    EXPECT_EQ(program.window().title().find("Hello"), std::string::npos) << "the title shows the document behind the lock";
 
     // A wrong code opens nothing; the right one runs both.
     program.window().type("2468");
@@ -68,6 +69,9 @@ TEST(DesktopLock, AURLAndAFileWaitBehindThePasscodeUntilTheRightCode) {
     EXPECT_TRUE(platform::desktop::eventually(
         [&] { return documentNamed(program, "Untitled") && documentNamed(program, "Notes"); }, 30))
         << program.process().output();
+    // The file came last, so its document is the one shown.
+    EXPECT_TRUE(platform::desktop::eventually([&] { return program.window().title().starts_with("Notes"); }, 10))
+        << program.window().title();
 }
 
 }  // namespace

@@ -286,7 +286,10 @@ void ApplicationController::didBecomeActive() {
                                                           ? preferredStatusBarStyle()
                                                           : platform::StatusBarStyle::Default;
 
-    if (rootIsHub() && services_.navigation) {
+    // Behind a lock the keys stay with the lock's code field: the document under it would take them.
+    if (isLockShown()) {
+        focusPasscodeField();
+    } else if (rootIsHub() && services_.navigation) {
         HubNavigation::Pane pane =
             services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary) ? HubNavigation::Pane::Secondary
                                                                                          : HubNavigation::Pane::Primary;

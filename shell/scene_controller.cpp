@@ -255,7 +255,10 @@ void SceneController::didBecomeActive(platform::WindowScene&) {
     applyAppearanceToEveryWindow();
 
     std::shared_ptr<platform::UIViewController> root = window_ ? window_->rootViewController() : nullptr;
-    if (hub_ && services_.navigation && (rootIsHub() || (root && root->presentedViewController()))) {
+    // Behind a lock the keys stay with the lock's code field: the document under it would take them.
+    if (lockShown()) {
+        focusPasscodeField();
+    } else if (hub_ && services_.navigation && (rootIsHub() || (root && root->presentedViewController()))) {
         HubNavigation::Pane pane = services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary)
                                        ? HubNavigation::Pane::Secondary
                                        : HubNavigation::Pane::Primary;
