@@ -28,6 +28,9 @@ inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
 inline constexpr Spot SettingsCloseButton{748, 96};
 inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
+// The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
+inline constexpr int AdvancedRemindersScroll = 5;
+inline constexpr Spot AdvancedRemindersSwitch{727, 512};
 
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
@@ -43,6 +46,15 @@ inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, 
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// The colour of an outline row's text.
+inline constexpr std::uint32_t InkColour = 0x222222;
+// The document's tool bar: the actions menu at its right, its "DatePicker" item, and the date
+// picker that item opens: the hour's and the minute's "+" and the done button ("Add Alarm").
+inline constexpr Spot ActionsButton{958, 733};
+inline constexpr Spot ActionsDatePickerItem{892, 503};
+inline constexpr Spot DatePickerHourUp{698, 399};
+inline constexpr Spot DatePickerMinuteUp{815, 399};
+inline constexpr Spot DatePickerDoneButton{794, 66};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).

@@ -3,10 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <QWindow>
 
 #include <map>
 
@@ -14,6 +16,9 @@
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/services/user_notifications/user_notification_center.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform {
 namespace {
@@ -24,9 +29,22 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The action keys; "default" is a click on the notification itself.
 const QString kCheck = QStringLiteral("check");
 const QString kDismiss = QStringLiteral("dismiss");
+const QString kDefault = QStringLiteral("default");
+// How long the service may take to answer before the banner shows instead.
+constexpr int kCallTimeoutMs = 5000;
 
 QString qt(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window the user last worked in, else the first one shown.
+Window* windowToRaise() {
+    UiContext* ui = UiContext::current();
+    if (!ui) return nullptr;
+    if (Window* key = ui->application().keyWindow()) return key;
+    for (Window* window : ui->application().windows())
+        if (window->isVisible()) return window;
+    return nullptr;
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ class NotificationBusListener : public QObject {
     Q_OBJECT
 public:
     std::map<quint32, DeliveredNotification> shown;
+    std::function<QWindow*(const Window&)> desktopWindow;
 
 public slots:
     void actionInvoked(quint32 id, const QString& key) {
@@ -43,7 +62,15 @@ public slots:
         if (it == shown.end()) return;
         DeliveredNotification notification = it->second;
         shown.erase(it);
-        if (key == kCheck || key == QStringLiteral("default")) UserNotificationCenter::current().userTapped(notification);
+        if (key != kCheck && key != kDefault) return;
+        // As a tapped notification brings the app to the front.
+        if (Window* window = windowToRaise())
+            if (QWindow* desktop = desktopWindow ? desktopWindow(*window) : nullptr) {
+                if (desktop->visibility() == QWindow::Minimized || !desktop->isVisible()) desktop->showNormal();
+                desktop->raise();
+                desktop->requestActivate();
+            }
+        UserNotificationCenter::current().userTapped(notification);
     }
     void notificationClosed(quint32 id, quint32) { shown.erase(id); }
 };
@@ -53,15 +80,19 @@ struct DesktopNotificationPresenter::Bus {
     bool connected = false;
 };
 
-DesktopNotificationPresenter& DesktopNotificationPresenter::install(PlatformContext& context) {
-    auto& presenter = context.setExtension(std::make_unique<DesktopNotificationPresenter>());
+DesktopNotificationPresenter& DesktopNotificationPresenter::install(PlatformContext& context,
+                                                                    std::function<QWindow*(const Window&)> desktopWindow) {
+    auto& presenter = context.setExtension(std::make_unique<DesktopNotificationPresenter>(std::move(desktopWindow)));
     UserNotificationCenter::current().presenter = &presenter;
     return presenter;
 }
 
-DesktopNotificationPresenter::DesktopNotificationPresenter() : bus_(std::make_unique<Bus>()) {
+DesktopNotificationPresenter::DesktopNotificationPresenter(std::function<QWindow*(const Window&)> desktopWindow)
+    : bus_(std::make_unique<Bus>()) {
+    bus_->listener.desktopWindow = std::move(desktopWindow);
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) return;
+    // Tied to the service's name, so a service that starts later is heard too.
     bus_->connected =
         session.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), &bus_->listener,
                         SLOT(actionInvoked(quint32, QString))) &&
@@ -81,15 +112,22 @@ void DesktopNotificationPresenter::showBanner(const DeliveredNotification& notif
     if (content.defaultSound) hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Rellumo") << quint32(0) << QStringLiteral("rellumo") << qt(content.title) << qt(content.body)
-         << QStringList{QStringLiteral("default"), QStringLiteral("Check"), kCheck, QStringLiteral("Check"), kDismiss,
+         << QStringList{kDefault, QStringLiteral("Check"), kCheck, QStringLiteral("Check"), kDismiss,
                         QStringLiteral("Dismiss")}
          << hints << qint32(-1);
-    QDBusReply<quint32> reply = session.call(call, QDBus::Block, 5000);
-    if (!reply.isValid()) {
-        systemLog(u"The desktop's notifications did not take the alarm: " + u16(reply.error().message().toStdString()));
-        return banner_.showBanner(notification);
-    }
-    bus_->listener.shown[reply.value()] = notification;
+    // Answered later, so that a slow service does not hold the window.
+    auto* watcher = new QDBusPendingCallWatcher(session.asyncCall(call, kCallTimeoutMs), &bus_->listener);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &bus_->listener,
+                     [this, notification](QDBusPendingCallWatcher* answered) {
+                         answered->deleteLater();
+                         QDBusPendingReply<quint32> reply = *answered;
+                         if (reply.isError()) {
+                             systemLog(u"The desktop's notifications did not take the alarm: " +
+                                       u16(reply.error().message().toStdString()));
+                             return banner_.showBanner(notification);
+                         }
+                         bus_->listener.shown[reply.value()] = notification;
+                     });
 }
 
 }  // namespace platform

@@ -132,7 +132,8 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->ui_->application().setIconSetter(
         [](const Image& icon) { QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(wrapAsQImage(icon).copy()))); });
     installDeviceBiometry(*profile, options.biometryAnswer);
-    DesktopNotificationPresenter::install(*host->context_);
+    DesktopNotificationPresenter::install(*host->context_,
+                                          [raw = host.get()](const Window& window) { return raw->desktopWindow(window); });
     DocumentPickerPresenter::install(*host->context_,
                                      std::make_shared<QtDocumentPickerPresenter>(
                                          [raw = host.get()](const Window& window) { return raw->desktopWindow(window); }));
