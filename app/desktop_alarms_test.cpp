@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -28,13 +27,6 @@ using platform::desktop::NotificationServiceStandIn;
 // "not yet paid rent" read as a query matches every line but the item; "Call Ann or Bob" matches unrelated lines.
 constexpr const char* Errands = "Errands:\n\t- not yet paid rent\n\t- Call Ann or Bob\n\t- buy milk\n";
 
-std::tm localNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 // Settings -> Advanced -> "Enable Apple Reminders" off: alarms are the program's own notifications.
 void useNotificationsForAlarms(ProgramOnDesktop& program) {
     auto& window = program.window();
@@ -51,42 +43,22 @@ void useNotificationsForAlarms(ProgramOnDesktop& program) {
     window.waitUntilStill();
 }
 
-// When the alarm tag of the document says the item is due.
-std::optional<Clock::time_point> alarmDue(const std::string& text) {
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex(R"(@alarm\((\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d)\))"))) return {};
-    std::tm due{};
-    due.tm_year = std::stoi(found[1]) - 1900;
-    due.tm_mon = std::stoi(found[2]) - 1;
-    due.tm_mday = std::stoi(found[3]);
-    due.tm_hour = std::stoi(found[4]);
-    due.tm_min = std::stoi(found[5]);
-    due.tm_isdst = -1;
-    return Clock::from_time_t(std::mktime(&due));
-}
-
-// Selects outline row `row` of the open document and gives it an alarm at the start of a coming
-// minute through the actions menu's date picker; when it is due.
-Clock::time_point setAlarmOnRow(ProgramOnDesktop& program, const std::string& document, int row) {
+// Edits outline row `row` of the open document and types an alarm tag at its end, due at the start
+// of a minute at least 20 seconds ahead, then ends the editing; when it is due.
+Clock::time_point typeAlarmOnRow(ProgramOnDesktop& program, int row) {
+    std::time_t due = std::time(nullptr) + 20;
+    due += 60 - due % 60;
+    std::tm local{};
+    localtime_r(&due, &local);
+    char tag[40];
+    std::strftime(tag, sizeof tag, " @alarm(%Y-%m-%d %H:%M)", &local);
     auto& window = program.window();
-    window.click(screen::outlineRow(row).x, screen::outlineRow(row).y);
+    window.doubleClick(screen::outlineRowEnd(row).x, screen::outlineRowEnd(row).y);
     window.waitUntilStill();
-    // Far enough from the minute's end that the next one is still ahead once chosen; the picker's
-    // minutes do not carry into the hour, so the last minute of an hour steps the hour too.
-    while (localNow().tm_sec >= 40 || (localNow().tm_hour == 23 && localNow().tm_min == 59))
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    window.click(screen::ActionsButton.x, screen::ActionsButton.y);
+    window.type(tag);
+    window.key("ctrl+k");
     window.waitUntilStill();
-    window.click(screen::ActionsDatePickerItem.x, screen::ActionsDatePickerItem.y);
-    window.waitUntilStill();
-    if (localNow().tm_min == 59) window.click(screen::DatePickerHourUp.x, screen::DatePickerHourUp.y);
-    window.click(screen::DatePickerMinuteUp.x, screen::DatePickerMinuteUp.y);
-    window.click(screen::DatePickerDoneButton.x, screen::DatePickerDoneButton.y);
-    window.waitUntilStill();
-    std::optional<Clock::time_point> due;
-    EXPECT_TRUE(platform::desktop::eventually([&] { return (due = alarmDue(program.document(document))).has_value(); }))
-        << program.document(document);
-    return due.value_or(Clock::now());
+    return Clock::from_time_t(due);
 }
 
 // Whether the notification offers an action labelled `label`.
@@ -114,7 +86,8 @@ TEST(DesktopAlarms, WithNoWindowActiveADueAlarmGoesToTheDesktopAndItsCheckShowsT
     useNotificationsForAlarms(program);
     program.openDocumentsFolder();
     program.openDocumentRow(0);
-    const Clock::time_point due = setAlarmOnRow(program, "Errands.txt", 1);
+    const Clock::time_point due = typeAlarmOnRow(program, 1);
+    ASSERT_NE(program.document("Errands.txt").find("rent @alarm("), std::string::npos) << program.document("Errands.txt");
     program.window().minimize();
 
     ASSERT_TRUE(service.waitForNotifications(1, secondsUntil(due) + 30)) << program.process().output();

@@ -19,6 +19,8 @@ inline constexpr double BrowserRowX = 100;
 inline constexpr double BrowserFirstRowY = 59;
 inline constexpr double BrowserRowHeight = 44;
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
+// Inside Documents, "Create Document" at the right of its bar.
+inline constexpr Spot CreateDocumentButton{940, 22};
 
 // The document browser's settings button, and the settings sheet over it: the root's rows, and
 // the Dropbox screen's button while not linked.
@@ -43,18 +45,27 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+// Right of a one-line row's text: a double click there types at its end.
+inline constexpr double OutlineRowEndX = 900;
+inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRowEndX); }
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
 // The colour of an outline row's text.
 inline constexpr std::uint32_t InkColour = 0x222222;
-// The document's tool bar: the actions menu at its right, its "DatePicker" item, and the date
-// picker that item opens: the hour's and the minute's "+" and the done button ("Add Alarm").
-inline constexpr Spot ActionsButton{958, 733};
-inline constexpr Spot ActionsDatePickerItem{892, 503};
-inline constexpr Spot DatePickerHourUp{698, 399};
-inline constexpr Spot DatePickerMinuteUp{815, 399};
-inline constexpr Spot DatePickerDoneButton{794, 66};
+// Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
+inline constexpr Spot ActionsButton{957, 733};
+inline constexpr Spot ActionsDatePicker{890, 503};
+inline constexpr Spot BesideDatePicker{852, 250};
+
+// A rectangle of the window, for telling whether something is drawn there.
+struct Area {
+    int x, y, width, height;
+};
+// The first rows of the document pane.
+inline constexpr Area OutlineRows{375, 70, 595, 180};
+// Where an alert centred over the window shows its message.
+inline constexpr Area AlertMessage{390, 295, 250, 60};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).
