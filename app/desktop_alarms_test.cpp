@@ -35,11 +35,11 @@ void useNotificationsForAlarms(ProgramOnDesktop& program) {
     window.click(screen::SettingsAdvancedRow.x, screen::SettingsAdvancedRow.y);
     window.waitUntilStill();
     for (int notch = 0; notch < screen::AdvancedRemindersScroll; ++notch)
-        window.click(screen::SettingsCloseButton.x, 500, 5);
+        window.click(screen::SettingsDone.x, 500, 5);
     window.waitUntilStill();
     window.click(screen::AdvancedRemindersSwitch.x, screen::AdvancedRemindersSwitch.y);
     window.waitUntilStill();
-    window.click(screen::SettingsCloseButton.x, screen::SettingsCloseButton.y);
+    window.click(screen::SettingsDone.x, screen::SettingsDone.y);
     window.waitUntilStill();
 }
 

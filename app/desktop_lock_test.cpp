@@ -33,7 +33,7 @@ void setPasscode(ProgramOnDesktop& program) {
     window.waitUntilStill();
     window.type(Code);
     window.waitUntilStill();
-    window.click(screen::SettingsCloseButton.x, screen::SettingsCloseButton.y);
+    window.click(screen::SettingsDone.x, screen::SettingsDone.y);
     window.waitUntilStill();
 }
 

@@ -28,16 +28,12 @@ inline constexpr Spot SettingsButton{20, 22};
 inline constexpr Spot SettingsDropboxRow{400, 228};
 inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
-<<<<<<< HEAD
-inline constexpr Spot SettingsCloseButton{748, 96};
+// The sheet's "Done", which closes it.
+inline constexpr Spot SettingsDone{748, 96};
 inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
 // The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
 inline constexpr int AdvancedRemindersScroll = 5;
 inline constexpr Spot AdvancedRemindersSwitch{727, 512};
-=======
-// The sheet's "Done", which closes it.
-inline constexpr Spot SettingsDone{748, 96};
->>>>>>> main
 
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
