@@ -92,7 +92,7 @@ TEST(DesktopFiles, TwoCreatesWithinASecondAreTwoItems) {
     ProgramOnDesktop program;
     program.start();
     for (const char* body : {"-%20call%20Ann", "-%20buy%20milk"})
-        EXPECT_EQ(program.startAnother({"--open-url", std::string("rellumo://create?body=") + body})->waitForExit(), 0);
+        EXPECT_EQ(program.runAgain({"--open-url", std::string("rellumo://create?body=") + body}), 0);
     std::multiset<std::string> lines;
     EXPECT_TRUE(platform::desktop::eventually([&] {
         lines.clear();

@@ -34,11 +34,11 @@ public:
     // `environment` adds to the session's, as a user's desktop sets PATH or the like.
     platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {},
                                             const std::map<std::string, std::string>& environment = {});
-    // Starts `rellumo` once more on the same container, as a user's second start (say with
-    // --open-url) does; it may end at once or show no window.
-    std::unique_ptr<platform::desktop::Process> startAnother(const std::vector<std::string>& arguments);
     platform::desktop::Process& process() { return *process_; }
     platform::desktop::DesktopWindow& window() { return *window_; }
+    // The user runs `rellumo` once more on the same container (with --open-url, say), in the
+    // same session; its exit status once it ends, or -1.
+    int runAgain(const std::vector<std::string>& arguments, double seconds = 15);
     // Waits for the program to end by itself; its exit status, or -1.
     int waitForExit(double seconds = 15);
     // Ends the program as a crash does: SIGKILL, no chance to save.
