@@ -40,6 +40,14 @@ syncing::PathController* pathController() {
     return services ? services->pathController() : nullptr;
 }
 
+// A lock or a sheet presented over the window the outline is in keeps the keys there.
+bool coveredByAPresentation(const platform::View& outline) {
+    platform::UIViewController* top = outline.window()->rootViewController().get();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    const std::shared_ptr<platform::View> shown = top ? top->viewIfLoaded() : nullptr;
+    return shown && !outline.isDescendant(*shown);
+}
+
 }  // namespace
 
 void TaskViewController::syncViewWithDisk(bool animated) {
@@ -197,12 +205,14 @@ void TaskViewController::loadDocumentIntoView() {
     // nobody who is typing. One just opened is not in its window yet: once it
     // is, it takes them unless its own title, search field or row editor has them.
     if (platform::Window* shown = outline->window()) {
-        if (!dynamic_cast<platform::TextInput*>(shown->firstResponder())) outline->becomeFirstResponder();
+        if (!dynamic_cast<platform::TextInput*>(shown->firstResponder()) && !coveredByAPresentation(*outline))
+            outline->becomeFirstResponder();
     } else {
         loop.cancelPerforms(this, "takeKeys");
         loop.performAfter(kLoadDelay, {this, "takeKeys"}, [this, weakOutline] {
             std::shared_ptr<outline_view::DocumentTaskView> opened = weakOutline.lock();
             if (!opened || !opened->window() || editsOwnText(opened->window()->firstResponder())) return;
+            if (coveredByAPresentation(*opened)) return;
             opened->becomeFirstResponder();
         }, alive_.watch());
     }
