@@ -2,6 +2,7 @@
 
 #include "browser/item_services.hpp"
 #include "browser/path_view_wrapper.hpp"
+#include "browser/search_view_controller.hpp"
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
@@ -17,6 +18,7 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/alert_controller.hpp"
+#include "platform/ui/text_field.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "support/shared_string_flags.hpp"
@@ -36,6 +38,14 @@ constexpr const char* kTypingSaveSelector = "saveTypedText";
 syncing::PathController* pathController() {
     browser::ItemServices* services = browser::itemServices();
     return services ? services->pathController() : nullptr;
+}
+
+// A lock or a sheet presented over the window the outline is in keeps the keys there.
+bool coveredByAPresentation(const platform::View& outline) {
+    platform::UIViewController* top = outline.window()->rootViewController().get();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    const std::shared_ptr<platform::View> shown = top ? top->viewIfLoaded() : nullptr;
+    return shown && !outline.isDescendant(*shown);
 }
 
 }  // namespace
@@ -191,7 +201,21 @@ void TaskViewController::loadDocumentIntoView() {
     loop.performAfter(kLoadDelay, {this, "reloadData"}, [weakOutline] {
         if (auto shown = weakOutline.lock()) shown->reloadData();
     }, alive_.watch());
-    outline->becomeFirstResponder();
+    // A document reloaded in its window (a merge from disk) takes the keys from
+    // nobody who is typing. One just opened is not in its window yet: once it
+    // is, it takes them unless its own title, search field or row editor has them.
+    if (platform::Window* shown = outline->window()) {
+        if (!dynamic_cast<platform::TextInput*>(shown->firstResponder()) && !coveredByAPresentation(*outline))
+            outline->becomeFirstResponder();
+    } else {
+        loop.cancelPerforms(this, "takeKeys");
+        loop.performAfter(kLoadDelay, {this, "takeKeys"}, [this, weakOutline] {
+            std::shared_ptr<outline_view::DocumentTaskView> opened = weakOutline.lock();
+            if (!opened || !opened->window() || editsOwnText(opened->window()->firstResponder())) return;
+            if (coveredByAPresentation(*opened)) return;
+            opened->becomeFirstResponder();
+        }, alive_.watch());
+    }
 
     if (!tree_->firstSection()) {
         tree_->setSkipSave(true);
@@ -209,6 +233,15 @@ void TaskViewController::loadDocumentIntoView() {
     loop.performAfter(kLoadDelay, {this, "beginFieldEditorForRow"}, [weakOutline] {
         if (auto shown = weakOutline.lock()) shown->beginFieldEditorForRow(0);
     }, alive_.watch());
+}
+
+bool TaskViewController::editsOwnText(const platform::Responder* first) const {
+    if (!first) return false;
+    if (auto wrapper = pathViewController()->pathViewWrapper(); wrapper && &wrapper->pathView() == first) return true;
+    if (const auto& search = searchViewController(); search && search->searchView().get() == first) return true;
+    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+    auto* view = dynamic_cast<const platform::View*>(first);
+    return outline && view && view->isDescendant(*outline);
 }
 
 bool TaskViewController::moveToConflictCopy() {
