@@ -80,8 +80,11 @@ json routeErrorValue(const std::string& route, const std::string& tagPath) {
         if (!inner.empty()) level[*it] = inner;
         inner = level;
     }
-    if (route == "files/upload" && tags.size() > 1 && tags[0] == "path")
-        inner["path"] = json{{"reason", inner["path"]}, {"upload_session_id", ""}};
+    // UploadError.path is the struct UploadWriteFailed: its fields sit beside the tag.
+    if (route == "files/upload" && tags.size() > 1 && tags[0] == "path") {
+        json failed{{".tag", "path"}, {"reason", inner["path"]}, {"upload_session_id", "lsrv-session-" + randomHex(12)}};
+        inner = failed;
+    }
     return inner;
 }
 
@@ -123,16 +126,38 @@ std::string treeTag(const TreeError& error, const std::string& lookupField, cons
 }
 
 // The rules a path argument must satisfy beyond being a string; the text explains a 400.
-std::optional<std::string> badPath(const std::string& route, const std::string& path, bool rootAllowed) {
+// `idAllowed`: the route's path pattern takes "id:" paths too.
+std::optional<std::string> badPath(const std::string& route, const std::string& path, bool rootAllowed,
+                                   bool idAllowed = true) {
     if (path.empty()) {
         if (rootAllowed) return std::nullopt;
         return route == "files/get_metadata" ? "path: The root folder is unsupported." : "path: root is not a valid path";
     }
+    // Other path forms are well formed and name nothing here: no old revisions or namespaces are kept.
+    if (idAllowed && (path.starts_with("id:") || path.starts_with("rev:") || path.starts_with("ns:"))) return std::nullopt;
     if (path == "/") return "path: Specify the root folder as an empty string rather than as \"/\".";
     if (path[0] != '/') return "path: '" + path + "' did not match pattern '(/(.|[\\r\\n])*)|(ns:[0-9]+(/(.|[\\r\\n])*)?)'";
     if (path.back() == '/' && path.size() > 1) return "path: a trailing slash is not allowed";
     return std::nullopt;
 }
+
+// A name beside `path` for the autorename strategy: " (n)" after the stem, or
+// " (conflicted copy)" and " (conflicted copy n)" for an update.
+std::string autorenamed(const std::string& path, int n, bool update) {
+    const auto slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name, extension = hasExtension ? name.substr(dot) : "";
+    const std::string mark = update ? (n == 1 ? " (conflicted copy)" : " (conflicted copy " + std::to_string(n) + ")")
+                                    : " (" + std::to_string(n) + ")";
+    return folder + stem + mark + extension;
+}
+
+bool isConflict(const TreeError& error) { return error.kind == TreeError::Write && error.tagPath.starts_with("conflict/"); }
+
+// What a listing shows of an entry, to tell what changed since: kind, id and revision.
+std::string signature(const TreeEntry& e) { return (e.isFolder ? "d:" : "f:") + e.id + ":" + e.rev; }
 
 }  // namespace
 
@@ -495,7 +520,8 @@ void DropboxServer::getMetadata(const ApiCall& call, httplib::Response& res) {
     const bool includeDeleted = in.boolean("include_deleted", false);
     if (in.failed()) return call.refuse(res, in.reason());
     if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
-    if (auto found = tree_.lookup(path)) {
+    const std::string target = resolved(path).value_or("");
+    if (auto found = target.empty() ? std::nullopt : tree_.lookup(target)) {
         jsonReply(res, 200, metadataJson(*found));
     } else if (auto gone = tree_.lookupDeleted(path); gone && includeDeleted) {
         jsonReply(res, 200, deletedJson(*gone));
@@ -512,25 +538,60 @@ void DropboxServer::listFolder(const ApiCall& call, httplib::Response& res) {
     const std::optional<std::uint32_t> limit = in.optionalUInt32("limit", 1, 2000);
     if (in.failed()) return call.refuse(res, in.reason());
     if (auto why = badPath(call.route, path, true)) return call.refuse(res, *why);
-    if (recursive) return call.refuse(res, "recursive listing is not served here");
-    auto listing = tree_.list(path, includeDeleted);
+    const std::optional<std::string> folder = resolved(path);
+    if (!folder) return routeError(res, call.route, "path/not_found");
+    auto listing = tree_.list(*folder, includeDeleted, recursive);
     if (!listing.ok()) return routeError(res, call.route, "path/" + listing.error.tagPath);
-    const std::string cursorId = "lsrv-cursor-" + randomHex(12);
-    const std::size_t pageSize = limit ? *limit : static_cast<std::size_t>(std::max(1, defaultPageLimit_));
-    cursors_[cursorId] = {std::move(*listing.value), pageSize};
-    replyWithPage(cursorId, res);
+    Cursor cursor{*folder, recursive, includeDeleted,
+                  limit ? *limit : static_cast<std::size_t>(std::max(1, defaultPageLimit_)), {}, {}};
+    for (const TreeEntry& e : *listing.value)
+        if (!e.id.empty()) cursor.state[e.pathLower] = signature(e);
+    cursor.remaining = std::move(*listing.value);
+    replyWithPage(std::move(cursor), res);
 }
 
+// Once the listing is sent whole, a cursor reports what changed in the folder since: new and
+// changed items, and deleted ones (always, whatever the listing's include_deleted said).
 void DropboxServer::listFolderContinue(const ApiCall& call, httplib::Response& res) {
     ArgumentReader in(call.argument);
     const std::string cursorId = in.requiredString("cursor", 1);
     if (in.failed()) return call.refuse(res, in.reason());
-    if (!cursors_.count(cursorId)) return routeError(res, call.route, "reset");
-    replyWithPage(cursorId, res);
+    const auto found = cursors_.find(cursorId);
+    if (found == cursors_.end()) return routeError(res, call.route, "reset");
+    Cursor cursor = found->second;
+    if (cursor.remaining.empty()) {
+        auto listing = tree_.list(cursor.folder, false, cursor.recursive);
+        if (!listing.ok()) return routeError(res, call.route, "path/" + listing.error.tagPath);
+        std::map<std::string, std::string> now;
+        std::vector<TreeEntry> changed;
+        for (TreeEntry& e : *listing.value) {
+            now[e.pathLower] = signature(e);
+            const auto before = cursor.state.find(e.pathLower);
+            if (before == cursor.state.end() || before->second != now[e.pathLower]) changed.push_back(std::move(e));
+        }
+        std::vector<TreeEntry> changes;
+        for (const auto& [lowerPath, kind] : cursor.state) {
+            if (now.count(lowerPath)) continue;
+            TreeEntry gone;
+            if (auto known = tree_.lookupDeleted(lowerPath)) gone = *known;
+            gone.id.clear();
+            if (gone.pathLower.empty()) {
+                gone.pathLower = gone.pathDisplay = lowerPath;
+                gone.name = lowerPath.substr(lowerPath.rfind('/') + 1);
+            }
+            // Below a deleted folder only the folder is reported.
+            const std::string parent = lowerPath.substr(0, lowerPath.rfind('/'));
+            if (!parent.empty() && cursor.state.count(parent) && !now.count(parent)) continue;
+            changes.push_back(std::move(gone));
+        }
+        changes.insert(changes.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+        cursor.remaining = std::move(changes);
+        cursor.state = std::move(now);
+    }
+    replyWithPage(std::move(cursor), res);
 }
 
-void DropboxServer::replyWithPage(const std::string& cursorId, httplib::Response& res) {
-    Cursor& cursor = cursors_[cursorId];
+void DropboxServer::replyWithPage(Cursor cursor, httplib::Response& res) {
     json entries = json::array();
     const std::size_t n = std::min(cursor.limit, cursor.remaining.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -538,15 +599,29 @@ void DropboxServer::replyWithPage(const std::string& cursorId, httplib::Response
         entries.push_back(e.id.empty() ? deletedJson(e) : metadataJson(e));
     }
     cursor.remaining.erase(cursor.remaining.begin(), cursor.remaining.begin() + static_cast<std::ptrdiff_t>(n));
-    jsonReply(res, 200, {{"entries", entries}, {"cursor", cursorId}, {"has_more", !cursor.remaining.empty()}});
+    const bool hasMore = !cursor.remaining.empty();
+    // A cursor stands for one place in the folder's history, so each page has a new one
+    // and an earlier cursor can be asked again.
+    const std::string cursorId = "lsrv-cursor-" + randomHex(12);
+    cursors_[cursorId] = std::move(cursor);
+    jsonReply(res, 200, {{"entries", entries}, {"cursor", cursorId}, {"has_more", hasMore}});
+}
+
+std::optional<std::string> DropboxServer::resolved(const std::string& path) const {
+    if (path.starts_with("id:")) return tree_.pathOfId(path);
+    if (path.starts_with("rev:") || path.starts_with("ns:")) return std::nullopt;
+    return path;
 }
 
 void DropboxServer::createFolder(const ApiCall& call, httplib::Response& res) {
     ArgumentReader in(call.argument);
     const std::string path = in.requiredString("path");
+    const bool autorename = in.boolean("autorename", false);
     if (in.failed()) return call.refuse(res, in.reason());
-    if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    if (auto why = badPath(call.route, path, false, false)) return call.refuse(res, *why);
     auto made = tree_.createFolder(path, now());
+    for (int n = 1; autorename && !made.ok() && isConflict(made.error) && n < 1000; ++n)
+        made = tree_.createFolder(autorenamed(path, n, false), now());
     if (!made.ok()) return routeError(res, call.route, "path/" + made.error.tagPath);
     jsonReply(res, 200, {{"metadata", structJson(*made.value)}});
 }
@@ -557,7 +632,9 @@ void DropboxServer::deletePath(const ApiCall& call, httplib::Response& res) {
     const std::optional<std::string> parentRev = in.optionalRev("parent_rev");
     if (in.failed()) return call.refuse(res, in.reason());
     if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
-    auto removed = tree_.remove(path, parentRev);
+    const std::optional<std::string> target = resolved(path);
+    if (!target) return routeError(res, call.route, "path_lookup/not_found");
+    auto removed = tree_.remove(*target, parentRev);
     if (!removed.ok()) return routeError(res, call.route, treeTag(removed.error, "path_lookup", "path_write"));
     jsonReply(res, 200, {{"metadata", metadataJson(*removed.value)}});
 }
@@ -567,7 +644,8 @@ void DropboxServer::download(const ApiCall& call, httplib::Response& res) {
     const std::string path = in.requiredString("path");
     if (in.failed()) return call.refuse(res, in.reason());
     if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
-    auto found = tree_.lookup(path);
+    const std::optional<std::string> target = resolved(path);
+    auto found = target ? tree_.lookup(*target) : std::nullopt;
     if (!found) return routeError(res, call.route, "path/not_found");
     if (found->isFolder) return routeError(res, call.route, "path/not_file");
     res.status = 200;
@@ -588,10 +666,15 @@ void DropboxServer::upload(const ApiCall& call, httplib::Response& res) {
     } else if (modeArg && modeArg->tag != "add") {
         in.fail("mode: unknown tag '" + modeArg->tag + "'");
     }
+    const bool autorename = in.boolean("autorename", false);
     const std::optional<std::int64_t> clientModified = in.optionalTimestamp("client_modified");
+    (void)in.boolean("mute", false);   // no other client here to tell
+    const bool strictConflict = in.boolean("strict_conflict", false);
     const std::optional<std::string> contentHash = in.optionalString("content_hash", 64, 64);
     if (in.failed()) return call.refuse(res, in.reason());
     if (auto why = badPath(call.route, path, false)) return call.refuse(res, *why);
+    const std::optional<std::string> target = resolved(path);
+    if (!target) return routeError(res, call.route, "path/malformed_path");
     if (call.request.get_header_value("Content-Type") != "application/octet-stream") {
         plainError(res, 400, "Error in call to API function \"files/upload\": Bad HTTP \"Content-Type\" header: \"" +
                                  call.request.get_header_value("Content-Type") +
@@ -600,7 +683,10 @@ void DropboxServer::upload(const ApiCall& call, httplib::Response& res) {
     }
     if (contentHash && *contentHash != dropboxContentHash(call.request.body))
         return routeError(res, call.route, "content_hash_mismatch");
-    auto written = tree_.writeFile(path, call.request.body, mode, clientModified, now());
+    auto written = tree_.writeFile(*target, call.request.body, mode, clientModified, now(), strictConflict);
+    for (int n = 1; autorename && !written.ok() && isConflict(written.error) && n < 1000; ++n)
+        written = tree_.writeFile(autorenamed(*target, n, mode.kind == ServerTree::WriteMode::Update), call.request.body,
+                                  {ServerTree::WriteMode::Add, {}}, clientModified, now(), false);
     if (!written.ok()) return routeError(res, call.route, "path/" + written.error.tagPath);
     jsonReply(res, 200, structJson(*written.value));
 }

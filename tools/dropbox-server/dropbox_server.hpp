@@ -118,8 +118,12 @@ private:
     void deletePath(const ApiCall&, httplib::Response&);
     void download(const ApiCall&, httplib::Response&);
     void upload(const ApiCall&, httplib::Response&);
-    // The next page of the cursor's listing.
-    void replyWithPage(const std::string& cursorId, httplib::Response&);
+    struct Cursor;
+    // The next page of the cursor's listing, under a cursor of its own.
+    void replyWithPage(Cursor cursor, httplib::Response&);
+    // The wire path of a path argument: an "id:" path names the item with that id; nullopt
+    // when nothing has the id.
+    std::optional<std::string> resolved(const std::string& path) const;
     std::optional<Fault> takeFault(const std::string& route);
     std::int64_t now() const;
     std::string issueAccessToken();
@@ -143,9 +147,15 @@ private:
     };
     std::map<std::string, AuthorizationCode> codes_;
     std::string lastAuthorizeClientId_;
+    // A listing's place: the folder and how it is listed, the entries of the listing or of
+    // the changes not yet sent, and what the folder held once they are (path_lower → kind,
+    // id and revision), against which list_folder/continue reports the changes since.
     struct Cursor {
-        std::vector<TreeEntry> remaining;
+        std::string folder;
+        bool recursive = false, includeDeleted = false;
         std::size_t limit = 0;
+        std::vector<TreeEntry> remaining;
+        std::map<std::string, std::string> state;
     };
     std::map<std::string, Cursor> cursors_;
     std::uint64_t tokenCounter_ = 0;

@@ -92,7 +92,11 @@ TEST_F(DropboxServerTest, WriteModesAndConflicts) {
     // add onto a different file conflicts; onto the same content it is no change.
     auto res = upload(R"({"path":"/a.txt","mode":"add"})", "v2");
     EXPECT_EQ(res->status, 409);
-    EXPECT_EQ(json::parse(res->body)["error"]["path"]["reason"]["conflict"][".tag"], "file");
+    // UploadWriteFailed: its reason and its required session id beside the "path" tag.
+    const json failed = json::parse(res->body)["error"];
+    EXPECT_EQ(failed[".tag"], "path");
+    EXPECT_EQ(failed["reason"]["conflict"][".tag"], "file");
+    EXPECT_TRUE(failed["upload_session_id"].is_string() && !failed["upload_session_id"].get<std::string>().empty());
     EXPECT_EQ(json::parse(upload(R"({"path":"/a.txt","mode":"add"})", "v1")->body)["rev"], first["rev"]);
     // update needs the current revision.
     res = upload(R"({"path":"/a.txt","mode":{".tag":"update","update":"000000000001"}})", "v2");
@@ -129,8 +133,107 @@ TEST_F(DropboxServerTest, DeletedSetAndPaging) {
     EXPECT_EQ(server.requestCount("files/list_folder/continue"), 1);
 
     EXPECT_EQ(rpc("files/list_folder", {{"path", "/"}})->status, 400);
+    EXPECT_EQ(rpc("files/create_folder_v2", {{"path", "id:x"}})->status, 400);
     EXPECT_EQ(rpc("files/get_metadata", {{"path", ""}})->status, 400);
     EXPECT_EQ(json::parse(rpc("files/delete_v2", {{"path", "/nothing"}})->body)["error_summary"], "path_lookup/not_found/..");
+}
+
+// Names match without regard to case, as the service matches them, but two normal forms of
+// a name are two names; an item can also be named by its id.
+TEST_F(DropboxServerTest, NamesMatchByCaseNotByNormalFormAndItemsByTheirId) {
+    const std::string decomposed = "/Cafe\xCC\x81.txt", precomposed = "/Caf\xC3\xA9.txt";
+    // The header's JSON escapes what is not ASCII.
+    auto header = [](const std::string& path) { return json{{"path", path}}.dump(-1, ' ', true); };
+    ASSERT_EQ(upload(header(decomposed), "decomposed")->status, 200);
+    const json made = json::parse(upload(header(precomposed), "precomposed")->body);
+    EXPECT_EQ(made["path_display"], precomposed);
+    EXPECT_EQ(server.entry("/CAFE\xCC\x81.TXT")->content, "decomposed");
+    EXPECT_EQ(server.entry("/CAF\xC3\x89.txt")->content, "precomposed");
+    EXPECT_EQ(json::parse(rpc("files/list_folder", {{"path", ""}})->body)["entries"].size(), 2u);
+
+    const std::string id = made["id"];
+    EXPECT_EQ(json::parse(rpc("files/get_metadata", {{"path", id}})->body)["path_display"], precomposed);
+    auto res = client->Post("/2/files/download", {{"Authorization", "Bearer " + token}, {"Dropbox-API-Arg", json{{"path", id}}.dump()}},
+                            "", "application/octet-stream");
+    EXPECT_EQ(res->body, "precomposed");
+    EXPECT_EQ(json::parse(rpc("files/delete_v2", {{"path", id}})->body)["metadata"]["path_display"], precomposed);
+    EXPECT_EQ(json::parse(rpc("files/get_metadata", {{"path", id}})->body)["error_summary"], "path/not_found/..");
+}
+
+// A cursor reports what changed since it was made, also once its listing was complete:
+// added, changed and deleted items, and in a recursive listing those of every subfolder.
+TEST_F(DropboxServerTest, CursorsReportTheChangesSinceTheyWereMade) {
+    ASSERT_TRUE(server.putFile("/F/kept.txt", "kept").ok());
+    ASSERT_TRUE(server.putFile("/F/edited.txt", "one").ok());
+    ASSERT_TRUE(server.putFile("/F/gone.txt", "gone").ok());
+    ASSERT_TRUE(server.putFile("/F/Sub/deep.txt", "deep").ok());
+    auto describe = [](const json& page) {
+        std::vector<std::string> out;
+        for (const auto& e : page["entries"]) out.push_back(e[".tag"].get<std::string>() + " " + e["path_lower"].get<std::string>());
+        return out;
+    };
+    struct Case {
+        bool recursive;
+        std::vector<std::string> listed, changes;
+    } cases[] = {
+        {false,
+         {"file /f/edited.txt", "file /f/gone.txt", "file /f/kept.txt", "folder /f/sub"},
+         {"deleted /f/gone.txt", "deleted /f/sub", "file /f/added.txt", "file /f/edited.txt"}},
+        {true,
+         {"folder /f", "file /f/edited.txt", "file /f/gone.txt", "file /f/kept.txt", "folder /f/sub", "file /f/sub/deep.txt"},
+         {"deleted /f/gone.txt", "deleted /f/sub", "file /f/added.txt", "file /f/edited.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recursive ? "recursive" : "one level");
+        ASSERT_TRUE(server.putFile("/F/gone.txt", "gone").ok());
+        ASSERT_TRUE(server.putFile("/F/Sub/deep.txt", "deep").ok());
+        server.removePath("/F/added.txt");
+        const json listed = json::parse(rpc("files/list_folder", {{"path", "/F"}, {"recursive", c.recursive}})->body);
+        EXPECT_EQ(describe(listed), c.listed);
+        ASSERT_FALSE(listed["has_more"]);
+        const json none = json::parse(rpc("files/list_folder/continue", {{"cursor", listed["cursor"]}})->body);
+        EXPECT_TRUE(none["entries"].empty()) << none;
+
+        ASSERT_TRUE(server.putFile("/F/added.txt", "new").ok());
+        ASSERT_TRUE(server.putFile("/F/edited.txt", "two").ok());
+        ASSERT_TRUE(server.removePath("/F/gone.txt").ok());
+        ASSERT_TRUE(server.removePath("/F/Sub").ok());
+        const json changes = json::parse(rpc("files/list_folder/continue", {{"cursor", none["cursor"]}})->body);
+        EXPECT_EQ(describe(changes), c.changes) << changes;
+        // The earlier cursor still stands for its own place; the newer one has seen everything.
+        EXPECT_EQ(describe(json::parse(rpc("files/list_folder/continue", {{"cursor", listed["cursor"]}})->body)), c.changes);
+        EXPECT_TRUE(json::parse(rpc("files/list_folder/continue", {{"cursor", changes["cursor"]}})->body)["entries"].empty());
+        ASSERT_TRUE(server.putFile("/F/edited.txt", "one").ok());
+    }
+    EXPECT_EQ(json::parse(rpc("files/list_folder/continue", {{"cursor", "lsrv-unknown"}})->body)["error_summary"], "reset/..");
+}
+
+// The write fields the server takes: autorename moves a conflicting write to a free name, and
+// strict_conflict makes an update of a stale revision conflict even onto the same content.
+TEST_F(DropboxServerTest, AutorenameAndStrictConflicts) {
+    const json first = json::parse(upload(R"({"path":"/n.txt"})", "v1")->body);
+    struct Case {
+        std::string arg, body;
+        int status;
+        std::string path;
+    } cases[] = {
+        {R"({"path":"/n.txt","autorename":true})", "v2", 200, "/n (1).txt"},
+        {R"({"path":"/n.txt","autorename":true})", "v3", 200, "/n (2).txt"},
+        {R"({"path":"/n.txt","mode":{".tag":"update","update":"000000000009"},"autorename":true})", "v4", 200,
+         "/n (conflicted copy).txt"},
+        {R"({"path":"/n.txt","mode":{".tag":"update","update":"000000000009"}})", "v1", 200, "/n.txt"},
+        {R"({"path":"/n.txt","mode":{".tag":"update","update":"000000000009"},"strict_conflict":true})", "v1", 409, ""},
+    };
+    for (const Case& c : cases) {
+        auto res = upload(c.arg, c.body);
+        EXPECT_EQ(res->status, c.status) << c.arg << res->body;
+        if (c.status == 200) {
+            EXPECT_EQ(json::parse(res->body)["path_display"], c.path) << c.arg;
+        }
+    }
+    EXPECT_EQ(server.entry("/n.txt")->rev, first["rev"]);
+    EXPECT_EQ(json::parse(rpc("files/create_folder_v2", {{"path", "/n.txt"}, {"autorename", true}})->body)["metadata"]["name"],
+              "n (3).txt");
 }
 
 TEST_F(DropboxServerTest, FaultsTokensAndHooks) {

@@ -7,8 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 namespace tools {
 
@@ -43,6 +44,17 @@ std::optional<std::vector<std::string>> components(const std::string& path) {
     return parts;
 }
 
+bool isUtf8(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 std::int64_t fileTimeToSeconds(fs::file_time_type t) {
     // g++ 12 has no clock_cast; both clocks tick at the same rate.
     const auto system = std::chrono::system_clock::now() + (t - fs::file_time_type::clock::now());
@@ -58,8 +70,11 @@ ServerTree::ServerTree() : root_(std::make_unique<Node>()) {
 ServerTree::~ServerTree() = default;
 
 std::string ServerTree::lower(const std::string& path) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(path);
+    icu::UnicodeString lowered;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) lowered.append(u_tolower(text.char32At(i)));
     std::string out;
-    icu::UnicodeString::fromUTF8(path).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    lowered.toUTF8String(out);
     return out;
 }
 
@@ -113,16 +128,41 @@ std::optional<TreeEntry> ServerTree::lookupDeleted(const std::string& path) cons
     return it->second;
 }
 
-TreeResult<std::vector<TreeEntry>> ServerTree::list(const std::string& folder, bool includeDeleted) const {
+const ServerTree::Node* ServerTree::findId(const Node& from, const std::string& id) const {
+    if (from.id == id) return &from;
+    for (const auto& [key, child] : from.children)
+        if (const Node* found = findId(*child, id)) return found;
+    return nullptr;
+}
+
+std::optional<std::string> ServerTree::pathOfId(const std::string& id) const {
+    const Node* node = id.empty() ? nullptr : findId(*root_, id);
+    if (!node || !node->parent) return std::nullopt;
+    return entryOf(*node).pathDisplay;
+}
+
+void ServerTree::collect(const Node& folder, std::vector<TreeEntry>& out) const {
+    for (const auto& [key, child] : folder.children) {
+        out.push_back(entryOf(*child));
+        if (child->isFolder) collect(*child, out);
+    }
+}
+
+TreeResult<std::vector<TreeEntry>> ServerTree::list(const std::string& folder, bool includeDeleted, bool recursive) const {
     const Node* node = find(folder);
     if (!node) return {std::nullopt, {TreeError::Lookup, "not_found"}};
     if (!node->isFolder) return {std::nullopt, {TreeError::Lookup, "not_folder"}};
     std::vector<TreeEntry> entries;
-    for (const auto& [key, child] : node->children) entries.push_back(entryOf(*child));
+    if (recursive) {
+        if (node->parent) entries.push_back(entryOf(*node));
+        collect(*node, entries);
+    } else {
+        for (const auto& [key, child] : node->children) entries.push_back(entryOf(*child));
+    }
     if (includeDeleted) {
         const std::string prefix = lower(folder) + "/";
         for (const auto& [lowerPath, entry] : deleted_) {
-            if (lowerPath.starts_with(prefix) && lowerPath.find('/', prefix.size()) == std::string::npos)
+            if (lowerPath.starts_with(prefix) && (recursive || lowerPath.find('/', prefix.size()) == std::string::npos))
                 entries.push_back(entry);
         }
     }
@@ -208,15 +248,16 @@ TreeResult<TreeEntry> ServerTree::createFolder(const std::string& path, std::int
 }
 
 TreeResult<TreeEntry> ServerTree::writeFile(const std::string& path, std::string content, WriteMode mode,
-                                            std::optional<std::int64_t> clientModified, std::int64_t now) {
+                                            std::optional<std::int64_t> clientModified, std::int64_t now,
+                                            bool strictConflict) {
     // Check for a conflict before creating any parent folder.
     if (Node* existing = find(path)) {
         if (existing->isFolder) return {std::nullopt, {TreeError::Write, "conflict/folder"}};
-        if (existing->content == content) return {entryOf(*existing), {}};
         const bool allowed = mode.kind == WriteMode::Overwrite ||
                              (mode.kind == WriteMode::Update && mode.rev == existing->rev);
+        if (existing->content == content && !(strictConflict && !allowed)) return {entryOf(*existing), {}};
         if (!allowed) return {std::nullopt, {TreeError::Write, "conflict/file"}};
-    } else if (mode.kind == WriteMode::Update && lookupDeleted(path)) {
+    } else if (mode.kind == WriteMode::Update && (lookupDeleted(path) || strictConflict)) {
         // The revision the writer knew no longer exists: its file was deleted meanwhile.
         return {std::nullopt, {TreeError::Write, "conflict/file"}};
     }
@@ -273,6 +314,11 @@ void ServerTree::loadFromDisk(Node& folder, const fs::path& dir, std::int64_t no
     for (const auto& item : fs::directory_iterator(dir, ec)) {
         const std::string name = item.path().filename().string();
         if (name.starts_with(".dropbox-server-") || item.is_symlink()) continue;
+        // The service's names are Unicode: bytes that are not UTF-8 name nothing it could list.
+        if (!isUtf8(name)) {
+            std::cerr << "dropbox-server: skipping " << item.path() << ", its name is not UTF-8\n";
+            continue;
+        }
         const bool isFolder = item.is_directory();
         if (!isFolder && !item.is_regular_file()) continue;
         const std::string key = lower(name);

@@ -1,8 +1,10 @@
 #pragma once
 // The folder tree the local Dropbox server keeps: case-insensitive,
-// case-preserving names, ids, revisions and a set of deleted paths. Paths are
-// wire paths: "" is the root, others start with "/". Optionally mirrored to a
-// folder on disk. Not thread-safe: DropboxServer serialises access.
+// case-preserving names, ids, revisions and a set of deleted paths. Names
+// match as the service matches them, by a simple per-character lower-casing
+// and never by normal form: "Café" precomposed and decomposed are two names.
+// Paths are wire paths: "" is the root, others start with "/". Optionally
+// mirrored to a folder on disk. Not thread-safe: DropboxServer serialises access.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +46,8 @@ public:
     ServerTree();
     ~ServerTree();
 
-    // Lower-cases a wire path the way the service does (Unicode, root locale).
+    // Lower-cases a wire path the way the service does: each character by its simple
+    // lower-case mapping, no normal form applied.
     static std::string lower(const std::string& path);
     // Dropbox's date form, "2015-05-12T15:50:38Z".
     static std::string formatDate(std::int64_t seconds);
@@ -59,21 +62,30 @@ public:
     std::optional<TreeEntry> lookup(const std::string& path) const;
     // The display name and cased path of a deleted entry, when the path was deleted and not recreated.
     std::optional<TreeEntry> lookupDeleted(const std::string& path) const;
-    // Direct children of a folder, sorted by lower-cased name; deleted children appended when asked.
-    TreeResult<std::vector<TreeEntry>> list(const std::string& folder, bool includeDeleted) const;
+    // The cased path of the file or folder with this id ("id:..."); nullopt when none has it.
+    std::optional<std::string> pathOfId(const std::string& id) const;
+    // Direct children of a folder, sorted by lower-cased name; deleted children appended when
+    // asked. Recursive: the folder itself first (not the root), then every item below it,
+    // each folder before what it holds; deleted items below it appended when asked.
+    TreeResult<std::vector<TreeEntry>> list(const std::string& folder, bool includeDeleted, bool recursive = false) const;
 
     TreeResult<TreeEntry> createFolder(const std::string& path, std::int64_t now);
     struct WriteMode {
         enum Kind { Add, Overwrite, Update } kind = Add;
         std::string rev;
     };
+    // `strictConflict`: an update whose revision is gone conflicts, and so does a write of
+    // the content the file already holds.
     TreeResult<TreeEntry> writeFile(const std::string& path, std::string content, WriteMode mode,
-                                    std::optional<std::int64_t> clientModified, std::int64_t now);
+                                    std::optional<std::int64_t> clientModified, std::int64_t now,
+                                    bool strictConflict = false);
     TreeResult<TreeEntry> remove(const std::string& path, std::optional<std::string> parentRev);
 
 private:
     struct Node;
     Node* find(const std::string& path) const;
+    const Node* findId(const Node& from, const std::string& id) const;
+    void collect(const Node& folder, std::vector<TreeEntry>& out) const;
     // The parent folder of `path`, created with its ancestors when missing; error tag for the write.
     TreeResult<Node*> parentForWrite(const std::string& path, std::int64_t now);
     Node* makeFolder(Node& parent, const std::string& name, std::int64_t now);

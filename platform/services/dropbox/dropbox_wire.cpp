@@ -49,8 +49,17 @@ std::string tagPath(const json& error) {
         const std::string name = *tag;
         tags += (tags.empty() ? "" : "/") + name;
         const auto inner = level->find(name);
-        if (inner == level->end()) break;
-        level = &*inner;
+        if (inner != level->end()) {
+            level = &*inner;
+            continue;
+        }
+        // A member of a struct type has its fields beside the tag: follow the one that is a
+        // tagged union (an upload's UploadWriteFailed and its reason).
+        const json* next = nullptr;
+        for (const auto& [key, value] : level->items())
+            if (key != ".tag" && value.is_object() && value.contains(".tag")) next = &value;
+        if (!next) break;
+        level = next;
     }
     return tags;
 }

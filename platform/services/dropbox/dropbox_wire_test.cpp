@@ -27,6 +27,8 @@ TEST(DropboxWireTest, TagPathsOfRouteErrors) {
              Case{R"({".tag":"path_lookup","path_lookup":{".tag":"malformed_path","malformed_path":null}})", "path_lookup/malformed_path"},
              // An upload's write failure is a struct around the write error.
              Case{R"({".tag":"path","path":{"reason":{".tag":"conflict","conflict":{".tag":"file"}},"upload_session_id":"x"}})", "path/conflict/file"},
+             // ... whose fields sit beside its tag, as the service sends them.
+             Case{R"({".tag":"path","reason":{".tag":"conflict","conflict":{".tag":"file"}},"upload_session_id":"x"})", "path/conflict/file"},
              Case{R"({".tag":"reset"})", "reset"},
          })
         EXPECT_EQ(dropbox_wire::tagPath(json::parse(c.error)), c.tags) << c.error;
