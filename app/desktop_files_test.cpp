@@ -106,6 +106,22 @@ TEST(DesktopFiles, TwoCreatesWithinASecondAreTwoItems) {
     EXPECT_EQ(lines, (std::multiset<std::string>{"- buy milk", "- call Ann"}));
 }
 
+// The desktop entry's actions, as its menu starts them: a new document in Documents, shown in the
+// window, and the settings over it.
+TEST(DesktopFiles, TheDesktopActionsReachTheRunningProgram) {
+    ProgramOnDesktop program;
+    program.start();
+    EXPECT_EQ(program.runAgain({"--activity", "new-file"}), 0);
+    EXPECT_TRUE(platform::desktop::eventually([&] { return fs::exists(program.documents() + "/Untitled.txt"); }))
+        << program.process().output();
+    program.window().waitUntilStill();
+    const platform::desktop::Screenshot before = program.window().screenshot();
+    EXPECT_EQ(program.runAgain({"--activity", "settings"}), 0);
+    EXPECT_TRUE(program.window().waitForScreen([&](const auto& shot) { return !(shot == before); }))
+        << "the settings sheet shows";
+    EXPECT_EQ(program.runAgain({}), 1) << "a second program started on the container";
+}
+
 TEST(DesktopFiles, AFileChangedByAnotherProgramIsShownWhenTheWindowIsActiveAgain) {
     ProgramOnDesktop program;
     program.putDocument("Errands.txt", Errands);

@@ -4,9 +4,10 @@
 // platform (container, settings, device profile, fonts, clipboard, windows)
 // and runs the application with its delegate until the last window closes.
 // Every failure before that is one line "rellumo: ..." and the usage line.
-// With --open-url it first offers the URL to the program already running on
-// the container (open_url_socket.hpp) and ends when that one takes it; the
-// program that runs listens there for the next ones.
+// One program runs on a container at a time: a start that finds the
+// container's lock taken hands its --open-url URL or --activity to the program
+// that holds it (open_url_socket.hpp) and ends; the program that runs listens
+// there for the next ones.
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/activity_delivery.hpp"
 #include "app/open_url_socket.hpp"
 #include "app/program_options.hpp"
 #include "app/program_services.hpp"
@@ -54,6 +56,22 @@ std::optional<std::string> containerProblem(const std::string& root) {
     return std::nullopt;
 }
 
+// How long a second start waits for the program that holds the container to listen.
+constexpr double kHandOverPatienceSeconds = 20;
+
+// The program that runs on the container takes the URL or the activity; without either, or when
+// it does not take it, this start ends with a line that says so.
+int handOverToRunningProgram(const app::ProgramArguments& arguments, const platform::Result<std::string>& socketPath,
+                             const std::string& container) {
+    const std::optional<std::string> request =
+        arguments.openURL ? arguments.openURL
+                          : arguments.activity ? std::optional(app::activityRequest(*arguments.activity)) : std::nullopt;
+    if (!request) return fail("Rellumo already runs on the app container " + container, 1);
+    std::string problem = socketPath ? std::string() : platform::utf8(socketPath.error().localizedDescription);
+    if (socketPath && app::sendURLToRunningProgram(*socketPath, *request, &problem, kHandOverPatienceSeconds)) return 0;
+    return fail("Rellumo runs on the app container " + container + " and did not take \"" + *request + "\": " + problem, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +93,10 @@ int main(int argc, char** argv) {
     const std::string container = options.containerRoot.empty() ? platform::Container::defaultRoot() : options.containerRoot;
     if (auto problem = containerProblem(container)) return fail(*problem, 1);
     auto socketPath = app::openURLSocketPath(container);
-    if (arguments->openURL && socketPath && app::sendURLToRunningProgram(*socketPath, *arguments->openURL)) return 0;
+    // One program per container: a start that finds it taken hands its request over, or ends.
+    auto containerLock = app::ContainerLock::tryTake(container);
+    if (!containerLock) return fail(platform::utf8(containerLock.error().localizedDescription), 1);
+    if (!*containerLock) return handOverToRunningProgram(*arguments, socketPath, container);
     if (!hasEnvironment("QT_QPA_PLATFORM") && !hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY"))
         return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset; "
                     "QT_QPA_PLATFORM=offscreen runs without one)", 1);
@@ -100,8 +121,14 @@ int main(int argc, char** argv) {
     (*host)->context().runLoop().post([&] {
         platform::RunLoop::main().post([&] {
             if (arguments->openURL) app::deliverURL(*arguments->openURL);
+            if (arguments->activity) app::deliverActivity(*arguments->activity);
             if (!socketPath) return;
-            auto listening = app::OpenURLListener::start(*socketPath, app::deliverURL);
+            auto listening = app::OpenURLListener::start(*socketPath, [](std::string line) {
+                if (line.starts_with(app::ActivityRequestPrefix))
+                    app::deliverActivity(std::string_view(line).substr(app::ActivityRequestPrefix.size()));
+                else
+                    app::deliverURL(line);
+            });
             if (listening) {
                 listener = std::move(*listening);
             } else {

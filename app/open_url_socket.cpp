@@ -2,18 +2,23 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
@@ -23,6 +28,9 @@ namespace {
 
 constexpr std::size_t kLongestURL = 64 * 1024;
 constexpr int kPeerTimeoutMs = 5000;
+// Senders served at once; one more is refused at once.
+constexpr std::size_t kMostPeers = 32;
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
 
 platform::Error failure(const std::string& message) {
     return platform::Error{"rellumo", 1, platform::u16(message), {}};
@@ -127,21 +135,64 @@ platform::Result<std::string> openURLSocketPath(const std::string& containerRoot
     return path;
 }
 
-bool sendURLToRunningProgram(const std::string& socketPath, const std::string& url, std::string* problem) {
-    auto fail = [&](std::string why) {
-        if (problem) *problem = std::move(why);
-        return false;
-    };
+namespace {
+
+enum class Delivery { Taken, Refused, NoAnswer };
+
+Delivery sendOnce(const std::string& socketPath, const std::string& url, std::string& problem) {
     const int fd = connectTo(socketPath);
-    if (fd < 0) return fail(systemError("no program listens at " + socketPath));
+    if (fd < 0) {
+        problem = systemError("no program listens at " + socketPath);
+        return Delivery::NoAnswer;
+    }
     bool sent = writeAll(fd, url + "\n");
     shutdown(fd, SHUT_WR);
     std::optional<std::string> answer = sent ? readLine(fd, 64) : std::nullopt;
     close(fd);
-    if (!answer) return fail("the running program did not answer");
-    if (*answer != "ok") return fail("the running program refused the URL");
-    return true;
+    if (!answer) {
+        problem = "the running program did not answer";
+        return Delivery::NoAnswer;
+    }
+    if (*answer != "ok") {
+        problem = "the running program refused the URL";
+        return Delivery::Refused;
+    }
+    return Delivery::Taken;
 }
+
+}  // namespace
+
+bool sendURLToRunningProgram(const std::string& socketPath, const std::string& url, std::string* problem,
+                             double patienceSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patienceSeconds);
+    std::string why;
+    while (true) {
+        const Delivery delivery = sendOnce(socketPath, url, why);
+        if (delivery == Delivery::Taken) return true;
+        if (delivery == Delivery::Refused || std::chrono::steady_clock::now() + kRetryPause > deadline) break;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    if (problem) *problem = std::move(why);
+    return false;
+}
+
+platform::Result<std::unique_ptr<ContainerLock>> ContainerLock::tryTake(const std::string& containerRoot) {
+    const std::string path = containerRoot + "/.rellumo.lock";
+    // Not inherited by what the program starts, which would keep the container locked after it ends.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return failure(systemError("cannot open the lock file " + path));
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK) return std::unique_ptr<ContainerLock>();
+        errno = error;
+        return failure(systemError("cannot lock " + path));
+    }
+    return std::unique_ptr<ContainerLock>(new ContainerLock(fd));
+}
+
+ContainerLock::~ContainerLock() { close(fd_); }
 
 struct OpenURLListener::Parts {
     std::string path;
@@ -151,30 +202,88 @@ struct OpenURLListener::Parts {
     platform::RunLoop* loop = nullptr;   // the main loop, taken on the main thread
     std::thread thread;
 
-    void serve(int fd) const {
-        // Read first, so that even a refused peer gets its answer instead of a reset connection.
-        std::optional<std::string> url = readLine(fd, kLongestURL);
-        const bool taken = peerIsThisUser(fd) && url && !url->empty() && url->find('\0') == std::string::npos;
-        if (taken) {
-            loop->postFromAnyThread([onURL = onURL, url = *url] { onURL(url); });
+    // A sender being read: what it sent so far, and until when it may send its line.
+    struct Peer {
+        int fd;
+        std::string line;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    // Answered once its line is whole (or the sender stopped sending): a refused peer gets its
+    // answer too, instead of a reset connection.
+    void answer(const Peer& peer, std::optional<std::string> line) const {
+        const bool taken = peerIsThisUser(peer.fd) && line && !line->empty() && line->find('\0') == std::string::npos;
+        if (taken) loop->postFromAnyThread([onURL = onURL, url = *line] { onURL(url); });
+        (void)send(peer.fd, taken ? "ok\n" : "refused\n", taken ? 3 : 8, MSG_NOSIGNAL | MSG_DONTWAIT);
+        close(peer.fd);
+    }
+
+    // Reads what the peer has sent; true when it is done with (answered).
+    bool read(Peer& peer) const {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            if (n <= 0) {
+                answer(peer, n == 0 ? std::optional<std::string>(peer.line) : std::nullopt);
+                return true;
+            }
+            peer.line.append(buffer, static_cast<std::size_t>(n));
+            if (const std::size_t end = peer.line.find('\n'); end != std::string::npos) {
+                answer(peer, peer.line.substr(0, end));
+                return true;
+            }
+            if (peer.line.size() > kLongestURL) {
+                answer(peer, std::nullopt);
+                return true;
+            }
         }
-        writeAll(fd, taken ? "ok\n" : "refused\n");
     }
 
     void run() const {
+        std::vector<Peer> peers;
         while (true) {
-            pollfd ready[2] = {{listening, POLLIN, 0}, {wake[0], POLLIN, 0}};
-            if (poll(ready, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
+            std::vector<pollfd> ready{{listening, POLLIN, 0}, {wake[0], POLLIN, 0}};
+            for (const Peer& peer : peers) ready.push_back({peer.fd, POLLIN, 0});
+            int timeout = -1;
+            const auto now = std::chrono::steady_clock::now();
+            for (const Peer& peer : peers) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(peer.deadline - now).count();
+                timeout = timeout < 0 ? static_cast<int>(std::max<long long>(left, 0))
+                                      : std::min(timeout, static_cast<int>(std::max<long long>(left, 0)));
             }
-            if (ready[1].revents) return;
-            if (!(ready[0].revents & POLLIN)) continue;
-            const int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            serve(fd);
-            close(fd);
+            if (poll(ready.data(), ready.size(), timeout) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (ready[1].revents) break;
+            // Peers first, by the places they had in this poll; the new ones join after.
+            std::vector<Peer> still;
+            for (std::size_t i = 0; i < peers.size(); ++i) {
+                Peer& peer = peers[i];
+                if (ready[i + 2].revents && read(peer)) continue;
+                if (std::chrono::steady_clock::now() >= peer.deadline) {
+                    answer(peer, std::nullopt);   // too slow: it holds nobody up
+                    continue;
+                }
+                still.push_back(std::move(peer));
+            }
+            peers = std::move(still);
+            if (ready[0].revents & POLLIN) {
+                while (true) {
+                    const int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                    if (fd < 0) break;
+                    Peer peer{fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs)};
+                    if (peers.size() >= kMostPeers) {
+                        answer(peer, std::nullopt);
+                        continue;
+                    }
+                    if (!read(peer)) peers.push_back(std::move(peer));
+                }
+            }
         }
+        for (const Peer& peer : peers) close(peer.fd);
     }
 };
 
@@ -223,7 +332,8 @@ platform::Result<std::unique_ptr<OpenURLListener>> OpenURLListener::start(const 
         errno = bindError;
         return failure(systemError("cannot listen at " + socketPath));
     }
-    if (listen(parts->listening, 8) != 0 || pipe2(parts->wake, O_CLOEXEC) != 0) {
+    if (fcntl(parts->listening, F_SETFL, O_NONBLOCK) != 0 || listen(parts->listening, 64) != 0 ||
+        pipe2(parts->wake, O_CLOEXEC) != 0) {
         const std::string why = systemError("cannot listen at " + socketPath);
         close(parts->listening);
         unlink(socketPath.c_str());

@@ -6,29 +6,61 @@
 // mode 0600, and the running program serves only peers of its own user id.
 //
 // The sender writes the URL and a line break; the program answers "ok" once
-// the URL is queued for its main loop, else "refused".
+// the URL is queued for its main loop, else "refused". It serves any number
+// of senders at once, each given 5 s to send its line, so that a process that
+// connects and says nothing holds nobody up. A line "activity NAME" asks for
+// one of the program's user activities instead of a URL.
+//
+// One program per container: it holds a lock on a file in the container
+// (flock) for as long as it runs. A start that cannot take the lock hands its
+// URL to the program that holds it, waiting a while for that one to listen,
+// and never runs beside it.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/error.hpp"
 
 namespace app {
+
+// The lock of a container's one program; released when it goes (or the program ends).
+class ContainerLock {
+public:
+    // The lock when this program may run on the container; null when another program
+    // holds it; an error when the lock file cannot be made or opened.
+    static platform::Result<std::unique_ptr<ContainerLock>> tryTake(const std::string& containerRoot);
+    ~ContainerLock();
+    ContainerLock(const ContainerLock&) = delete;
+    ContainerLock& operator=(const ContainerLock&) = delete;
+
+private:
+    explicit ContainerLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// The line that asks the running program for a user activity, and its name back out of a line.
+inline constexpr std::string_view ActivityRequestPrefix = "activity ";
+inline std::string activityRequest(std::string_view name) { return std::string(ActivityRequestPrefix) + std::string(name); }
+
 
 // The socket of the container; fails when the runtime folder cannot be made
 // or is not safe (not the user's own, or open to others).
 platform::Result<std::string> openURLSocketPath(const std::string& containerRoot);
 
 // True when a running program took the URL. False, with the reason, when
-// none listens there or it refused.
-bool sendURLToRunningProgram(const std::string& socketPath, const std::string& url, std::string* problem = nullptr);
+// none listens there or it refused. With patience, a program that does not
+// listen yet (still starting) or does not answer is asked again until that
+// many seconds have passed; a refusal is final.
+bool sendURLToRunningProgram(const std::string& socketPath, const std::string& url, std::string* problem = nullptr,
+                             double patienceSeconds = 0);
 
 class OpenURLListener {
 public:
     // Listens at the path, replacing a socket left by a program that has
-    // ended; fails when another program listens there. Each URL received is
-    // handed to `onURL` on the main run loop.
+    // ended; fails when another program listens there. Each line received (a URL,
+    // or an activity request) is handed to `onURL` on the main run loop.
     static platform::Result<std::unique_ptr<OpenURLListener>> start(const std::string& socketPath,
                                                                     std::function<void(std::string url)> onURL);
     ~OpenURLListener();   // stops listening and removes the socket

@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +102,51 @@ TEST_F(OpenURLSocketTest, AURLSentReachesTheRunningProgramsMainLoop) {
 
     listener.reset();
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A process that connects and sends nothing, or sends slowly, holds no other sender up; a
+// sender that finds nobody listening yet waits for the program that is still starting.
+TEST_F(OpenURLSocketTest, ASilentPeerHoldsNobodyUpAndAStartingProgramIsWaitedFor) {
+    const std::string path = socketFor(containerRoot());
+    bool taken = false;
+    std::string problem;
+    std::thread sender([&] { taken = sendURLToRunningProgram(path, "rellumo://new", &problem, 10); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::unique_ptr<OpenURLListener> listener = listen(path);
+    sender.join();
+    ASSERT_TRUE(listener);
+    EXPECT_TRUE(taken) << problem;
+
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        (void)!write(fd, "rellumo://", 10);   // and nothing more
+        silent.push_back(fd);
+    }
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sendURLToRunningProgram(path, "rellumo://search/x", &problem)) << problem;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    ASSERT_TRUE(receivedCount(2));
+    EXPECT_EQ(received, (std::vector<std::string>{"rellumo://new", "rellumo://search/x"}));
+    for (int fd : silent) close(fd);
+}
+
+TEST_F(OpenURLSocketTest, OneProgramHoldsAContainerAtATime) {
+    auto first = ContainerLock::tryTake(containerRoot());
+    ASSERT_TRUE(first && *first);
+    auto second = ContainerLock::tryTake(containerRoot());
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(*second) << "taken while another holds it";
+    auto other = ContainerLock::tryTake(containerRoot() + "/run");
+    EXPECT_TRUE(other && *other) << "another container has its own";
+    first->reset();
+    auto again = ContainerLock::tryTake(containerRoot());
+    EXPECT_TRUE(again && *again);
+    EXPECT_FALSE(ContainerLock::tryTake(containerRoot() + "/no such folder"));
 }
 
 TEST_F(OpenURLSocketTest, ASocketLeftByAnEndedProgramIsReplaced) {

@@ -7,11 +7,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,6 +111,29 @@ TEST_F(ProgramOpenURLTest, ASecondStartHandsItsURLToTheRunningProgramAndEnds) {
     ASSERT_TRUE(waitFor([&] { return platform::fileContents(documents("Trip.txt")) == "- pack\n"; }));
     EXPECT_TRUE(waitFor([&] { return !fs::exists(documents("Inbox/Trip.txt")); }));
     EXPECT_EQ(platform::fileContents(fs::path(outside) / "Trip.txt"), "- pack\n");
+}
+
+// A process that holds a connection to the socket, saying nothing, makes no second program
+// start on the container: the next start still hands its request over, and a start with
+// nothing to hand over ends.
+TEST_F(ProgramOpenURLTest, OneProgramRunsOnAContainerWhateverHoldsItsSocket) {
+    start({});
+    auto socket = openURLSocketPath(container);
+    ASSERT_TRUE(socket);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(*socket); })) << "the program does not listen";
+    const int held = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket->c_str());
+    ASSERT_EQ(connect(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    EXPECT_EQ(run({"--open-url", "rellumo://new/Held?body=still%20taken"}, 10), 0);
+    EXPECT_TRUE(waitFor([&] { return platform::fileContents(documents("Held.txt")) == "still taken"; }));
+    EXPECT_EQ(run({}, 10), 1) << "a second program started on the container";
+    // The desktop entry's actions: a user activity of the running program.
+    EXPECT_EQ(run({"--activity", "new-folder"}, 10), 0);
+    EXPECT_TRUE(waitFor([&] { return fs::is_directory(documents("Untitled Folder")); }));
+    close(held);
 }
 
 TEST_F(ProgramOpenURLTest, WithNoProgramRunningTheStartHandlesItsURLItself) {

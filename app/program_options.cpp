@@ -1,5 +1,7 @@
 #include "app/program_options.hpp"
 
+#include "app/activity_delivery.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -33,6 +35,10 @@ constexpr std::array kOptions = {
     ProgramOption{"--open-url", "URL",
                   "hands the URL (an action on the rellumo: scheme, or a file to import)\n"
                   "to the program running on the same container, else starts it with it",
+                  false},
+    ProgramOption{"--activity", "NAME",
+                  "starts a user activity in the program running on the same container,\n"
+                  "else starts it with it: new-file, new-folder, settings,\nfont-settings or advanced-settings",
                   false},
     ProgramOption{"--help", "", "this list", false},
 };
@@ -108,6 +114,10 @@ platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::s
             if (!value->starts_with("/") && (!url || url->scheme.empty()))
                 return argumentError("--open-url needs a URL or an absolute file path, not \"" + *value + "\"");
             result.openURL = *value;
+        } else if (option->name == "--activity") {
+            if (!isActivityName(*value))
+                return argumentError("--activity needs one of " + activityNameList() + ", not \"" + *value + "\"");
+            result.activity = *value;
         }
     }
     auto host = platform::QtHost::parseArguments(hostArguments);

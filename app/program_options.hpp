@@ -36,6 +36,7 @@ struct ProgramArguments {
     std::optional<std::string> dropboxAPI;
     std::optional<std::string> dropboxAppKey;
     std::optional<std::string> openURL;   // a URL, or an absolute file path
+    std::optional<std::string> activity;  // a name of activity_delivery.hpp
     bool help = false;
 };
 

@@ -82,7 +82,7 @@ TEST(ProgramOptions, BadArgumentsAreRefusedWithTheReason) {
 // A value each option takes, by the name --help gives it.
 const std::map<std::string_view, std::string> kSampleValues = {
     {"DIR", "/tmp/c"}, {"PROFILE", "iphone8-12"}, {"PATH", "/p.json"}, {"X.Y", "12.4"}, {"ANSWER", "cancel"},
-    {"URL", "https://api.example"}, {"KEY", "app-key"}};
+    {"URL", "https://api.example"}, {"KEY", "app-key"}, {"NAME", "new-file"}};
 
 TEST(ProgramOptions, TheTableHelpAndTheHostAgree) {
     const std::string help = programHelp();
@@ -98,6 +98,27 @@ TEST(ProgramOptions, TheTableHelpAndTheHostAgree) {
         auto read = readProgramArguments(words);
         EXPECT_TRUE(read) << option.name << ": " << (read ? "" : platform::utf8(read.error().localizedDescription));
     }
+}
+
+// Each action of the desktop entry starts the program with an activity it takes.
+TEST(ProgramOptions, TheDesktopEntrysActionsAreActivitiesOfTheProgram) {
+    std::ifstream file(std::string(RELLUMO_SOURCE_DIR) + "/resources/rellumo.desktop");
+    ASSERT_TRUE(file);
+    std::vector<std::string> actions, started;
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with("Actions=")) {
+            std::istringstream names(line.substr(8));
+            for (std::string name; std::getline(names, name, ';');) actions.push_back(name);
+        }
+        const std::string exec = "Exec=@RELLUMO_PROGRAM@ --activity ";
+        if (!line.starts_with(exec)) continue;
+        const std::string name = line.substr(exec.size());
+        auto read = readProgramArguments({"--activity", name});
+        EXPECT_TRUE(read && read->activity == name) << line;
+        started.push_back(name);
+    }
+    EXPECT_EQ(actions, started);
+    EXPECT_FALSE(readProgramArguments({"--activity", "newFile"}));
 }
 
 TEST(ProgramOptions, TheReadmeListsTheOptionsAsHelpDoes) {

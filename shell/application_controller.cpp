@@ -367,9 +367,11 @@ OpenURLServices ApplicationController::openURLServices() const {
 }
 
 std::optional<bool> ApplicationController::continueUserActivity(const platform::UserActivity& activity) {
+    // From system 13 the window in front (a desktop's activity names none) takes it.
     auto handle = [this, activity] {
-        return shell::continueUserActivity(
-            activity, *singleWindow_, {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
+        ReceivingWindow* target = notificationTarget();
+        return shell::continueUserActivity(activity, target ? *target : *singleWindow_,
+                                           {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
     };
     if (!lockGate_.isHolding() && !isLockShown()) return handle();
     lockGate_.run([handle] { handle(); });
