@@ -240,8 +240,13 @@ TEST(DeviceProfileTest, JsonOverridesAPresetAndRejectsBadFields) {
     EXPECT_EQ(p->screenPt, (Size{414, 896}));
     EXPECT_TRUE(isNotchPhone(*p)) << "by its native pixels";
     for (const char* bad : {R"([])", R"({"preset": "nope"})", R"({"idiom": "watch"})", R"({"colour": 1})",
-                            R"({"hardwareKeyboard": 1})", R"({"scale": 0})", "{"})
+                            R"({"hardwareKeyboard": 1})", R"({"scale": 0})", "{",
+                            // Numbers no device has, which would not fit the fields they set.
+                            R"({"osMajor": 1e300})", R"({"osMajor": -1e300})", R"({"osMinor": 2.5})", R"({"osMajor": -1})",
+                            R"({"nativeWidth": 1e10})", R"({"screenHeight": 1e309})", R"({"screenWidth": -5})",
+                            R"({"scale": 1e300})", R"({"backgroundTimeLimit": -1})"})
         EXPECT_FALSE(DeviceProfile::fromJsonText(bad)) << bad;
+    EXPECT_EQ(DeviceProfile::fromJsonText(R"({"osMajor": 17, "nativeWidth": 2048})")->osMajor, 17);
     EXPECT_FALSE(DeviceProfile::fromJson("/nonexistent/profile.json"));
 }
 

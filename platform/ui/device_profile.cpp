@@ -73,6 +73,16 @@ Result<DeviceProfile> DeviceProfile::preset(std::string_view name) {
     return profileError("unknown device profile \"" + std::string(name) + "\"");
 }
 
+namespace {
+
+// The largest values a profile may give: far beyond any device, well within an int.
+constexpr int kLargestVersion = 1000;
+constexpr int kLargestMeasure = 100000;   // points or pixels
+constexpr double kLargestScale = 100;
+constexpr double kLongestTimeLimit = 1e9;   // seconds
+
+}  // namespace
+
 Result<DeviceProfile> DeviceProfile::fromJsonText(std::string_view text) {
     auto parsed = parseJson(text);
     if (!parsed) return parsed.error();
@@ -89,7 +99,18 @@ Result<DeviceProfile> DeviceProfile::fromJsonText(std::string_view text) {
         p = *preset("desktop");
     }
     for (const auto& [key, value] : *dict) {
-        auto number = [&]() -> std::optional<double> { return value.asReal(); };
+        // Numbers within what a device could have: a value out of range (1e300) would not fit
+        // the field, and a whole number must be whole.
+        auto number = [&](double least = 0, double most = kLargestMeasure) -> std::optional<double> {
+            std::optional<double> n = value.asReal();
+            if (!n || !std::isfinite(*n) || *n < least || *n > most) return std::nullopt;
+            return n;
+        };
+        auto whole = [&](int least, int most) -> std::optional<int> {
+            std::optional<double> n = number(least, most);
+            if (!n || *n != std::floor(*n)) return std::nullopt;
+            return static_cast<int>(*n);
+        };
         auto text = [&]() -> std::optional<std::string> {
             if (auto* s = value.asString()) return utf8(*s);
             return std::nullopt;
@@ -101,22 +122,22 @@ Result<DeviceProfile> DeviceProfile::fromJsonText(std::string_view text) {
         std::optional<Error> bad;
         if (key == "preset") continue;
         else if (key == "name") { auto t = text(); bad = need(t.has_value()); if (t) p.name = *t; }
-        else if (key == "osMajor") { auto n = number(); bad = need(n.has_value()); if (n) p.osMajor = static_cast<int>(*n); }
-        else if (key == "osMinor") { auto n = number(); bad = need(n.has_value()); if (n) p.osMinor = static_cast<int>(*n); }
+        else if (key == "osMajor") { auto n = whole(0, kLargestVersion); bad = need(n.has_value()); if (n) p.osMajor = *n; }
+        else if (key == "osMinor") { auto n = whole(0, kLargestVersion); bad = need(n.has_value()); if (n) p.osMinor = *n; }
         else if (key == "idiom") {
             auto t = text();
             bad = need(t == "phone" || t == "pad");
             if (!bad) p.idiom = *t == "phone" ? Idiom::Phone : Idiom::Pad;
         }
-        else if (key == "screenWidth") { auto n = number(); bad = need(n.has_value()); if (n) p.screenPt.width = *n; }
-        else if (key == "screenHeight") { auto n = number(); bad = need(n.has_value()); if (n) p.screenPt.height = *n; }
-        else if (key == "nativeWidth") { auto n = number(); bad = need(n.has_value()); if (n) p.nativePx.width = static_cast<int>(*n); }
-        else if (key == "nativeHeight") { auto n = number(); bad = need(n.has_value()); if (n) p.nativePx.height = static_cast<int>(*n); }
-        else if (key == "scale") { auto n = number(); bad = need(n && *n > 0); if (!bad) p.scale = *n; }
+        else if (key == "screenWidth") { auto n = number(1); bad = need(n.has_value()); if (n) p.screenPt.width = *n; }
+        else if (key == "screenHeight") { auto n = number(1); bad = need(n.has_value()); if (n) p.screenPt.height = *n; }
+        else if (key == "nativeWidth") { auto n = whole(1, kLargestMeasure); bad = need(n.has_value()); if (n) p.nativePx.width = *n; }
+        else if (key == "nativeHeight") { auto n = whole(1, kLargestMeasure); bad = need(n.has_value()); if (n) p.nativePx.height = *n; }
+        else if (key == "scale") { auto n = number(0, kLargestScale); bad = need(n && *n > 0); if (!bad) p.scale = *n; }
         else if (key == "statusBarHeight") { auto n = number(); bad = need(n.has_value()); if (n) p.statusBarHeight = *n; }
         else if (key == "keyboardPortrait") { auto n = number(); bad = need(n.has_value()); if (n) p.keyboardPortrait = *n; }
         else if (key == "keyboardLandscape") { auto n = number(); bad = need(n.has_value()); if (n) p.keyboardLandscape = *n; }
-        else if (key == "backgroundTimeLimit") { auto n = number(); bad = need(n.has_value()); if (n) p.backgroundTimeLimit = *n; }
+        else if (key == "backgroundTimeLimit") { auto n = number(0, kLongestTimeLimit); bad = need(n.has_value()); if (n) p.backgroundTimeLimit = *n; }
         else if (key == "deviceName") { auto* s = value.asString(); bad = need(s != nullptr); if (s) p.deviceName = *s; }
         else if (key == "biometry") {
             auto t = text();

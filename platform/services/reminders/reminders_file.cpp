@@ -1,6 +1,7 @@
 #include "platform/services/reminders/reminders_file.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -159,6 +160,30 @@ void ensureHeader(icalcomponent* root) {
         icalcomponent_add_property(root, icalproperty_new_prodid("-//Rellumo//Reminders//EN"));
 }
 
+// A text as the file will hold it once written: libical writes no carriage return, so a bare
+// one read from another program's file stands for the line break it is taken for on writing.
+std::optional<std::string> withoutCarriageReturns(const char* value) {
+    if (!value || !std::strchr(value, '\r')) return std::nullopt;
+    return utf8(RemindersFile::keptText(u16(value)));
+}
+
+// The texts the store reads (ids, titles, notes, lists) read as they will be written back, so
+// that writing the file changes no reminder's text or id.
+void keepWrittenTexts(icalcomponent* root) {
+    for (auto* list : xProperties(root, kListProperty))
+        if (auto kept = withoutCarriageReturns(icalproperty_get_x(list))) icalproperty_set_x(list, kept->c_str());
+    for (auto* todo : children(root, ICAL_VTODO_COMPONENT)) {
+        for (auto kind : {ICAL_UID_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY})
+            for (auto* p = icalcomponent_get_first_property(todo, kind); p; p = icalcomponent_get_next_property(todo, kind)) {
+                icalvalue* value = icalproperty_get_value(p);
+                if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE) continue;
+                if (auto kept = withoutCarriageReturns(icalvalue_get_text(value))) icalvalue_set_text(value, kept->c_str());
+            }
+        for (auto* list : xProperties(todo, kReminderListProperty))
+            if (auto kept = withoutCarriageReturns(icalproperty_get_x(list))) icalproperty_set_x(list, kept->c_str());
+    }
+}
+
 Reminder readTodo(icalcomponent* todo, const std::vector<ReminderCalendar>& lists) {
     Reminder r;
     r.id = text(icalcomponent_get_uid(todo));
@@ -265,6 +290,7 @@ std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
     if (icalcomponent_isa(parsed) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
     ensureHeader(parsed);
     dropRepeatedErrors(parsed);
+    keepWrittenTexts(parsed);
     // Every reminder needs an id of its own: saving one of two that share a UID would overwrite the other.
     std::set<std::string> ids;
     for (auto* todo : children(parsed, ICAL_VTODO_COMPONENT)) {

@@ -51,7 +51,8 @@ public:
     bool removeReminder(std::string_view id);
 
     // The text as the file keeps it. iCalendar text holds no carriage return (libical drops it), so a
-    // bare one becomes the line feed it stands for, and CR LF one line feed.
+    // bare one becomes the line feed it stands for, and CR LF one line feed; the ids, titles,
+    // notes and lists a parsed file holds are read in this form too, as they will be written.
     static std::u16string keptText(std::u16string_view text);
     // True for an instant in the years 1 to 9999, which the file's date-times can write.
     static bool canHold(Date date);

@@ -191,6 +191,33 @@ TEST_F(RemindersFileTest, TextAndDatesLibicalWouldDropAreKept) {
     EXPECT_FALSE(RemindersFile::canHold(Date{-62135596801}));
 }
 
+// A bare CR that another program wrote into a reminder is read as the line break it stands
+// for, so that writing the file back (for a change to another reminder) changes neither the
+// reminder's text nor its id.
+TEST_F(RemindersFileTest, ABareCarriageReturnReadIsTheTextWrittenBack) {
+    auto file = RemindersFile::parse(
+        "BEGIN:VCALENDAR\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L1:Odd\rlist\r\n"
+        "BEGIN:VTODO\r\nUID:abc\rdef\r\nSUMMARY:buy\rmilk\r\nDESCRIPTION:a\rb\r\nEND:VTODO\r\n"
+        "BEGIN:VTODO\r\nUID:other\r\nSUMMARY:other\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n");
+    ASSERT_TRUE(file);
+    std::vector<Reminder> read = file->reminders();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].title, u"buy\nmilk");
+    EXPECT_EQ(read[0].notes, u"a\nb");
+    EXPECT_TRUE(file->hasReminder(read[0].id));
+
+    read[1].title = u"other, edited";
+    file->putReminder(read[1], Date{1715000000});
+    auto back = RemindersFile::parse(file->serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->reminders()[0], read[0]);
+    EXPECT_EQ(back->calendars(), file->calendars());
+    read[0].title = u"buy oat milk";
+    back->putReminder(read[0], Date{1715000000});
+    EXPECT_EQ(back->reminders().size(), 2u) << "saved over itself, not as a second reminder";
+}
+
 TEST_F(RemindersFileTest, RemindersThatShareAUidAreToldApart) {
     auto file = RemindersFile::parse(
         "BEGIN:VCALENDAR\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L1:One\r\n"
