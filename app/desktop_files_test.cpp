@@ -122,6 +122,28 @@ TEST(DesktopFiles, TheDesktopActionsReachTheRunningProgram) {
     EXPECT_EQ(program.runAgain({}), 1) << "a second program started on the container";
 }
 
+// "Tint Document Browser" tints the browser behind the sheet as it is switched, not at its next showing.
+TEST(DesktopFiles, TintingTheDocumentBrowserShowsAtOnce) {
+    ProgramOnDesktop program;
+    program.start();
+    EXPECT_EQ(program.runAgain({"--activity", "font-settings"}), 0);
+    program.window().waitUntilStill();
+    for (int turn = 0; turn < 10; ++turn)
+        program.window().click(screen::FontSettingsSheet.x, screen::FontSettingsSheet.y, 5);   // the wheel, down
+    program.window().waitUntilStill();
+    auto createButton = [&](const platform::desktop::Screenshot& shot) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = static_cast<int>(screen::CreateDocumentButton.y) - 10; y < screen::CreateDocumentButton.y + 10; ++y)
+            for (int x = static_cast<int>(screen::CreateDocumentButton.x) - 75; x < screen::CreateDocumentButton.x + 75; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> red = createButton(program.window().screenshot());
+    program.window().click(screen::TintDocumentBrowserSwitch.x, screen::TintDocumentBrowserSwitch.y);
+    EXPECT_TRUE(program.window().waitForScreen([&](const auto& shot) { return createButton(shot) != red; }))
+        << "the browser keeps its red";
+}
+
 TEST(DesktopFiles, AFileChangedByAnotherProgramIsShownWhenTheWindowIsActiveAgain) {
     ProgramOnDesktop program;
     program.putDocument("Errands.txt", Errands);

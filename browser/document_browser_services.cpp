@@ -30,4 +30,8 @@ void DocumentBrowserServices::openDocumentAtURL(platform::UIViewController& brow
 
 void DocumentBrowserServices::closePresentedEditor(shell::ApplicationViewController& hub) { closeSingleDocument(hub); }
 
+void DocumentBrowserServices::updateTintColor(platform::UIViewController& browser) {
+    if (auto* ours = dynamic_cast<DocumentBrowserViewController*>(&browser)) ours->updateTintColor();
+}
+
 }  // namespace browser

@@ -14,6 +14,7 @@ public:
     void openDocumentAtURL(platform::UIViewController& browser, const std::string& filePath,
                            const std::u16string& searchString) override;
     void closePresentedEditor(shell::ApplicationViewController& hub) override;
+    void updateTintColor(platform::UIViewController& browser) override;
 };
 
 }  // namespace browser

@@ -25,6 +25,8 @@ public:
     // Closes the single document the hub shows over the browser: its editor
     // saves it into its platform document and dismisses the hub.
     virtual void closePresentedEditor(ApplicationViewController& hub) = 0;
+    // Tints the browser anew from the settings ("Tint Document Browser" and the editor colour).
+    virtual void updateTintColor(platform::UIViewController& browser) = 0;
 };
 
 }  // namespace shell

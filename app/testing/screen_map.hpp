@@ -35,6 +35,11 @@ inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
 inline constexpr int AdvancedRemindersScroll = 5;
 inline constexpr Spot AdvancedRemindersSwitch{727, 512};
 
+// The font and colour settings sheet (the desktop action "Open Font Settings") scrolled to its end:
+// its "Tint Document Browser" switch.
+inline constexpr Spot FontSettingsSheet{500, 500};
+inline constexpr Spot TintDocumentBrowserSwitch{727, 554};
+
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;

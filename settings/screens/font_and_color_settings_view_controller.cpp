@@ -8,6 +8,8 @@
 #include "platform/foundation/value_conversions.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_item.hpp"
+#include "platform/ui/window.hpp"
+#include "platform/ui/window_scene.hpp"
 #include "settings/screens/colored_tag_view_controller.hpp"
 #include "settings/screens/font_family_list_view_controller.hpp"
 #include "settings/screens/font_tag_view_controller.hpp"
@@ -19,8 +21,9 @@
 #include "settings/table/if_up_down_cell_controller.hpp"
 #include "settings/table/weak_screen.hpp"
 #include "shell/application_controller.hpp"
+#include "shell/document_browser_provider.hpp"
+#include "shell/scene_controller.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/refreshes_from_defaults.hpp"
 #include "shell/theme.hpp"
 
 namespace settings {
@@ -139,10 +142,20 @@ void FontAndColorSettingsViewController::refreshViewFromDefaults() { setClearDef
 void FontAndColorSettingsViewController::secondaryBrightnessChanged() { setClearDefaultsCaches(true); }
 
 void FontAndColorSettingsViewController::tintCursorChangedDB() {
-    auto* delegate = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate());
-    if (!delegate || !delegate->documentBrowserViewController()) return;
-    if (std::shared_ptr<platform::View> browser = delegate->documentBrowserViewController()->viewIfLoaded())
-        shell::refreshSelfAndSubviewsFromDefaults(*browser);
+    // From system 13 each window has its own browser: the one of this screen's window scene.
+    std::shared_ptr<platform::UIViewController> browser;
+    shell::DocumentBrowserProvider* browsers = nullptr;
+    std::shared_ptr<platform::View> shown = viewIfLoaded();
+    platform::Window* window = shown ? shown->window() : nullptr;
+    platform::WindowScene* scene = window ? window->windowScene() : nullptr;
+    if (auto* sceneDelegate = scene ? dynamic_cast<shell::SceneController*>(scene->delegate()) : nullptr) {
+        browser = sceneDelegate->documentBrowserViewController();
+        browsers = sceneDelegate->services().documentBrowser.get();
+    } else if (auto* delegate = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate())) {
+        browser = delegate->documentBrowserViewController();
+        browsers = delegate->services().documentBrowser.get();
+    }
+    if (browser && browsers) browsers->updateTintColor(*browser);
 }
 
 void FontAndColorSettingsViewController::fontPickerDidSelectFont(const platform::Font& font) {

@@ -35,6 +35,7 @@ public:
         browsers.push_back(&browser);
     }
     void closePresentedEditor(ApplicationViewController&) override { log.push_back("close editor"); }
+    void updateTintColor(platform::UIViewController&) override { log.push_back("tint"); }
     std::vector<std::string> log;
     std::vector<platform::UIViewController*> browsers;
 };

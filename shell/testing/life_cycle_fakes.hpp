@@ -123,7 +123,9 @@ public:
         presented.push_back(path);
     }
     void closePresentedEditor(ApplicationViewController&) override { ++editorsClosed; }
+    void updateTintColor(platform::UIViewController& tinted) override { retinted.push_back(&tinted); }
     std::shared_ptr<platform::UIViewController> browser;
+    std::vector<platform::UIViewController*> retinted;
     std::vector<bool> statusBarSet;
     std::vector<std::string> presented;
     int editorsClosed = 0;
