@@ -33,7 +33,7 @@ inline constexpr Spot SettingsDone{748, 96};
 inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
 // The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
 inline constexpr int AdvancedRemindersScroll = 5;
-inline constexpr Spot AdvancedRemindersSwitch{727, 512};
+inline constexpr Spot AdvancedRemindersSwitch{727, 468};
 
 // The font and colour settings sheet (the desktop action "Open Font Settings") scrolled to its end:
 // its "Tint Document Browser" switch.

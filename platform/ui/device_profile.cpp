@@ -68,6 +68,7 @@ Result<DeviceProfile> DeviceProfile::preset(std::string_view name) {
         p.deviceName = u"Desktop";
         p.backgroundTimeLimit = INFINITY;
         p.windowIsOwnScreen = true;
+        p.appIconBadge = false;
         return p;
     }
     return profileError("unknown device profile \"" + std::string(name) + "\"");
@@ -157,6 +158,7 @@ Result<DeviceProfile> DeviceProfile::fromJsonText(std::string_view text) {
                        : key == "canSendMail" ? &p.canSendMail
                        : key == "printingAvailable" ? &p.printingAvailable
                        : key == "windowIsOwnScreen" ? &p.windowIsOwnScreen
+                       : key == "appIconBadge" ? &p.appIconBadge
                        : nullptr;
             if (!flag) return profileError("unknown device profile field \"" + key + "\"");
             auto b = value.asBool();

@@ -26,7 +26,7 @@ struct DeviceProfile {
     Size screenPt;        // portrait
     SizeI nativePx;       // portrait
     double scale = 1;
-    double statusBarHeight = 0;
+    double statusBarHeight = 0;   // 0: no status bar (the desktop's windows have none)
     double keyboardPortrait = 0, keyboardLandscape = 0;
     bool multipleScenes = false;
     bool multitasking = true;
@@ -39,6 +39,8 @@ struct DeviceProfile {
     std::u16string deviceName;
     double backgroundTimeLimit = 30;   // seconds; INFINITY: no limit
     bool windowIsOwnScreen = false;
+    // The app's icon can carry a badge number (a phone's or tablet's home screen; not the desktop).
+    bool appIconBadge = true;
 
     // The system compares versions numerically ("13.0" after "8.0").
     bool systemAtLeast(int major, int minor = 0) const {
@@ -56,5 +58,7 @@ struct DeviceProfile {
 // A phone whose screen's longer side is 812 points or whose native longer
 // side is 2436, 1792, 2688, 2532 or 2778 pixels.
 bool isNotchPhone(const DeviceProfile& profile);
+
+inline bool hasStatusBar(const DeviceProfile& profile) { return profile.statusBarHeight > 0; }
 
 }  // namespace platform

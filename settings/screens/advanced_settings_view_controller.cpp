@@ -176,7 +176,8 @@ void AdvancedSettingsViewController::constructTableGroups() {
                                  localizedAll({u"Immediately", u"1 minute", u"5 minutes", u"15 minutes"}), false,
                                  shell::PasscodeTimeoutDefaultsKey, nullptr));
     }
-    if (!(isPhone && platform::isNotchPhone(device)))
+    // Offered where there is one: a desktop window has no status bar.
+    if (!(isPhone && platform::isNotchPhone(device)) && platform::hasStatusBar(device))
         editing.push_back(toggle(u"Status Bar", shell::ShowStatusBarDefaultsKey,
                                  &AdvancedSettingsViewController::showStatusBarChanged));
     auto tags = std::make_shared<IFTextCellController>(localized(u"Default Tags"), u"",
@@ -192,14 +193,14 @@ void AdvancedSettingsViewController::constructTableGroups() {
         editing.push_back(toggle(u"System Dark Mode", shell::SystemDarkModeOption,
                                  &AdvancedSettingsViewController::changeUserInterfaceMode));
 
-    Group search{
-        toggle(u"Enable Live Search", LiveSearchEnabledKey),
-        toggle(u"Show Badge Number", shell::ShowIconBadgeNumberDefaultsKey,
-               &AdvancedSettingsViewController::showIconBadgeNumberChanged),
-        toggle(u"Night Mode Keyboard", shell::DarkNightKeyboard),
-        toggle(u"Night Mode Status Bar", shell::NightModeStatusBar),
-        toggle(u"Add Query using Search Button", shell::SaveQueryUsingSearchButton),
-    };
+    // The badge and the status bar's style only where the device has an icon badge and a status bar.
+    Group search{toggle(u"Enable Live Search", LiveSearchEnabledKey)};
+    if (device.appIconBadge)
+        search.push_back(toggle(u"Show Badge Number", shell::ShowIconBadgeNumberDefaultsKey,
+                                &AdvancedSettingsViewController::showIconBadgeNumberChanged));
+    search.push_back(toggle(u"Night Mode Keyboard", shell::DarkNightKeyboard));
+    if (platform::hasStatusBar(device)) search.push_back(toggle(u"Night Mode Status Bar", shell::NightModeStatusBar));
+    search.push_back(toggle(u"Add Query using Search Button", shell::SaveQueryUsingSearchButton));
 
     Group display{
         toggle(u"Tags Suggestion", shell::TagsDetectorKey),

@@ -69,17 +69,18 @@ protected:
     std::shared_ptr<AdvancedSettingsViewController> screen = std::make_shared<AdvancedSettingsViewController>();
 };
 
+// Without the status bar and icon badge a desktop window lacks, and their switches.
 TEST_F(AdvancedSettingsTest, OnTheDesktopTheRowsAreThoseOfATabletInFullScreenWithoutBiometrics) {
     show(screen);
     EXPECT_EQ(labels(0), (std::vector<std::u16string>{u"Sort By", u"Sort Folders", u"Task Symbol (Done)",
                                                       u"Task Symbol", u"Autocorrection", u"Browser Style"}));
     EXPECT_EQ(labels(1), (std::vector<std::u16string>{u"Extended Keyboard", u"Passcode", u"Passcode Timeout",
-                                                      u"Status Bar", u"Default Tags", u"Add Date to Done",
+                                                      u"Default Tags", u"Add Date to Done",
                                                       u"Enable Apple Reminders", u"DatePicker (Swipe Right to Left)",
                                                       u"Scroll Headings", u"System Dark Mode"}));
     EXPECT_EQ(labels(2),
-              (std::vector<std::u16string>{u"Enable Live Search", u"Show Badge Number", u"Night Mode Keyboard",
-                                           u"Night Mode Status Bar", u"Add Query using Search Button"}));
+              (std::vector<std::u16string>{u"Enable Live Search", u"Night Mode Keyboard",
+                                           u"Add Query using Search Button"}));
     // No "Lock Orientation" on a tablet in full screen.
     EXPECT_EQ(labels(3), (std::vector<std::u16string>{u"Tags Suggestion", u"Links Detection", u"Full Focus Mode",
                                                       u"Draggable Scroller", u"ALL-CAPS Headings",
@@ -181,8 +182,6 @@ TEST_F(AdvancedSettingsTest, SwitchesWithHandlersTellTheHub) {
     EXPECT_FALSE(shell::applicationHub().allCapsHeadings());
     flip(controlAt<platform::Switch>(*screen, 3, rowOf(3, u"Show File Extensions")));
     EXPECT_TRUE(shell::applicationHub().showFileExtensions());
-    flip(controlAt<platform::Switch>(*screen, 2, rowOf(2, u"Show Badge Number")));
-    EXPECT_TRUE(shell::applicationHub().iconBadgeNumberEnabled());
     flip(controlAt<platform::Switch>(*screen, 1, rowOf(1, u"System Dark Mode")));
     for (platform::Window* each : platform::Application::shared().windows())
         EXPECT_EQ(each->overrideAppearance(), platform::Appearance::Light);
@@ -190,7 +189,7 @@ TEST_F(AdvancedSettingsTest, SwitchesWithHandlersTellTheHub) {
 
 struct DeviceRows {
     const char* preset;
-    bool statusBar, darkMode, lockOrientation;
+    bool statusBar, darkMode, lockOrientation, badge, nightStatusBar;
 };
 
 class AdvancedSettingsOnDevicesTest : public AdvancedSettingsTest, public ::testing::WithParamInterface<DeviceRows> {
@@ -208,17 +207,26 @@ TEST_P(AdvancedSettingsOnDevicesTest, TheDeviceDecidesTheStatusBarDarkModeAndOri
     EXPECT_EQ(has(editing, u"Status Bar"), GetParam().statusBar);
     EXPECT_EQ(has(editing, u"System Dark Mode"), GetParam().darkMode);
     EXPECT_EQ(has(display, u"Lock Orientation"), GetParam().lockOrientation);
+    EXPECT_EQ(has(labels(2), u"Show Badge Number"), GetParam().badge);
+    EXPECT_EQ(has(labels(2), u"Night Mode Status Bar"), GetParam().nightStatusBar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, AdvancedSettingsOnDevicesTest,
-                         ::testing::Values(DeviceRows{"iphone8-12", true, false, true},
-                                           DeviceRows{"iphoneX-13", false, true, true},
-                                           DeviceRows{"desktop", true, true, false}));
+                         ::testing::Values(DeviceRows{"iphone8-12", true, false, true, true, true},
+                                           DeviceRows{"iphoneX-13", false, true, true, true, true},
+                                           DeviceRows{"ipad-14", true, true, false, true, true},
+                                           DeviceRows{"desktop", false, true, false, false, false}));
 
 class AdvancedSettingsOnAPhoneTest : public AdvancedSettingsTest {
 protected:
     AdvancedSettingsOnAPhoneTest() : AdvancedSettingsTest("iphone8-12") {}
 };
+
+TEST_F(AdvancedSettingsOnAPhoneTest, TheBadgeSwitchTellsTheHub) {
+    show(screen);
+    flip(controlAt<platform::Switch>(*screen, 2, rowOf(2, u"Show Badge Number")));
+    EXPECT_TRUE(shell::applicationHub().iconBadgeNumberEnabled());
+}
 
 TEST_F(AdvancedSettingsOnAPhoneTest, LockingTheOrientationInPortraitStoresOneAndTheSwitchStaysOn) {
     show(screen);
