@@ -86,6 +86,15 @@ void SearchFieldViewController::notifiySearchFieldChangedAfterDelay(double delay
     if (delegate()) delegate()->searchViewTextDidChange(*this);
 }
 
+void SearchFieldViewController::handOverSearchTextAfterDelay(double delay) {
+    platform::RunLoop& loop = platform::RunLoop::main();
+    loop.cancelPerforms(this);
+    if (!searchField()->text().empty()) setSearchButtonActive(true);
+    loop.performAfter(delay, {this, kNotifySelector}, [this] {
+        if (delegate()) delegate()->searchViewTextHandedOver(*this);
+    });
+}
+
 void SearchFieldViewController::beginSearch() {
     Searchbar* bar = searchbar();
     if (bar && !bar->hidden()) {

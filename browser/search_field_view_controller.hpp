@@ -43,6 +43,7 @@ public:
 
     void updateSearchText(const std::u16string& text) override;
     void notifiySearchFieldChangedAfterDelay(double delay) override;
+    void handOverSearchTextAfterDelay(double delay) override;
     // Shows the bar and edits the field, or ends a search that shows.
     void beginSearch() override;
     // Empties and hides the search and gives the content the focus; the item

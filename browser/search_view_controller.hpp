@@ -22,6 +22,8 @@ public:
     virtual void searchViewTextDidChange(SearchViewController& controller) = 0;
     // Return was typed in the search field.
     virtual void searchViewShouldReturn(platform::TextField&) {}
+    // The hub put a search into the field (a URL's, an alarm's): the item applies it now.
+    virtual void searchViewTextHandedOver(SearchViewController& controller) { searchViewTextDidChange(controller); }
 };
 
 // Its search field, updateSearchText and notifiySearchFieldChangedAfterDelay

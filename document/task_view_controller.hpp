@@ -213,6 +213,8 @@ public:
     void updateSearch();
     void searchViewTextDidChange(browser::SearchViewController& controller) override;
     void searchViewShouldReturn(platform::TextField& field) override;
+    // A search handed over (a URL's, an alarm's) filters at once, with or without live search.
+    void searchViewTextHandedOver(browser::SearchViewController& controller) override;
     void bringSearch(const void* sender) override;
     // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
     void userLongPressed(platform::GestureRecognizer& recognizer);

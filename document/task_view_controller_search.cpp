@@ -153,6 +153,10 @@ void TaskViewController::searchViewTextDidChange(browser::SearchViewController& 
     setSectionSearchString(std::move(text));
 }
 
+void TaskViewController::searchViewTextHandedOver(browser::SearchViewController& controller) {
+    setSectionSearchString(controller.searchView()->text());
+}
+
 void TaskViewController::searchViewShouldReturn(platform::TextField& field) {
     const std::u16string text = field.text();
     if (!platform::UserDefaults::standard().boolean(LiveSearchEnabledKey)) setSectionSearchString(text);

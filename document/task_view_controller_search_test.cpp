@@ -147,6 +147,18 @@ TEST_F(DocumentSearchTest, TypingFiltersLiveOrWaitsForReturn) {
     EXPECT_EQ(rows(), all);
 }
 
+// A search a URL or an alarm hands over filters at once also without live search, and is no
+// query the user asked to keep.
+TEST_F(DocumentSearchTest, AHandedOverSearchFiltersWithoutLiveSearch) {
+    openText(kOutline);
+    platform::UserDefaults::standard().set(LiveSearchEnabledKey, false);
+    search().field->setText(u"mow");
+    controller->searchViewTextHandedOver(search());
+    settle();
+    EXPECT_EQ(rows(), (Texts{u"Home", u"Garden", u"mow"}));
+    EXPECT_TRUE(savedNames().empty());
+}
+
 TEST_F(DocumentSearchTest, ReturnSavesTheQueryButNeverAnEmptyOne) {
     openText(kOutline);
     typeInSearchField(u"");

@@ -264,7 +264,7 @@ void ApplicationViewController::searchIn(NavigationStack* stack, const std::u16s
     SearchFieldController* field = item ? item->searchFieldController() : nullptr;
     if (!field) return;
     field->updateSearchText(text);
-    field->notifiySearchFieldChangedAfterDelay(kNextTurn);
+    field->handOverSearchTextAfterDelay(kNextTurn);
 }
 
 void ApplicationViewController::saveState() {

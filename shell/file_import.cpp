@@ -4,6 +4,7 @@
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/format.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/ui/alert_controller.hpp"
@@ -61,6 +62,24 @@ std::shared_ptr<platform::UIViewController> errorAlert(const platform::Error& er
 
 void importFile(const std::string& sourcePath, FileImportSite site) {
     FileManager& files = FileManager::shared();
+    // Reading a named pipe would wait for a writer.
+    if (const platform::FileInfo info = files.stat(sourcePath, true); info.exists && !info.isRegular) {
+        site.presentAlert(errorAlert(platform::Error{
+            "NSCocoaErrorDomain", 256,
+            platform::format(platform::localized(u"“%@” is not a document, so it can't be opened."),
+                             {platform::u16(path::lastComponent(sourcePath))}),
+            {}}));
+        return;
+    }
+    // One of the app's own documents: nothing to import, it is shown as it is.
+    if (!liesInInbox(sourcePath)) {
+        const std::optional<std::string> documents = files.realpath(files.documents());
+        const std::optional<std::string> real = files.realpath(sourcePath);
+        if (documents && real && path::isWithin(*documents, *real) && *real != *documents) {
+            site.presentDocument(sourcePath);
+            return;
+        }
+    }
     platform::Result<platform::Bytes> read = files.read(sourcePath);
     if (!read) {
         site.presentAlert(errorAlert(read.error()));

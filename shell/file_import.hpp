@@ -1,8 +1,9 @@
 #pragma once
 // A file another program hands the app (a file opened with the program).
 // Files the system copies into Documents' "Inbox" folder move up into
-// Documents; a file elsewhere is taken where it stands. When a file of that
-// name is there already the user chooses "Replace", "Keep Both" or "Stop".
+// Documents; a document already in Documents is shown as it is; a file
+// elsewhere is taken where it stands. When a file of that name is there
+// already the user chooses "Replace", "Keep Both" or "Stop".
 // Only the imported file leaves the inbox, after its bytes are safely
 // written (or dropped by "Stop"); the folder goes only once it is empty.
 // A read or write that fails is shown, and nothing is written or removed.

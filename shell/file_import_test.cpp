@@ -1,6 +1,7 @@
 #include "shell/file_import.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -77,14 +78,14 @@ TEST_F(FileImportTest, TheInboxKeepsWhatElseItHoldsAndAUserFolderNamedInboxIsNoI
     EXPECT_FALSE(files().stat(inbox("a.txt")).exists);
     EXPECT_EQ(read(inbox("b.txt")), "b");
 
-    // A synced folder of the user's that happens to be called Inbox.
+    // A synced folder of the user's that happens to be called Inbox: its document is shown where it is.
     ASSERT_TRUE(files().createDirectory(documents("Projects/Inbox"), true));
     write(documents("Projects/Inbox/idea.txt"), "idea");
     import(documents("Projects/Inbox/idea.txt"));
-    ASSERT_EQ(alerts.size(), 1u);
-    choose(u"Keep Both");
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(presented.back(), documents("Projects/Inbox/idea.txt"));
     EXPECT_EQ(read(documents("Projects/Inbox/idea.txt")), "idea");
-    EXPECT_EQ(read(documents("Projects/Inbox/idea-1.txt")), "idea");
+    EXPECT_FALSE(files().stat(documents("idea.txt")).exists);
     EXPECT_EQ(read(inbox("b.txt")), "b");
 }
 
@@ -122,16 +123,32 @@ TEST_F(FileImportTest, ANameClashAsksAndEachAnswerDoesItsPart) {
 }
 
 TEST_F(FileImportTest, AFileOutsideTheInboxIsRewrittenInPlaceOrCopiedBesideItself) {
-    ASSERT_TRUE(files().createDirectory(documents("Work"), true));
-    write(documents("Work/plan"), "plan");
-    import(documents("Work/plan"));
+    const std::string elsewhere = path::append(files().tmp(), "Work");
+    write(path::append(elsewhere, "plan"), "plan");
+    import(path::append(elsewhere, "plan"));
     choose(u"Replace");
-    EXPECT_EQ(read(documents("Work/plan")), "plan");
-    import(documents("Work/plan"));
+    EXPECT_EQ(read(path::append(elsewhere, "plan")), "plan");
+    import(path::append(elsewhere, "plan"));
     choose(u"Keep Both");
     // No extension, no dot.
-    EXPECT_EQ(read(documents("Work/plan-1")), "plan");
-    EXPECT_EQ(presented, (std::vector<std::string>{documents("Work/plan"), documents("Work/plan-1")}));
+    EXPECT_EQ(read(path::append(elsewhere, "plan-1")), "plan");
+    EXPECT_EQ(presented, (std::vector<std::string>{path::append(elsewhere, "plan"), path::append(elsewhere, "plan-1")}));
+}
+
+// A document that already lies in Documents is shown as it is: there is nothing to import, so no
+// question whether to overwrite itself. A named pipe is no document and is not read.
+TEST_F(FileImportTest, ADocumentInDocumentsOpensAndAPipeIsRefused) {
+    ASSERT_TRUE(files().createDirectory(documents("Work"), true));
+    write(documents("Work/plan.txt"), "plan");
+    import(documents("Work/plan.txt"));
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(presented, std::vector<std::string>{documents("Work/plan.txt")});
+    EXPECT_EQ(read(documents("Work/plan.txt")), "plan");
+
+    ASSERT_EQ(::mkfifo(path::append(files().tmp(), "pipe.txt").c_str(), 0600), 0);
+    import(path::append(files().tmp(), "pipe.txt"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(presented.size(), 1u);
 }
 
 TEST_F(FileImportTest, KeepBothCountsOnPastEveryTakenName) {

@@ -22,6 +22,9 @@ public:
     virtual void updateSearchText(const std::u16string& text) = 0;
     // The field reports its text to the item after the delay in seconds.
     virtual void notifiySearchFieldChangedAfterDelay(double delay) = 0;
+    // The same for a search handed over from outside (a URL, an alarm): the item applies it
+    // as the user's Return would, also where typing waits for Return.
+    virtual void handOverSearchTextAfterDelay(double delay) { notifiySearchFieldChangedAfterDelay(delay); }
 };
 
 }  // namespace shell
