@@ -60,6 +60,8 @@ public:
     void removeAllAnimations();
     void removeAnimation(std::string_view key);
 
+    // Set before the view shows: a screen reads them with the view's next
+    // change (View::pictureChangeCount).
     Shadow shadow;
     double cornerRadius = 0, borderWidth = 0;
     std::optional<Color> borderColor;

@@ -10,8 +10,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QRasterWindow>
+#include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -21,16 +24,18 @@
 
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/qt/bitmap_context.hpp"
-#include "platform/graphics/qt/qt_image.hpp"
+#include "platform/graphics/qt/qt_context.hpp"
+#include "platform/graphics/qt/qt_font.hpp"
 #include "platform/host/qt/drop_mapping.hpp"
 #include "platform/host/qt/input_mapping.hpp"
+#include "platform/ui/animator.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/screen_damage.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/touch_router.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -42,6 +47,8 @@ namespace {
 
 constexpr int kMouseTouch = 0;
 constexpr int kHostObserverOrder = 1000;   // after the ui's own passes
+// While an animation runs its frames are drawn at about this interval.
+constexpr int kAnimationFrameMs = 16;
 
 std::u16string fromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
@@ -95,6 +102,8 @@ struct QtWindowHost::State {
     }
 
     void sync();
+    // Brings every shown window's picture up to date; again a frame later while an animation runs.
+    void repaintChanges();
     void deliverKey(const KeyInput& key);
     void windowClosed(Window* window);
     void lifeCycleChanged();
@@ -106,6 +115,7 @@ struct QtWindowHost::State {
     ObserverToken observer;
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
+    QTimer animationFrame;
 };
 
 // platform::Window is spelled out: inside a QWindow, Window names QSurface's enumerator.
@@ -125,21 +135,62 @@ public:
     platform::Window* window() const { return window_; }
     bool closed() const { return closed_; }
 
+    // Draws what changed in the window since the last time into the
+    // picture kept for it, and asks Qt to show those parts.
+    void repaintChanges() {
+        const double ratio = devicePixelRatio();
+        const Size size = window_->frame().size;
+        const QSize pixels(static_cast<int>(std::ceil(size.width * ratio)), static_cast<int>(std::ceil(size.height * ratio)));
+        if (pixels.width() <= 0 || pixels.height() <= 0) return;
+        if (picture_.size() != pixels || pictureRatio_ != ratio) {
+            picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            // A point of text is a pixel before the painter's own scale.
+            picture_.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+            picture_.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+            pictureRatio_ = ratio;
+            damage_.forget();
+        }
+        const std::vector<Rect> areas = damage_.changedAreas(*window_);
+        if (areas.empty()) return;
+        QRegion shown;
+        QPainter painter(&picture_);
+        for (const Rect& area : areas) {
+            // Whole pixels, so that the clip has no antialiased edge.
+            const QRect device = QRectF(area.origin.x * ratio, area.origin.y * ratio, area.size.width * ratio,
+                                        area.size.height * ratio).toAlignedRect() & picture_.rect();
+            if (device.isEmpty()) continue;
+            painter.save();
+            painter.setClipRect(device);
+            painter.fillRect(device, Qt::white);
+            painter.scale(ratio, ratio);
+            {
+                QtContext context(painter);
+                composite(*window_, context, Rect(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                                                  device.height() / ratio));
+            }
+            painter.restore();
+            shown += QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio)
+                         .toAlignedRect();
+        }
+        painter.end();
+        update(shown);
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-        if (!host_.alive(window_)) return;
-        double ratio = devicePixelRatio();
-        Size size = window_->frame().size;
-        SizeI pixels{static_cast<int>(std::ceil(size.width * ratio)), static_cast<int>(std::ceil(size.height * ratio))};
-        if (pixels.width <= 0 || pixels.height <= 0) return;
-        BitmapContext bitmap(pixels, ratio);
-        composite(*window_, bitmap.context());
-        Image image = bitmap.image();
-        QImage pixelsImage = wrapAsQImage(image);
-        pixelsImage.setDevicePixelRatio(ratio);
-        painter.drawImage(QPointF(0, 0), pixelsImage);
+        if (picture_.isNull()) {
+            painter.fillRect(event->rect(), Qt::white);
+            return;
+        }
+        const QRectF pictured(0, 0, picture_.width() / pictureRatio_, picture_.height() / pictureRatio_);
+        for (const QRect& rect : event->region()) {
+            // A window grown since the picture was drawn: white until the next one.
+            if (!pictured.contains(QRectF(rect))) painter.fillRect(rect, Qt::white);
+            const QRectF source(rect.x() * pictureRatio_, rect.y() * pictureRatio_, rect.width() * pictureRatio_,
+                                rect.height() * pictureRatio_);
+            painter.drawImage(QRectF(rect), picture_, source);
+        }
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -259,6 +310,10 @@ private:
     State& host_;
     platform::Window* window_;
     bool closed_ = false;
+    // The window's picture in device pixels, kept between paints.
+    QImage picture_;
+    double pictureRatio_ = 0;
+    ScreenDamage damage_;
 };
 
 void QtWindowHost::State::sync() {
@@ -283,8 +338,15 @@ void QtWindowHost::State::sync() {
         const QString title = desktopTitle(applicationName, *window);
         if (desktop->title() != title) desktop->setTitle(title);
         if (desktop->isVisible() == window->hidden()) desktop->setVisible(!window->hidden());
-        desktop->update();
     }
+    repaintChanges();
+}
+
+void QtWindowHost::State::repaintChanges() {
+    for (auto& desktop : windows)
+        if (!desktop->closed() && desktop->isVisible() && alive(desktop->window())) desktop->repaintChanges();
+    Animator* animator = Animator::current();
+    if (animator && !animator->animatingViews().empty() && !animationFrame.isActive()) animationFrame.start();
 }
 
 void QtWindowHost::State::deliverKey(const KeyInput& key) {
@@ -343,6 +405,9 @@ QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui, std::string application
     : state_(std::make_unique<State>(loop, ui, std::move(applicationName))) {
     State* state = state_.get();
     state->observer = loop.addTurnObserver(TurnPhase::BeforeWaiting, kHostObserverOrder, [state] { state->sync(); });
+    state->animationFrame.setSingleShot(true);
+    state->animationFrame.setInterval(kAnimationFrameMs);
+    QObject::connect(&state->animationFrame, &QTimer::timeout, [state] { state->repaintChanges(); });
 }
 
 QtWindowHost::~QtWindowHost() = default;
