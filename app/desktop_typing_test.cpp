@@ -21,6 +21,7 @@ TEST(DesktopTyping, ClosingTheOnlyWindowEndsTheProgram) {
     program.start();
     program.openDocumentsFolder();
     program.openDocumentRow(0);
+    EXPECT_EQ(program.window().title(), "Errands \u2014 Rellumo");
     program.window().close();
     EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
     EXPECT_EQ(program.document("Errands.txt"), Errands);

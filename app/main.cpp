@@ -27,10 +27,8 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
-#include "platform/foundation/user_defaults.hpp"
 #include "platform/host/qt/qt_host.hpp"
 #include "platform/ui/device_profile.hpp"
-#include "sync/path_controller.hpp"
 
 namespace {
 
@@ -88,14 +86,7 @@ int main(int argc, char** argv) {
     auto host = platform::QtHost::make(qtArgc, qtArgv, options);
     if (!host) return fail(platform::utf8(host.error().localizedDescription), 2);
 
-    if (arguments->dropboxAPI) {
-        // Registered, not stored: the address holds for this run only.
-        const platform::Value base(platform::u16(*arguments->dropboxAPI));
-        (*host)->context().defaults().registerDefaults(
-            platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
-                           {std::string(syncing::DropboxContentBaseDefaultsKey), base},
-                           {std::string(syncing::DropboxOAuthBaseDefaultsKey), base}});
-    }
+    app::applyDropboxOptions(*arguments);
     auto delegate = app::makeApplicationController();
     if (!delegate) return fail("the Documents folder in " + container + " cannot be made", 1);
     if (!socketPath)

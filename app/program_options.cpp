@@ -5,6 +5,8 @@
 
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/url.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "sync/path_controller.hpp"
 
 namespace app {
 namespace {
@@ -20,7 +22,13 @@ constexpr std::array kOptions = {
     ProgramOption{"--dark", "", "the dark appearance (system 13 and later)"},
     ProgramOption{"--biometry-answer", "ANSWER",
                   "how a device with Touch ID or Face ID answers its prompts:\nsuccess (default), cancel, fallback or fail"},
-    ProgramOption{"--dropbox-api", "URL", "the Dropbox API server, e.g. the local dropbox-server's address", false},
+    ProgramOption{"--dropbox-api", "URL",
+                  "the Dropbox API server, e.g. the local dropbox-server's address\n"
+                  "(for this run only; the local server's app key comes with it)",
+                  false},
+    ProgramOption{"--dropbox-app-key", "KEY",
+                  "the app key of your Dropbox app, kept in the settings for\nlater starts",
+                  false},
     ProgramOption{"--resources", "DIR", "the folder of the bundle's resources (default the source tree's)"},
     ProgramOption{"--open-url", "URL",
                   "hands the URL (an action on the rellumo: scheme, or a file to import)\n"
@@ -89,6 +97,12 @@ platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::s
             if (!value->starts_with("http://") && !value->starts_with("https://"))
                 return argumentError("--dropbox-api needs an http or https address, not \"" + *value + "\"");
             result.dropboxAPI = *value;
+        } else if (option->name == "--dropbox-app-key") {
+            const bool plain = !value->empty() && std::all_of(value->begin(), value->end(), [](unsigned char c) {
+                return c > 0x20 && c < 0x7f;
+            });
+            if (!plain) return argumentError("--dropbox-app-key needs the app key of a Dropbox app, not \"" + *value + "\"");
+            result.dropboxAppKey = *value;
         } else if (option->name == "--open-url") {
             const std::optional<platform::Url> url = platform::Url::parse(*value);
             if (!value->starts_with("/") && (!url || url->scheme.empty()))
@@ -102,6 +116,26 @@ platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::s
     if (!host->otherArguments.empty()) return argumentError(host->otherArguments.front() + ": unknown option");
     result.host = std::move(*host);
     return result;
+}
+
+void applyDropboxOptions(const ProgramArguments& arguments) {
+    syncing::PathController::classSetUp();
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    if (arguments.dropboxAPI) {
+        // Registered, not stored: the address holds for this run only.
+        const platform::Value base(platform::u16(*arguments.dropboxAPI));
+        defaults.registerDefaults(platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
+                                                 {std::string(syncing::DropboxContentBaseDefaultsKey), base},
+                                                 {std::string(syncing::DropboxOAuthBaseDefaultsKey), base},
+                                                 {std::string(syncing::DropboxAppKeyDefaultsKey),
+                                                  platform::Value(std::u16string(LocalDropboxServerAppKey))}});
+    }
+    if (arguments.dropboxAppKey) {
+        // Stored: the link's tokens belong to the app, and refreshing them needs its key at every start.
+        defaults.set(syncing::DropboxAppKeyDefaultsKey, platform::Value(platform::u16(*arguments.dropboxAppKey)));
+        defaults.synchronize();
+    }
+    syncing::PathController::setUpDropboxClient();
 }
 
 }  // namespace app

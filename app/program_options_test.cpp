@@ -20,7 +20,7 @@ using Words = std::vector<std::string>;
 TEST(ProgramOptions, EveryOptionSetsItsPart) {
     auto read = readProgramArguments({"--container", "/tmp/c", "--device", "ipad-14", "--device-file", "/p.json",
                                       "--system-version", "12.1", "--dark", "--biometry-answer", "fallback",
-                                      "--dropbox-api", "http://127.0.0.1:8080", "--resources", "/r", "--open-url",
+                                      "--dropbox-api", "http://127.0.0.1:8080", "--dropbox-app-key", "k3y-of-mine", "--resources", "/r", "--open-url",
                                       "rellumo://open/Work/todo?append=Buy%20milk"});
     ASSERT_TRUE(read) << platform::utf8(read.error().localizedDescription);
     EXPECT_EQ(read->host.containerRoot, "/tmp/c");
@@ -31,6 +31,7 @@ TEST(ProgramOptions, EveryOptionSetsItsPart) {
     EXPECT_TRUE(read->host.dark);
     EXPECT_EQ(read->host.biometryAnswer, platform::BiometricAnswer::Fallback);
     EXPECT_EQ(read->dropboxAPI, "http://127.0.0.1:8080");
+    EXPECT_EQ(read->dropboxAppKey, "k3y-of-mine");
     EXPECT_EQ(read->host.resourcesDir, "/r");
     EXPECT_EQ(read->openURL, "rellumo://open/Work/todo?append=Buy%20milk");
     EXPECT_FALSE(read->help);
@@ -66,6 +67,8 @@ TEST(ProgramOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--system-version", "0"}, "--system-version needs MAJOR or MAJOR.MINOR, not \"0\""},
         {{"--biometry-answer", "maybe"}, "--biometry-answer needs success, cancel, fallback or fail, not \"maybe\""},
         {{"--dropbox-api", "127.0.0.1:8080"}, "--dropbox-api needs an http or https address, not \"127.0.0.1:8080\""},
+        {{"--dropbox-app-key", ""}, "--dropbox-app-key needs the app key of a Dropbox app, not \"\""},
+        {{"--dropbox-app-key", "a key"}, "--dropbox-app-key needs the app key of a Dropbox app, not \"a key\""},
         {{"--open-url", "rellumo://open/a b"}, "--open-url needs a URL or an absolute file path, not \"rellumo://open/a b\""},
         {{"--open-url", "Notes.txt"}, "--open-url needs a URL or an absolute file path, not \"Notes.txt\""},
     };
@@ -79,7 +82,7 @@ TEST(ProgramOptions, BadArgumentsAreRefusedWithTheReason) {
 // A value each option takes, by the name --help gives it.
 const std::map<std::string_view, std::string> kSampleValues = {
     {"DIR", "/tmp/c"}, {"PROFILE", "iphone8-12"}, {"PATH", "/p.json"}, {"X.Y", "12.4"}, {"ANSWER", "cancel"},
-    {"URL", "https://api.example"}};
+    {"URL", "https://api.example"}, {"KEY", "app-key"}};
 
 TEST(ProgramOptions, TheTableHelpAndTheHostAgree) {
     const std::string help = programHelp();

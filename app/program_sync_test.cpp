@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/program_options.hpp"
 #include "app/program_services.hpp"
 #include "app/url_delivery.hpp"
 #include "document/task_view_controller.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
-#include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/qt/gui_application.hpp"
 #include "platform/host/qt/qt_host.hpp"
@@ -29,8 +29,6 @@
 #include "shell/application_view_controller.hpp"
 #include "shell/dropbox_sign_in_return.hpp"
 #include "shell/navigation_stack.hpp"
-#include "sync/path_controller.hpp"
-#include "sync/sync_coordinator.hpp"
 #include "tools/dropbox-server/approving_browser.hpp"
 #include "tools/dropbox-server/dropbox_server.hpp"
 
@@ -72,13 +70,11 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         ASSERT_TRUE(host);
         // The tokens stay in the test, out of the user's keyring.
         platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
-        // As --dropbox-api does, with the server's app key.
-        const platform::Value base(platform::u16(server.baseUrl()));
-        (*host)->context().defaults().registerDefaults(
-            platform::Dict{{std::string(syncing::DropboxAPIBaseDefaultsKey), base},
-                           {std::string(syncing::DropboxContentBaseDefaultsKey), base},
-                           {std::string(syncing::DropboxOAuthBaseDefaultsKey), base},
-                           {std::string(syncing::DropboxAppKeyDefaultsKey), platform::Value(u"test-app-key")}});
+        // What a user passes: the local server's address, and no app key.
+        auto arguments = app::readProgramArguments({"--dropbox-api", server.baseUrl()});
+        ASSERT_TRUE(arguments);
+        app::applyDropboxOptions(*arguments);
+        EXPECT_EQ(platform::DropboxClient::shared()->config().appKey, platform::utf8(app::LocalDropboxServerAppKey));
 
         auto delegate = app::makeApplicationController();
         ASSERT_TRUE(delegate);
@@ -113,10 +109,6 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
         EXPECT_TRUE(platform::pumpUntil([&] { return platform::fileContents(linked / "From the program.txt") == "- written here"; },
                                         20000))
             << "the new document did not reach the server";
-        // A sync asked for while its folder's sync runs is left to the next one: the edit below waits for it.
-        EXPECT_TRUE(platform::pumpUntil([&] { return !controller->syncCoordinator()->isSyncInProgress(); }, 20000))
-            << "the folder's sync did not end";
-
         // The server's document, opened and edited in the program, goes back up when it is saved.
         app::deliverURL("rellumo://open/From%20the%20server.txt");
         document::TaskViewController* editor = nullptr;

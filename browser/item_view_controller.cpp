@@ -140,6 +140,11 @@ void ItemViewController::restoreContentOffset() {
 
 MenuView* ItemViewController::pathViewPopupMenuView(PathViewController&) { return nullptr; }
 
+std::u16string ItemViewController::windowTitle() const {
+    if (pathViewController_ && pathViewController_->title()) return *pathViewController_->title();
+    return shell::ItemController::windowTitle();
+}
+
 void ItemViewController::pathViewChangedTitle(PathViewController& controller) {
     setTitle(controller.title().value_or(std::u16string()));
 }

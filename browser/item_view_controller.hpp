@@ -44,6 +44,8 @@ public:
     void setPath(const std::string& path);
 
     const std::shared_ptr<PathViewController>& pathViewController() const { return pathViewController_; }
+    // The name its title field shows.
+    std::u16string windowTitle() const override;
     // Made by the subclass; none in a bare item controller.
     const std::shared_ptr<SearchViewController>& searchViewController() const { return searchViewController_; }
     shell::SearchFieldController* searchFieldController() const override { return searchViewController_.get(); }

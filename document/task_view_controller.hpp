@@ -418,6 +418,7 @@ private:
     // Typing rules.
     bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                               model::Section& item);
+    bool typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item, platform::Range range);
     bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                           model::Section& item, platform::Range range, std::u16string_view replacement);
     // Keyboard item commands.

@@ -7,6 +7,8 @@
 #include "document/testing/document_tools_test_support.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/pasteboard.hpp"
+#include "platform/foundation/text.hpp"
+#include "platform/testing/temporary_files.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
@@ -65,6 +67,16 @@ TEST_F(DocumentMenusTest, ADocumentWithoutProjectsOrTagsStillListsTheDefaultTags
     controller->showTags(nullptr);
     EXPECT_EQ(menuTexts(),
               (Texts{u"Go to Tag...", u"@done", u"@high", u"@italic", u"@low", u"@underline", u"No Values"}));
+}
+
+// The first document a user sees teaches the tag syntax: its tags menu holds
+// the examples it gives, and no sentence about tags makes a tag of a comma.
+TEST_F(DocumentMenusTest, TheSampleDocumentListsTheTagsItGivesAsExamples) {
+    openText(platform::u16(platform::fileContents(RELLUMO_SOURCE_DIR "/resources/Hello.txt")));
+    controller->showTags(nullptr);
+    EXPECT_EQ(menuTexts(), (Texts{u"Go to Tag...", u"@done", u"@due", u"@high", u"@home", u"@italic", u"@low",
+                                  u"@priority", u"@today", u"@underline", u"---", u"Go to Values...",
+                                  u"@due(2026-12-24)", u"@priority(2)"}));
 }
 
 TEST_F(DocumentMenusTest, TagMenusListNamesThenValuesAndChoicesSetTheirQueries) {

@@ -256,16 +256,23 @@ TEST_F(DocumentTest, AFailedWriteKeepsTheEditsAndTheBaseOnDiskSoNothingIsMergedT
 }
 
 TEST_F(DocumentTest, ATextItsEightBitEncodingCannotHoldIsSavedInUtf8AndTheUserIsTold) {
-    writeBytes("Latin.txt", "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n");
-    auto controller = open("Latin.txt");
-    ASSERT_FALSE(controller->stringEncoding() == platform::TextEncoding::UTF8);
-    controller->sections().sectionAt(0)->setContent(u"Café 日本");
-    EXPECT_EQ(readText("Latin.txt"), u"Café 日本\n");
-    EXPECT_EQ(controller->stringEncoding(), platform::TextEncoding::UTF8);
-    EXPECT_FALSE(controller->hasUnsavedChanges());
-    platform::AlertController* told = platform::AlertDriver::alert();
-    ASSERT_NE(told, nullptr);
-    EXPECT_NE(told->message()->find(u"UTF-8"), std::u16string::npos);
+    // Invisible characters count as much as visible ones: none is dropped.
+    const std::u16string typed[] = {u"Café 日本", u"Café\u200Bcrème", u"Café \u200Ecrème", u"\uFEFFCafé"};
+    for (const std::u16string& text : typed) {
+        SCOPED_TRACE(platform::utf8(text));
+        writeBytes("Latin.txt", "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n");
+        auto controller = open("Latin.txt");
+        ASSERT_FALSE(controller->stringEncoding() == platform::TextEncoding::UTF8);
+        controller->sections().sectionAt(0)->setContent(text);
+        EXPECT_EQ(readText("Latin.txt"), text + u"\n");
+        EXPECT_EQ(controller->stringEncoding(), platform::TextEncoding::UTF8);
+        EXPECT_FALSE(controller->hasUnsavedChanges());
+        platform::AlertController* told = platform::AlertDriver::alert();
+        ASSERT_NE(told, nullptr);
+        EXPECT_NE(told->message()->find(u"UTF-8"), std::u16string::npos);
+        EXPECT_TRUE(platform::AlertDriver::tap(u"OK"));
+        settle();
+    }
 }
 
 // --- The bars ------------------------------------------------------------------------------------

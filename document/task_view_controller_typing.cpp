@@ -1,7 +1,7 @@
 // The typing rules of the row editor: a few keystrokes at a line's edges
 // become outline edits. A space at the start indents, backspace at the start
 // outdents or joins the item to the shown item above, a colon at the end
-// makes a project line, a line break splits the item into a new one (on an
+// is a project line's colon, a line break splits the item into a new one (on an
 // empty line it cycles the item's type), and pasted lines become items at
 // the levels their tabs give. The row editor's commits record these edits as
 // "Typing" steps. Also the names tag completion offers.
@@ -81,12 +81,7 @@ bool TaskViewController::fieldEditorShouldChangeTextInRange(outline_view::TaskVi
         if (replacement.empty()) return joinOrOutdentAtStart(*outline, *editor, *item);
         return true;
     }
-    if (replacement == u":" && range.end() == length(item->content())) {
-        item->replaceContentInRange(range, u": ");
-        if (editor->text() != item->content()) editor->setText(item->content());
-        editor->setSelectedRange({range.end() + 1, 0});
-        return false;
-    }
+    if (replacement == u":" && range.end() == length(item->content())) return typeColonAtEnd(*editor, *item, range);
     if (!hasLineFeed) return true;
     return splitAtLineBreak(*outline, *editor, *item, range, replacement);
 }
@@ -115,6 +110,20 @@ bool TaskViewController::joinOrOutdentAtStart(outline_view::DocumentTaskView& ou
     }
     outline.endUpdatesAnimated(false);
     editor.setSelectedRange({join, 0});
+    return false;
+}
+
+bool TaskViewController::typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
+                                        platform::Range range) {
+    // The colon a project line ends with: a note becomes that project, a
+    // project already writes it (its text in the editor leaves it out), and
+    // no blank follows that the user did not type.
+    const bool projectsOwn = item.type() == model::SectionTypeProject &&
+                             model::Tag::parseTrailingTagsRangeInString(item.content()).location == platform::kNotFound;
+    editor.setUncommitedChanges(true);
+    item.replaceContentInRange(range, projectsOwn ? u"" : u":");
+    if (editor.text() != item.content()) editor.setText(item.content());
+    editor.setSelectedRange({length(item.content()), 0});
     return false;
 }
 

@@ -161,7 +161,24 @@ void NodewickSection::keepWrittenLine(std::u16string_view line) {
 
 void NodewickSection::setType(SectionType type) {
     const SectionType kept = type == SectionTypeProject || type == SectionTypeTask ? type : SectionTypeNote;
-    if (kept != this->type()) Section::setType(kept);
+    if (kept == this->type()) return;
+    ChangeBatch batch(tree());
+    if (kept == SectionTypeProject) takeEndingColonAsOwn();
+    Section::setType(kept);
+}
+
+void NodewickSection::takeEndingColonAsOwn() {
+    const std::u16string& content = this->content();
+    const Range run = Tag::parseTrailingTagsRangeInString(content);
+    const std::size_t end = run.location == kNotFound ? content.size() : static_cast<std::size_t>(run.location);
+    if (end == 0 || content[end - 1] != u':') return;
+    willChangeLine();
+    std::u16string own = content;
+    own.erase(end - 1, 1);
+    clearTagsCache();
+    storeContent(std::move(own));
+    // Written where the user typed it.
+    colonAt_ = static_cast<std::uint32_t>(end - 1);
 }
 
 void NodewickSection::setLevel(std::int64_t level, bool includeChildren) {

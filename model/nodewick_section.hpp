@@ -27,7 +27,9 @@ public:
     // keeps that blank in its content.
     void keepWrittenLine(std::u16string_view line) override;
     // Project and task stay; every other value makes a note. The line is not
-    // parsed again.
+    // parsed again; a text that becomes a project's and already ends in a
+    // colon before its trailing tags ("- Errands:") gives that colon to the
+    // project instead of gaining a second one.
     void setType(SectionType type) override;
     using Section::setLevel;
     // Also moves the line's tracked locations with its text.
@@ -45,6 +47,7 @@ private:
     // Parses a line that holds no line break.
     void readLine(std::u16string_view line);
     void writeProject(std::u16string& string) const;
+    void takeEndingColonAsOwn();
 
     // Where a project line read from text had its colon, as an offset into
     // the content, so that the line is written back as it was read; kNoColon

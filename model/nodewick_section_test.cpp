@@ -88,6 +88,34 @@ TEST(NodewickLine, SetTypeKeepsTheContentAndRewritesTheLine) {
     EXPECT_EQ(colon.selfString(), u"Plan:\n");
 }
 
+// A line made a project that already ends in the colon the user typed keeps
+// that one colon, where it was typed, and reads back as the same project.
+TEST(NodewickLine, ATextEndingInAColonMadeAProjectKeepsThatColonAsItsOwn) {
+    struct Case {
+        std::u16string_view line;
+        std::u16string_view content;
+        std::u16string_view written;
+    } cases[] = {
+        {u"- Errands:", u"Errands", u"Errands:\n"},
+        {u"\t- Errands: @today", u"Errands @today", u"\tErrands: @today\n"},
+        {u"- Ratio 2:1", u"Ratio 2:1", u"Ratio 2:1:\n"},   // the colon is not last: the project writes its own
+        {u"- a::", u"a:", u"a::\n"},                         // only the last one is the project's
+        {u"- :", u"", u":\n"},
+        {u"- Errands", u"Errands", u"Errands:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::utf8(c.line));
+        NodewickSection section(c.line);
+        section.setType(SectionTypeProject);
+        EXPECT_EQ(section.type(), SectionTypeProject);
+        EXPECT_EQ(platform::utf8(section.content()), platform::utf8(c.content));
+        EXPECT_EQ(platform::utf8(section.selfString()), platform::utf8(c.written));
+        NodewickSection again(section.selfString());
+        EXPECT_EQ(again.type(), SectionTypeProject);
+        EXPECT_EQ(platform::utf8(again.content()), platform::utf8(c.content));
+    }
+}
+
 TEST(NodewickLine, ProjectOfOnlyTagsReadsBackAsTheSameProject) {
     NodewickSection section(u"@done @today");
     section.setType(SectionTypeProject);

@@ -143,6 +143,8 @@ public:
     // screen; made on first use, null without a navigation factory.
     NavigationStack* primaryBrowser();
     NavigationStack* secondaryBrowser();
+    // The open document's name, else the shown folder's.
+    std::u16string windowTitle() const override;
 
     // Opens the folder or document at the path in this window's stacks;
     // true when it was opened. A missing path opens its nearest existing

@@ -82,6 +82,12 @@ ItemController* ApplicationViewController::currentItem(NavigationStack* stack) c
     return stack ? stack->currentItemViewController() : nullptr;
 }
 
+std::u16string ApplicationViewController::windowTitle() const {
+    for (NavigationStack* stack : {secondaryBrowser_.get(), primaryBrowser_.get()})
+        if (ItemController* item = currentItem(stack); item && !item->path().empty()) return item->windowTitle();
+    return title;
+}
+
 void ApplicationViewController::loadView() {
     auto root = std::make_shared<ApplicationView>(platform::Screen::main().bounds());
     root->setAutoresizingMask(platform::autoresizing::FlexibleWidth | platform::autoresizing::FlexibleHeight);

@@ -35,6 +35,11 @@ public:
     // The window's primary pane shows the Back button also on a tablet in full screen.
     virtual void setIsPrimaryBrowser(bool primary) = 0;
     virtual void hideSearchbar() = 0;
+
+    std::u16string windowTitle() const override {
+        ItemController* current = currentItemViewController();
+        return current ? current->windowTitle() : ViewController::windowTitle();
+    }
 };
 
 }  // namespace shell

@@ -30,6 +30,7 @@ public:
     void loadView() override;
 
     const std::optional<std::u16string>& title() const { return title_; }
+    std::u16string windowTitle() const override { return title_.value_or(platform::UIViewController::title); }
     // A title that differs from the stored one (none always differs) is stored
     // and passed on to the enclosing navigation stack.
     virtual void setTitle(const std::u16string& title);

@@ -18,6 +18,7 @@
 #include "sync/conflict_names.hpp"
 #include "sync/file_system_helpers.hpp"
 #include "sync/keychain_manager.hpp"
+#include "sync/path_operation.hpp"
 #include "sync/shadow_store.hpp"
 #include "sync/text_file_types.hpp"
 
@@ -54,7 +55,9 @@ void mirrorWithKeychain(std::string_view key) {
     }
 }
 
-void setUpDropboxClient() {
+}  // namespace
+
+void PathController::setUpDropboxClient() {
     platform::DropboxConfig config;
     config.appKey = utf8(storedString(DropboxAppKeyDefaultsKey));
     if (auto base = defaults().string(DropboxAPIBaseDefaultsKey)) config.apiBase = utf8(*base);
@@ -62,6 +65,8 @@ void setUpDropboxClient() {
     if (auto base = defaults().string(DropboxOAuthBaseDefaultsKey)) config.oauthBase = utf8(*base);
     platform::DropboxClient::setup(std::move(config));
 }
+
+namespace {
 
 std::vector<std::u16string> splitAtCommas(std::u16string_view text) {
     std::vector<std::u16string> pieces;
@@ -105,8 +110,8 @@ void PathController::classSetUp() {
     auto& context = platform::context();
     if (context.extension<ClassSetUpDone>()) return;
     context.setExtension(std::make_unique<ClassSetUpDone>());
-    setUpDropboxClient();
     defaults().registerDefaults({
+        {std::string(DropboxAppKeyDefaultsKey), platform::Value(std::u16string(DefaultDropboxAppKey))},
         {std::string(SyncAutomaticallyDefaultsKey), platform::Value(true)},
         {std::string(TextFileDefaultExtensionDefaultsKey), platform::Value(u"txt")},
         {std::string(TextFileExtensionsDefaultsKey), platform::Value(u"ft,nodewick,txt")},
@@ -114,6 +119,7 @@ void PathController::classSetUp() {
     });
     mirrorWithKeychain(ServerRootDefaultsKey);
     mirrorWithKeychain(TextFileExtensionsDefaultsKey);
+    setUpDropboxClient();
 }
 
 std::u16string PathController::defaultTextFileType() {
@@ -452,7 +458,40 @@ void PathController::enqueueFolderSyncPathOperationRequest(const std::string& lo
     // Without records every file would look new on both sides.
     auto services = syncServices_.lock();
     if (!shadowStore_ || !services) return;
-    services->enqueueFolderSyncPathOperationRequest(utf8(platform::nfc(u16(localFolderPath))));
+    const std::string path = utf8(platform::nfc(u16(localFolderPath)));
+    const std::u16string key = localPathToNormalized(path);
+    if (!key.empty() && isFolderSyncRunning(key)) {
+        heldFolderSyncs_.emplace(key, path);
+        return;
+    }
+    services->enqueueFolderSyncPathOperationRequest(path);
+}
+
+bool PathController::isFolderSyncRunning(const std::u16string& normalizedPath) const {
+    for (const auto& operation : syncQueues_.folderSyncPathOperationOperationQueue.operations()) {
+        const auto* step = dynamic_cast<const PathOperation*>(operation.get());
+        if (step && step->isExecuting() && localPathToNormalized(step->localPath()) == normalizedPath) return true;
+    }
+    return false;
+}
+
+void PathController::requestHeldFolderSyncs() {
+    if (heldFolderSyncs_.empty()) return;
+    // The ending sync is still on its queue during its end notification: ask once it has left.
+    platform::RunLoop::main().post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::map<std::u16string, std::string> held;
+        for (auto it = self->heldFolderSyncs_.begin(); it != self->heldFolderSyncs_.end();) {
+            if (self->isFolderSyncRunning(it->first)) {
+                ++it;
+            } else {
+                held.insert(*it);
+                it = self->heldFolderSyncs_.erase(it);
+            }
+        }
+        for (const auto& [key, path] : held) self->enqueueFolderSyncPathOperationRequest(path);
+    });
 }
 
 }  // namespace syncing

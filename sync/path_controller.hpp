@@ -35,7 +35,9 @@ inline constexpr std::string_view ServerRootDefaultsKey = "ServerRootDefaultsKey
 inline constexpr std::string_view OpenDirectoryPathKey = "OpenDirectoryPathKey";
 inline constexpr std::string_view OpenFilePathKey = "OpenFilePathKey";
 // The Dropbox client's set-up: the app key and the service's base addresses (absent: the real service).
+// The program has no Dropbox app of its own: the user names theirs, or the local server's key is used.
 inline constexpr std::string_view DropboxAppKeyDefaultsKey = "DropboxAppKeyDefaultsKey";
+inline constexpr std::u16string_view DefaultDropboxAppKey = u"";
 inline constexpr std::string_view DropboxAPIBaseDefaultsKey = "DropboxAPIBaseDefaultsKey";
 inline constexpr std::string_view DropboxContentBaseDefaultsKey = "DropboxContentBaseDefaultsKey";
 inline constexpr std::string_view DropboxOAuthBaseDefaultsKey = "DropboxOAuthBaseDefaultsKey";
@@ -48,6 +50,8 @@ public:
     // the sync settings and mirrors the server root and the extension list with the
     // keychain, a stored keychain value winning. Every entry point below runs it first.
     static void classSetUp();
+    // Sets the Dropbox client up again from the settings, for settings registered after the class set-up.
+    static void setUpDropboxClient();
 
     static std::u16string defaultTextFileType();
     // Ignores an empty or invalid extension (settings screens call this while typing).
@@ -149,6 +153,8 @@ public:
     SyncClient* syncClient() override;
     // The four queues of the sync steps.
     SyncQueues& syncQueues() override { return syncQueues_; }
+    // Hands the request to the sync services. While a sync of that folder runs, it may
+    // already have read the folder, so the request is held and handed on once it ends.
     void enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) override;
 
 private:
@@ -158,6 +164,8 @@ private:
     std::optional<std::string> rememberedPath(std::string_view key) const;
     void rememberPath(std::string_view key, const std::optional<std::string>& localPath);
     PathControllerUI::Idiom idiom() const;
+    bool isFolderSyncRunning(const std::u16string& normalizedPath) const;
+    void requestHeldFolderSyncs();
 
     std::string localRoot_;
     std::u16string serverRoot_;
@@ -170,6 +178,8 @@ private:
     DropboxSyncClient dropboxSyncClient_;
     std::weak_ptr<SyncServices> syncServices_;
     std::shared_ptr<PathControllerUI> ui_;
+    // Folder syncs asked for while a sync of the same folder ran: normalized path -> local path.
+    std::map<std::u16string, std::string> heldFolderSyncs_;
 
     // The batch of changes waiting for the next turn; null while nothing is pending.
     // A move is held as "from\0to"; each entry once per key, in first-queued order.

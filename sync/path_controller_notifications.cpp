@@ -54,6 +54,7 @@ void PathController::postFolderSyncNotification(std::string_view name, const std
     platform::Dict userInfo;
     userInfo[std::string(PathKey)] = platform::Value(platform::u16(folderPath));
     platform::NotificationCenter::defaultCenter().post(name, this, std::move(userInfo));
+    if (name == EndingFolderSyncNotification) requestHeldFolderSyncs();
 }
 
 }  // namespace syncing

@@ -1,6 +1,10 @@
 #include "sync/path_controller.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "platform/foundation/file_manager.hpp"
@@ -13,7 +17,11 @@
 #include "platform/services/dropbox/dropbox_client.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/test_context.hpp"
+#include "platform/testing/services/fake_reachability.hpp"
 #include "sync/shadow_store.hpp"
+#include "sync/sync_coordinator.hpp"
+#include "tools/dropbox-server/dropbox_server.hpp"
+#include "tools/dropbox-server/testing/local_sign_in.hpp"
 
 namespace syncing {
 namespace {
@@ -457,6 +465,73 @@ TEST_F(PathControllerTest, LocalRootThatCannotBeMadeFailsWithALogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[ERROR] ", 0), 0u);
     EXPECT_NE(lines[0].find("Failed to create local directory for"), std::string::npos);
+}
+
+// Against the local server, with the coordinator that drops a request while a sync of the folder waits or runs.
+class PathControllerHeldSyncTest : public platform::TestContext {
+protected:
+    PathControllerHeldSyncTest() : TestContext(platform::DispatchMode::Threads) {
+        platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
+        root = containerRoot() + "/Docs";
+        std::filesystem::create_directories(root);
+        controller = PathController::create(root, u"/Rellumo", containerRoot() + "/Shadow.sqlite");
+        coordinator = SyncCoordinator::create(controller, std::make_shared<QuietPresenter>(),
+                                              {std::make_unique<platform::FakeReachability>(),
+                                               std::make_unique<platform::FakeReachability>()});
+        runUntilIdle();
+        EXPECT_TRUE(server.start());
+        platform::DropboxClient::setup(signIn.config());
+        EXPECT_TRUE(signIn.link());
+    }
+    ~PathControllerHeldSyncTest() override {
+        server.setBeforeRequestHook(nullptr);
+        controller->syncQueues().cancelAll();
+        runUntilIdle();
+        platform::DropboxClient::shutdown();
+        signIn.waitForBrowser();
+        server.stop();
+    }
+
+    class QuietPresenter final : public SyncPresenter {
+    public:
+        void presentFullSyncAlert(const std::u16string&, const std::u16string&, std::function<void()>) override {}
+        void setFullSyncAlertMessage(const std::u16string&) override {}
+        void dismissFullSyncAlert() override {}
+        void presentCancelAlert(const std::u16string&, const std::u16string&) override {}
+        void setNetworkActivityIndicatorVisible(bool) override {}
+        bool presentSyncError(const std::u16string&, const std::u16string&) override { return true; }
+    };
+
+    tools::DropboxServer server;
+    tools::LocalSignIn signIn{server, "RellumoHeldSyncTest"};
+    std::string root;
+    std::shared_ptr<PathController> controller;
+    std::shared_ptr<SyncCoordinator> coordinator;
+};
+
+TEST_F(PathControllerHeldSyncTest, AFileWrittenWhileItsFolderSyncsGoesUpWithASyncAfterIt) {
+    std::ofstream(root + "/First.txt") << "- first\n";
+    // The folder is read before its listing is asked for: a file saved now is one that sync has not seen.
+    std::atomic<bool> listing{false}, saved{false};
+    server.setBeforeRequestHook([&](const std::string& route) {
+        if (route != "files/list_folder" || listing.exchange(true)) return;
+        platform::RunLoop::main().postFromAnyThread([] {});
+        while (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    controller->enqueueFolderSyncPathOperationRequest(root);
+    ASSERT_TRUE(loop().runUntil([&] { return listing.load(); }, 60));
+    std::ofstream(root + "/Second.txt") << "- saved during the sync\n";
+    // As a save does.
+    controller->enqueueFolderSyncPathOperationRequest(root);
+    saved = true;
+
+    EXPECT_TRUE(loop().runUntil([&] { return server.entry("/Rellumo/Second.txt").has_value(); }, 60))
+        << "the file saved during the sync waits for some later sync";
+    EXPECT_TRUE(server.entry("/Rellumo/First.txt").has_value());
+    // Nothing is left waiting, and no sync follows without cause.
+    ASSERT_TRUE(loop().runUntil([&] { return !coordinator->isSyncInProgress(); }, 60));
+    runUntilIdle();
+    EXPECT_FALSE(coordinator->isSyncInProgress());
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace app::testing {
 
-ProgramOnDesktop::ProgramOnDesktop()
-    : session_(std::make_unique<platform::desktop::DesktopSession>()), container_(session_->folder() + "/container") {
+ProgramOnDesktop::ProgramOnDesktop(int width, int height)
+    : session_(std::make_unique<platform::desktop::DesktopSession>(width, height)),
+      container_(session_->folder() + "/container") {
     std::filesystem::create_directories(container_);
 }
 
@@ -32,10 +33,11 @@ void ProgramOnDesktop::putDocument(const std::string& name, const std::string& b
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-platform::desktop::DesktopWindow& ProgramOnDesktop::start(const std::vector<std::string>& arguments) {
+platform::desktop::DesktopWindow& ProgramOnDesktop::start(const std::vector<std::string>& arguments,
+                                                          const std::map<std::string, std::string>& environment) {
     std::vector<std::string> command = {RELLUMO_PROGRAM, "--container", container_};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    process_ = session_->start(command);
+    process_ = session_->start(command, environment);
     window_ = platform::desktop::DesktopWindow::find(*session_, process_->pid(), "Rellumo");
     if (!window_) throw std::runtime_error("the program showed no window: " + process_->output());
     window_->waitUntilStill();
@@ -55,7 +57,7 @@ void ProgramOnDesktop::openDocumentsFolder() {
 }
 
 void ProgramOnDesktop::openDocumentRow(int row) {
-    const auto spot = screen::folderRow(row);
+    const auto spot = screen::browserRow(row);
     window_->click(spot.x, spot.y);
     window_->waitUntilStill();
 }

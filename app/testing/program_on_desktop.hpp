@@ -5,6 +5,7 @@
 // What a test may set up is what a user has before the program starts: files
 // in the container's Documents folder, and the program's command line.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@ namespace app::testing {
 
 class ProgramOnDesktop {
 public:
-    // A session with a fresh container; the program is not started yet.
-    ProgramOnDesktop();
+    // A session (its screen `width` x `height`) with a fresh container; the program is not started yet.
+    explicit ProgramOnDesktop(int width = 1600, int height = 1000);
     ~ProgramOnDesktop();
 
     platform::desktop::DesktopSession& session() { return *session_; }
@@ -30,7 +31,9 @@ public:
     void putDocument(const std::string& name, const std::string& bytes) const;
 
     // Starts the program with `arguments` after `--container`, and waits for its first window.
-    platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {});
+    // `environment` adds to the session's, as a user's desktop sets PATH or the like.
+    platform::desktop::DesktopWindow& start(const std::vector<std::string>& arguments = {},
+                                            const std::map<std::string, std::string>& environment = {});
     platform::desktop::Process& process() { return *process_; }
     platform::desktop::DesktopWindow& window() { return *window_; }
     // Waits for the program to end by itself; its exit status, or -1.
@@ -39,7 +42,7 @@ public:
     void kill();
 
     // The user's first steps: "Rellumo" in the document browser, then a
-    // document of the folder list by its row (0 first, in name order).
+    // document of the list it shows by its row (0 first, in name order).
     void openDocumentsFolder();
     void openDocumentRow(int row);
 

@@ -3,6 +3,8 @@
 // (1024 x 768 points, one point a pixel), for program tests that click.
 // The one place that knows the layout: a layout change moves these numbers.
 
+#include <cstdint>
+
 namespace app::testing::screen {
 
 struct Spot {
@@ -10,10 +12,24 @@ struct Spot {
     double y;
 };
 
-// The system document browser: its first row opens the app's Documents.
+// The system document browser: its first row opens the app's Documents ("Rellumo")...
 inline constexpr Spot DocumentsRow{100, 66};
+// ... which it lists in rows from the top, in name order; a document's row opens it.
+inline constexpr double BrowserRowX = 100;
+inline constexpr double BrowserFirstRowY = 59;
+inline constexpr double BrowserRowHeight = 44;
+inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
+// Inside Documents, "Create Document" at the right of its bar.
+inline constexpr Spot CreateDocumentButton{940, 22};
 
-// The folder pane at the left of a full-screen window: rows from the top.
+// The document browser's settings button, and the settings sheet over it: the root's rows, and
+// the Dropbox screen's button while not linked.
+inline constexpr Spot SettingsButton{20, 22};
+inline constexpr Spot SettingsDropboxRow{400, 228};
+inline constexpr Spot SettingsAdvancedRow{400, 360};
+inline constexpr Spot DropboxLinkButton{512, 272};
+
+// Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
 inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
@@ -24,5 +40,21 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+
+// The document pane's title bar: "Add Task" at its right.
+inline constexpr Spot AddTaskButton{952, 35};
+
+// The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
+// on-screen keyboard 320 points high with the extra key row of 50 points on top).
+namespace tablet {
+inline constexpr double StatusBar = 24;
+inline constexpr Spot DocumentsRow{100, 66 + StatusBar};
+inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + StatusBar + BrowserRowHeight * row}; }
+inline constexpr Spot outlineRow(int row) { return {500, OutlineFirstRowY + StatusBar + OutlineRowHeight * row}; }
+// The strip's background, and its second key (the first character, ":").
+inline constexpr Spot ExtraKeyRow{0, 826};
+inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
+inline constexpr Spot ExtraColonKey{138, 849};
+}  // namespace tablet
 
 }  // namespace app::testing::screen

@@ -41,5 +41,6 @@ std::string Container::preferences() const { return ensure("Library/Preferences"
 std::string Container::caches() const { return ensure("Library/Caches", 0755); }
 std::string Container::keychains() const { return ensure("Library/Keychains", 0700); }
 std::string Container::tmp() const { return ensure("tmp", 0700); }
+std::string Container::savedState() const { return ensure("Library/Saved Application State", 0700); }
 
 }  // namespace platform

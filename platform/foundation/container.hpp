@@ -23,6 +23,7 @@ public:
     std::string caches() const;               // Library/Caches
     std::string keychains() const;            // Library/Keychains (0700)
     std::string tmp() const;                  // tmp (0700), on the same file system as Documents
+    std::string savedState() const;           // Library/Saved Application State (0700)
 
 private:
     std::string ensure(std::string_view relative, unsigned mode) const;

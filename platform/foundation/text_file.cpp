@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -54,13 +55,21 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Leaves the converter's error as it stands, so that it stops at every
+// character the encoding has no bytes for. ICU's own stop callback clears the
+// error for default-ignorable characters (zero-width space and joiners, bidi
+// marks, U+FEFF, a soft hyphen the encoding lacks): they would vanish from the
+// bytes, and a text holding them would seem to fit the encoding.
+void stopAtEveryUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                           UConverterCallbackReason, UErrorCode*) {}
+
 // A converter that stops at the first byte or character it cannot map.
 Converter strictConverter(const TextEncoding& encoding) {
     UErrorCode status = U_ZERO_ERROR;
     Converter c(ucnv_open(encoding.icuName.c_str(), &status));
     if (U_FAILURE(status)) return nullptr;
     ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(c.get(), stopAtEveryUnmappable, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status)) return nullptr;
     return c;
 }
@@ -133,8 +142,44 @@ private:
     std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
 };
 
-// Whether the encoding can take every character: asked before a byte is
-// written, so that a text that cannot be written writes nothing.
+// Whether bytes read back as the text they were made from, checked a piece
+// at a time: a converter may write a character it has no bytes of its own for
+// as a look-alike (a fallback), which the next read would not give back.
+class ReadBackCheck {
+public:
+    ReadBackCheck(std::u16string_view text, Converter decoder) : text_(text), decoder_(std::move(decoder)) {}
+
+    // False at the first character that differs from the text.
+    bool add(BytesView piece) { return decode(piece, false); }
+    // Whether the bytes gave back the whole text.
+    bool finish() { return decode({}, true) && read_ == text_.size(); }
+
+private:
+    bool decode(BytesView piece, bool flush) {
+        if (!decoder_) return false;
+        const char* source = reinterpret_cast<const char*>(piece.data());
+        const char* const end = source + piece.size();
+        for (;;) {
+            UChar* target = buffer_;
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(decoder_.get(), &target, buffer_ + kBufferSize, &source, end, nullptr, flush, &status);
+            const auto n = size_t(target - buffer_);
+            if (n > text_.size() - read_ || !std::equal(buffer_, target, text_.begin() + std::ptrdiff_t(read_)))
+                return false;
+            read_ += n;
+            if (status != U_BUFFER_OVERFLOW_ERROR) return U_SUCCESS(status);
+        }
+    }
+
+    static constexpr size_t kBufferSize = 4096;
+    std::u16string_view text_;
+    Converter decoder_;
+    size_t read_ = 0;
+    UChar buffer_[kBufferSize];
+};
+
+// Whether the encoding can take every character exactly: asked before a byte
+// is written, so that a text that cannot be written writes nothing.
 bool encodable(std::u16string_view text, const TextEncoding& encoding) {
     // UTF-8 takes everything but a surrogate without its other half.
     if (encoding.isSameEncoding(TextEncoding::UTF8)) {
@@ -148,10 +193,12 @@ bool encodable(std::u16string_view text, const TextEncoding& encoding) {
     Converter c = strictConverter(encoding);
     if (!c) return false;
     PieceEncoder pieces(text, std::move(c), {});
+    ReadBackCheck readBack(text, strictConverter(encoding));
     for (;;) {
         std::optional<BytesView> piece = pieces.next();
         if (!piece) return false;
-        if (piece->empty()) return true;
+        if (piece->empty()) return readBack.finish();
+        if (!readBack.add(*piece)) return false;
     }
 }
 
@@ -314,7 +361,7 @@ Result<std::u16string> readText(std::string_view p, TextEncoding encoding) {
 
 Result<Bytes> encodeText(std::u16string_view text, const TextEncoding& encoding, std::string_view p) {
     Converter c = strictConverter(encoding);
-    if (!c || text.size() > size_t(INT32_MAX) / 4) return notEncodable(p, encoding);
+    if (!c || text.size() > size_t(INT32_MAX) / 4 || !encodable(text, encoding)) return notEncodable(p, encoding);
     const BytesView mark = markOf(encoding);
     Bytes bytes;
     bytes.reserve(mark.size() + encodedSizeHint(text, encoding, c.get()));

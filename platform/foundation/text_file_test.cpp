@@ -133,6 +133,54 @@ TEST_F(TextFileTest, WriteEncodesStrictlyAndLeavesTheFileOnFailure) {
     EXPECT_EQ(contents(p), "short");   // truncated, not overlaid
 }
 
+// Invisible characters are characters: an 8-bit encoding without bytes for
+// one cannot hold the text, so it is refused (and the document saved as
+// UTF-8) rather than written without it. So is a character the converter
+// would write as the bytes of a look-alike.
+TEST_F(TextFileTest, ATextFitsAnEncodingOnlyWhenItsBytesReadBackAsTheText) {
+    const char* const eightBit[] = {"windows-1252", "ISO-8859-1", "windows-1250", "KOI8-R", "Shift_JIS"};
+    // Zero-width space, non-joiner and joiner, LRM, RLM, bidi embedding, override and isolate, U+FEFF.
+    const char16_t invisible[] = {0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0xFEFF};
+    const std::string p = file("invisible.txt", "before");
+    for (const char* name : eightBit) {
+        for (char16_t character : invisible) {
+            SCOPED_TRACE(std::string(name) + " U+" + std::to_string(int(character)));
+            const std::u16string text = u"Buy" + std::u16string(1, character) + u"milk\n";
+            auto written = writeText(p, text, TextEncoding{name}, true);
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().code, 517);
+            EXPECT_EQ(contents(p), "before");
+            EXPECT_FALSE(encodeText(text, TextEncoding{name}, p));
+        }
+    }
+    struct Case {
+        const char* encoding;
+        std::u16string text;
+        bool fits;
+    } cases[] = {
+        {"windows-1252", u"soft\u00ADhyphen", true},   // both have a byte for it
+        {"ISO-8859-1", u"soft\u00ADhyphen", true},
+        {"KOI8-R", u"soft\u00ADhyphen", false},
+        {"Shift_JIS", u"soft\u00ADhyphen", false},
+        {"KOI8-R", u"\u041C\u043E\u043B\u043E\u043A\u043E", true},
+        {"Shift_JIS", u"\u65E5\u672C", true},
+        {"Shift_JIS", u"\uF86F", false},   // written as the bytes of U+2116, which read back as that
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + utf8(c.text));
+        const std::string out = file("fits.txt", "before");
+        EXPECT_EQ(static_cast<bool>(encodeText(c.text, TextEncoding{c.encoding}, out)), c.fits);
+        EXPECT_EQ(static_cast<bool>(writeText(out, c.text, TextEncoding{c.encoding}, true)), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(contents(out), "before");
+            continue;
+        }
+        auto back = readText(out, TextEncoding{c.encoding});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, c.text);
+    }
+}
+
 // Files are decoded while they are read; what that gives must be what the
 // whole bytes give, wherever the pieces of the read fall.
 TEST_F(TextFileTest, ReadingInPiecesDetectsAsTheWholeBytesDo) {

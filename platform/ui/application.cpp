@@ -12,6 +12,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/ui/animation.hpp"
+#include "platform/ui/scene_restoration_store.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
@@ -134,7 +135,11 @@ void Application::launch(std::unique_ptr<ApplicationDelegate> delegate, LaunchOp
     state_ = AppState::Inactive;
     if (delegate_) delegate_->didFinishLaunching(options);
     post(UIApplicationDidFinishLaunchingNotification);
-    if (device().systemAtLeast(13)) connectScene(std::nullopt);
+    if (device().systemAtLeast(13)) {
+        // The last run's window comes back as the system restores a session.
+        if (!savedRestoration_) savedRestoration_ = SceneRestorationStore(context().container()).load();
+        connectScene(std::nullopt);
+    }
     setActive(true);
 }
 
@@ -151,9 +156,10 @@ void Application::setActive(bool active) {
         state_ = AppState::Inactive;
         if (delegate_) delegate_->willResignActive();
         post(UIApplicationWillResignActiveNotification);
-        forEachScene([](WindowScene& s, SceneDelegate& d) {
+        forEachScene([this](WindowScene& s, SceneDelegate& d) {
             d.willResignActive(s);
             s.state_ = ActivationState::ForegroundInactive;
+            keepRestoration(s);
         });
     }
 }
@@ -200,13 +206,21 @@ void Application::disconnectScene(WindowScene& scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return;
     if (scene.delegate()) {
-        scene.session().stateRestorationActivity = scene.delegate()->stateRestorationActivity(scene);
+        keepRestoration(scene);
         scene.delegate()->didDisconnect(scene);
         savedRestoration_ = scene.session().stateRestorationActivity;
     }
     scene.state_ = ActivationState::Unattached;
     std::unique_ptr<WindowScene> doomed = std::move(*it);
     scenes_.erase(it);
+}
+
+// Asked when a window leaves the user's attention, as the system asks before it may end the process;
+// kept on disk so that a crash or a logout after it still restores the window.
+void Application::keepRestoration(WindowScene& scene) {
+    if (!scene.delegate()) return;
+    scene.session().stateRestorationActivity = scene.delegate()->stateRestorationActivity(scene);
+    SceneRestorationStore(context().container()).save(scene.session().stateRestorationActivity);
 }
 
 void Application::rotate(Orientation to) {

@@ -138,6 +138,7 @@ public:
 
 private:
     WindowScene& connectScene(std::optional<UserActivity> activity);
+    void keepRestoration(WindowScene& scene);
     void post(std::string_view name);
     template <class F>
     void forEachScene(F f);

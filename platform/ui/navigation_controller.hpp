@@ -31,6 +31,7 @@ public:
 
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return stack_; }
     UIViewController* top() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+    std::u16string windowTitle() const override { return top() ? top()->windowTitle() : title; }
     bool isTransitioning() const { return transitioning_; }
 
     NavigationBar& navigationBar() { return *bar_; }

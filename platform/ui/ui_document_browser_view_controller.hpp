@@ -102,6 +102,7 @@ public:
     void reloadEntries();
     const std::vector<BrowserEntry>& entries() const { return entries_; }
     const std::u16string& shownTitle() const { return shownTitle_; }
+    std::u16string windowTitle() const override { return shownTitle_; }
     // The actions an item's menu offers for these items.
     std::vector<const BrowserAction*> actionsOffered(const std::vector<Url>& urls) const;
 

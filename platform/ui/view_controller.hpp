@@ -50,6 +50,9 @@ public:
     virtual void viewDidDisappear(bool) {}
 
     std::u16string title;
+    // What the desktop window's title names while this controller is shown: its title, unless it holds
+    // other controllers, whose shown one it names.
+    virtual std::u16string windowTitle() const { return title; }
     // What a navigation bar shows for this controller (made on first use).
     NavigationItem& navigationItem();
     std::vector<std::shared_ptr<BarButtonItem>> toolbarItems;

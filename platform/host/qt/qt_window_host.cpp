@@ -33,7 +33,7 @@
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
-#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/keyboard.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/screen_damage.hpp"
 #include "platform/ui/text_input.hpp"
@@ -64,14 +64,28 @@ std::vector<DropItem> dropItems(const QMimeData* mime) {
     return dropItemsFromDesktop(text, uris);
 }
 
-// What the window shows: the title of the controller on top, that is the last
-// presentation covering the window, or the top of a navigation stack there.
+// The keyboard's own window, while it shows something over the key window: the
+// accessory strip above the keyboard's place. The desktop has no keyboard window
+// of its own, so the strip is drawn in the key window and takes its pointer there.
+platform::Window* keyboardOver(const platform::Window& window) {
+    Keyboard* keyboard = Keyboard::ifMade();
+    platform::Window* strip = keyboard && keyboard->isShown() ? keyboard->hostWindow() : nullptr;
+    if (!strip || strip->hidden() || strip->alpha() < 0.01 || Application::shared().keyWindow() != &window) return nullptr;
+    return strip;
+}
+
+// Where the keyboard's window lies inside `window`: both frames are in screen coordinates.
+Point keyboardOrigin(const platform::Window& window, const platform::Window& strip) {
+    return Point(strip.frame().origin.x - window.frame().origin.x, strip.frame().origin.y - window.frame().origin.y);
+}
+
+// What the window shows: the window title of the controller on top, that is the last presentation
+// covering the window.
 std::u16string shownTitle(const platform::Window& window) {
     UIViewController* shown = window.rootViewController().get();
     while (shown && shown->presentedViewController() && shown->presentedViewController()->coversScreen())
         shown = shown->presentedViewController();
-    if (auto* stack = dynamic_cast<NavigationController*>(shown); stack && stack->top()) shown = stack->top();
-    return shown ? shown->title : std::u16string();
+    return shown ? shown->windowTitle() : std::u16string();
 }
 
 // "Shown — Application", or the application's name alone while the window shows nothing with a title.
@@ -104,6 +118,7 @@ struct QtWindowHost::State {
     void sync();
     // Brings every shown window's picture up to date; again a frame later while an animation runs.
     void repaintChanges();
+    Point inTouchWindow(Point point) const { return Point(point.x - touchOffset.x, point.y - touchOffset.y); }
     void deliverKey(const KeyInput& key);
     void windowClosed(Window* window);
     void lifeCycleChanged();
@@ -116,6 +131,8 @@ struct QtWindowHost::State {
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
     QTimer animationFrame;
+    // Where the window the pointer went down in lies inside the desktop window (the keyboard's strip).
+    Point touchOffset;
 };
 
 // platform::Window is spelled out: inside a QWindow, Window names QSurface's enumerator.
@@ -149,8 +166,23 @@ public:
             picture_.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
             pictureRatio_ = ratio;
             damage_.forget();
+            stripDamage_.forget();
         }
-        const std::vector<Rect> areas = damage_.changedAreas(*window_);
+        std::vector<Rect> areas = damage_.changedAreas(*window_);
+        // The keyboard's strip is a window of its own, drawn over this one.
+        platform::Window* strip = keyboardOver(*window_);
+        const Point stripOrigin = strip ? keyboardOrigin(*window_, *strip) : Point();
+        if (strip != strip_ || !(stripOrigin == stripOrigin_)) {
+            if (strip_) areas.push_back(Rect(stripOrigin_, stripSize_));
+            stripDamage_.forget();
+            strip_ = strip;
+            stripOrigin_ = stripOrigin;
+        }
+        if (strip) {
+            for (const Rect& area : stripDamage_.changedAreas(*strip))
+                areas.push_back(area.offsetBy(stripOrigin.x, stripOrigin.y));
+            stripSize_ = strip->frame().size;
+        }
         if (areas.empty()) return;
         QRegion shown;
         QPainter painter(&picture_);
@@ -165,8 +197,14 @@ public:
             painter.scale(ratio, ratio);
             {
                 QtContext context(painter);
-                composite(*window_, context, Rect(device.x() / ratio, device.y() / ratio, device.width() / ratio,
-                                                  device.height() / ratio));
+                const Rect points(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio);
+                composite(*window_, context, points);
+                if (strip) {
+                    context.save();
+                    context.translate(stripOrigin.x, stripOrigin.y);
+                    composite(*strip, context, points.offsetBy(-stripOrigin.x, -stripOrigin.y));
+                    context.restore();
+                }
             }
             painter.restore();
             shown += QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio)
@@ -210,21 +248,38 @@ protected:
         if (event->button() != Qt::LeftButton) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window& window) { host.ui.touchRouter().down(window, kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window& window) {
+            // A press on the keyboard's strip goes to the keyboard's window, and the
+            // pointer stays in its coordinates until it is released.
+            host.touchOffset = Point(0, 0);
+            platform::Window* target = &window;
+            if (platform::Window* strip = keyboardOver(window); strip && strip->userInteractionEnabled()) {
+                const Point origin = keyboardOrigin(window, *strip);
+                if (contains(strip->bounds(), Point(point.x - origin.x, point.y - origin.y))) {
+                    host.touchOffset = origin;
+                    target = strip;
+                }
+            }
+            host.ui.touchRouter().down(*target, kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!(event->buttons() & Qt::LeftButton)) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().move(kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window&) {
+            host.ui.touchRouter().move(kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window&) { host.ui.touchRouter().up(kMouseTouch, point, time); });
+        post([point, time](State& host, platform::Window&) {
+            host.ui.touchRouter().up(kMouseTouch, host.inTouchWindow(point), time);
+        });
     }
 
     void wheelEvent(QWheelEvent* event) override {
@@ -314,6 +369,11 @@ private:
     QImage picture_;
     double pictureRatio_ = 0;
     ScreenDamage damage_;
+    // The keyboard's strip as last drawn over the window (only compared, never followed).
+    const platform::Window* strip_ = nullptr;
+    Point stripOrigin_;
+    Size stripSize_;
+    ScreenDamage stripDamage_;
 };
 
 void QtWindowHost::State::sync() {

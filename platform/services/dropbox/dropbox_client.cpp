@@ -545,7 +545,8 @@ Result<void> DropboxClient::startLink() {
         return Error{"DropboxClientErrorDomain", 1, std::move(text), {}};
     };
     if (core_->config.appKey.empty())
-        return failure(u"Dropbox can't be linked: no Dropbox app key is set. Enter the app key of your Dropbox app in the settings first.");
+        return failure(u"Dropbox can't be linked: no Dropbox app key is set. Start the program with --dropbox-app-key and the app "
+                       u"key of your Dropbox app.");
     if (!isSafeBase(core_->config.apiBase) || !isSafeBase(core_->config.oauthBase))
         return failure(u"Dropbox can't be linked: the Dropbox addresses must use HTTPS.");
     std::weak_ptr<Core> weak = core_;

@@ -1,0 +1,88 @@
+// What the program's windows show of themselves: the title names the shown
+// document or folder, the last document comes back at the next start, the
+// title bar's buttons are drawn, and on a tablet with its on-screen keyboard
+// the extra key row sits above the keyboard and types.
+
+#include <gtest/gtest.h>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+
+namespace app {
+namespace {
+
+using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+
+constexpr const char* Errands = "Errands:\n\t- Post the letter\n\t- Buy milk\n";
+constexpr std::uint32_t Ink = 0x000000;
+
+TEST(DesktopWindows, TheTitleNamesWhatTheWindowShows) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    EXPECT_EQ(program.window().title(), "Browse \u2014 Rellumo");
+    program.openDocumentsFolder();
+    EXPECT_EQ(program.window().title(), "Rellumo \u2014 Rellumo");
+    program.openDocumentRow(0);
+    EXPECT_EQ(program.window().title(), "Errands \u2014 Rellumo");
+}
+
+TEST(DesktopWindows, TheNextStartReopensTheLastDocument) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    program.window().close();
+    ASSERT_EQ(program.waitForExit(), 0) << program.process().output();
+
+    program.start();
+    EXPECT_TRUE(platform::desktop::eventually([&] { return program.window().title() == "Errands \u2014 Rellumo"; }))
+        << program.window().title();
+}
+
+TEST(DesktopWindows, TheAddTaskButtonIsDrawn) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    const auto button = screen::AddTaskButton;
+    EXPECT_TRUE(program.window().waitForScreen(
+        [&](const auto& shot) { return shot.contains(button.x - 12, button.y - 12, 24, 24, Ink, 60); }));
+}
+
+// A tablet on its own screen size, whose keyboard is on the screen.
+TEST(DesktopWindows, TheExtraKeyRowShowsAboveTheKeyboardAndTypes) {
+    ProgramOnDesktop program(1600, 1300);
+    program.putDocument("Errands.txt", Errands);
+    program.start({"--device", "ipad-14"});
+    auto& window = program.window();
+    window.click(screen::tablet::DocumentsRow.x, screen::tablet::DocumentsRow.y);
+    window.waitUntilStill();
+    window.click(screen::tablet::browserRow(0).x, screen::tablet::browserRow(0).y);
+    window.waitUntilStill();
+    const auto row = screen::tablet::outlineRow(1);
+    const auto strip = screen::tablet::ExtraKeyRow;
+    auto stripShown = [&](const platform::desktop::Screenshot& shot) {
+        return shot.contains(strip.x, strip.y, 200, 4, screen::tablet::ExtraKeyRowColour, 8);
+    };
+    EXPECT_FALSE(stripShown(window.screenshot()));
+
+    window.doubleClick(row.x, row.y);
+    ASSERT_TRUE(window.waitForScreen(stripShown)) << "no extra key row while a row is edited";
+    window.waitUntilStill();
+    const auto before = window.screenshot();
+    const auto key = screen::tablet::ExtraColonKey;
+    window.click(key.x, key.y);
+    window.waitUntilStill();
+    const auto after = window.screenshot();
+    bool rowChanged = false;
+    for (int y = static_cast<int>(row.y) - 10; y < row.y + 10 && !rowChanged; ++y)
+        for (int x = 0; x < after.width && !rowChanged; ++x) rowChanged = before.at(x, y) != after.at(x, y);
+    EXPECT_TRUE(rowChanged) << "the key typed nothing into the edited row";
+}
+
+}  // namespace
+}  // namespace app
