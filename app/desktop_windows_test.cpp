@@ -53,6 +53,25 @@ TEST(DesktopWindows, TheAddTaskButtonIsDrawn) {
         [&](const auto& shot) { return shot.contains(button.x - 12, button.y - 12, 24, 24, Ink, 60); }));
 }
 
+// The date picker is a popover: its edge and shadow set it apart from the document around it.
+TEST(DesktopWindows, APopoverStandsOutFromTheDocument) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    auto& window = program.window();
+    const auto beside = screen::BesideDatePicker;
+    const std::uint32_t paper = window.screenshot().at(beside.x, beside.y);
+    window.click(screen::outlineRow(1).x, screen::outlineRow(1).y);
+    window.click(screen::ActionsButton.x, screen::ActionsButton.y);
+    window.waitUntilStill();
+    window.click(screen::ActionsDatePicker.x, screen::ActionsDatePicker.y);
+    window.waitUntilStill();
+    const auto shot = window.screenshot();
+    EXPECT_GT(shot.distance(beside.x, beside.y, paper & 0xffffff), 12) << "nothing sets the popover apart";
+}
+
 // A tablet on its own screen size, whose keyboard is on the screen.
 TEST(DesktopWindows, TheExtraKeyRowShowsAboveTheKeyboardAndTypes) {
     ProgramOnDesktop program(1600, 1300);

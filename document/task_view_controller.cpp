@@ -68,6 +68,8 @@ TaskViewController::TaskViewController(const std::string& path,
 
 TaskViewController::~TaskViewController() {
     platform::RunLoop::main().cancelPerforms(this);
+    // A window that closes takes its editor along: the single document keeps the text and saves as it closes.
+    if (taskDocument_) handBackPlatformDocument();
     if (auto search = searchViewController()) search->setDelegate(nullptr);
     if (auto shown = std::dynamic_pointer_cast<outline_view::TaskView>(viewIfLoaded())) shown->setTaskDelegate(nullptr);
     if (tree_) tree_->setDelegate(nullptr);

@@ -6,11 +6,14 @@
 // rows, follows the tree's changes row by row, and turns touches, swipes
 // and drags into edits of the tree.
 //
-// Saving: every end of a change batch asks to save. Nothing is written while
-// the user types with the keyboard up; the save then waits for the keyboard
-// to hide. A save first merges what changed on disk since the text last
-// known there (the base); a change that cannot be merged sends the merged
-// text to a conflicted copy beside the file, which the editor then edits.
+// Saving: every end of a change batch asks to save. While the user types
+// with the keyboard up, the row's text (already in the tree) is written at
+// each pause in the typing and when the keyboard hides, the window goes
+// away, the program ends or the document is handed out. A save first merges
+// what changed on disk since the text last known there (the base); a change
+// that cannot be merged, or that would drop a line the user edited, sends
+// the local text to a conflicted copy beside the file, which the editor
+// then edits.
 
 #include <cstdint>
 #include <functional>
@@ -118,8 +121,15 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Reads the file, merges its changes into the tree and writes what is
-    // unsaved; nothing while the user types with the keyboard up.
+    // unsaved; while the user types with the keyboard up it only merges a
+    // changed file, the row staying in editing.
     void syncViewWithDisk(bool animated) override;
+    // Merges and writes now, what is being typed included: the row stays in
+    // editing and its undo step open. A single document's text goes into its
+    // platform document, which saves at once; `done` runs once the file holds
+    // the text (or the save failed).
+    void saveNow() override;
+    void saveNow(std::function<void()> done);
     // Shows a freshly built tree; an empty document opens its first row for typing.
     void loadDocumentIntoView();
     // The file is gone: the folder that held it opens.
@@ -346,8 +356,19 @@ private:
     // The shared row editor is first responder with the keyboard up.
     bool isTyping() const;
 
-    // Loading and saving.
-    void syncWithFile();
+    // Loading and saving; `write` false only merges a changed file.
+    void syncWithDisk(bool animated, bool write);
+    void syncWithFile(bool write);
+    // The save at the pause after the last keystroke.
+    void scheduleTypingSave();
+    // Where the user types, so that a merge that rebuilds the tree puts the editor back.
+    struct TypingSpot {
+        std::uint64_t row;
+        std::u16string text;
+        platform::Range selection;
+    };
+    std::optional<TypingSpot> typingSpot() const;
+    void resumeTyping(const TypingSpot& spot);
     // Makes the tree the document's, and its sections the rows.
     void installTree(std::unique_ptr<model::Tree> tree);
     void installMergedText(const std::u16string& text);
@@ -355,9 +376,14 @@ private:
     bool writeTree();
     // Moves the editor to a conflicted copy beside the file.
     bool moveToConflictCopy();
+    // A file that cannot be shown: the user is told why and the document leaves the screen.
+    void closeUnreadableDocument(const platform::Error& why);
 
     // The platform document of a single document.
     void openPlatformDocument();
+    void savePlatformDocumentNow(std::function<void()> done);
+    // The saves that waited for an open: the tree's text goes in and the document saves.
+    void finishPlatformDocumentSaves(bool loaded);
     void platformDocumentDidNotOpen(const browser::Document& document);
     void mergePlatformDocument(browser::Document& document);
     bool saveConflictCopyOfPlatformDocument(const std::u16string& local, const browser::Document& document);
@@ -365,6 +391,8 @@ private:
     void handBackPlatformDocument();
     void returnToDocumentBrowser();
     void dismissFromDocumentBrowser();
+    // Runs the output operation once the file holds what the window shows.
+    void handOut(void (DocumentOutput::*operation)());
     void presentError(const platform::Error& error);
     void presentAlert(std::optional<std::u16string> title, std::u16string message);
 
@@ -441,6 +469,8 @@ private:
     bool platformDocumentHandedBack_ = false;
     // What the platform document held when the tree last took in its text or gave it its own.
     std::optional<std::u16string> knownDocumentText_;
+    // Saves asked for while the platform document opens, run once it has been merged.
+    std::vector<std::function<void()>> platformDocumentSaves_;
     bool saveToDiskWhenKeyboardDidHide_ = false;
     bool keyboardHide_ = false;
     // A load or save is running: the batches it makes only mark the tree unsaved.

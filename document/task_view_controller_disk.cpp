@@ -20,7 +20,6 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "support/shared_string_flags.hpp"
-#include "support/string_helpers.hpp"
 #include "support/window_modes.hpp"
 #include "sync/conflict_names.hpp"
 #include "sync/path_change_keys.hpp"
@@ -30,6 +29,9 @@ namespace document {
 namespace {
 
 constexpr double kLoadDelay = 0.1;
+// Seconds after the last keystroke at which a row being typed in is written.
+constexpr double kTypingPause = 2;
+constexpr const char* kTypingSaveSelector = "saveTypedText";
 
 syncing::PathController* pathController() {
     browser::ItemServices* services = browser::itemServices();
@@ -39,7 +41,36 @@ syncing::PathController* pathController() {
 }  // namespace
 
 void TaskViewController::syncViewWithDisk(bool animated) {
-    if (isTyping() || syncing_) return;
+    // While a row is typed in, a changed file is merged but nothing is
+    // written: the pause after the last keystroke writes.
+    syncWithDisk(animated, !isTyping());
+}
+
+void TaskViewController::saveNow() { saveNow(nullptr); }
+
+void TaskViewController::saveNow(std::function<void()> done) {
+    platform::RunLoop::main().cancelPerforms(this, kTypingSaveSelector);
+    // A save already running, or a batch still open, writes the whole edit when it ends.
+    if (syncing_ || !tree_ || tree_->isChangingSections()) {
+        if (done) done();
+        return;
+    }
+    if (diskSyncMode() == shell::WindowModeNewCloud) {
+        savePlatformDocumentNow(std::move(done));
+        return;
+    }
+    syncWithDisk(false, true);
+    if (done) done();
+}
+
+void TaskViewController::scheduleTypingSave() {
+    platform::RunLoop& loop = platform::RunLoop::main();
+    loop.cancelPerforms(this, kTypingSaveSelector);
+    loop.performAfter(kTypingPause, {this, kTypingSaveSelector}, [this] { saveNow(); }, alive_.watch());
+}
+
+void TaskViewController::syncWithDisk(bool animated, bool write) {
+    if (syncing_) return;
     ItemViewController::syncViewWithDisk(animated);
     // The single document of the system document browser is read through its platform document.
     if (diskSyncMode() == shell::WindowModeNewCloud) {
@@ -48,12 +79,14 @@ void TaskViewController::syncViewWithDisk(bool animated) {
     }
     {
         ScopedFlag running(syncing_);
-        syncWithFile();
+        syncWithFile(write);
     }
     ItemViewController::syncViewWithDisk(animated);
+    // What a merge left unwritten while a row is typed in waits for the pause.
+    if (hasUnsavedChanges_ && isTyping()) scheduleTypingSave();
 }
 
-void TaskViewController::syncWithFile() {
+void TaskViewController::syncWithFile(bool write) {
     const std::string file = path();
     const platform::FileInfo info = platform::FileManager::shared().stat(file, true);
     if (!info.exists || info.isDirectory) {
@@ -63,23 +96,20 @@ void TaskViewController::syncWithFile() {
         }
         // The edits stay: written where the file was, or beside a folder that took its name.
         if (info.isDirectory && !moveToConflictCopy()) return;
-        writeTree();
+        if (write) writeTree();
         return;
     }
 
-    platform::TextEncoding encoding = stringEncoding_;
-    platform::Error readError;
-    std::optional<std::u16string> disk = shell::myStringWithContentsOfFile(file, &encoding, &readError);
+    platform::Result<std::u16string> disk = readDocumentText(file, stringEncoding_);
     if (!disk) {
         // Unsaved edits are never dropped for a file that cannot be read now.
         if (hasUnsavedChanges_ && tree_) {
-            presentError(readError);
+            presentError(disk.error());
             return;
         }
-        closeEditor();
+        closeUnreadableDocument(disk.error());
         return;
     }
-    stringEncoding_ = encoding;
     lineEnding_ = lineEndingOfText(*disk);
     normalizeCarriageReturnLineFeeds(*disk);
 
@@ -98,12 +128,29 @@ void TaskViewController::syncWithFile() {
         // merged text goes to a conflicted copy. Without one the tree stays
         // as it was, so the next save merges the same changes again.
         if (merge.conflicted && !moveToConflictCopy()) return;
-        installMergedText(merge.text);
+        // A conflict that kept the outline whole keeps its tree, its undo steps and the row in editing.
+        if (merge.text != treeText) {
+            std::optional<TypingSpot> typing = typingSpot();
+            installMergedText(merge.text);
+            if (typing) resumeTyping(*typing);
+        }
         if (merge.conflicted || merge.text != *disk) hasUnsavedChanges_ = true;
     }
     // The tree now holds the disk's text with the local edits on top.
     lastFileContents_ = std::move(*disk);
-    if (hasUnsavedChanges_) writeTree();
+    if (hasUnsavedChanges_ && write) writeTree();
+}
+
+void TaskViewController::closeUnreadableDocument(const platform::Error& why) {
+    // Said and closed once the screen is in its window: the first open reads
+    // the file while the screen comes in, before its window is known.
+    platform::RunLoop::main().cancelPerforms(this, "closeUnreadableDocument");
+    platform::RunLoop::main().performAfter(0, {this, "closeUnreadableDocument"}, [this, why] {
+        // Gone from its stack meanwhile: another document took the pane.
+        if (!navigationStack()) return;
+        presentError(why);
+        closeEditor();
+    }, alive_.watch());
 }
 
 void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
@@ -225,10 +272,45 @@ void TaskViewController::saveToDisk() {
     const outline_view::IPhoneDocumentViewFieldEditor* editor =
         outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
     hasUnsavedChanges_ = true;
-    // With the keyboard up the file is written once it hides.
-    if (!keyboardHide_ && editor && editor->isFirstResponder()) return;
+    // With the keyboard up the file is written once it hides, and meanwhile
+    // at each pause in the typing, so that a crash loses at most that pause.
+    if (!keyboardHide_ && editor && editor->isFirstResponder()) {
+        scheduleTypingSave();
+        return;
+    }
     if (platform::Application::shared().device().systemAtLeast(13)) syncViewString_ = std::string(shell::WindowModeLocalDoc);
     syncViewWithDisk(false);
+}
+
+std::optional<TaskViewController::TypingSpot> TaskViewController::typingSpot() const {
+    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+    const outline_view::IPhoneDocumentViewFieldEditor* editor =
+        outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    if (!outline || !editor || !editor->isFirstResponder() || editor->superview() != outline.get() ||
+        outline->editedRow() == outline_view::kRowNotFound)
+        return std::nullopt;
+    return TypingSpot{outline->editedRow(), editor->text(), editor->selectedRange()};
+}
+
+void TaskViewController::resumeTyping(const TypingSpot& spot) {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
+    // The row nearest the old one whose item holds the text being typed.
+    std::uint64_t row = outline_view::kRowNotFound;
+    for (std::uint64_t i = 0; i < sections_.size(); ++i) {
+        if (sections_.sectionAt(i)->content() != spot.text) continue;
+        const auto distance = [&](std::uint64_t r) { return r > spot.row ? r - spot.row : spot.row - r; };
+        if (row == outline_view::kRowNotFound || distance(i) < distance(row)) row = i;
+    }
+    if (row == outline_view::kRowNotFound) return;
+    // The rows of the new tree first, then the editor over one of them.
+    platform::RunLoop::main().cancelPerforms(this, "reloadData");
+    outline->reloadData();
+    outline->beginFieldEditorForRow(row);
+    outline_view::IPhoneDocumentViewFieldEditor* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    if (!editor || !editor->isFirstResponder()) return;
+    const auto length = static_cast<std::int64_t>(editor->text().size());
+    const std::int64_t start = std::min(spot.selection.location, length);
+    editor->setSelectedRange({start, std::min(spot.selection.length, length - start)});
 }
 
 void TaskViewController::presentError(const platform::Error& error) {

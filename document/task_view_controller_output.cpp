@@ -34,11 +34,19 @@ DocumentOutput& TaskViewController::output() {
     return *output_;
 }
 
-void TaskViewController::print(const void*) { output().print(); }
-void TaskViewController::exportAsPDF() { output().exportAsPDF(); }
-void TaskViewController::email(const void*) { output().email(); }
-void TaskViewController::share(const void*) { output().share(); }
-void TaskViewController::openIn(const void*) { output().share(); }
-void TaskViewController::export_(const void*) { output().exportCopy(); }
+// What is handed out is what the window shows: the row being typed in, or a
+// single document's text not yet autosaved, is written first.
+void TaskViewController::handOut(void (DocumentOutput::*operation)()) {
+    saveNow([this, alive = alive_.watch(), operation] {
+        if (!alive.expired()) (output().*operation)();
+    });
+}
+
+void TaskViewController::print(const void*) { handOut(&DocumentOutput::print); }
+void TaskViewController::exportAsPDF() { handOut(&DocumentOutput::exportAsPDF); }
+void TaskViewController::email(const void*) { handOut(&DocumentOutput::email); }
+void TaskViewController::share(const void*) { handOut(&DocumentOutput::share); }
+void TaskViewController::openIn(const void*) { handOut(&DocumentOutput::share); }
+void TaskViewController::export_(const void*) { handOut(&DocumentOutput::exportCopy); }
 
 }  // namespace document

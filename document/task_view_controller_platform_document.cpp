@@ -49,11 +49,39 @@ void TaskViewController::openPlatformDocument() {
         if (document != taskDocument_ || platformDocumentHandedBack_) return;
         if (!opened || !document->text()) {
             platformDocumentDidNotOpen(*document);
+            finishPlatformDocumentSaves(false);
             return;
         }
-        ScopedFlag running(syncing_);
-        mergePlatformDocument(*document);
+        {
+            ScopedFlag running(syncing_);
+            mergePlatformDocument(*document);
+        }
+        finishPlatformDocumentSaves(true);
     });
+}
+
+void TaskViewController::savePlatformDocumentNow(std::function<void()> done) {
+    platformDocumentSaves_.push_back(std::move(done));
+    // What changed in the file meanwhile is merged first; the save follows the merge.
+    openPlatformDocument();
+    if (!platformDocumentOpening_) finishPlatformDocumentSaves(false);
+}
+
+void TaskViewController::finishPlatformDocumentSaves(bool loaded) {
+    if (platformDocumentSaves_.empty()) return;
+    auto waiting = std::make_shared<std::vector<std::function<void()>>>(std::exchange(platformDocumentSaves_, {}));
+    auto finish = [waiting](bool) {
+        for (const std::function<void()>& done : *waiting)
+            if (done) done();
+    };
+    std::shared_ptr<browser::Document> document = taskDocument_;
+    // Only a document that opened takes text; a closed one saved itself as it closed.
+    if (!loaded || !document || platformDocumentHandedBack_) {
+        finish(false);
+        return;
+    }
+    putTreeIntoPlatformDocument();
+    document->autosaveNow(std::move(finish));
 }
 
 void TaskViewController::platformDocumentDidNotOpen(const browser::Document& document) {
@@ -91,7 +119,9 @@ void TaskViewController::mergePlatformDocument(browser::Document& document) {
             installMergedText(text);
             hasUnsavedChanges_ = false;
         } else {
+            std::optional<TypingSpot> typing = typingSpot();
             installMergedText(merge.text);
+            if (typing) resumeTyping(*typing);
             hasUnsavedChanges_ = merge.text != text;
         }
     }
@@ -140,8 +170,12 @@ void TaskViewController::saveToCloud() {
     // As for the disk: only the whole edit goes into the document.
     if (syncing_ || (tree_ && tree_->isChangingSections())) return;
     hasUnsavedChanges_ = true;
-    // While a row is typed in, its text goes in once typing ends: no keystroke costs the whole document.
-    if (isTyping()) return;
+    // While a row is typed in, its text goes in at the pause after the last
+    // keystroke: no keystroke costs the whole document.
+    if (isTyping()) {
+        scheduleTypingSave();
+        return;
+    }
     syncViewWithDisk(false);
 }
 

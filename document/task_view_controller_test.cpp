@@ -106,21 +106,47 @@ TEST_F(DocumentTest, EveryCarriageReturnLineFeedIsReadAsALineFeed) {
 
 // --- Saving around the keyboard --------------------------------------------------------
 
-TEST_F(DocumentTest, NothingIsWrittenWhileTypingAndOnceWhenTheKeyboardHides) {
+// A crash loses at most the last pause in the typing: the row is written once
+// at each pause, the editor staying where it is and the typing one undo step.
+TEST_F(DocumentTest, TypingIsWrittenOnceAtEachPauseAndOnceMoreWhenTheKeyboardHides) {
     writeText("Notes.txt", u"first\nsecond\n");
     auto controller = open("Notes.txt");
     beginTyping(*controller, 0);
-    type(u"ly");
-    advanceBy(5);
+    type(u"l");
+    advanceBy(1);
+    type(u"y");
+    advanceBy(1.5);
     settle();
-    EXPECT_EQ(readText("Notes.txt"), u"first\nsecond\n");
+    EXPECT_EQ(readText("Notes.txt"), u"first\nsecond\n") << "written before the pause";
     EXPECT_TRUE(announced.empty());
 
-    endTyping(*controller);
+    advanceBy(1);
+    settle();
     EXPECT_EQ(readText("Notes.txt"), u"firstly\nsecond\n");
     EXPECT_EQ(announced, (std::vector<std::string>{modified(file("Notes.txt"))}));
     EXPECT_EQ(syncServices->folderSyncs, (std::vector<std::string>{pathController->localRoot()}));
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isFirstResponder());
+    EXPECT_EQ(controller->taskView()->editedRow(), 0u);
+    advanceBy(10);
+    settle();
+    EXPECT_EQ(announced.size(), 1u) << "a pause is written once";
+
+    type(u" of all");
+    advanceBy(3);
+    settle();
+    EXPECT_EQ(readText("Notes.txt"), u"firstly of all\nsecond\n");
+    EXPECT_EQ(announced.size(), 2u);
+
+    endTyping(*controller);
+    EXPECT_EQ(readText("Notes.txt"), u"firstly of all\nsecond\n");
     EXPECT_FALSE(controller->hasUnsavedChanges());
+    ASSERT_TRUE(controller->undoManager()->canUndo());
+    EXPECT_EQ(controller->undoManager()->undoActionName(), u"Typing");
+    controller->undoManager()->undo();
+    settle();
+    EXPECT_EQ(outline(*controller), u"first\nsecond\n") << "all the typing is one step";
 }
 
 TEST_F(DocumentTest, AFolderSyncFollowsASaveOnlyWithAutomaticSyncAndTheSpinnerFlag) {
@@ -193,6 +219,48 @@ TEST_F(DocumentTest, AConflictingChangeOnDiskSendsTheMergedTextToAConflictedCopy
     EXPECT_EQ(readBytes(platform::path::lastComponent(copy)), platform::utf8(outline(*controller)));
     EXPECT_NE(outline(*controller).find(u"something else entirely"), std::u16string::npos);
     EXPECT_EQ(announced, (std::vector<std::string>{created(copy)}));
+}
+
+// The navigation stack asks for a merge when the file changes (a sync, another
+// program) while a row is typed in: the row stays in editing and its typing stays.
+TEST_F(DocumentTest, AChangeOnDiskWhileTypingIsMergedAndTheRowGoesOnBeingTypedIn) {
+    writeText("Busy.txt", u"Home:\n\t- paint the fence\n\t- fix the gate\n");
+    auto controller = open("Busy.txt");
+    beginTyping(*controller, 1);
+    type(u" white");
+    writeText("Busy.txt", u"Home:\n\t- paint the fence\n\t- fix the gate\n\t- oil the hinges\n");
+    controller->syncViewWithDisk(true);
+    settle();
+    EXPECT_EQ(outline(*controller), u"Home:\n\t- paint the fence white\n\t- fix the gate\n\t- oil the hinges\n");
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    ASSERT_TRUE(editor && editor->isFirstResponder());
+    EXPECT_EQ(controller->taskView()->editedRow(), 1u);
+    type(u" twice");
+    advanceBy(3);
+    settle();
+    EXPECT_EQ(readText("Busy.txt"), u"Home:\n\t- paint the fence white twice\n\t- fix the gate\n\t- oil the hinges\n");
+    EXPECT_EQ(controller->path(), file("Busy.txt"));
+}
+
+TEST_F(DocumentTest, AFileThatDeletedTheLineBeingTypedInSendsTheTypingToAConflictedCopy) {
+    writeText("Shop.txt", u"Errands:\n\t- Post the letter\n\t- Buy milk\n");
+    auto controller = open("Shop.txt");
+    beginTyping(*controller, 2);
+    type(u" and eggs");
+    const std::u16string disk = u"Errands:\n\t- Post the letter\n";
+    writeText("Shop.txt", disk);
+    controller->syncViewWithDisk(true);
+    advanceBy(3);
+    settle();
+    const std::string copy = platform::path::append(
+        pathController->localRoot(),
+        platform::utf8(syncing::conflictNameForNameInNormalizedSet({u"shop.txt"}, u"Shop.txt", true)));
+    EXPECT_EQ(controller->path(), copy);
+    EXPECT_EQ(readText("Shop.txt"), disk);
+    EXPECT_EQ(readText(platform::path::lastComponent(copy)), u"Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n");
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    ASSERT_TRUE(editor && editor->isFirstResponder());
+    EXPECT_EQ(controller->taskView()->editedRow(), 2u);
 }
 
 // --- A file that went away ----------------------------------------------------------------
@@ -325,6 +393,38 @@ TEST_F(PadDocumentTest, AFileGoneOnAFullScreenTabletTakesTheDocumentOffItsPane) 
     controller->syncViewWithDisk(true);
     EXPECT_EQ(stack->pops, 1);
     EXPECT_EQ(container->titlebar()->rightButton(), nullptr);
+}
+
+// Said why, the same at every open, and closed before anything could be typed into it.
+TEST_F(PadDocumentTest, AFileThatIsNotTextIsNotShownAndTheUserIsToldWhy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"bytes no encoding reads", "\x81\x8D\x8F\x90\x9D"},
+        {"valid UTF-8 with NUL bytes", std::string("PK\x03\x04\0\0\0\0\x08\0", 10)},
+        {"a UTF-16 mark before an odd number of bytes", std::string("\xfe\xff\xd8\x00\x00", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes("Attachment.txt", c.bytes);
+        for (int open = 0; open < 2; ++open) {
+            SCOPED_TRACE(open);
+            const int popsBefore = stack->pops;
+            auto controller = this->open("Attachment.txt");
+            settle();
+            EXPECT_EQ(controller->tree(), nullptr);
+            EXPECT_EQ(stack->pops, popsBefore + 1);
+            platform::AlertController* told = platform::AlertDriver::alert();
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->message(), u"\"Attachment.txt\" can't be shown: it is not a text file, or its text is in "
+                                       u"an encoding that can't be recognized. The file is left as it is.");
+            EXPECT_TRUE(platform::AlertDriver::tap(u"OK"));
+            advanceBy(1);   // the alert has gone
+            settle();
+            EXPECT_EQ(readBytes("Attachment.txt"), c.bytes);
+        }
+    }
 }
 
 // --- Memory of the search, the activity ------------------------------------------------------------

@@ -68,6 +68,7 @@ bool ApplicationController::canUseTouchID() const { return services_.settings &&
 
 // The app delegate's mode is the process-wide one, never set from system 13.
 bool ApplicationController::isLocalDocMode() const { return sharedStringFlags().CurrentDocumentURL == WindowModeLocalDoc; }
+bool ApplicationController::isNewCloudMode() const { return sharedStringFlags().CurrentDocumentURL == WindowModeNewCloud; }
 
 bool ApplicationController::rootIsHub() const {
     return window_ && hub_ && window_->rootViewController() == hub_;
@@ -203,7 +204,8 @@ void ApplicationController::coverWithLaunchImage() {
 
 void ApplicationController::willResignActive() {
     if (usesScenes() || !hub_) return;
-    if (isLocalDocMode() && services_.navigation) services_.navigation->saveState(*hub_);
+    // The window is left: what is typed in it is written, the row staying in editing.
+    if ((isLocalDocMode() || isNewCloudMode()) && services_.navigation) services_.navigation->saveState(*hub_);
     if (rootIsHub() && !isPadInFullScreen() && isLocalDocMode()) {
         SharedStringFlags& flags = sharedStringFlags();
         std::optional<std::string> current;
@@ -330,10 +332,12 @@ void ApplicationController::returnFromSplitView() {
 }
 
 void ApplicationController::willTerminate() {
-    if (isLocalDocMode()) {
-        if (services_.navigation && hub_) services_.navigation->saveState(*hub_);
-        if (services_.sync) services_.sync->enqueueSyncOperationsForVisiblePaths();
+    // With scenes each window saved as it disconnected.
+    if (!usesScenes() && (isLocalDocMode() || isNewCloudMode()) && services_.navigation && hub_) {
+        services_.navigation->hideKeyboard(*hub_);
+        services_.navigation->saveState(*hub_);
     }
+    if (isLocalDocMode() && services_.sync) services_.sync->enqueueSyncOperationsForVisiblePaths();
     platform::CloudKeyValueStore::defaultStore().synchronize();
 }
 

@@ -111,6 +111,7 @@ private:
     bool usesScenes() const;
     bool canUseTouchID() const;
     bool isLocalDocMode() const;
+    bool isNewCloudMode() const;
     bool rootIsHub() const;
     bool isPadInFullScreen() const;
     bool isLinkedAndSyncingAutomatically() const;

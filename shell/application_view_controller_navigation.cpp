@@ -268,8 +268,9 @@ void ApplicationViewController::searchIn(NavigationStack* stack, const std::u16s
 }
 
 void ApplicationViewController::saveState() {
+    // What is being typed is written too: the window is being left.
     for (NavigationStack* stack : {primaryBrowser(), secondaryBrowser()})
-        if (ItemController* item = currentItem(stack)) item->syncViewWithDisk(false);
+        if (ItemController* item = currentItem(stack)) item->saveNow();
     platform::UserDefaults::standard().synchronize();
 }
 

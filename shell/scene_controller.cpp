@@ -212,6 +212,12 @@ void SceneController::focusPasscodeField() {
 }
 
 void SceneController::didDisconnect(platform::WindowScene&) {
+    // The window closes: the row being typed in ends and everything unsaved
+    // is written first, as when the window leaves the foreground.
+    if (hub_ && services_.navigation) {
+        services_.navigation->hideKeyboard(*hub_);
+        services_.navigation->saveState(*hub_);
+    }
     endBackgroundTask();
     scene_ = nullptr;
 }
@@ -291,7 +297,8 @@ void SceneController::returnFromSplitView() {
 
 void SceneController::willResignActive(platform::WindowScene&) {
     if (!hub_) return;
-    if (isLocalDocMode() && services_.navigation) services_.navigation->saveState(*hub_);
+    // The window is left: what is typed in it is written, the row staying in editing.
+    if ((isLocalDocMode() || isNewCloudMode()) && services_.navigation) services_.navigation->saveState(*hub_);
     if (rootIsHub() && !isPadFillingScreen() && isLocalDocMode()) {
         std::optional<std::string> current;
         if (services_.navigation) current = services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Primary);

@@ -1,9 +1,9 @@
 #include "sync/three_way_merge.hpp"
 
 #include <algorithm>
-#include <map>
 
 #include "lib/textdiff/diff_match_patch.hpp"
+#include "lib/textdiff/line_changes.hpp"
 
 namespace syncing {
 
@@ -15,51 +15,6 @@ MergeResult takeServer(const MergeInput& input, bool localDiffers) {
     result.writeLocal = localDiffers;
     result.base = input.serverText;
     return result;
-}
-
-using LineCounts = std::map<std::u16string, int>;
-
-LineCounts linesOf(const std::u16string& text) {
-    LineCounts lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        ++lines[text.substr(start, end - start)];
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The lines of `from` that `to` has fewer of, with how many fewer.
-LineCounts linesMissing(const LineCounts& from, const LineCounts& to) {
-    LineCounts missing;
-    for (const auto& [line, count] : from) {
-        auto it = to.find(line);
-        const int left = count - (it == to.end() ? 0 : it->second);
-        if (left > 0) missing[line] = left;
-    }
-    return missing;
-}
-
-bool within(const LineCounts& part, const LineCounts& whole) {
-    for (const auto& [line, count] : part) {
-        auto it = whole.find(line);
-        if (it == whole.end() || it->second < count) return false;
-    }
-    return true;
-}
-
-// Patches are placed fuzzily, so one can land at a wrong place and drop or
-// double server lines while every flag says it applied. A sound merge removes
-// from the server's text only lines the local edits removed, and adds only
-// lines they added; a line both sides edited is a conflict.
-bool changesOnlyWhatLocalChanged(const std::u16string& base, const std::u16string& local,
-                                 const std::u16string& server, const std::u16string& merged) {
-    const LineCounts baseLines = linesOf(base), localLines = linesOf(local);
-    const LineCounts serverLines = linesOf(server), mergedLines = linesOf(merged);
-    return within(linesMissing(serverLines, mergedLines), linesMissing(baseLines, localLines)) &&
-           within(linesMissing(mergedLines, serverLines), linesMissing(localLines, baseLines));
 }
 
 }  // namespace
@@ -103,7 +58,9 @@ MergeResult threeWayMerge(const MergeInput& input) {
         } else {
             auto applied = dmp.patch_apply(patches, input.serverText);
             result.text = std::move(applied.text);
-            if (!changesOnlyWhatLocalChanged(*input.base, local, input.serverText, result.text)) {
+            // A sound merge removes from the server's text only lines the local edits removed,
+            // and adds only lines they added; a line both sides edited is a conflict.
+            if (!textdiff::changesOnlyPatchedLines(*input.base, local, input.serverText, result.text)) {
                 result.text = input.serverText;
                 result.conflictedCopyText = local;
             } else if (std::find(applied.applied.begin(), applied.applied.end(), false) != applied.applied.end()) {

@@ -40,9 +40,25 @@ inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
 inline constexpr double OutlineRowHeight = 26;
 inline constexpr Spot outlineRow(int row, double x = OutlineTextX) { return {x, OutlineFirstRowY + OutlineRowHeight * row}; }
+// Right of a one-line row's text: a double click there types at its end.
+inline constexpr double OutlineRowEndX = 900;
+inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRowEndX); }
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
+inline constexpr Spot ActionsButton{957, 733};
+inline constexpr Spot ActionsDatePicker{890, 503};
+inline constexpr Spot BesideDatePicker{852, 250};
+
+// A rectangle of the window, for telling whether something is drawn there.
+struct Area {
+    int x, y, width, height;
+};
+// The first rows of the document pane.
+inline constexpr Area OutlineRows{375, 70, 595, 180};
+// Where an alert centred over the window shows its message.
+inline constexpr Area AlertMessage{390, 295, 250, 60};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).

@@ -1,5 +1,7 @@
 #include "platform/ui/compositor.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/graphics/context.hpp"
@@ -19,6 +21,22 @@ Path roundedRect(Rect r, double radius) {
     path.arcToPoint({r.minX(), r.minY()}, {r.maxX(), r.minY()}, radius);
     path.close();
     return path;
+}
+
+// A soft shadow under the view: rings of the shadow's colour, each wider and
+// drawn under the last, so that it is darkest at the edge and fades outward.
+void drawShadow(const Layer& layer, Rect local, Context& context) {
+    const Shadow& shadow = layer.shadow;
+    if (shadow.opacity <= 0 || shadow.radius <= 0 || !shadow.color) return;
+    const std::optional<Rgba> colour = shadow.color->rgba();
+    if (!colour) return;
+    const int rings = std::max(1, static_cast<int>(std::ceil(shadow.radius)));
+    const Color ring = Color::rgba(colour->red, colour->green, colour->blue, colour->alpha * shadow.opacity / rings);
+    const Rect cast = local.offsetBy(shadow.offset.width, shadow.offset.height);
+    for (int i = rings; i >= 1; --i) {
+        const double spread = shadow.radius * i / rings;
+        context.fillPath(roundedRect(inset(cast, -spread, -spread), layer.cornerRadius + spread), ring);
+    }
 }
 
 // What stays the same for a whole tree: the animations, and the appearance
@@ -47,6 +65,7 @@ void render(const Scene& scene, const View& view, Context& context, double inher
     context.save();
     context.translate(p.frame.origin.x, p.frame.origin.y);
     context.setAlpha(alpha);
+    drawShadow(layer, local, context);
     if (clips) {
         if (layer.cornerRadius > 0) context.clipPath(roundedRect(local, layer.cornerRadius), FillRule::Winding);
         else context.clipRect(local);

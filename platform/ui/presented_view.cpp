@@ -18,8 +18,9 @@ PresentedView presented(const View& view, const Animator* animator) {
     }
     p.bounds.size = p.frame.size;
     p.drawnFrame = p.frame;
+    if (const Rect shadow = view.layer().shadowFrame(p.frame); !shadow.isNull()) p.drawnFrame = unionRect(p.frame, shadow);
     if (const Rect drawing = view.displayList().bounds(); !view.clipsToBounds() && !drawing.isNull())
-        p.drawnFrame = unionRect(p.frame, drawing.offsetBy(p.frame.origin.x - p.bounds.origin.x,
+        p.drawnFrame = unionRect(p.drawnFrame, drawing.offsetBy(p.frame.origin.x - p.bounds.origin.x,
                                                            p.frame.origin.y - p.bounds.origin.y));
     return p;
 }

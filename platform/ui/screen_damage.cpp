@@ -56,7 +56,8 @@ std::vector<Rect> merged(std::vector<Rect> areas, Rect within) {
 bool ScreenDamage::Shown::looksLike(const Shown& o) const {
     return area == o.area && drawingOrigin == o.drawingOrigin && size == o.size && alpha == o.alpha &&
            background == o.background && borderColor == o.borderColor && cornerRadius == o.cornerRadius &&
-           borderWidth == o.borderWidth && clips == o.clips && drawing == o.drawing;
+           borderWidth == o.borderWidth && clips == o.clips && drawing == o.drawing && shadowColor == o.shadowColor &&
+           shadowOffset == o.shadowOffset && shadowRadius == o.shadowRadius && shadowOpacity == o.shadowOpacity;
 }
 
 void ScreenDamage::forget() { known_ = false; }
@@ -87,6 +88,11 @@ void ScreenDamage::list(const Walk& walk, const View& view, double inheritedAlph
         shown.alpha = alpha;
         if (p.background) shown.background = p.background->resolvedCurrent();
         if (view.layer().borderColor) shown.borderColor = view.layer().borderColor->resolvedCurrent();
+        const Shadow& shadow = view.layer().shadow;
+        if (shadow.color) shown.shadowColor = shadow.color->resolvedCurrent();
+        shown.shadowOffset = shadow.offset;
+        shown.shadowRadius = shadow.radius;
+        shown.shadowOpacity = shadow.opacity;
         shown.cornerRadius = view.layer().cornerRadius;
         shown.borderWidth = view.layer().borderWidth;
         shown.clips = clips;

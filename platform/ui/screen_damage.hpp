@@ -2,8 +2,8 @@
 // Which parts of a window's picture changed since it was last looked at, so
 // that a host repaints those and nothing while nothing changes. Each look
 // lists the views the compositor would draw, with what decides their
-// pixels (where they lie and draw, their drawing, alpha, background, corner
-// and border), and compares the list with the one before: a view that
+// pixels (where they lie and draw, their drawing, alpha, background, corner,
+// border and shadow), and compares the list with the one before: a view that
 // came, went, changed or moved in front of another marks the area it
 // covered and the area it covers.
 
@@ -36,8 +36,10 @@ private:
         Point drawingOrigin;  // where its drawing's origin lands
         Size size;
         double alpha = 1;
-        std::optional<Color> background, borderColor;
+        std::optional<Color> background, borderColor, shadowColor;
         double cornerRadius = 0, borderWidth = 0;
+        Size shadowOffset;
+        double shadowRadius = 0, shadowOpacity = 0;
         bool clips = false;
         std::uint64_t drawing = 0;
         bool looksLike(const Shown& other) const;

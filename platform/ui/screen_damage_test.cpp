@@ -99,6 +99,11 @@ TEST_F(ScreenDamageTest, TheKeptPictureFollowsEveryKindOfChange) {
         {"that drawing back inside", [&] { marked->redraw(Color::rgba(0, 0, 0), {0, 0}); }},
         {"an order", [&] { window->bringSubviewToFront(back.get()); }},
         {"a scroll", [&] { scroller->setBounds(Rect(0, 8, 70, 30)); }},
+        {"a view with a shadow moves",
+         [&] {
+             back->layer().shadow = Shadow{Color::rgba(0, 0, 0), {4, 4}, 4, 0.8};
+             back->setFrame(Rect(8, 8, 20, 20));
+         }},
         {"a view added", [&] { content->addSubview(std::make_shared<Marked>(Rect(2, 0, 10, 10), Color::white(0))); }},
         {"a view removed", [&] { front->removeFromSuperview(); }},
     };

@@ -43,11 +43,17 @@ Result<void> writeContents(const std::string& path, const Bytes& bytes) {
     return files.writeAtomically(target, bytes);
 }
 
+// Documents with an operation running or queued; main thread only.
+int atWork = 0;
+
 }  // namespace
+
+int UIDocument::documentsAtWork() { return atWork; }
 
 UIDocument::UIDocument(Url fileURL) : fileURL_(std::move(fileURL)) {}
 
 UIDocument::~UIDocument() {
+    setBusy(false);
     if (hasContext()) RunLoop::main().cancelPerforms(this);
 }
 
@@ -61,11 +67,19 @@ void UIDocument::enqueue(std::function<void()> operation) {
     if (!busy_) operationDone();
 }
 
+void UIDocument::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    atWork += busy ? 1 : -1;
+}
+
 // Starts the next operation, if any; each one calls this when it has ended.
 void UIDocument::operationDone() {
-    busy_ = false;
-    if (operations_.empty()) return;
-    busy_ = true;
+    if (operations_.empty()) {
+        setBusy(false);
+        return;
+    }
+    setBusy(true);
     auto next = std::move(operations_.front());
     operations_.pop_front();
     next();
@@ -194,16 +208,24 @@ void UIDocument::updateChangeCount(DocumentChangeKind kind) {
     loop.performAfter(kAutosaveDelay, {this, "autosave"}, [this] { autosaveNow(); }, weak_from_this());
 }
 
-void UIDocument::autosaveNow() {
+void UIDocument::autosaveNow(Completion completion) {
     RunLoop::main().cancelPerforms(this, "autosave");
     auto self = shared_from_this();
-    enqueue([self] {
+    enqueue([self, completion = std::move(completion)]() mutable {
         // The document may have closed or been saved meanwhile.
         if (self->state_ == DocumentState::Closed || !self->hasUnsavedChanges()) {
+            const bool holds = !self->hasUnsavedChanges();
+            if (completion)
+                dispatchMain([self, holds, completion = std::move(completion)]() mutable {
+                    self->complete(std::move(completion), holds);
+                });
             self->operationDone();
             return;
         }
-        self->runSave([self](bool) { self->operationDone(); });
+        self->runSave([self, completion = std::move(completion)](bool saved) mutable {
+            self->complete(std::move(completion), saved);
+            self->operationDone();
+        });
     });
 }
 

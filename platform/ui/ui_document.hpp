@@ -62,7 +62,12 @@ public:
     // A change re-arms the autosave, kAutosaveDelay after the last one.
     void updateChangeCount(DocumentChangeKind kind);
     // Saves now when open with unsaved changes (what the autosave runs).
-    void autosaveNow();
+    // The completion, on the main loop, says whether the file holds the
+    // contents: true also when there was nothing to save.
+    void autosaveNow(std::function<void(bool)> completion = {});
+
+    // Documents that still read, write or close: the program waits for them before it ends.
+    static int documentsAtWork();
 
 private:
     using Completion = std::function<void(bool)>;
@@ -75,6 +80,7 @@ private:
     void runSave(Completion then);
     void finishSave(Result<void> written, int savedChanges, Completion then);
     void runClose(Completion completion);
+    void setBusy(bool busy);
     void setState(DocumentState state);
     void complete(Completion completion, bool outcome);
 

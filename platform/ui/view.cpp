@@ -414,10 +414,12 @@ void View::setNeedsDisplay() {
 void View::draw(Context&, Rect) {}
 
 Rect View::drawnFrame() const {
-    if (clipsToBounds_) return frame_;
+    const Rect shadow = layer_.shadowFrame(frame_);
+    const Rect framed = shadow.isNull() ? frame_ : unionRect(frame_, shadow);
+    if (clipsToBounds_) return framed;
     const Rect drawing = displayList_.bounds();
-    if (drawing.isNull()) return frame_;
-    return unionRect(frame_, drawing.offsetBy(frame_.origin.x - bounds_.origin.x, frame_.origin.y - bounds_.origin.y));
+    if (drawing.isNull()) return framed;
+    return unionRect(framed, drawing.offsetBy(frame_.origin.x - bounds_.origin.x, frame_.origin.y - bounds_.origin.y));
 }
 
 void View::displaySubtreeIfNeeded() {

@@ -4,6 +4,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/layer.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/screen.hpp"
@@ -13,6 +14,14 @@
 
 namespace platform {
 namespace {
+
+// A sheet or popover lies over what presents it: a thin edge and a shadow set it apart.
+void setPresentationEdge(View& view) {
+    Layer& layer = view.layer();
+    layer.borderWidth = 1;
+    layer.borderColor = Color::white(0, 0.18);
+    layer.shadow = Shadow{Color::white(0, 1), Size{0, 4}, 14, 0.22};
+}
 
 constexpr double kPresentationDuration = 0.3;
 
@@ -151,6 +160,7 @@ void UIViewController::presentNow(std::shared_ptr<UIViewController> controller, 
     bool covers = controller->coversScreen();
     view->setFrame(presentedFrame(*controller, window->bounds()));
     if (covers) view->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
+    else setPresentationEdge(*view);
     controller->viewWillAppear(animated);
     if (covers) viewWillDisappear(animated);
     window->addSubview(view);

@@ -91,9 +91,9 @@ void WebView::layOutPage(bool force) {
     laidOutWidth_ = width;
     const RichTextEngine* engine = GraphicsEnvironment::current().richTextEngine();
     layout_ = engine && !loading_ ? engine->layOutHTML(html_, defaults_, width) : RichTextLayout{};
-    page_->setFrame({{kSideMargin, kBodyMargin}, {width, layout_.size.height}});
+    page_->setFrame({{kSideMargin, kBodyPaddingTop}, {width, layout_.size.height}});
     page_->setNeedsDisplay();
-    scrollView_->contentSize = {bounds().size.width, layout_.size.height + 2 * kBodyMargin};
+    scrollView_->contentSize = {bounds().size.width, bodyHeightFor(layout_.size.height)};
 }
 
 void WebView::layoutSubviews() {
@@ -101,9 +101,10 @@ void WebView::layoutSubviews() {
     layOutPage(false);
 }
 
+// As a browser answers document.body.offsetHeight: the body's box with its padding, without its margins.
 double WebView::bodyHeight() {
     layOutPage(false);
-    return layout_.size.height + 2 * kBodyMargin;
+    return bodyHeightFor(layout_.size.height);
 }
 
 void WebView::evaluateJavaScript(std::u16string script, std::function<void(Result<Value>)> done) {

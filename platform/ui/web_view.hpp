@@ -36,9 +36,11 @@ struct WebNavigationDelegate {
 
 class WebView : public View {
 public:
-    // The body's margins: above and below its text, and at its sides.
-    static constexpr double kBodyMargin = 18, kSideMargin = 8;
+    // The page template's body box: its padding above and below its text, and its margin at the sides.
+    // The help pages' rows are the body's height less 36 points, which the bottom padding gives back.
+    static constexpr double kBodyPaddingTop = 18, kBodyPaddingBottom = 54, kSideMargin = 8;
     static constexpr std::u16string_view kBodyHeightScript = u"document.body.offsetHeight;";
+    static constexpr double bodyHeightFor(double textHeight) { return kBodyPaddingTop + textHeight + kBodyPaddingBottom; }
 
     explicit WebView(Rect frame = {});
     ~WebView() override;

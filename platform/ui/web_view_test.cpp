@@ -52,7 +52,7 @@ TEST_F(WebViewTest, OnlyTheLatestLoadFinishesOnALaterTurnAndIsLaidOutInsideTheMa
     EXPECT_EQ(webView->text(), u"Hello\nWorld");
     ASSERT_FALSE(engine->requests.empty());
     EXPECT_EQ(engine->requests.back().width, 300 - 2 * WebView::kSideMargin);
-    EXPECT_EQ(webView->scrollView().contentSize, (Size{300, 40 + 2 * WebView::kBodyMargin}));
+    EXPECT_EQ(webView->scrollView().contentSize, (Size{300, WebView::bodyHeightFor(40)}));
 
     // Laid out again only when the width changes.
     const std::size_t layouts = engine->requests.size();
@@ -79,8 +79,8 @@ TEST_F(WebViewTest, AnswersTheBodyHeightScriptLaterAndFailsOthers) {
     EXPECT_FALSE(height);
     settle();
     ASSERT_TRUE(height && *height);
-    EXPECT_EQ(*(*height)->asReal(), 60 + 2 * WebView::kBodyMargin);
-    EXPECT_EQ(*webView->evaluateJavaScriptAndWait(std::u16string(WebView::kBodyHeightScript))->asReal(), 96);
+    EXPECT_EQ(*(*height)->asReal(), WebView::bodyHeightFor(60));
+    EXPECT_EQ(*webView->evaluateJavaScriptAndWait(std::u16string(WebView::kBodyHeightScript))->asReal(), WebView::bodyHeightFor(60));
 
     EXPECT_FALSE(webView->evaluateJavaScriptAndWait(u"document.title;"));
 
@@ -102,10 +102,10 @@ TEST_F(WebViewTest, ATappedLinkIsFollowedOnlyWhenTheDelegateAllowsIt) {
     settle();
     TouchInjector touches(*window, loop());
     // The second line of the page, below the top margin.
-    const Point fileLink{50, WebView::kBodyMargin + 30}, webLink{50, WebView::kBodyMargin + 50};
+    const Point fileLink{50, WebView::kBodyPaddingTop + 30}, webLink{50, WebView::kBodyPaddingTop + 50};
     ASSERT_TRUE(webView->linkAt(fileLink));
     EXPECT_EQ(webView->linkAt(fileLink)->path(), resources + "/index.html");
-    EXPECT_FALSE(webView->linkAt({50, WebView::kBodyMargin + 10}));
+    EXPECT_FALSE(webView->linkAt({50, WebView::kBodyPaddingTop + 10}));
 
     touches.tap(fileLink);
     settle();

@@ -145,7 +145,7 @@ TEST_F(HelpPagesTest, APageStartingWithAHeadingListsOnlyItsSections) {
     EXPECT_EQ(second.title, u"Tips & Tricks");
 }
 
-TEST_F(HelpPagesTest, TheIntroductionRowTakesThePagesHeightLessTheBodyMarginsOnceTheAnswerComes) {
+TEST_F(HelpPagesTest, TheIntroductionRowTakesThePagesHeightLessTheSlackAndHoldsItsTextOnceTheAnswerComes) {
     std::u16string intro = u"<p>";
     for (int word = 0; word < 80; ++word) intro += u"outline ";
     auto page =
@@ -159,7 +159,8 @@ TEST_F(HelpPagesTest, TheIntroductionRowTakesThePagesHeightLessTheBodyMarginsOnc
     auto offset = webView.evaluateJavaScriptAndWait(std::u16string(platform::WebView::kBodyHeightScript));
     ASSERT_TRUE(offset);
     EXPECT_EQ(height, *offset->asReal() - MarkdownSectionController::kWebViewHeightSlack);
-    EXPECT_GT(height, 0);
+    // The row holds the introduction as drawn, below the body's top padding, so the next row covers none of it.
+    EXPECT_GE(height, platform::WebView::kBodyPaddingTop + webView.pageLayout().size.height);
     EXPECT_EQ(table.rectForRow({0, 0}).size.height, height);
     EXPECT_EQ(table.numberOfRows(0), 2);
 

@@ -57,7 +57,8 @@ void FontAndColorSettingsViewController::constructTableGroups() {
     picker->delegate = this;
     picker->currentFont = shell::theme().font();
     linkCell_ = std::make_shared<IFLinkCellController>(localized(u"Font"), picker, model());
-    linkCell_->choice = platform::stringValue(model()->objectForKey(shell::FontNameDefaultsKey));
+    // The face the text is drawn in: a stored name this system lacks falls back to another.
+    linkCell_->choice = platform::u16(shell::theme().font().name());
 
     auto size =
         std::make_shared<IFUpDownCellController>(localized(u"Font Size"), kSizeStep, kSizeMin, kSizeMax, plainNumber,

@@ -178,11 +178,11 @@ TEST_F(FontAndColorTest, AChosenFontKeepsTheSizeAndShowsItsNameInTheFontRow) {
     EXPECT_EQ(screen->linkCell()->choice, u"Alpha-Bold");
     EXPECT_EQ(shell::theme().font().name(), "Alpha-Bold");
 
-    // A stored font that is not installed falls back, and the row still names it.
+    // A stored font that is not installed falls back, and the row names the face the text is drawn in.
     UserDefaults::standard().set(shell::FontNameDefaultsKey, Value(u"Gone-Regular"));
     shell::applicationHub().clearDefaultsCaches(false);
     screen->updateAndReload();
-    EXPECT_EQ(screen->linkCell()->choice, u"Gone-Regular");
+    EXPECT_EQ(screen->linkCell()->choice, platform::u16(platform::Font::system(20).name()));
     EXPECT_EQ(shell::theme().font().name(), platform::Font::system(20).name());
     EXPECT_EQ(shell::theme().font().pointSize(), 20.0);
 }

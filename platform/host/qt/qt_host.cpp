@@ -4,9 +4,17 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <cstdio>
 
@@ -48,6 +56,49 @@ bool parseVersion(std::string_view text, int& major, int& minor) {
     auto [afterMinor, minorError] = std::from_chars(afterMajor + 1, end, minor);
     return minorError == std::errc() && afterMinor == end && minor >= 0;
 }
+
+// The signals by which a desktop session, a terminal or the user's kill asks
+// the program to end; each ends it as closing its windows does, so nothing
+// typed is lost. The handler only writes a byte; the loop does the work.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int endSignalPipe[2] = {-1, -1};
+
+void onEndSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(endSignalPipe[1], &byte, 1);
+}
+
+// While the program runs: the end signals reach its loop, the defaults come back after.
+class EndSignals {
+public:
+    explicit EndSignals(std::function<void()> end) {
+        if (endSignalPipe[0] < 0 && ::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [end = std::move(end)] {
+            char bytes[16];
+            while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            end();
+        });
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int number : kEndSignals) sigaction(number, &action, nullptr);
+    }
+    ~EndSignals() {
+        if (!notifier_) return;
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        for (int number : kEndSignals) sigaction(number, &action, nullptr);
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 }  // namespace
 
@@ -158,8 +209,20 @@ QtHost::~QtHost() {
 int QtHost::exec(std::unique_ptr<ApplicationDelegate> delegate) {
     // Launched inside a turn, so that its windows are laid out and shown at its end.
     auto pending = std::make_shared<std::unique_ptr<ApplicationDelegate>>(std::move(delegate));
-    context_->runLoop().post([this, pending] { ui_->application().launch(std::move(*pending)); });
-    return QGuiApplication::exec();
+    RunLoop& loop = context_->runLoop();
+    loop.post([this, pending] { ui_->application().launch(std::move(*pending)); });
+    QtWindowHost* windows = parts_->windows.get();
+    EndSignals endSignals([&loop, windows] { loop.post([windows] { windows->endProgram(); }); });
+    // The desktop session's manager asks for the data before it may end the
+    // session, and then ends the program through its loop.
+    QMetaObject::Connection commit = QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, [windows](QSessionManager&) { windows->saveForSessionEnd(); });
+    QMetaObject::Connection quitting =
+        QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, [windows] { windows->endProgram(); });
+    const int status = QGuiApplication::exec();
+    QObject::disconnect(commit);
+    QObject::disconnect(quitting);
+    return status;
 }
 
 QWindow* QtHost::desktopWindow(const Window& window) const { return parts_->windows->desktopWindow(window); }

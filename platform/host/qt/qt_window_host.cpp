@@ -39,6 +39,7 @@
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/touch_router.hpp"
 #include "platform/ui/ui_context.hpp"
+#include "platform/ui/ui_document.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
@@ -49,6 +50,8 @@ constexpr int kMouseTouch = 0;
 constexpr int kHostObserverOrder = 1000;   // after the ui's own passes
 // While an animation runs its frames are drawn at about this interval.
 constexpr int kAnimationFrameMs = 16;
+// How long the end of the program waits for documents still being written.
+constexpr double kDocumentsWait = 10;
 
 std::u16string fromQString(const QString& s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
@@ -121,6 +124,8 @@ struct QtWindowHost::State {
     Point inTouchWindow(Point point) const { return Point(point.x - touchOffset.x, point.y - touchOffset.y); }
     void deliverKey(const KeyInput& key);
     void windowClosed(Window* window);
+    void endProgram();
+    void waitForDocuments();
     void lifeCycleChanged();
     void updateLifeCycle();
 
@@ -131,6 +136,7 @@ struct QtWindowHost::State {
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
     QTimer animationFrame;
+    bool ended = false;
     // Where the window the pointer went down in lies inside the desktop window (the keyboard's strip).
     Point touchOffset;
 };
@@ -151,6 +157,7 @@ public:
 
     platform::Window* window() const { return window_; }
     bool closed() const { return closed_; }
+    void markClosed() { closed_ = true; }
 
     // Draws what changed in the window since the last time into the
     // picture kept for it, and asks Qt to show those parts.
@@ -424,8 +431,29 @@ void QtWindowHost::State::windowClosed(Window* window) {
     if (alive(window) && window->windowScene()) application().disconnectScene(*window->windowScene());
     bool anyOpen = std::any_of(windows.begin(), windows.end(), [](const auto& d) { return !d->closed(); });
     if (anyOpen) return;
+    endProgram();
+}
+
+void QtWindowHost::State::endProgram() {
+    if (ended) return;
+    ended = true;
+    std::vector<Window*> open;
+    for (auto& d : windows)
+        if (!d->closed()) {
+            d->markClosed();
+            open.push_back(d->window());
+        }
+    for (Window* window : open)
+        if (alive(window) && window->windowScene()) application().disconnectScene(*window->windowScene());
     application().terminate();
+    waitForDocuments();
     QCoreApplication::quit();
+}
+
+// A document saves on a worker and finishes on the loop: both must run before the program ends.
+void QtWindowHost::State::waitForDocuments() {
+    if (UIDocument::documentsAtWork() == 0) return;
+    loop.runUntil([] { return UIDocument::documentsAtWork() == 0; }, kDocumentsWait);
 }
 
 void QtWindowHost::State::lifeCycleChanged() {
@@ -471,6 +499,18 @@ QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui, std::string application
 }
 
 QtWindowHost::~QtWindowHost() = default;
+
+void QtWindowHost::endProgram() { state_->endProgram(); }
+
+void QtWindowHost::saveForSessionEnd() {
+    State& state = *state_;
+    if (state.ended) return;
+    // Left, as for another program's window: each window writes; the next
+    // look at the windows makes the application active again if one is.
+    state.application().setActive(false);
+    state.waitForDocuments();
+    state.lifeCycleChanged();
+}
 
 QWindow* QtWindowHost::desktopWindow(const Window& window) const {
     for (auto& d : state_->windows)

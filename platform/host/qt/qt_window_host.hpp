@@ -28,6 +28,16 @@ public:
     // The desktop window showing `window`; nullptr when it has none.
     QWindow* desktopWindow(const Window& window) const;
 
+    // Ends the program as closing its windows one by one would: each
+    // window's scene disconnects (and saves), the application terminates,
+    // documents still being written are waited for, and the event loop ends.
+    // Once only; inside a turn of the loop.
+    void endProgram();
+    // The desktop session asks the program to save before it may end: every
+    // window writes what it holds, as when the program is left, and the
+    // documents still being written are waited for.
+    void saveForSessionEnd();
+
 private:
     struct State;
     std::unique_ptr<State> state_;

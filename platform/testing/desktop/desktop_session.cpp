@@ -173,9 +173,18 @@ DesktopSession::DesktopSession(int width, int height) {
     services_.push_back(std::make_unique<Process>(bus, folder_ + "/dbus.log"));
     environment_["DBUS_SESSION_BUS_ADDRESS"] = address;
 
-    services_.push_back(start({"openbox"}));
-    if (!eventually([&] { return runStatus({"wmctrl", "-m"}) == 0; }, 15))
-        throw std::runtime_error("the window manager did not start: " + services_.back()->output());
+    // A loaded machine may have the first try of the window manager miss the new display.
+    std::string refusal;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto manager = start({"openbox"});
+        if (eventually([&] { return runStatus({"wmctrl", "-m"}) == 0 || !manager->running(); }, 15) &&
+            manager->running()) {
+            services_.push_back(std::move(manager));
+            return;
+        }
+        refusal = manager->output();
+    }
+    throw std::runtime_error("the window manager did not start: " + refusal);
 }
 
 DesktopSession::~DesktopSession() {
