@@ -7,18 +7,23 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "platform/testing/temporary_files.hpp"
 
 namespace app {
 namespace {
 
 using platform::desktop::DesktopWindow;
 using platform::desktop::eventually;
+using testing::LocalDropboxAccount;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
 
@@ -38,6 +43,24 @@ void typeIntoTheLastRow(ProgramOnDesktop& program, const std::vector<std::string
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+void clickEach(DesktopWindow& window, const std::vector<screen::Spot>& spots) {
+    for (const screen::Spot& spot : spots) {
+        window.click(spot.x, spot.y);
+        window.waitUntilStill();
+    }
+}
+
+// The files named "Errands*.txt" in a folder other than `except`, with their bytes: the copies the program saved there.
+std::vector<std::string> copiesIn(const std::string& folder, const std::string& except = {}) {
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Errands", 0) == 0 && entry.path().extension() == ".txt" && name != except)
+            copies.push_back(platform::fileContents(entry.path().string()));
+    }
+    return copies;
+}
 
 TEST(DesktopTyping, ClosingTheOnlyWindowEndsTheProgram) {
     ProgramOnDesktop program;
@@ -106,6 +129,93 @@ TEST(DesktopTyping, AnEndSignalWritesTheRowBeingTypedInAndEndsTheProgram) {
         EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
         EXPECT_EQ(program.document("Errands.txt"), Typed);
     }
+}
+
+// What leaves the program right after the typing, with no save asked for in
+// between: a copy saved in the home folder, as the desktop picks it when no
+// file chooser is installed.
+TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
+    struct Route {
+        const char* name;
+        std::vector<screen::Spot> clicks;
+    } routes[] = {
+        {"Export To Cloud Storage", {screen::DocumentTitle, screen::titleMenuRow(1)}},
+        {"Open In..., Save As...", {screen::DocumentTitle, screen::titleMenuRow(2), screen::ShareSheetSaveAs}},
+        {"Share, Send a Copy, Save As...",
+         {screen::ActionsButton, screen::ActionsShare, screen::ShareSendACopy, screen::ShareSheetSaveAs}},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        ProgramOnDesktop program;
+        typeIntoTheLastRow(program);
+        clickEach(program.window(), route.clicks);
+        const std::string home = program.session().environment().at("HOME");
+        EXPECT_TRUE(eventually([&] { return copiesIn(home) == std::vector<std::string>{Typed}; }, 10))
+            << (copiesIn(home).empty() ? "no copy" : copiesIn(home).front());
+    }
+}
+
+// A single document picked in the document browser saves itself some
+// seconds after a change; one exported before that is written first.
+TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {
+    ProgramOnDesktop program;
+    const std::string home = program.session().environment().at("HOME");
+    { std::ofstream(home + "/Errands.txt") << Errands; }
+    program.start();
+    clickEach(program.window(), {screen::browserRow(1), screen::browserRow(0)});
+    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    program.window().waitUntilStill();
+    program.window().type(" and eggs");
+    clickEach(program.window(), {screen::single::DocumentTitle, screen::single::titleMenuRow(0)});
+    EXPECT_TRUE(eventually([&] { return copiesIn(home, "Errands.txt") == std::vector<std::string>{Typed}; }, 10))
+        << (copiesIn(home, "Errands.txt").empty() ? "no copy" : copiesIn(home, "Errands.txt").front());
+    EXPECT_EQ(platform::fileContents(home + "/Errands.txt"), Typed);
+}
+
+// A line of the file at `path` is `line`.
+bool holdsLine(const std::filesystem::path& path, const std::string& line) {
+    return ("\n" + platform::fileContents(path.string())).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Some document in `folder` has the line.
+bool someDocumentHoldsLine(const std::filesystem::path& folder, const std::string& line) {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (entry.path().extension() == ".txt" && holdsLine(entry.path(), line)) return true;
+    return false;
+}
+
+// Two programs on one Dropbox account, each on a desktop of its own: one
+// deletes a row while the other is typing in it, and the typist's sync
+// brings the deletion while the row is still being typed in. The typing
+// stays, beside the file if not in it, on the typist's disk and on the server.
+TEST(DesktopTyping, ASyncThatDeletedTheRowBeingTypedInKeepsTheTyping) {
+    ProgramOnDesktop typist, other;
+    LocalDropboxAccount account(typist.session().folder(), {{"Errands.txt", Errands}});
+    for (ProgramOnDesktop* program : {&typist, &other}) {
+        account.startAndLink(*program);
+        ASSERT_TRUE(eventually([&] { return program->document("Errands.txt") == Errands; }, 30))
+            << program->process().output();
+        clickEach(program->window(), {screen::SettingsDone, screen::DocumentsRow, screen::browserRow(0)});
+    }
+    // The other program deletes the last row, and the server has it so.
+    clickEach(other.window(), {screen::outlineRow(2), screen::ActionsButton, screen::ActionsDelete});
+    const std::string deleted = "Errands:\n\t- Post the letter\n";
+    ASSERT_TRUE(eventually([&] { return platform::fileContents((account.linked() / "Errands.txt").string()) == deleted; }, 30))
+        << platform::fileContents((account.linked() / "Errands.txt").string());
+
+    // The typist, who has not synced since, types into that row and syncs before the row is done.
+    typist.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    typist.window().waitUntilStill();
+    typist.window().type(" and eggs");
+    clickEach(typist.window(), {screen::DocumentTitle, screen::TitleMenuSyncAllNow});
+    pause(4);
+    // A click on the first row ends the typing.
+    clickEach(typist.window(), {screen::outlineRow(0)});
+    const std::string line = "\t- Buy milk and eggs";
+    EXPECT_TRUE(eventually([&] { return someDocumentHoldsLine(typist.documents(), line); }, 20))
+        << "not on the typist's disk";
+    EXPECT_TRUE(eventually([&] { return someDocumentHoldsLine(account.linked(), line); }, 30)) << "not on the server";
 }
 
 }  // namespace

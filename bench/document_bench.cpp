@@ -274,17 +274,20 @@ std::optional<double> keystrokeRatio(bool withUndoStep) {
 
 int main(int argc, char** argv) {
     constexpr double kLimit = 1.5;
+    constexpr int kRounds = 5;
     std::optional<double> ratio;
     int result = runUiBenchmarks(argc, argv, [&] {
-        ratio = keystrokeRatio(true);
-        // Another program busy on the machine slows one of the two measurements
-        // taken seconds apart; a miss is measured again, both sizes back to back.
-        for (int again = 0; again < 2 && ratio && *ratio > kLimit; ++again) {
-            const double large = measureKeystroke(100000, 200);
-            const double small = measureKeystroke(1000, 200);
-            std::printf("measured again: %.0f us at 100k lines, %.0f us at 1k lines\n", large * 1e6, small * 1e6);
-            ratio = std::min(*ratio, large / small);
-        }
+        if (!keystrokeRatio(true)) return;
+        // The ratio is that of the median rounds at each size: a busy machine
+        // slows some rounds, and the median is one that it did not. The
+        // document opened last (100k lines) is typed into first, so each
+        // size is opened once.
+        std::vector<double> large, small;
+        for (int round = 0; round < kRounds; ++round) large.push_back(measureKeystroke(100000, 200));
+        for (int round = 0; round < kRounds; ++round) small.push_back(measureKeystroke(1000, 200));
+        std::printf("median keystroke of %d rounds of 200 keys: %.0f us at 100k lines, %.0f us at 1k lines\n", kRounds,
+                    median(large) * 1e6, median(small) * 1e6);
+        ratio = median(large) / median(small);
         openScreen().screen.reset();
     });
     if (ratio) {
@@ -293,6 +296,6 @@ int main(int argc, char** argv) {
         if (*ratio > kLimit) result = 1;
     }
     if (auto without = keystrokeRatio(false))
-        std::printf("the same without the model's commit of the undo step: %.2f\n", *without);
+        std::printf("the same without the model's commit of the undo step, in the benchmarks' runs: %.2f\n", *without);
     return result;
 }

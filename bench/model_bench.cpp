@@ -148,8 +148,9 @@ void editLineInBatch(benchmark::State& state) {
 BENCHMARK(editLineInBatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
 // The end of editing: a character typed into a line in the middle, then
-// the commit that closes the undo step. The first commit of a tree also
-// builds what later ones look repeats up in; it is made before the timing.
+// the commit that closes the undo step, once the document has been edited
+// for a while: the first commits also bring the document into the index of
+// repeats (firstCommit times the first), and a few hundred have done so.
 void endOfEditing(benchmark::State& state) {
     Tree tree(generatedDocument(static_cast<int>(state.range(0))));
     const std::string id = middleLine(tree, state.range(0))->uniqueID();
@@ -159,19 +160,27 @@ void endOfEditing(benchmark::State& state) {
         typed = !typed;
         tree.commitCurrentPatch(u"Typing");
     };
-    edit();
+    for (int warmUp = 0; warmUp < 300; ++warmUp) edit();
     for (auto _ : state) edit();
 }
 BENCHMARK(endOfEditing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The first commit of a loaded document, which builds the index of short
-// runs that later commits keep up to date.
+// The first end of editing after a document opened: a character typed into
+// its first, middle or last line, then the commit, which also starts the
+// index that later commits look repeats up in.
+Section* lineAt(Tree& tree, std::int64_t lines, std::int64_t place) {
+    if (place == 1) return middleLine(tree, lines);
+    Section* line = place == 0 ? tree.firstSection() : tree.lastSection();
+    while (line->content().size() < 4 && line->treeOrderNext()) line = line->treeOrderNext();
+    return line;
+}
+
 void firstCommit(benchmark::State& state) {
     const std::u16string text = generatedDocument(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<Tree>(text);
-        middleLine(*tree, state.range(0))->replaceContentInRange({3, 0}, u"x");
+        lineAt(*tree, state.range(0), state.range(1))->replaceContentInRange({3, 0}, u"x");
         state.ResumeTiming();
         tree->commitCurrentPatch(u"Typing");
         state.PauseTiming();
@@ -179,7 +188,8 @@ void firstCommit(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstCommit)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstCommit)->ArgNames({"lines", "place"})->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // Undoing and redoing one typed line: each undo applies patches to a copy
 // of the whole text, so the cost grows with the document only linearly.
@@ -274,6 +284,17 @@ public:
                         "cost(100k)/cost(1k) = %.2f (target <= 2, and under 1000 us at 100k)\n",
                         small * 1e6, large * 1e6, large / small);
         }
+        double firstCommits[3] = {};
+        bool allPlaces = true;
+        for (int place = 0; place < 3; ++place) {
+            const std::string name = "firstCommit/lines:100000/place:" + std::to_string(place);
+            allPlaces = allPlaces && has(name);
+            if (has(name)) firstCommits[place] = seconds_[name];
+        }
+        if (allPlaces)
+            std::printf("first end of editing after opening 100k lines (processor time): %.2f ms in the first line, "
+                        "%.2f ms in the middle, %.2f ms in the last (target under 16 ms, a frame)\n",
+                        firstCommits[0] * 1e3, firstCommits[1] * 1e3, firstCommits[2] * 1e3);
         if (has("readParseWrite/100000") && has("readAndSplit/100000")) {
             const double work = seconds_["readParseWrite/100000"], floor = seconds_["readAndSplit/100000"];
             std::printf("read + parse + write back of 100k lines (processor time): %.1f ms; reading and splitting "

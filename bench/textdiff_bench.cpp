@@ -2,16 +2,20 @@
 // document must make and apply its patch in time linear in the document's
 // size, and an unrelated pair of texts stops at the diff's deadline.
 //
-//   textdiff_bench [--document=FILE] [benchmark flags]
+//   textdiff_bench [--shapes=FOLDER] [benchmark flags]
 //
-// With --document, BM_PatchMakeAndApplyDocument runs on that file (UTF-8),
-// with the one-line change that bench/compare_textdiff.sh gives the
-// reference library too.
+// With --shapes, for every NAME.before and NAME.after in the folder (UTF-8
+// texts that differ in one line, written by bench/compare_textdiff.sh, which
+// times the reference library on the same pairs), BM_PatchMakeAndApply/NAME
+// makes the patches of the pair and applies them to the text before, and
+// BM_PatchApply/NAME applies them alone.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -68,20 +72,30 @@ BENCHMARK(BM_PatchApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 2
 
 // What the comparison with the reference library times: make the patch of
 // a one-line change, then apply it to the text it was made from.
-void patchMakeAndApply(benchmark::State& state, const std::u16string& before) {
-    const std::u16string after = edited(before);
+void patchMakeAndApply(benchmark::State& state, const std::u16string& before, const std::u16string& after) {
     DiffMatchPatch dmp;
     for (auto _ : state) {
         const std::vector<textdiff::Patch> patches = dmp.patch_make(before, after);
         textdiff::PatchApplication applied = dmp.patch_apply(patches, before);
-        if (applied.text.size() != after.size()) state.SkipWithError("the patch did not apply");
         benchmark::DoNotOptimize(applied);
+        if (applied.text != after) state.SkipWithError("the patch did not apply");
     }
     state.counters["units"] = static_cast<double>(before.size());
 }
 
+void patchApply(benchmark::State& state, const std::u16string& before, const std::u16string& after) {
+    DiffMatchPatch dmp;
+    const std::vector<textdiff::Patch> patches = dmp.patch_make(before, after);
+    for (auto _ : state) {
+        textdiff::PatchApplication applied = dmp.patch_apply(patches, before);
+        benchmark::DoNotOptimize(applied);
+        if (applied.text.size() != after.size()) state.SkipWithError("the patch did not apply");
+    }
+}
+
 void BM_PatchMakeAndApplyOneLineChange(benchmark::State& state) {
-    patchMakeAndApply(state, document(static_cast<std::size_t>(state.range(0))));
+    const std::u16string before = document(static_cast<std::size_t>(state.range(0)));
+    patchMakeAndApply(state, before, edited(before));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PatchMakeAndApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
@@ -101,30 +115,45 @@ void BM_DiffMainUnrelatedTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_DiffMainUnrelatedTexts)->Unit(benchmark::kMillisecond);
 
+std::u16string readText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return platform::u16(bytes.str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Takes --document=FILE out of the arguments before the library sees them.
+    // Takes --shapes=FOLDER out of the arguments before the library sees them.
     std::vector<char*> arguments;
-    std::u16string fileDocument;
+    std::map<std::string, std::pair<std::u16string, std::u16string>> shapes;
     for (int i = 0; i < argc; ++i) {
-        constexpr const char* flag = "--document=";
+        constexpr const char* flag = "--shapes=";
         if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
             arguments.push_back(argv[i]);
             continue;
         }
-        std::ifstream file(argv[i] + std::strlen(flag), std::ios::binary);
-        if (!file) {
-            std::cerr << "cannot read " << (argv[i] + std::strlen(flag)) << "\n";
+        const std::filesystem::path folder = argv[i] + std::strlen(flag);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() != ".before") continue;
+            std::filesystem::path after = entry.path();
+            after.replace_extension(".after");
+            shapes[entry.path().stem().string()] = {readText(entry.path()), readText(after)};
+        }
+        if (error || shapes.empty()) {
+            std::cerr << "no NAME.before and NAME.after texts in " << folder << "\n";
             return 2;
         }
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        fileDocument = platform::u16(bytes.str());
     }
-    if (!fileDocument.empty())
-        benchmark::RegisterBenchmark("BM_PatchMakeAndApplyDocument",
-                                     [&](benchmark::State& state) { patchMakeAndApply(state, fileDocument); });
+    for (const auto& [name, texts] : shapes) {
+        const auto& [before, after] = texts;
+        benchmark::RegisterBenchmark(("BM_PatchMakeAndApply/" + name).c_str(),
+                                     [&before, &after](benchmark::State& state) { patchMakeAndApply(state, before, after); });
+        benchmark::RegisterBenchmark(("BM_PatchApply/" + name).c_str(),
+                                     [&before, &after](benchmark::State& state) { patchApply(state, before, after); });
+    }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;

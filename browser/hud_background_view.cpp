@@ -82,6 +82,12 @@ void HUDBackgroundView::show(platform::UIViewController& hub) {
     }
 }
 
+bool HUDBackgroundView::closeForEscape() {
+    if (!isShowing()) return false;
+    close();
+    return true;
+}
+
 void HUDBackgroundView::close() {
     if (showing_ == 0) return;
     --showing_;

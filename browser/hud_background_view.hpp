@@ -36,6 +36,8 @@ public:
     void close();
     void closeIfShowing();
     bool isShowing() const { return showing_ > 0; }
+    // The desktop's Escape closes a showing overlay as a tap outside does.
+    bool closeForEscape() override;
     // The closing fade has ended.
     virtual void didClose() {}
 

@@ -132,6 +132,8 @@ public:
     void saveNow(std::function<void()> done);
     // Shows a freshly built tree; an empty document opens its first row for typing.
     void loadDocumentIntoView();
+    // Whether the first responder is one of this document's own text inputs.
+    bool editsOwnText(const platform::Responder* first) const;
     // The file is gone: the folder that held it opens.
     void closeEditor();
 

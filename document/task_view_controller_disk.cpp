@@ -2,6 +2,7 @@
 
 #include "browser/item_services.hpp"
 #include "browser/path_view_wrapper.hpp"
+#include "browser/search_view_controller.hpp"
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
@@ -17,6 +18,7 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/alert_controller.hpp"
+#include "platform/ui/text_field.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "support/shared_string_flags.hpp"
@@ -191,7 +193,16 @@ void TaskViewController::loadDocumentIntoView() {
     loop.performAfter(kLoadDelay, {this, "reloadData"}, [weakOutline] {
         if (auto shown = weakOutline.lock()) shown->reloadData();
     }, alive_.watch());
-    outline->becomeFirstResponder();
+    // The outline takes the keys once it is in its window (at a first load it
+    // is not yet), unless this document's title, search field or row editor has them.
+    auto takeKeys = [this, weakOutline] {
+        std::shared_ptr<outline_view::DocumentTaskView> shown = weakOutline.lock();
+        if (!shown || !shown->window() || editsOwnText(shown->window()->firstResponder())) return;
+        shown->becomeFirstResponder();
+    };
+    takeKeys();
+    loop.cancelPerforms(this, "takeKeys");
+    loop.performAfter(kLoadDelay, {this, "takeKeys"}, takeKeys, alive_.watch());
 
     if (!tree_->firstSection()) {
         tree_->setSkipSave(true);
@@ -209,6 +220,15 @@ void TaskViewController::loadDocumentIntoView() {
     loop.performAfter(kLoadDelay, {this, "beginFieldEditorForRow"}, [weakOutline] {
         if (auto shown = weakOutline.lock()) shown->beginFieldEditorForRow(0);
     }, alive_.watch());
+}
+
+bool TaskViewController::editsOwnText(const platform::Responder* first) const {
+    if (!first) return false;
+    if (auto wrapper = pathViewController()->pathViewWrapper(); wrapper && &wrapper->pathView() == first) return true;
+    if (const auto& search = searchViewController(); search && search->searchView().get() == first) return true;
+    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+    auto* view = dynamic_cast<const platform::View*>(first);
+    return outline && view && view->isDescendant(*outline);
 }
 
 bool TaskViewController::moveToConflictCopy() {

@@ -3,10 +3,15 @@
 // the one- to four- and eight-character runs that start in it (or shortly
 // after it, so that a text starting near its end is covered), as a column
 // of bits over hashed runs. A text can start in a block only if all its runs
-// are in the block's column; the columns are stored row by row, so that the
-// candidates of all blocks come from a few dozen words whatever the size of
+// are in the block's column; the candidates of 64 blocks come from one word
+// per run, so that a question costs a few dozen words whatever the size of
 // the document. Edits only add runs (a removed run merely costs a needless
 // look later); a column that has gathered many is built again.
+//
+// Blocks come into the index a few at a time, with each question, and a
+// block not yet in it is searched directly: building every column of a
+// large document at once takes far longer than a frame, and the first
+// question comes with the first end of editing after the document opened.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,20 +27,23 @@ class GramIndex {
 public:
     // The longest text asked for, in code units.
     static constexpr std::size_t kLongestPattern = 32;
+    // How many characters of blocks each question brings into the index.
+    static constexpr std::size_t kIndexedPerQuestion = std::size_t{1} << 16;
 
     explicit GramIndex(const LineIndex& lines) : lines_(lines) {}
 
     // Whether the text occurs in the document starting at an offset in
-    // [first, last]. Builds the columns on first use.
+    // [first, last].
     bool occursStartingIn(std::u16string_view pattern, std::size_t first, std::size_t last);
 
-    // Whether the columns are built (and so follow the text).
-    bool active() const { return built_; }
-    // Forgets the columns; the next question builds them again.
+    // Whether some blocks are in the index, which then follows the text.
+    bool active() const { return indexedBlocks_ != 0; }
+    // Whether every block is.
+    bool complete() const { return indexedBlocks_ == lines_.blocks().size(); }
+    // Forgets every column.
     void reset();
 
-    // From the line index.
-    void blockCreated(LineIndexBlock& block);
+    // From the line index. A new block comes into the index later.
     void blockRemoved(LineIndexBlock& block);
     void blocksMerged(LineIndexBlock& into, LineIndexBlock& from);
     // The text at [offset, offset + length) is new, and so are the runs that
@@ -50,27 +58,40 @@ private:
     static constexpr unsigned kShortRowBits = 14, kLongRowBits = 13;
     static constexpr std::size_t kShortRows = std::size_t{1} << kShortRowBits;
     static constexpr std::size_t kRows = kShortRows + (std::size_t{1} << kLongRowBits);
+    // Text searched directly at a time: it stays in the processor's cache.
+    static constexpr std::size_t kSearchPiece = std::size_t{1} << 15;
 
     static std::uint32_t row(const char16_t* gram, std::size_t length);
-    void build();
+    static std::uint32_t rowOfKey(std::uint64_t key, bool longRun);
+    // The rows of the runs of every length that start at `text`, which holds
+    // at least eight units: what row gives, from two loads.
+    static void rowsAt(const char16_t* text, std::uint32_t* rows);
+    // The columns are stored in tiles of 64, a tile holding one word per row:
+    // a column is built within one tile, which the cache holds.
+    std::uint64_t& word(std::uint32_t row, std::size_t tile) { return rows_[tile * kRows + row]; }
     std::int32_t newColumn();
     void clearColumn(std::int32_t column);
-    void setBit(std::uint32_t row, std::int32_t column) {
-        rows_[row * words_ + static_cast<std::size_t>(column) / 64] |= std::uint64_t{1} << (column % 64);
-    }
+    void freeColumn(LineIndexBlock& block);
     // Adds the runs that start in [from, to) to the columns of the blocks
     // they belong to (or only to `only`'s column).
-    void addRuns(std::size_t from, std::size_t to, const LineIndexBlock* only);
+    void addRuns(std::size_t from, std::size_t to, LineIndexBlock* only);
     void buildColumn(LineIndexBlock& block);
+    // Brings blocks into the index, about `characters` of their text.
+    void indexSome(std::size_t characters);
+    bool occursInIndexedBlocks(std::u16string_view pattern, std::size_t first, std::size_t last);
+    bool occursInOtherBlocks(std::u16string_view pattern, std::size_t first, std::size_t last);
+    // Whether the text starts in [first, last], read from the lines.
+    bool occursInText(std::u16string_view pattern, std::size_t first, std::size_t last);
 
     const LineIndex& lines_;
-    bool built_ = false;
-    std::vector<std::uint64_t> rows_;   // kRows rows of words_ words
-    std::size_t words_ = 0;
+    std::vector<std::uint64_t> rows_;   // the tiles, kRows words each
+    std::size_t tiles_ = 0;
     std::vector<LineIndexBlock*> blockOfColumn_;
     std::vector<std::int32_t> freeColumns_;
     // Per column: the runs it was built from and those added since.
     std::vector<std::size_t> builtRuns_, addedRuns_;
+    std::size_t indexedBlocks_ = 0;
+    std::size_t nextToIndex_ = 0;   // the ordinal where indexing goes on
     std::u16string scratch_;
 };
 

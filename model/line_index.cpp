@@ -73,7 +73,6 @@ void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count)
     if (blocks_.empty()) {
         blocks_.push_back(std::make_unique<Block>());
         sumsValid_ = false;
-        if (grams_) grams_->blockCreated(*blocks_.back());
     }
     Block* block = previous ? previous->lineBlock_ : blocks_.front().get();
     assert(!previous || contains(previous));
@@ -137,8 +136,6 @@ void LineIndex::insertPieces(Block& block, std::vector<std::unique_ptr<Block>> p
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(after), std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
     renumberFrom(block.ordinal);
-    if (grams_)
-        for (std::size_t i = after; i < after + pieces.size(); ++i) grams_->blockCreated(*blocks_[i]);
 }
 
 void LineIndex::splitIfLarge(Block& block) {

@@ -195,6 +195,7 @@ protected:
 
 private:
     void cancelPendingDragStart();
+    void takeKeysFromOutside();
     // After the last touch of a sequence: no autoscroll, scrolling on again,
     // no markers, no indicator.
     void endTouchSequence();

@@ -4,7 +4,7 @@
 // can-perform check, and the dispatch of each command. Three commands act in
 // the view (bring the keyboard, open the settings, open the fonts and
 // colours); the other 37 go one to one to the delegate. On the desktop
-// Command is the Ctrl key and Control the Super key, as the Qt host maps them.
+// Command is held as Ctrl and Control as Ctrl+Shift (platform::desktopModifiers).
 
 #include <cstdint>
 #include <string>

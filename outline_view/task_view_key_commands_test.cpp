@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "outline_view/document_task_view.hpp"
 #include "outline_view/testing/row_fakes_for_tests.hpp"
@@ -257,29 +257,49 @@ TEST_F(KeyCommandTest, ControlSAndControlFPresentTheSettingsAndTheFontsOverTheWi
     }
 }
 
-TEST(KeyCommandHelp, TheHelpPageListsEveryCommandWithItsDesktopKeys) {
+TEST(KeyCommandTable, NoTwoCommandsOfAWindowModeShareTheirDesktopKeys) {
+    for (KeyCommandMode mode : {KeyCommandMode::LocalDoc, KeyCommandMode::NewCloud}) {
+        std::map<std::u16string, std::u16string> taken;
+        for (const TaskViewKeyCommand& command : taskViewKeyCommandTable()) {
+            if (command.mode != KeyCommandMode::Any && command.mode != mode) continue;
+            const std::u16string keys = platform::desktopKeyName(command.input, command.modifiers);
+            auto [at, fresh] = taken.emplace(keys, command.title);
+            EXPECT_TRUE(fresh) << platform::utf8(keys) << ": " << platform::utf8(at->second) << " and "
+                               << platform::utf8(command.title);
+        }
+    }
+}
+
+TEST(KeyCommandHelp, TheHelpPageListsTheKeysTheProgramFollows) {
     auto help = platform::readText(std::string(RELLUMO_SOURCE_DIR) + "/resources/Help.markdown",
                                    platform::TextEncoding::UTF8);
     ASSERT_TRUE(help);
-    const std::u16string& page = *help;
+    const std::u16string page = help->substr(help->find(u"# Keyboard"));
+    std::set<std::u16string> followed;
     for (const TaskViewKeyCommand& command : taskViewKeyCommandTable()) {
-        // Command is Ctrl on the desktop, Control is Super, Option is Alt.
-        std::u16string keys;
-        if (command.modifiers & mod::Command) keys += u"Ctrl+";
-        if (command.modifiers & mod::Alternate) keys += u"Alt+";
-        if (command.modifiers & mod::Control) keys += u"Super+";
-        if (command.modifiers & mod::Shift) keys += u"Shift+";
-        const std::map<std::u16string, std::u16string> named{{UpArrow, u"Up"},
-                                                             {DownArrow, u"Down"},
-                                                             {LeftArrow, u"Left"},
-                                                             {RightArrow, u"Right"},
-                                                             {u"\b", u"Backspace"}};
-        auto name = named.find(command.input);
-        std::u16string key = name != named.end() ? name->second : command.input;
-        if (key.size() == 1) key[0] = static_cast<char16_t>(std::toupper(key[0]));
-        keys += key;
-        EXPECT_NE(page.find(u"`" + keys + u"`"), std::u16string::npos) << platform::utf8(keys);
-        EXPECT_NE(page.find(command.title), std::u16string::npos) << platform::utf8(command.title);
+        const std::u16string keys = platform::desktopKeyName(command.input, command.modifiers);
+        followed.insert(keys);
+        // Each command is named on the line of its keys.
+        const std::size_t at = page.find(u"`" + keys + u"`");
+        ASSERT_NE(at, std::u16string::npos) << platform::utf8(keys);
+        const std::size_t end = page.find(u'\n', at);
+        const std::size_t start = page.rfind(u'\n', at) + 1;
+        EXPECT_NE(page.substr(start, end - start).find(command.title), std::u16string::npos) << platform::utf8(keys);
+    }
+    // The row editor's and the search field's commands, and the keys the desktop host itself follows.
+    for (auto [input, modifiers] : {std::pair{u"K", mod::Command}, std::pair{u"E", mod::Command},
+                                    std::pair{u"A", mod::Control}, std::pair{u"z", mod::Command},
+                                    std::pair{u"z", mod::Command | mod::Shift}})
+        followed.insert(platform::desktopKeyName(input, modifiers));
+    followed.insert(platform::desktopKeyName(platform::key::Escape, 0));
+
+    // Nothing the page names in a key's form is a key the program does not follow.
+    for (std::size_t open = page.find(u'`'); open != std::u16string::npos; open = page.find(u'`', open + 1)) {
+        const std::size_t close = page.find(u'`', open + 1);
+        ASSERT_NE(close, std::u16string::npos);
+        const std::u16string keys = page.substr(open + 1, close - open - 1);
+        EXPECT_TRUE(followed.count(keys)) << platform::utf8(keys);
+        open = close;
     }
 }
 

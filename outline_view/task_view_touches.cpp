@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/touch.hpp"
+#include "platform/ui/window.hpp"
 
 namespace outline_view {
 
@@ -32,10 +33,21 @@ double bottom(const platform::Rect& rect) { return rect.origin.y + rect.size.hei
 
 }  // namespace
 
+// A click into the outline gives it the keys, as desktop programs do, unless
+// they are already inside it (the row editor).
+void TaskView::takeKeysFromOutside() {
+    platform::Window* shown = window();
+    if (!shown) return;
+    auto* first = dynamic_cast<platform::View*>(shown->firstResponder());
+    if (first && (first == this || first->isDescendant(*this))) return;
+    becomeFirstResponder();
+}
+
 void TaskView::cancelPendingDragStart() { platform::RunLoop::main().cancelPerforms(this, kHandleStartDrag); }
 
 void TaskView::touchesBegan(const platform::TouchSet& touches, const platform::Event& event) {
     if (platform::EditMenu* menu = platform::EditMenu::ifMade()) menu->setVisible(false, true);
+    takeKeysFromOutside();
     startTouchPosition_ = lastTouchPosition_ = locationOf(touches, this);
     // A touch beside the rows that only stops a fling starts nothing.
     if (!(isDecelerating() && rowAtPoint(startTouchPosition_) == kRowNotFound)) {

@@ -28,6 +28,8 @@ inline constexpr Spot SettingsButton{20, 22};
 inline constexpr Spot SettingsDropboxRow{400, 228};
 inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
+// The sheet's "Done", which closes it.
+inline constexpr Spot SettingsDone{748, 96};
 
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
@@ -50,6 +52,30 @@ inline constexpr Spot AddTaskButton{952, 35};
 inline constexpr Spot ActionsButton{957, 733};
 inline constexpr Spot ActionsDatePicker{890, 503};
 inline constexpr Spot BesideDatePicker{852, 250};
+// That menu's "Share" and "Delete", and the Share menu's "Send a Copy".
+inline constexpr Spot ActionsShare{871, 307};
+inline constexpr Spot ActionsDelete{875, 688};
+inline constexpr Spot ShareSendACopy{872, 564};
+
+// The document's title, which opens the title menu; its rows from the top ("Rename" first in a
+// window of Documents, "Export To Cloud Storage" first for a single document).
+inline constexpr Spot DocumentTitle{672, 35};
+inline constexpr double TitleMenuFirstRowY = 68;
+inline constexpr double TitleMenuRowHeight = 31;
+inline constexpr Spot titleMenuRow(int row, double x = DocumentTitle.x) {
+    return {x, TitleMenuFirstRowY + TitleMenuRowHeight * row};
+}
+// "Sync All Now", below a separator at the end of a Documents window's title menu.
+inline constexpr Spot TitleMenuSyncAllNow{672, 202};
+// The share sheet under the title: its "Save As..." button.
+inline constexpr Spot ShareSheetSaveAs{671, 154};
+
+// A single document from the document browser ("Home" is its second row) fills the window:
+// its title is at the middle, its rows start at the left (outlineRowEnd still ends them).
+namespace single {
+inline constexpr Spot DocumentTitle{512, 35};
+inline constexpr Spot titleMenuRow(int row) { return screen::titleMenuRow(row, DocumentTitle.x); }
+}  // namespace single
 
 // A rectangle of the window, for telling whether something is drawn there.
 struct Area {
@@ -72,5 +98,9 @@ inline constexpr Spot ExtraKeyRow{0, 826};
 inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
 inline constexpr Spot ExtraColonKey{138, 849};
 }  // namespace tablet
+
+// The document pane's search bar, shown over its title: the field and its clear button.
+inline constexpr Spot SearchField{450, 35};
+inline constexpr Spot SearchClearButton{934, 35};
 
 }  // namespace app::testing::screen

@@ -9,6 +9,7 @@
 
 #include "lib/textdiff/character_classes.hpp"
 #include "lib/textdiff/myers_diff.hpp"
+#include "lib/textdiff/patched_text.hpp"
 #include "lib/textdiff/uri_coding.hpp"
 
 namespace textdiff {
@@ -846,20 +847,35 @@ PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, 
     return patch_apply(patches, text, EditReporter());
 }
 
+std::optional<std::size_t> DiffMatchPatch::matchIn(const PatchedText& text, View pattern, std::size_t loc) const {
+    std::u16string buffer;
+    const std::size_t size = text.size();
+    loc = std::min(loc, size);
+    // match_bitap looks no farther from loc than a perfect match may be
+    // (Match_Threshold * Match_Distance), and its exact pass a pattern's
+    // length beyond that: the text within that reach gives the same match
+    // as the whole, where it is shorter than the whole.
+    const double reach = Match_Threshold * Match_Distance;
+    if (Match_Distance > 0 && reach < static_cast<double>(size)) {
+        const auto radius = static_cast<std::size_t>(std::max(0.0, std::floor(reach))) + 1;
+        const std::size_t margin = radius + 2 * pattern.size() + 2;
+        if (2 * margin < size) {
+            const std::size_t from = loc > margin ? loc - margin : 0;
+            const std::optional<std::size_t> found = match_main(text.slice(from, loc + margin, buffer), pattern, loc - from);
+            if (found) return *found + from;
+            return std::nullopt;
+        }
+    }
+    return match_main(text.slice(0, size, buffer), pattern, loc);
+}
+
 PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, View text,
                                              const EditReporter& report) const {
     if (patches.empty()) return PatchApplication{std::u16string(text), {}};
 
     std::vector<Patch> work = patch_deepCopy(patches);
     const std::u16string padding = patch_addPadding(work);
-    // Room for every insertion, so that no edit moves the whole text.
-    std::size_t inserted = 0;
-    for (const Patch& patch : patches)
-        for (const Diff& diff : patch.diffs)
-            if (diff.operation == Operation::Insert) inserted += diff.text.size();
-    std::u16string working;
-    working.reserve(text.size() + 2 * padding.size() + inserted);
-    working.append(padding).append(text).append(padding);
+    PatchedText working(padding, text);
     patch_splitMax(work);
 
     // Every edit goes through here: kept inside the padding, so that
@@ -889,14 +905,14 @@ PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, 
         std::optional<std::size_t> start, end;
         if (text1.size() > maxBits) {
             // Too long to match at once: match its two ends.
-            start = match_main(working, View(text1).substr(0, maxBits), near(expected));
+            start = matchIn(working, View(text1).substr(0, maxBits), near(expected));
             if (start) {
-                end = match_main(working, View(text1).substr(text1.size() - maxBits),
-                                 near(expected + static_cast<std::ptrdiff_t>(text1.size() - maxBits)));
+                end = matchIn(working, View(text1).substr(text1.size() - maxBits),
+                              near(expected + static_cast<std::ptrdiff_t>(text1.size() - maxBits)));
                 if (!end || *start >= *end) start.reset();
             }
         } else {
-            start = match_main(working, text1, near(expected));
+            start = matchIn(working, text1, near(expected));
         }
         if (!start) {
             // Not found: the patches after it expect its change undone.
@@ -906,7 +922,8 @@ PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, 
         applied[x] = true;
         delta = static_cast<std::ptrdiff_t>(*start) - expected;
         const std::size_t foundEnd = std::min(working.size(), end ? *end + maxBits : *start + text1.size());
-        const std::u16string found = working.substr(*start, foundEnd - *start);
+        std::u16string buffer;
+        const View found = working.slice(*start, foundEnd, buffer);
         // Map the patch's positions onto the text found, which may differ.
         std::vector<Diff> diffs = diff_main(text1, found, false);
         if (text1.size() > maxBits &&
@@ -928,9 +945,7 @@ PatchApplication DiffMatchPatch::patch_apply(const std::vector<Patch>& patches, 
             if (diff.operation != Operation::Delete) index1 += diff.text.size();
         }
     }
-    working.resize(working.size() - padding.size());
-    working.erase(0, padding.size());
-    return PatchApplication{std::move(working), std::move(applied)};
+    return PatchApplication{working.text(padding.size(), working.size() - padding.size()), std::move(applied)};
 }
 
 std::u16string DiffMatchPatch::patch_toText(const std::vector<Patch>& patches) {

@@ -21,6 +21,8 @@
 
 namespace textdiff {
 
+class PatchedText;
+
 struct HalfMatch {
     std::u16string text1A, text1B, text2A, text2B, midCommon;
     friend bool operator==(const HalfMatch&, const HalfMatch&) = default;
@@ -149,6 +151,9 @@ private:
     // `offset` on; the texts before offset are equal.
     std::vector<Patch> makePatches(std::u16string_view text1, std::u16string_view text2,
                                    const std::vector<Diff>& diffs, std::size_t offset) const;
+    // match_main over the text being patched, given only the part of it that
+    // match_main looks at.
+    std::optional<std::size_t> matchIn(const PatchedText& text, std::u16string_view pattern, std::size_t loc) const;
 };
 
 }  // namespace textdiff

@@ -79,17 +79,17 @@ private:
         // Within head.
         if (h >= m && from < h - m + 1) {
             const std::size_t end = std::min(to, h - m + 1);
-            detail::forEachOccurrence(head.substr(from, end - from + m - 1), pattern, stop);
+            forEachOccurrence(head.substr(from, end - from + m - 1), pattern, stop);
         }
         // Within tail.
         if (!found && to > h) {
             const std::size_t begin = std::max(from, h);
-            detail::forEachOccurrence(tail.substr(begin - h, to - begin + m - 1), pattern, stop);
+            forEachOccurrence(tail.substr(begin - h, to - begin + m - 1), pattern, stop);
         }
         // From head into tail.
         const std::size_t seamBegin = std::max(from, h + 1 > m ? h + 1 - m : 0), seamEnd = std::min(to, h);
         if (!found && seamBegin < seamEnd && !tail.empty())
-            detail::forEachOccurrence(substr(seamBegin, seamEnd + m - 1), pattern, stop);
+            forEachOccurrence(substr(seamBegin, seamEnd + m - 1), pattern, stop);
         return found;
     }
 };

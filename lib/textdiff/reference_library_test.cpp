@@ -139,9 +139,16 @@ public:
         const int kind = document ? (pick(2) == 0 ? kOutline : kRepeats) : static_cast<int>(pick(5));
         c.text1 = text(kind, document ? 2000 + pick(8000) : pick(2) == 0 ? pick(40) : pick(600));
         c.text2 = edited(kind, c.text1, 1 + pick(document ? 3 : 5));
-        switch (pick(4)) {
+        switch (pick(document ? 5 : 4)) {
         case 0: c.text3 = c.text1; break;
         case 1: c.text3 = text(kind, pick(300)); break;
+        case 4: {
+            // Text put in early on moves the places of the patches after it
+            // by up to about as far as a fuzzy match may be from its place.
+            c.text3 = edited(kind, c.text1, 1 + pick(3));
+            c.text3.insert(pick(c.text3.size() / 4 + 1), text(kind, 100 + pick(900)));
+            break;
+        }
         default: c.text3 = edited(kind, c.text1, 1 + pick(4)); break;
         }
         const std::size_t start = c.text1.empty() ? 0 : pick(c.text1.size());

@@ -1,15 +1,14 @@
 #pragma once
 // Finding a short pattern in a long UTF-16 text fast: eight places at a
 // time are tested for the pattern's first and last unit with vector
-// compares, and only those where both agree are compared in full. Internal
-// to lib/textdiff.
+// compares, and only those where both agree are compared in full.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-namespace textdiff::detail {
+namespace textdiff {
 
 // Calls visit(position) for every occurrence of pattern in text, in order,
 // overlapping ones included, until visit returns false. An empty pattern
@@ -51,4 +50,4 @@ void forEachOccurrence(std::u16string_view text, std::u16string_view pattern, Vi
             return;
 }
 
-}  // namespace textdiff::detail
+}  // namespace textdiff

@@ -78,6 +78,13 @@ void AlertController::dismissForTouchOutside() {
     });
 }
 
+void AlertController::dismissForEscape() {
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style == ActionStyle::Cancel) return chooseAction(i);
+    if (actions_.size() == 1) return chooseAction(0);
+    close({});
+}
+
 void AlertController::close(std::function<void()> then) {
     if (choosing_) return;
     choosing_ = true;

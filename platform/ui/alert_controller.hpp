@@ -39,6 +39,10 @@ public:
     void chooseAction(std::size_t index);
     // An action sheet closed by a touch outside runs its cancel-style action's handler, if any.
     void dismissForTouchOutside() override;
+    // Escape chooses the cancel-style action, or the only action an alert
+    // has (its OK), and otherwise only closes it.
+    bool closesOnEscape() const override { return true; }
+    void dismissForEscape() override;
 
     void loadView() override;
     // An alert floats over its presenter, which stays on screen.

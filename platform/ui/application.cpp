@@ -11,9 +11,12 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/system_log.hpp"
+#include "platform/foundation/undo_manager.hpp"
 #include "platform/ui/animation.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/scene_restoration_store.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/text_input.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
 
@@ -274,13 +277,83 @@ bool Application::handleKeyCommand(std::u16string_view input, std::uint32_t modi
     std::vector<Responder*> chain;
     for (Responder* r = start; r; r = r->nextResponder()) chain.push_back(r);
     std::u16string key = lower(input);
+    const std::uint32_t held = desktopModifiers(modifiers);
     for (Responder* r : chain)
         for (const KeyCommand& command : r->keyCommands()) {
-            if (command.modifiers != modifiers || lower(command.input) != key) continue;
+            if (desktopModifiers(command.modifiers) != held || lower(command.input) != key) continue;
             for (Responder* performer : chain)
                 if (performer->canPerformAction(command.action, &command)) return performer->perform(command.action, &command);
         }
     return false;
+}
+
+Responder* Application::keyResponder() const {
+    if (!keyWindow_) return nullptr;
+    if (Responder* first = keyWindow_->firstResponder()) return first;
+    if (auto root = keyWindow_->rootViewController()) return root.get();
+    return keyWindow_;
+}
+
+// A text input that keeps its own typing history takes Undo and Redo while it
+// is first responder, so that they never reach the document behind it.
+TextInput* Application::ownHistoryInput() const {
+    auto* input = dynamic_cast<TextInput*>(keyWindow_ ? keyWindow_->firstResponder() : nullptr);
+    return input && input->keepsOwnUndoHistory() ? input : nullptr;
+}
+
+UndoManager* Application::keyWindowUndoManager() const {
+    Responder* start = keyResponder();
+    if (!start) return nullptr;
+    if (UndoManager* manager = start->undoManager()) return manager;
+    auto root = keyWindow_->rootViewController();
+    return root ? root->undoManager() : nullptr;
+}
+
+bool Application::canUndo() const {
+    if (TextInput* input = ownHistoryInput()) return input->canUndoTyping();
+    UndoManager* manager = keyWindowUndoManager();
+    return manager && manager->canUndo();
+}
+
+bool Application::canRedo() const {
+    if (TextInput* input = ownHistoryInput()) return input->canRedoTyping();
+    UndoManager* manager = keyWindowUndoManager();
+    return manager && manager->canRedo();
+}
+
+bool Application::undo() {
+    if (TextInput* input = ownHistoryInput()) return input->undoTyping();
+    UndoManager* manager = keyWindowUndoManager();
+    if (!manager || !manager->canUndo()) return false;
+    manager->undo();
+    return true;
+}
+
+bool Application::redo() {
+    if (TextInput* input = ownHistoryInput()) return input->redoTyping();
+    UndoManager* manager = keyWindowUndoManager();
+    if (!manager || !manager->canRedo()) return false;
+    manager->redo();
+    return true;
+}
+
+bool Application::handleEscape() {
+    if (EditMenu* menu = EditMenu::ifMade(); menu && menu->isVisible()) {
+        menu->setVisible(false, true);
+        return true;
+    }
+    if (!keyWindow_) return false;
+    if (auto root = keyWindow_->rootViewController()) {
+        UIViewController* top = root.get();
+        while (top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
+            top = top->presentedViewController();
+        if (top != root.get() && top->closesOnEscape()) {
+            top->dismissForEscape();
+            return true;
+        }
+    }
+    if (keyWindow_->closeTopmostOverlay()) return true;
+    return keyWindow_->endEditingForEscape();
 }
 
 Responder* Application::nextResponder() const { return dynamic_cast<Responder*>(delegate_.get()); }

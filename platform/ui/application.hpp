@@ -22,6 +22,7 @@
 
 namespace platform {
 
+class TextInput;
 class UiContext;
 class Window;
 
@@ -115,6 +116,18 @@ public:
     // can perform it. Letters match in either case; Shift counts only as a
     // modifier. False when nothing took the key.
     bool handleKeyCommand(std::u16string_view input, std::uint32_t modifiers);
+    // The desktop's Escape: hides the edit menu, or closes the key window's
+    // alert or popover, or its topmost popup, or ends the editing of its text
+    // input; false when there was nothing to close.
+    bool handleEscape();
+    // The desktop's Undo and Redo, as keys and as the edit menu's items: a
+    // first responder that keeps its own typing history (a text field) takes
+    // them; otherwise they act on the key window's undo manager, the first up
+    // the responder chain or else its root controller's.
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
 
     // The host and tests drive these.
     void launch(std::unique_ptr<ApplicationDelegate> delegate, LaunchOptions options = {});
@@ -137,6 +150,10 @@ public:
     void setKeyWindow(Window* window);
 
 private:
+    // Where the key window's keys start: its first responder, else its root controller, else itself.
+    Responder* keyResponder() const;
+    TextInput* ownHistoryInput() const;
+    UndoManager* keyWindowUndoManager() const;
     WindowScene& connectScene(std::optional<UserActivity> activity);
     void keepRestoration(WindowScene& scene);
     void post(std::string_view name);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/selector.hpp"
 
@@ -30,5 +31,13 @@ inline const std::u16string LeftArrow = u"UIKeyInputLeftArrow";
 inline const std::u16string RightArrow = u"UIKeyInputRightArrow";
 inline const std::u16string Escape = u"UIKeyInputEscape";
 }  // namespace key
+
+// The modifiers a desktop keyboard holds for a command. Desktop shells keep
+// the Super key for themselves, so Control is held as Ctrl+Shift; Command is
+// Ctrl, Alternate is Alt and Shift is Shift. Two sets that hold the same keys
+// match the same commands.
+std::uint32_t desktopModifiers(std::uint32_t modifiers);
+// A command's keys as the user reads them: "Ctrl+Shift+D", "Ctrl+Up", "Backspace".
+std::u16string desktopKeyName(std::u16string_view input, std::uint32_t modifiers);
 
 }  // namespace platform

@@ -4,7 +4,12 @@
 
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
+#include <utility>
+
+#include "platform/foundation/undo_manager.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/text_field.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
@@ -83,6 +88,97 @@ TEST_F(KeyCommandTest, WithoutAFirstResponderTheRootControllerStarts) {
     ASSERT_TRUE(inner->becomeFirstResponder());
     EXPECT_TRUE(keys.press(u"w", modifier::Command));
     EXPECT_EQ(outer->performed, (std::vector<std::string>{"closeDocument:", "closeDocument:"}));
+}
+
+TEST_F(KeyCommandTest, ControlCommandsAreHeldAsCtrlShiftOnTheDesktop) {
+    outer->commands = {{u"d", modifier::Control, kCloseDocument, u"Date"}};
+    outer->performs = {kCloseDocument};
+    ASSERT_TRUE(outer->becomeFirstResponder());
+    EXPECT_TRUE(keys.press(u"d", modifier::Command | modifier::Shift));   // what the desktop's keyboard sends
+    EXPECT_TRUE(keys.press(u"d", modifier::Control));
+    EXPECT_FALSE(keys.press(u"d", modifier::Command));
+    EXPECT_EQ(outer->performed.size(), 2u);
+    EXPECT_EQ(desktopKeyName(u"d", modifier::Control), u"Ctrl+Shift+D");
+    EXPECT_EQ(desktopKeyName(key::UpArrow, modifier::Command | modifier::Control), u"Ctrl+Shift+Up");
+    EXPECT_EQ(desktopKeyName(u"k", modifier::Command | modifier::Alternate | modifier::Control), u"Ctrl+Alt+Shift+K");
+    EXPECT_EQ(desktopKeyName(u"\b", 0), u"Backspace");
+}
+
+// Closes itself on Escape while it shows.
+class Popup : public View {
+public:
+    bool showing = true;
+    bool closeForEscape() override { return std::exchange(showing, false); }
+};
+
+// Answers with an undo manager of its own, as a document's controller does.
+class DocumentController : public UIViewController {
+public:
+    UndoManager* undoManager() const override { return &manager; }
+    mutable UndoManager manager;
+};
+
+TEST_F(KeyCommandTest, EscapeClosesTheAlertThenThePopupThenEndsTheEditing) {
+    Application& app = Application::shared();
+    auto field = std::make_shared<TextField>(Rect(0, 0, 80, 20));
+    window->rootViewController()->view()->addSubview(field);
+    auto popup = std::make_shared<Popup>();
+    window->rootViewController()->view()->addSubview(popup);
+    ASSERT_TRUE(outer->becomeFirstResponder());
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    int cancelled = 0;
+    auto alert = AlertController::make(std::nullopt, u"Saved as UTF-8", AlertStyle::Alert);
+    alert->addAction(u"OK", ActionStyle::Default, [&] { ++cancelled; });
+    ASSERT_TRUE(window->rootViewController()->present(alert, false));
+    settle();
+    EXPECT_TRUE(app.handleEscape());
+    advanceBy(1);   // the closing animation
+    settle();
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+    EXPECT_EQ(cancelled, 1) << "an alert's only button is its answer to Escape";
+    EXPECT_TRUE(popup->showing);
+    EXPECT_TRUE(field->isFirstResponder());
+
+    EXPECT_TRUE(app.handleEscape());
+    EXPECT_FALSE(popup->showing);
+    EXPECT_TRUE(field->isFirstResponder());
+
+    EXPECT_TRUE(app.handleEscape());
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_TRUE(outer->isFirstResponder()) << "the keys go back where they were before the editing";
+    EXPECT_FALSE(app.handleEscape()) << "nothing left to close";
+}
+
+TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
+    auto document = std::make_shared<DocumentController>();
+    window->setRootViewController(document);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 80, 20));
+    document->view()->addSubview(field);
+    settle();
+    Application& app = Application::shared();
+
+    int undone = 0;
+    document->manager.beginUndoGrouping();
+    document->manager.registerUndo(this, [&] { ++undone; });
+    document->manager.endUndoGrouping();
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText(u"milk");
+    EXPECT_TRUE(app.canUndo());
+    EXPECT_TRUE(app.undo());
+    EXPECT_EQ(field->text(), u"");
+    EXPECT_EQ(undone, 0) << "typing in a field never undoes the document";
+    EXPECT_FALSE(app.undo());
+    EXPECT_EQ(undone, 0);
+    EXPECT_TRUE(app.redo());
+    EXPECT_EQ(field->text(), u"milk");
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_TRUE(app.canUndo());
+    EXPECT_TRUE(app.undo());
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(app.canUndo());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/responder.hpp"
 
+#include "platform/ui/text_input.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform {
@@ -19,6 +20,11 @@ bool Responder::becomeFirstResponder() {
     Responder* old = window->firstResponder_;
     if (old && !old->canResignFirstResponder()) return false;
     becoming_ = true;
+    // Escape hands the keys back to where they were before the editing.
+    if (dynamic_cast<TextInput*>(this) && !dynamic_cast<TextInput*>(old)) {
+        auto* view = dynamic_cast<View*>(old);
+        window->focusBeforeEditing_ = view ? view->weak_from_this() : std::weak_ptr<View>();
+    }
     if (old) {
         window->firstResponder_ = nullptr;
         old->firstOf_ = nullptr;

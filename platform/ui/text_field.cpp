@@ -5,6 +5,7 @@
 
 #include "platform/foundation/notification_center.hpp"
 #include "platform/graphics/context.hpp"
+#include "platform/graphics/text_layout.hpp"
 #include "platform/ui/ui_button.hpp"
 
 namespace platform {
@@ -81,6 +82,21 @@ Rect TextField::textRect(Rect b) const {
     if (rightView_ && shows(rightViewMode_)) right = std::min(right, rightViewRect(b).minX());
     if (showsClearButton()) right = std::min(right, clearButtonRect(b).minX());
     return Rect(left, 0, std::max(0.0, right - left), b.size.height);
+}
+
+// One line of the text (or of the placeholder) with the shown side views
+// beside it: a field sized to fit can be hit where its text shows.
+Size TextField::sizeThatFits(Size) const {
+    const double padding = borderPadding(border);
+    const std::u16string& shown = text().empty() ? placeholder_ : text();
+    double width = measureLine(shown, font()).width + 2 * padding;
+    double height = std::ceil(font().lineHeight());
+    for (const auto& [side, mode] : {std::pair{leftView_, leftViewMode_}, std::pair{rightView_, rightViewMode_}}) {
+        if (!side || !shows(mode)) continue;
+        width += side->frame().size.width;
+        height = std::max(height, side->frame().size.height);
+    }
+    return {std::ceil(width), height + 2 * padding};
 }
 
 Point TextField::textOrigin() const {

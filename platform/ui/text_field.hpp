@@ -58,10 +58,12 @@ public:
     UIButton* clearButton() const { return clearButton_.get(); }
 
     Point textOrigin() const override;
+    Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(Context& context, Rect dirty) override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    bool keepsOwnUndoHistory() const override { return true; }
 
     std::string className() const override { return "TextField"; }
 

@@ -1,7 +1,9 @@
 #include "platform/ui/text_input.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/pasteboard.hpp"
@@ -60,6 +62,8 @@ Range TextInput::clamp(Range range) const {
 
 void TextInput::setText(std::u16string text) {
     markedText_.clear();
+    forgetHistory();
+    anchor_.reset();
     bool changed = text != text_;
     text_ = std::move(text);
     Range end{static_cast<std::int64_t>(text_.size()), 0};
@@ -72,6 +76,8 @@ void TextInput::setText(std::u16string text) {
 
 void TextInput::setSelectedRange(Range range) {
     range = clamp(range);
+    anchor_.reset();
+    typingEnd_ = -1;
     if (range == selection_) return;
     selection_ = range;
     setNeedsDisplay();
@@ -88,6 +94,8 @@ void TextInput::replace(Range range, std::u16string_view text) {
 
 void TextInput::applyUserEdit(Range range, std::u16string_view text) {
     range = clamp(range);
+    if (keepsOwnUndoHistory() && !restoring_) recordEdit(range, text);
+    anchor_.reset();
     markedText_.clear();
     text_.replace(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length), text);
     selection_ = {range.location + static_cast<std::int64_t>(text.size()), 0};
@@ -156,6 +164,8 @@ void TextInput::selectAll(bool showMenu) {
 
 void TextInput::userSelect(Range range) {
     range = clamp(range);
+    anchor_.reset();
+    typingEnd_ = -1;
     if (range == selection_) return;
     selection_ = range;
     setNeedsDisplay();
@@ -182,6 +192,222 @@ bool TextInput::handleKey(std::u16string_view input, std::uint32_t modifiers) {
     } else {
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// Blanks and punctuation: what a word move passes over.
+bool separatesWords(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == 0xa0 || (c < 0x80 && !std::isalnum(static_cast<unsigned char>(c)));
+}
+
+bool allSeparators(std::u16string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+        if (!separatesWords(text[i])) return false;
+    return true;
+}
+
+std::size_t wordStartBefore(std::u16string_view text, std::size_t from) {
+    std::size_t p = from;
+    while (p > 0) {
+        std::size_t q = previousWordBoundary(text, p);
+        bool blank = allSeparators(text, q, p);
+        p = q;
+        if (!blank) break;
+    }
+    return p;
+}
+
+std::size_t wordEndAfter(std::u16string_view text, std::size_t from) {
+    std::size_t p = from;
+    while (p < text.size()) {
+        std::size_t q = nextWordBoundary(text, p);
+        if (q <= p) break;
+        bool blank = allSeparators(text, p, q);
+        p = q;
+        if (!blank) break;
+    }
+    return p;
+}
+
+// The laid-out line a caret position belongs to.
+std::size_t lineOf(const TextLayout& layout, std::size_t position) {
+    const auto& lines = layout.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (position < lines[i].start + lines[i].length) return i;
+    return lines.empty() ? 0 : lines.size() - 1;
+}
+
+struct Movement {
+    EditKey move;
+    bool extend;
+};
+
+std::optional<Movement> movementOf(EditKey key) {
+    switch (key) {
+        case EditKey::Left: case EditKey::Right: case EditKey::WordLeft: case EditKey::WordRight:
+        case EditKey::LineStart: case EditKey::LineEnd: case EditKey::Up: case EditKey::Down:
+        case EditKey::TextStart: case EditKey::TextEnd: return Movement{key, false};
+        case EditKey::SelectLeft: return Movement{EditKey::Left, true};
+        case EditKey::SelectRight: return Movement{EditKey::Right, true};
+        case EditKey::SelectWordLeft: return Movement{EditKey::WordLeft, true};
+        case EditKey::SelectWordRight: return Movement{EditKey::WordRight, true};
+        case EditKey::SelectLineStart: return Movement{EditKey::LineStart, true};
+        case EditKey::SelectLineEnd: return Movement{EditKey::LineEnd, true};
+        case EditKey::SelectUp: return Movement{EditKey::Up, true};
+        case EditKey::SelectDown: return Movement{EditKey::Down, true};
+        case EditKey::SelectTextStart: return Movement{EditKey::TextStart, true};
+        case EditKey::SelectTextEnd: return Movement{EditKey::TextEnd, true};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::size_t TextInput::caretMoved(EditKey key, std::size_t from) const {
+    const std::size_t size = text_.size();
+    switch (key) {
+        case EditKey::Left: return previousGrapheme(text_, from);
+        case EditKey::Right: return nextGrapheme(text_, from);
+        case EditKey::WordLeft: return wordStartBefore(text_, from);
+        case EditKey::WordRight: return wordEndAfter(text_, from);
+        case EditKey::TextStart: return 0;
+        case EditKey::TextEnd: return size;
+        default: break;
+    }
+    const TextLayout layout = textLayout();
+    const auto& lines = layout.lines();
+    if (lines.empty()) return key == EditKey::LineStart || key == EditKey::Up ? 0 : size;
+    const std::size_t index = lineOf(layout, from);
+    const TextLayout::Line& line = lines[index];
+    switch (key) {
+        case EditKey::LineStart: return line.start;
+        case EditKey::LineEnd: {
+            std::size_t end = std::min(line.start + line.length, size);
+            // The caret stays before a hard break, and before the blank a wrapped line ends in.
+            if (end > line.start && (text_[end - 1] == u'\n' || (index + 1 < lines.size() && text_[end - 1] == u' ')))
+                --end;
+            return end;
+        }
+        case EditKey::Up:
+        case EditKey::Down: {
+            const bool up = key == EditKey::Up;
+            if (up && index == 0) return 0;
+            if (!up && index + 1 >= lines.size()) return size;
+            const Rect caret = layout.caretRect(from);
+            const TextLayout::Line& target = lines[up ? index - 1 : index + 1];
+            return layout.closestPosition({caret.origin.x, target.rect.origin.y + target.rect.size.height / 2});
+        }
+        default: return from;
+    }
+}
+
+bool TextInput::handleEditKey(EditKey key) {
+    if (std::optional<Movement> movement = movementOf(key)) {
+        const Range selection = selection_;
+        if (!movement->extend) {
+            std::size_t from = static_cast<std::size_t>(selection.location);
+            bool towardEnd = movement->move == EditKey::Right || movement->move == EditKey::WordRight ||
+                             movement->move == EditKey::LineEnd || movement->move == EditKey::Down;
+            if (towardEnd) from = static_cast<std::size_t>(selection.end());
+            // A plain arrow collapses a selection to its side.
+            std::size_t to = selection.length > 0 && (movement->move == EditKey::Left || movement->move == EditKey::Right)
+                                 ? from
+                                 : caretMoved(movement->move, from);
+            userSelect({static_cast<std::int64_t>(to), 0});
+            return true;
+        }
+        std::int64_t anchor = selection.location;
+        if (anchor_ && (*anchor_ == selection.location || *anchor_ == selection.end())) anchor = *anchor_;
+        const std::int64_t active = anchor == selection.location ? selection.end() : selection.location;
+        const auto moved = static_cast<std::int64_t>(caretMoved(movement->move, static_cast<std::size_t>(active)));
+        userSelect({std::min(anchor, moved), std::abs(moved - anchor)});
+        anchor_ = anchor;
+        return true;
+    }
+    auto removeToward = [&](std::size_t to) {
+        Range range = selection_;
+        if (range.length == 0) {
+            auto at = static_cast<std::size_t>(range.location);
+            if (to == at) return;
+            range = {static_cast<std::int64_t>(std::min(at, to)), static_cast<std::int64_t>(at > to ? at - to : to - at)};
+        }
+        replace(range, u"");
+    };
+    const auto caret = static_cast<std::size_t>(selection_.location);
+    switch (key) {
+        case EditKey::DeleteForward: removeToward(nextGrapheme(text_, caret)); return true;
+        case EditKey::DeleteWordBackward: removeToward(wordStartBefore(text_, caret)); return true;
+        case EditKey::DeleteWordForward: removeToward(wordEndAfter(text_, caret)); return true;
+        default: break;
+    }
+    Selector action = key == EditKey::Cut     ? action::Cut
+                      : key == EditKey::Copy  ? action::Copy
+                      : key == EditKey::Paste ? action::Paste
+                                              : action::SelectAll;
+    if (!canPerformAction(action, nullptr)) return false;
+    return perform(action, nullptr);
+}
+
+void TextInput::recordEdit(Range range, std::u16string_view text) {
+    const bool typing = range.length == 0 && !text.empty() && text.find(u'\n') == std::u16string_view::npos;
+    if (!(typing && range.location == typingEnd_)) undoStack_.push_back({text_, selection_});
+    redoStack_.clear();
+    typingEnd_ = typing ? range.location + static_cast<std::int64_t>(text.size()) : -1;
+}
+
+void TextInput::forgetHistory() {
+    undoStack_.clear();
+    redoStack_.clear();
+    typingEnd_ = -1;
+}
+
+bool TextInput::restore(const Snapshot& snapshot) {
+    if (!editable_) return false;
+    const std::u16string& now = text_;
+    const std::u16string& then = snapshot.text;
+    std::size_t prefix = 0;
+    while (prefix < now.size() && prefix < then.size() && now[prefix] == then[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < then.size() - prefix &&
+           now[now.size() - 1 - suffix] == then[then.size() - 1 - suffix])
+        ++suffix;
+    const Range range{static_cast<std::int64_t>(prefix), static_cast<std::int64_t>(now.size() - prefix - suffix)};
+    const std::u16string replacement = then.substr(prefix, then.size() - prefix - suffix);
+    if (range.length > 0 || !replacement.empty()) {
+        if (delegate && !delegate->shouldChange(*this, range, replacement)) return false;
+        restoring_ = true;
+        applyUserEdit(range, replacement);
+        restoring_ = false;
+    }
+    userSelect(snapshot.selection);
+    return true;
+}
+
+bool TextInput::undoTyping() {
+    if (undoStack_.empty()) return false;
+    Snapshot target = std::move(undoStack_.back());
+    undoStack_.pop_back();
+    Snapshot now{text_, selection_};
+    if (!restore(target)) {
+        undoStack_.push_back(std::move(target));
+        return false;
+    }
+    redoStack_.push_back(std::move(now));
+    return true;
+}
+
+bool TextInput::redoTyping() {
+    if (redoStack_.empty()) return false;
+    Snapshot target = std::move(redoStack_.back());
+    redoStack_.pop_back();
+    Snapshot now{text_, selection_};
+    if (!restore(target)) {
+        redoStack_.push_back(std::move(target));
+        return false;
+    }
+    undoStack_.push_back(std::move(now));
     return true;
 }
 
@@ -282,6 +508,7 @@ void TextInput::didBecomeFirstResponder() {
 
 void TextInput::didResignFirstResponder() {
     editing_ = false;
+    forgetHistory();
     markedText_.clear();
     setNeedsDisplay();
     if (EditMenu* menu = EditMenu::ifMade()) menu->targetViewDidGoAway(this);

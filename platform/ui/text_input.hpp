@@ -26,6 +26,16 @@ enum class ReturnKey { Default, Go, Join, Next, Route, Search, Send, Done };
 enum class KeyboardAppearance { Default, Dark, Light };
 enum class Autocapitalization { None, Words, Sentences, AllCharacters };
 
+// The desktop's standard editing keys, as the host recognises them (Home,
+// End, Delete, Shift with a move, Ctrl with a move, copy, cut, paste, select all).
+enum class EditKey {
+    Left, Right, WordLeft, WordRight, LineStart, LineEnd, Up, Down, TextStart, TextEnd,
+    SelectLeft, SelectRight, SelectWordLeft, SelectWordRight, SelectLineStart, SelectLineEnd, SelectUp, SelectDown,
+    SelectTextStart, SelectTextEnd,
+    DeleteForward, DeleteWordBackward, DeleteWordForward,
+    Cut, Copy, Paste, SelectAll,
+};
+
 // One protocol for TextView and TextField.
 struct TextInputDelegate {
     virtual ~TextInputDelegate() = default;
@@ -69,6 +79,20 @@ public:
     // Keys that type no character: "\b", "\r", "\t", the left and right
     // arrows. False for any other input.
     bool handleKey(std::u16string_view input, std::uint32_t modifiers = 0);
+    // A standard editing key: moves the caret (Shift: extends the selection
+    // from its anchor), deletes through the user-edit path, or runs the edit
+    // action the input can perform now. False when it does nothing here.
+    bool handleEditKey(EditKey key);
+
+    // Undo and Redo of the typing, for inputs that keep a history of their
+    // own (text fields; the row editor's undo is its document's). Each run of
+    // typed characters is one step; a programmatic text change and the end
+    // of editing forget the history. False when there is nothing to undo.
+    virtual bool keepsOwnUndoHistory() const { return false; }
+    bool undoTyping();
+    bool redoTyping();
+    bool canUndoTyping() const { return !undoStack_.empty(); }
+    bool canRedoTyping() const { return !redoStack_.empty(); }
 
     // The input method's pre-edit: kept out of the text, drawn by the host at
     // the caret. Committed text arrives through insertText, which ends it.
@@ -147,7 +171,16 @@ protected:
 
 private:
     struct Observers;
+    struct Snapshot {
+        std::u16string text;
+        Range selection;
+    };
     Range clamp(Range range) const;
+    std::size_t caretMoved(EditKey key, std::size_t from) const;
+    // Puts a snapshot back as one user edit of the differing middle.
+    bool restore(const Snapshot& snapshot);
+    void recordEdit(Range range, std::u16string_view text);
+    void forgetHistory();
 
     std::u16string text_, markedText_;
     Range selection_;
@@ -158,6 +191,11 @@ private:
     bool editable_ = true, editing_ = false;
     Point touchDown_;
     std::shared_ptr<Observers> textObservers_, selectionObservers_;
+    // The end of the selection that stays while Shift extends it.
+    std::optional<std::int64_t> anchor_;
+    std::vector<Snapshot> undoStack_, redoStack_;
+    std::int64_t typingEnd_ = -1;   // where the current run of typing goes on; -1: none
+    bool restoring_ = false;
 };
 
 }  // namespace platform

@@ -272,6 +272,103 @@ TEST_F(TextInputTest, ArrowsStepByGraphemeAndTellTheDelegate) {
     EXPECT_FALSE(view->handleKey(key::UpArrow));
 }
 
+TEST_F(TextInputTest, TheDesktopsEditingKeysMoveSelectAndDelete) {
+    struct Case {
+        const char* name;
+        Range before;
+        std::vector<EditKey> keys;
+        std::u16string text;
+        Range after;
+    };
+    const std::u16string start = u"buy fresh milk";
+    const Case cases[] = {
+        {"End from mid-word", {5, 0}, {EditKey::LineEnd}, start, {14, 0}},
+        {"Home", {7, 0}, {EditKey::LineStart}, start, {0, 0}},
+        {"word moves skip the blanks", {3, 0}, {EditKey::WordRight}, start, {9, 0}},
+        {"word left from a word's end", {9, 0}, {EditKey::WordLeft}, start, {4, 0}},
+        {"Shift extends from the anchor both ways", {5, 0}, {EditKey::SelectRight, EditKey::SelectRight}, start, {5, 2}},
+        {"and shrinks back past it", {5, 0}, {EditKey::SelectRight, EditKey::SelectLeft, EditKey::SelectLeft}, start,
+         {4, 1}},
+        {"Shift+End selects to the end", {4, 0}, {EditKey::SelectLineEnd}, start, {4, 10}},
+        {"a plain move collapses to the selection's side", {4, 5}, {EditKey::Right}, start, {9, 0}},
+        {"Delete removes the character after the caret", {0, 0}, {EditKey::DeleteForward}, u"uy fresh milk", {0, 0}},
+        {"Delete removes a selection", {3, 6}, {EditKey::DeleteForward}, u"buy milk", {3, 0}},
+        {"a word backwards", {9, 0}, {EditKey::DeleteWordBackward}, u"buy  milk", {4, 0}},
+        {"Delete at the end changes nothing", {14, 0}, {EditKey::DeleteForward}, start, {14, 0}},
+    };
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(start);
+        field->setSelectedRange(c.before);
+        for (EditKey key : c.keys) EXPECT_TRUE(field->handleEditKey(key));
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(field->selectedRange(), c.after);
+    }
+    // Deleting takes the user-edit path, so the delegate may refuse it.
+    field->setText(start);
+    field->setSelectedRange({0, 0});
+    fieldDelegate.allowChange = false;
+    field->handleEditKey(EditKey::DeleteForward);
+    EXPECT_EQ(field->text(), start);
+}
+
+TEST_F(TextInputTest, UpAndDownMoveBetweenTheWrappedLinesOfAView) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setText(u"one two three four five six seven eight nine ten eleven twelve");
+    TextLayout layout = view->textLayout();
+    ASSERT_GE(layout.lineCount(), 2u);
+    const std::size_t second = layout.lines()[1].start;
+    view->setSelectedRange({0, 0});
+    EXPECT_TRUE(view->handleEditKey(EditKey::Down));
+    EXPECT_EQ(view->selectedRange().location, static_cast<std::int64_t>(second));
+    EXPECT_TRUE(view->handleEditKey(EditKey::Up));
+    EXPECT_EQ(view->selectedRange(), (Range{0, 0}));
+    EXPECT_TRUE(view->handleEditKey(EditKey::LineEnd));
+    EXPECT_LT(view->selectedRange().location, static_cast<std::int64_t>(second)) << "the end of the first line";
+    EXPECT_TRUE(view->handleEditKey(EditKey::Up));
+    EXPECT_EQ(view->selectedRange(), (Range{0, 0})) << "above the first line is the start";
+}
+
+TEST_F(TextInputTest, AFieldUndoesItsOwnTypingRunByRun) {
+    EXPECT_TRUE(field->keepsOwnUndoHistory());
+    EXPECT_FALSE(view->keepsOwnUndoHistory()) << "the row editor's undo is its document's";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setText(u"milk");
+    field->insertText(u" and");
+    field->insertText(u" eggs");
+    field->handleEditKey(EditKey::LineStart);
+    field->insertText(u"buy ");
+    EXPECT_EQ(field->text(), u"buy milk and eggs");
+
+    EXPECT_TRUE(field->undoTyping());
+    EXPECT_EQ(field->text(), u"milk and eggs");
+    log.clear();
+    EXPECT_TRUE(field->undoTyping()) << "the typing at the end was one run";
+    EXPECT_EQ(field->text(), u"milk");
+    EXPECT_EQ(field->selectedRange(), (Range{4, 0}));
+    EXPECT_NE(std::find(log.begin(), log.end(), "field.shouldChange 4,9 "), log.end()) << "through the delegate";
+    EXPECT_FALSE(field->undoTyping());
+
+    EXPECT_TRUE(field->redoTyping());
+    EXPECT_EQ(field->text(), u"milk and eggs");
+    field->insertText(u"!");
+    EXPECT_FALSE(field->redoTyping()) << "new typing drops what was undone";
+
+    field->setText(u"other");
+    EXPECT_FALSE(field->undoTyping()) << "a programmatic change forgets the history";
+    field->insertText(u"s");
+    field->resignFirstResponder();
+    EXPECT_FALSE(field->canUndoTyping()) << "and so does the end of editing";
+}
+
+TEST_F(TextInputTest, AFieldSizedToFitHasItsTextsHeight) {
+    field->setText(u"milk");
+    field->sizeToFit();
+    EXPECT_GE(field->frame().size.height, std::ceil(field->font().lineHeight()));
+    EXPECT_GT(field->frame().size.width, 0);
+}
+
 TEST_F(TextInputTest, ATapBeginsEditingWithTheCaretAtTheTouch) {
     view->setText(u"hello world");
     std::size_t expected = view->closestPosition({40, 12});

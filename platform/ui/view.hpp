@@ -172,6 +172,9 @@ public:
 
     // The class name for tree dumps.
     virtual std::string className() const { return "View"; }
+    // A popup floating over the window closes itself on the desktop's Escape
+    // and answers true; other views answer false.
+    virtual bool closeForEscape() { return false; }
 
     // Recognizers here see the touches of this view and its subviews first.
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);

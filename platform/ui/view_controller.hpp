@@ -83,6 +83,10 @@ public:
     // is gone. A controller whose caller waits for an answer closes as its
     // cancel does.
     virtual void dismissForTouchOutside();
+    // Whether the desktop's Escape closes it (a popover), and the closing:
+    // as a touch outside closes it.
+    virtual bool closesOnEscape() const { return modalPresentationStyle == PresentationStyle::Popover; }
+    virtual void dismissForEscape() { dismissForTouchOutside(); }
 
     virtual OrientationMask supportedInterfaceOrientations() const;
     virtual bool shouldAutorotate(Orientation) const { return true; }

@@ -7,6 +7,7 @@
 #include "platform/foundation/system_log.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/text_input.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window_scene.hpp"
@@ -59,6 +60,29 @@ void Window::setRootViewController(std::shared_ptr<UIViewController> controller)
     RunLoop::main().performAfter(0, {this, "rootViewDidAppear"}, [weak, this] {
         if (auto c = weak.lock(); c && c == root_) c->viewDidAppear(false);
     }, controller);
+}
+
+namespace {
+bool closeTopmost(View& view) {
+    const auto& children = view.subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        std::shared_ptr<View> child = *it;
+        if (child->hidden()) continue;
+        if (child->closeForEscape() || closeTopmost(*child)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool Window::closeTopmostOverlay() { return closeTopmost(*this); }
+
+bool Window::endEditingForEscape() {
+    auto* input = dynamic_cast<TextInput*>(firstResponder_);
+    if (!input) return false;
+    std::shared_ptr<View> before = focusBeforeEditing_.lock();
+    if (!input->resignFirstResponder()) return true;
+    if (!firstResponder_ && before && before->window() == this) before->becomeFirstResponder();
+    return true;
 }
 
 void Window::makeKeyAndVisible() {

@@ -31,6 +31,12 @@ public:
     void setWindowScene(WindowScene* scene) { scene_ = scene; }
 
     Responder* firstResponder() const { return firstResponder_; }
+    // The desktop's Escape: the topmost shown view that closes on it closes
+    // (false when none does); or the text input being edited resigns, and
+    // the view that had the keys before it took them (the outline, for the
+    // search field) has them again.
+    bool closeTopmostOverlay();
+    bool endEditingForEscape();
 
     const std::optional<Appearance>& overrideAppearance() const { return overrideAppearance_; }
     // Sends traitCollectionDidChange through the tree when the effective appearance changes.
@@ -59,6 +65,8 @@ private:
     friend class View;
     std::shared_ptr<UIViewController> root_;
     Responder* firstResponder_ = nullptr;
+    // The first responder a text input took over from.
+    std::weak_ptr<View> focusBeforeEditing_;
     std::optional<Appearance> overrideAppearance_;
     WindowScene* scene_ = nullptr;
     bool visible_ = false;

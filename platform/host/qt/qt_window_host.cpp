@@ -100,6 +100,13 @@ QString desktopTitle(const QString& application, const platform::Window& window)
 
 }  // namespace
 
+// One key press in each of the forms the program may take it in.
+struct DesktopKey {
+    std::optional<KeyInput> input;
+    std::optional<EditKey> edit;
+    std::optional<HistoryKey> history;
+};
+
 struct QtWindowHost::State {
     class DesktopWindow;
 
@@ -122,7 +129,7 @@ struct QtWindowHost::State {
     // Brings every shown window's picture up to date; again a frame later while an animation runs.
     void repaintChanges();
     Point inTouchWindow(Point point) const { return Point(point.x - touchOffset.x, point.y - touchOffset.y); }
-    void deliverKey(const KeyInput& key);
+    void deliverKey(const DesktopKey& key);
     void windowClosed(Window* window);
     void endProgram();
     void waitForDocuments();
@@ -300,13 +307,16 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        auto key = keyInputFromQt(event->key(), static_cast<std::uint32_t>(event->modifiers().toInt()), fromQString(event->text()));
-        if (!key) {
+        const int code = event->key();
+        const auto modifiers = static_cast<std::uint32_t>(event->modifiers().toInt());
+        DesktopKey key{keyInputFromQt(code, modifiers, fromQString(event->text())), editKeyFromQt(code, modifiers),
+                       historyKeyFromQt(code, modifiers)};
+        if (!key.input && !key.edit && !key.history) {
             event->ignore();
             return;
         }
         State& host = host_;
-        host.loop.postInputEvent([&host, key = *key] { host.deliverKey(key); });
+        host.loop.postInputEvent([&host, key = std::move(key)] { host.deliverKey(key); });
     }
 
     bool event(QEvent* event) override {
@@ -416,14 +426,31 @@ void QtWindowHost::State::repaintChanges() {
     if (animator && !animator->animatingViews().empty() && !animationFrame.isActive()) animationFrame.start();
 }
 
-void QtWindowHost::State::deliverKey(const KeyInput& key) {
-    if (application().handleKeyCommand(key.input, key.modifiers)) return;
+// A key command wins; then Escape, Undo and Redo; then the text input being edited.
+void QtWindowHost::State::deliverKey(const DesktopKey& key) {
+    Application& app = application();
+    if (key.input && app.handleKeyCommand(key.input->input, key.input->modifiers)) return;
+    if (key.input && key.input->input == key::Escape && !key.input->modifiers) {
+        app.handleEscape();
+        return;
+    }
+    if (key.history) {
+        if (*key.history == HistoryKey::Undo)
+            app.undo();
+        else
+            app.redo();
+        return;
+    }
     TextInput* target = textTarget();
     if (!target) return;
-    if (!key.typesText) {
-        target->handleKey(key.input, key.modifiers);
-    } else if (!(key.modifiers & (modifier::Command | modifier::Control))) {
-        target->insertText(key.input);
+    if (key.edit) {
+        target->handleEditKey(*key.edit);
+    } else if (!key.input) {
+        return;
+    } else if (!key.input->typesText) {
+        target->handleKey(key.input->input, key.input->modifiers);
+    } else if (!(key.input->modifiers & modifier::Command)) {
+        target->insertText(key.input->input);
     }
 }
 
