@@ -31,15 +31,30 @@ namespace screen = testing::screen;
 constexpr const char* Errands = "Errands:\n\t- Post the letter\n\t- Buy milk\n";
 constexpr const char* Typed = "Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n";
 
-// Opens Errands and types at the end of its last row; the row stays in editing.
-void typeIntoTheLastRow(ProgramOnDesktop& program, const std::vector<std::string>& arguments = {}) {
-    program.putDocument("Errands.txt", Errands);
+// Where Errands is: in Documents, or in the home folder, from where the
+// document browser opens it as a single document.
+enum class Where { Documents, Home };
+
+// Opens Errands and types at the end of its last row; the row stays in editing. The file's path.
+std::string typeIntoTheLastRow(ProgramOnDesktop& program, const std::vector<std::string>& arguments = {},
+                               Where where = Where::Documents) {
+    std::string file = program.documents() + "/Errands.txt";
+    if (where == Where::Documents) {
+        program.putDocument("Errands.txt", Errands);
+    } else {
+        file = program.session().environment().at("HOME") + "/Errands.txt";
+        std::ofstream(file) << Errands;
+    }
     program.start(arguments);
-    program.openDocumentsFolder();
-    program.openDocumentRow(0);
+    const screen::Spot folder = where == Where::Documents ? screen::DocumentsRow : screen::browserRow(1);
+    for (const screen::Spot& spot : {folder, screen::browserRow(0)}) {
+        program.window().click(spot.x, spot.y);
+        program.window().waitUntilStill();
+    }
     program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
     program.window().waitUntilStill();
     program.window().type(" and eggs");
+    return file;
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -75,15 +90,25 @@ TEST(DesktopTyping, ClosingTheOnlyWindowEndsTheProgram) {
 }
 
 // The window manager's close of the last window, with a window per scene and
-// with one window for everything (below system 13).
+// with one window for everything (below system 13), for a document of
+// Documents and for a single document.
 TEST(DesktopTyping, ClosingTheWindowWritesTheRowBeingTypedIn) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--system-version", "12.4"}}) {
-        SCOPED_TRACE(arguments.empty() ? "a window per scene" : "one window below system 13");
+    const std::vector<std::string> scenes, oneWindow{"--system-version", "12.4"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        Where where;
+    } cases[] = {{"a window per scene", scenes, Where::Documents},
+                 {"one window below system 13", oneWindow, Where::Documents},
+                 {"a single document, a window per scene", scenes, Where::Home},
+                 {"a single document, one window below system 13", oneWindow, Where::Home}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ProgramOnDesktop program;
-        typeIntoTheLastRow(program, arguments);
+        const std::string file = typeIntoTheLastRow(program, c.arguments, c.where);
         program.window().close();
         EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
-        EXPECT_EQ(program.document("Errands.txt"), Typed);
+        EXPECT_EQ(platform::fileContents(file), Typed);
     }
 }
 
@@ -159,17 +184,12 @@ TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
 // seconds after a change; one exported before that is written first.
 TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {
     ProgramOnDesktop program;
-    const std::string home = program.session().environment().at("HOME");
-    { std::ofstream(home + "/Errands.txt") << Errands; }
-    program.start();
-    clickEach(program.window(), {screen::browserRow(1), screen::browserRow(0)});
-    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
-    program.window().waitUntilStill();
-    program.window().type(" and eggs");
+    const std::string file = typeIntoTheLastRow(program, {}, Where::Home);
     clickEach(program.window(), {screen::single::DocumentTitle, screen::single::titleMenuRow(0)});
+    const std::string home = program.session().environment().at("HOME");
     EXPECT_TRUE(eventually([&] { return copiesIn(home, "Errands.txt") == std::vector<std::string>{Typed}; }, 10))
         << (copiesIn(home, "Errands.txt").empty() ? "no copy" : copiesIn(home, "Errands.txt").front());
-    EXPECT_EQ(platform::fileContents(home + "/Errands.txt"), Typed);
+    EXPECT_EQ(platform::fileContents(file), Typed);
 }
 
 // A line of the file at `path` is `line`.

@@ -6,6 +6,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/application_controller.hpp"
 #include "shell/next_available_file_name.hpp"
 
 namespace app {
@@ -61,7 +62,13 @@ void deliverURL(const std::string& text) {
         platform::systemLog(u"rellumo: not a URL: " + platform::u16(text));
         return;
     }
-    deliver(urlForApplication(*url));
+    // Copied into the inbox now, while the file is surely there; acted on once no lock is shown.
+    platform::Url handed = urlForApplication(*url);
+    if (auto* controller = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate())) {
+        controller->runWhenUnlocked([handed] { deliver(handed); });
+        return;
+    }
+    deliver(handed);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // first scene), before 13 to the application delegate. A file from outside
 // the app's Documents is first copied into Documents' "Inbox" folder, as the
 // system does for a file opened with the app, so that it is imported.
+// While a lock is shown, the URL waits and is handed on after the right code.
 
 #include <string>
 

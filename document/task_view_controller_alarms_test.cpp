@@ -634,7 +634,7 @@ TEST_F(AlarmDateTest, ANotificationFiresOnTimeAndItsTapOpensTheItemsDocument) {
 
     center().simulateTap(identifier);
     settle();
-    EXPECT_EQ(delegate.browser.log, std::vector<std::string>{"open " + file("Tools.txt") + " searching call Ann"});
+    EXPECT_EQ(delegate.browser.log, std::vector<std::string>{"open " + file("Tools.txt") + " searching \"call Ann\""});
     EXPECT_EQ(delegate.window.window()->rootViewController(), delegate.window.documentBrowser());
     center().delegate = nullptr;
 }

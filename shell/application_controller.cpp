@@ -288,7 +288,10 @@ void ApplicationController::didBecomeActive() {
                                                           ? preferredStatusBarStyle()
                                                           : platform::StatusBarStyle::Default;
 
-    if (rootIsHub() && services_.navigation) {
+    // Behind a lock the keys stay with the lock's code field: the document under it would take them.
+    if (isLockShown()) {
+        focusPasscodeField();
+    } else if (rootIsHub() && services_.navigation) {
         HubNavigation::Pane pane =
             services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary) ? HubNavigation::Pane::Secondary
                                                                                          : HubNavigation::Pane::Primary;
@@ -363,8 +366,21 @@ OpenURLServices ApplicationController::openURLServices() const {
 }
 
 std::optional<bool> ApplicationController::continueUserActivity(const platform::UserActivity& activity) {
-    return shell::continueUserActivity(activity, *singleWindow_,
-                                       {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
+    auto handle = [this, activity] {
+        return shell::continueUserActivity(
+            activity, *singleWindow_, {services_.settings.get(), services_.documentBrowser.get(), pathController_.get()});
+    };
+    if (!lockGate_.isHolding() && !isLockShown()) return handle();
+    lockGate_.run([handle] { handle(); });
+    return true;
+}
+
+bool ApplicationController::isLockShown() const {
+    if (!services_.settings) return false;
+    for (platform::Window* window : platform::Application::shared().windows())
+        for (platform::UIViewController* c = window->rootViewController().get(); c; c = c->presentedViewController())
+            if (services_.settings->isLockScreen(*c)) return true;
+    return false;
 }
 
 ReceivingWindow* ApplicationController::notificationTarget() {
@@ -385,16 +401,21 @@ ReceivingWindow* ApplicationController::notificationTarget() {
 
 void ApplicationController::willPresent(const platform::DeliveredNotification& notification,
                                         std::function<void(platform::PresentationOptions)> completion) {
-    ReceivingWindow* target = notificationTarget();
-    presentNotificationInFront(notification, target ? *target : *singleWindow_, services_.documentBrowser.get(),
-                               completion);
+    // The alert's "Check" would open the document over the lock.
+    lockGate_.run([this, notification, completion] {
+        ReceivingWindow* target = notificationTarget();
+        presentNotificationInFront(notification, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                                   completion);
+    });
 }
 
 void ApplicationController::didReceive(const platform::NotificationResponse& response,
                                        std::function<void()> completion) {
-    ReceivingWindow* target = notificationTarget();
-    answerNotificationResponse(response, target ? *target : *singleWindow_, services_.documentBrowser.get(),
-                               completion);
+    lockGate_.run([this, response, completion] {
+        ReceivingWindow* target = notificationTarget();
+        answerNotificationResponse(response, target ? *target : *singleWindow_, services_.documentBrowser.get(),
+                                   completion);
+    });
 }
 
 }  // namespace shell

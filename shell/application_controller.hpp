@@ -21,6 +21,7 @@
 #include "shell/background_sync.hpp"
 #include "shell/document_browser_provider.hpp"
 #include "shell/hub_navigation.hpp"
+#include "shell/lock_gate.hpp"
 #include "shell/sample_documents.hpp"
 #include "shell/open_url_handler.hpp"
 #include "shell/settings_services.hpp"
@@ -99,6 +100,10 @@ public:
     void didReceive(const platform::NotificationResponse& response, std::function<void()> completion) override;
     // What every window's URL handling uses.
     OpenURLServices openURLServices() const;
+    // A lock screen stands in some window.
+    bool isLockShown() const;
+    // What comes from outside the windows runs through here: at once, or once every lock is gone.
+    void runWhenUnlocked(std::function<void()> action) { lockGate_.run(std::move(action)); }
     // The process's sync coordinator, attached once it exists; the settings and the sign-in's return use it.
     const std::shared_ptr<syncing::SyncCoordinator>& syncCoordinator() const { return syncCoordinator_; }
     void setSyncCoordinator(std::shared_ptr<syncing::SyncCoordinator> coordinator) {
@@ -134,6 +139,7 @@ private:
     platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
     std::shared_ptr<syncing::SyncCoordinator> syncCoordinator_;
     std::unique_ptr<SingleWindowTarget> singleWindow_;
+    LockGate lockGate_{[this] { return isLockShown(); }};
     platform::LifetimeToken alive_;
 };
 

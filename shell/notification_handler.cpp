@@ -1,5 +1,6 @@
 #include "shell/notification_handler.hpp"
 
+#include "model/query_parser.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
@@ -28,8 +29,10 @@ void openDocument(const platform::NotificationRequest& request, ReceivingWindow&
         return;
     }
     std::shared_ptr<platform::UIViewController> browser = bringInDocumentBrowser(target);
-    // The body is the item's text; the identifier only names the item.
-    if (browser && documentBrowser) documentBrowser->openDocumentAtURL(*browser, *path, request.content.body);
+    // The body is the item's text; the identifier only names the item. Quoted, the text is looked
+    // for as it stands, not read as the query language's words ("not", "or", "-").
+    if (browser && documentBrowser)
+        documentBrowser->openDocumentAtURL(*browser, *path, model::QueryParser::quotedValue(request.content.body));
 }
 
 void clearBadge() { platform::Application::shared().iconBadgeNumber = 0; }

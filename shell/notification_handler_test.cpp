@@ -89,7 +89,7 @@ TEST_F(NotificationHandlerTest, AnAlarmInFrontShowsTheAppsAlertInAnyMinuteAndChe
         EXPECT_EQ(alert->actions()[1].title, u"Dismiss");
         choose(*alert, u"Check");
         settle();
-        EXPECT_EQ(browser.log, std::vector<std::string>{"open /docs/Work.txt searching call Ann"});
+        EXPECT_EQ(browser.log, std::vector<std::string>{"open /docs/Work.txt searching \"call Ann\""});
         EXPECT_EQ(target.window()->rootViewController(), target.documentBrowser());
     }
 }
@@ -115,9 +115,9 @@ TEST_F(NotificationHandlerTest, ATapOpensItsDocumentOnlyWhenItNamesOne) {
         std::vector<std::string> opened, windowLog;
     } cases[] = {
         {"tap", u"/docs/a.txt", std::string(platform::UNNotificationDefaultActionIdentifier), false,
-         {"open /docs/a.txt searching item"}, {}},
+         {"open /docs/a.txt searching \"item\""}, {}},
         {"tap over an editor", u"/docs/a.txt", std::string(platform::UNNotificationDefaultActionIdentifier), true,
-         {"open /docs/a.txt searching item"}, {"close editor"}},
+         {"open /docs/a.txt searching \"item\""}, {"close editor"}},
         {"no path", std::nullopt, std::string(platform::UNNotificationDefaultActionIdentifier), true, {}, {}},
         {"another action", u"/docs/a.txt", "com.apple.UNNotificationDismissActionIdentifier", false, {}, {}},
     };

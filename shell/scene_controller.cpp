@@ -179,7 +179,16 @@ platform::UIViewController* SceneController::lockPresenter() const {
     return topPresented(root.get());
 }
 
+bool SceneController::lockShown() const {
+    if (!window_ || !services_.settings) return false;
+    for (platform::UIViewController* c = window_->rootViewController().get(); c; c = c->presentedViewController())
+        if (services_.settings->isLockScreen(*c)) return true;
+    return false;
+}
+
 void SceneController::presentLock(bool animated) {
+    // A window that is still locked (minimised again before the code) keeps its one lock.
+    if (lockShown()) return;
     if (services_.settings && services_.settings->isPasscodeSet()) {
         if (platform::UIViewController* presenter = lockPresenter()) {
             std::shared_ptr<platform::UIViewController> splash = services_.settings->makeLockSplashViewController();
@@ -252,7 +261,10 @@ void SceneController::didBecomeActive(platform::WindowScene&) {
     applyAppearanceToEveryWindow();
 
     std::shared_ptr<platform::UIViewController> root = window_ ? window_->rootViewController() : nullptr;
-    if (hub_ && services_.navigation && (rootIsHub() || (root && root->presentedViewController()))) {
+    // Behind a lock the keys stay with the lock's code field: the document under it would take them.
+    if (lockShown()) {
+        focusPasscodeField();
+    } else if (hub_ && services_.navigation && (rootIsHub() || (root && root->presentedViewController()))) {
         HubNavigation::Pane pane = services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary)
                                        ? HubNavigation::Pane::Secondary
                                        : HubNavigation::Pane::Primary;

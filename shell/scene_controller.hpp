@@ -94,6 +94,7 @@ private:
     bool canUseTouchID() const;
     // What the lock and the passcode screen are presented over.
     platform::UIViewController* lockPresenter() const;
+    bool lockShown() const;
     void presentLock(bool animated);
     void showPasscodeScreenIfPasscodeEnabled();
     void focusPasscodeField();

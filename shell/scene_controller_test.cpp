@@ -358,6 +358,23 @@ TEST_F(SceneControllerTest, TheLockGoesOverWhatTheWindowShowsAtConnectionAndInTh
     EXPECT_EQ(settings->splashes[1].get(), editor->presentedViewController());
 }
 
+TEST_F(SceneControllerTest, AWindowStillLockedKeepsItsOneLock) {
+    settings->touchID = true;
+    settings->passcode = true;
+    SceneController& s = launch();
+    ASSERT_EQ(1u, settings->splashes.size());
+    // Minimised again before the code: nothing stacks on the lock, which still answers the code.
+    s.didEnterBackground(windowScene(0));
+    s.didEnterBackground(windowScene(0));
+    EXPECT_EQ(1u, settings->splashes.size());
+    EXPECT_EQ(nullptr, settings->splashes[0]->presentedViewController());
+    // Once unlocked, the next minimise locks again.
+    settings->splashes[0]->dismiss(false);
+    settle();
+    s.didEnterBackground(windowScene(0));
+    EXPECT_EQ(2u, settings->splashes.size());
+}
+
 TEST_F(SceneControllerTest, WithoutBiometricsTheAppsPasscodeScreenLocksTheWindow) {
     settings->passcode = true;
     UserDefaults::standard().set(PasscodeEnableDefaultsKey, platform::Value(true));
@@ -368,6 +385,33 @@ TEST_F(SceneControllerTest, WithoutBiometricsTheAppsPasscodeScreenLocksTheWindow
     EXPECT_EQ(settings->made[0].get(), settings->splashes[0]->presentedViewController());
     EXPECT_EQ(0, settings->made[0]->viewState);
     EXPECT_EQ(settings->made[0]->field.get(), s.window()->firstResponder());
+}
+
+TEST_F(SceneControllerTest, ActivationLeavesTheKeysWithTheLockOverADocument) {
+    settings->passcode = true;
+    UserDefaults::standard().set(PasscodeEnableDefaultsKey, platform::Value(true));
+    SceneController& s = launch();
+    settings->made[0]->dismiss(false);
+    settings->splashes[0]->dismiss(false);
+    settle();
+    // The window shows its folders and document, as after a restored document or a URL.
+    showFolderBrowser(s);
+    navigation->focused.clear();
+    Application::shared().setActive(false);
+    s.didEnterBackground(windowScene(0));
+    ASSERT_EQ(2u, settings->made.size());
+    s.willEnterForeground(windowScene(0));
+    Application::shared().setActive(true);
+    EXPECT_TRUE(navigation->focused.empty()) << "the document under the lock took the keys";
+    EXPECT_EQ(settings->made[1]->field.get(), s.window()->firstResponder());
+
+    // Unlocked, activation gives the keys to the document again.
+    settings->made[1]->dismiss(false);
+    settings->splashes[1]->dismiss(false);
+    settle();
+    Application::shared().setActive(false);
+    Application::shared().setActive(true);
+    EXPECT_EQ(1u, navigation->focused.size());
 }
 
 TEST_F(SceneControllerTest, EachWindowsViewsReadThatWindowsMode) {

@@ -42,6 +42,11 @@ public:
     // A new lock screen of the biometric lock, for full-screen presentation;
     // it unlocks and dismisses itself.
     virtual std::shared_ptr<platform::UIViewController> makeLockSplashViewController() = 0;
+    // `controller` is a screen of a lock, which stands before the app until the right code.
+    virtual bool isLockScreen(const platform::UIViewController& controller) const {
+        (void)controller;
+        return false;
+    }
 };
 
 }  // namespace shell

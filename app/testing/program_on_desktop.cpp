@@ -44,6 +44,12 @@ platform::desktop::DesktopWindow& ProgramOnDesktop::start(const std::vector<std:
     return *window_;
 }
 
+int ProgramOnDesktop::runAgain(const std::vector<std::string>& arguments, double seconds) {
+    std::vector<std::string> command = {RELLUMO_PROGRAM, "--container", container_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return session_->start(command)->waitForExit(seconds);
+}
+
 int ProgramOnDesktop::waitForExit(double seconds) { return process_->waitForExit(seconds); }
 
 void ProgramOnDesktop::kill() {

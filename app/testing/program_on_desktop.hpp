@@ -36,6 +36,9 @@ public:
                                             const std::map<std::string, std::string>& environment = {});
     platform::desktop::Process& process() { return *process_; }
     platform::desktop::DesktopWindow& window() { return *window_; }
+    // The user runs `rellumo` once more on the same container (with --open-url, say), in the
+    // same session; its exit status once it ends, or -1.
+    int runAgain(const std::vector<std::string>& arguments, double seconds = 15);
     // Waits for the program to end by itself; its exit status, or -1.
     int waitForExit(double seconds = 15);
     // Ends the program as a crash does: SIGKILL, no chance to save.

@@ -30,6 +30,10 @@ inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
 // The sheet's "Done", which closes it.
 inline constexpr Spot SettingsDone{748, 96};
+inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
+// The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
+inline constexpr int AdvancedRemindersScroll = 5;
+inline constexpr Spot AdvancedRemindersSwitch{727, 512};
 
 // Once a document is open: the folder pane at the left of a full-screen window, rows from the top.
 inline constexpr double FolderRowX = 100;
@@ -48,6 +52,8 @@ inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRow
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
+// The colour of an outline row's text.
+inline constexpr std::uint32_t InkColour = 0x222222;
 // Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
 inline constexpr Spot ActionsButton{957, 733};
 inline constexpr Spot ActionsDatePicker{890, 503};

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/format.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -335,6 +337,20 @@ bool Application::redo() {
     if (!manager || !manager->canRedo()) return false;
     manager->redo();
     return true;
+}
+
+std::vector<EditMenu::Item> Application::undoMenuItems() {
+    auto title = [](std::u16string_view verb, std::u16string_view step) {
+        if (step.empty()) return localized(verb);
+        return format(localized(std::u16string(verb) + u" %@"), {std::u16string(step)});
+    };
+    UndoManager* manager = ownHistoryInput() ? nullptr : keyWindowUndoManager();
+    std::vector<EditMenu::Item> items;
+    if (canUndo())
+        items.push_back({title(u"Undo", manager ? manager->undoActionName() : u""), [this] { undo(); }});
+    if (canRedo())
+        items.push_back({title(u"Redo", manager ? manager->redoActionName() : u""), [this] { redo(); }});
+    return items;
 }
 
 bool Application::handleEscape() {

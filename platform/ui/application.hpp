@@ -15,6 +15,7 @@
 #include "platform/foundation/url.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/device_profile.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/responder.hpp"
 #include "platform/ui/user_activity.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -128,6 +129,9 @@ public:
     bool canRedo() const;
     bool undo();
     bool redo();
+    // The edit menu's Undo and Redo items, each only while it can act, named
+    // after the step they undo or redo ("Undo Typing") where it has a name.
+    std::vector<EditMenu::Item> undoMenuItems();
 
     // The host and tests drive these.
     void launch(std::unique_ptr<ApplicationDelegate> delegate, LaunchOptions options = {});

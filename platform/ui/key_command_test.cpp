@@ -148,6 +148,12 @@ TEST_F(KeyCommandTest, EscapeClosesTheAlertThenThePopupThenEndsTheEditing) {
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_TRUE(outer->isFirstResponder()) << "the keys go back where they were before the editing";
     EXPECT_FALSE(app.handleEscape()) << "nothing left to close";
+
+    // An invisible field (the lock screen's digits) could not be clicked into again.
+    field->setAlpha(0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(app.handleEscape());
+    EXPECT_TRUE(field->isFirstResponder());
 }
 
 TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
@@ -179,6 +185,33 @@ TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
     EXPECT_TRUE(app.undo());
     EXPECT_EQ(undone, 1);
     EXPECT_FALSE(app.canUndo());
+}
+
+TEST_F(KeyCommandTest, TheEditMenusUndoItemsNameTheirStepAndAct) {
+    auto document = std::make_shared<DocumentController>();
+    window->setRootViewController(document);
+    settle();
+    Application& app = Application::shared();
+    EXPECT_TRUE(app.undoMenuItems().empty()) << "nothing to undo";
+
+    int undone = 0;
+    // Like a document's step: undoing it registers its redo.
+    std::function<void()> step = [&] {
+        ++undone;
+        document->manager.registerUndo(this, step);
+    };
+    document->manager.beginUndoGrouping();
+    document->manager.registerUndo(this, step);
+    document->manager.setActionName(u"Typing");
+    document->manager.endUndoGrouping();
+    std::vector<EditMenu::Item> items = app.undoMenuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, u"Undo Typing");
+    items[0].action();
+    EXPECT_EQ(undone, 1);
+    items = app.undoMenuItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, u"Redo Typing");
 }
 
 }  // namespace

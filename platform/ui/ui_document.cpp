@@ -121,6 +121,12 @@ void UIDocument::runOpen(Completion completion) {
 }
 
 void UIDocument::finishOpen(Result<Bytes> read, Completion completion) {
+    // What was changed while the file was read again stays, as when the read begins.
+    if (state_ != DocumentState::Closed && hasUnsavedChanges()) {
+        complete(std::move(completion), true);
+        operationDone();
+        return;
+    }
     Result<void> loaded = read ? loadFromContents(*read, fileType()) : Result<void>(read.error());
     if (!loaded) {
         lastError_ = loaded.error();

@@ -55,7 +55,8 @@ public:
     virtual Result<void> loadFromContents(BytesView contents, std::string_view type) = 0;
 
     // Reads the file. An open document reads it again when it holds no
-    // unsaved changes, else it keeps what it holds; either completes true.
+    // unsaved changes, else it keeps what it holds (also when they were made
+    // while the file was read); either completes true.
     void open(std::function<void(bool)> completion);
     // Saves unsaved changes, then closes; completes with the save's outcome.
     void close(std::function<void(bool)> completion = {});

@@ -217,6 +217,43 @@ TEST_F(UIDocumentTest, OpeningAnOpenDocumentReadsAgainOnlyWhenNothingIsUnsaved) 
     ASSERT_TRUE(opened(*doc));
     EXPECT_EQ("typed", text(doc->bytes));
     EXPECT_TRUE(doc->hasUnsavedChanges());
+
+    // A change made while the file is being read again is kept too, and the close writes it.
+    doc->close();
+    runUntilIdle();
+    ASSERT_TRUE(opened(*doc));
+    std::optional<bool> reread;
+    doc->open([&](bool ok) { reread = ok; });
+    doc->edit("typed while it read");
+    runUntilIdle();
+    EXPECT_EQ(reread, true);
+    EXPECT_EQ("typed while it read", text(doc->bytes));
+    doc->close();
+    runUntilIdle();
+    EXPECT_EQ("typed while it read", onDisk(p));
+}
+
+// What the end of the program waits for: a save asked for now, and the documents still at work.
+TEST_F(UIDocumentTest, ASaveAskedForNowSaysWhenTheFileHoldsTheContents) {
+    std::string p = file("a.txt", "one");
+    auto doc = document(p);
+    ASSERT_TRUE(opened(*doc));
+    EXPECT_EQ(UIDocument::documentsAtWork(), 0);
+    doc->edit("two");
+    std::optional<bool> saved;
+    doc->autosaveNow([&](bool ok) { saved = ok; });
+    EXPECT_EQ(UIDocument::documentsAtWork(), 1);
+    runUntilIdle();
+    EXPECT_EQ(saved, true);
+    EXPECT_EQ("two", onDisk(p));
+    EXPECT_EQ(UIDocument::documentsAtWork(), 0);
+    // Nothing left to save: the file holds it already.
+    EXPECT_EQ(outcome([&](auto done) { doc->autosaveNow(done); }), true);
+    // A document that never opened holds nothing the file lacks, and writes nothing.
+    auto closed = document(file("b.txt", "b"));
+    closed->edit("never written");
+    EXPECT_EQ(outcome([&](auto done) { closed->autosaveNow(done); }), false);
+    EXPECT_EQ("b", onDisk(path::append(containerRoot(), "b.txt")));
 }
 
 TEST_F(UIDocumentTest, OperationsRunInTheOrderAskedFor) {

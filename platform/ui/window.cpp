@@ -78,7 +78,8 @@ bool Window::closeTopmostOverlay() { return closeTopmost(*this); }
 
 bool Window::endEditingForEscape() {
     auto* input = dynamic_cast<TextInput*>(firstResponder_);
-    if (!input) return false;
+    // An invisible input (the lock screen's digits) could not be clicked into again: it keeps the keys.
+    if (!input || input->alpha() <= 0 || input->hidden()) return false;
     std::shared_ptr<View> before = focusBeforeEditing_.lock();
     if (!input->resignFirstResponder()) return true;
     if (!firstResponder_ && before && before->window() == this) before->becomeFirstResponder();

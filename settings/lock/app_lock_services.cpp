@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/lock/latchkeep.hpp"
+#include "settings/lock/latchkeep_splash_view_controller.hpp"
 #include "settings/lock/passcode_manager.hpp"
 #include "settings/lock/passcode_view_controller.hpp"
 #include "settings/lock/sample_lock_splash_view_controller.hpp"
@@ -31,6 +32,13 @@ std::shared_ptr<shell::PasscodeScreen> AppLockServices::makePasscodeViewControll
 
 std::shared_ptr<platform::UIViewController> AppLockServices::makeLockSplashViewController() {
     return std::make_shared<SampleLockSplashViewController>();
+}
+
+bool AppLockServices::isLockScreen(const platform::UIViewController& controller) const {
+    if (dynamic_cast<const LatchkeepSplashViewController*>(&controller)) return true;
+    // States 1 and 2 choose a new code inside the settings; only state 0 locks.
+    const auto* passcode = dynamic_cast<const PasscodeViewController*>(&controller);
+    return passcode && passcode->viewState() == 0;
 }
 
 }  // namespace settings

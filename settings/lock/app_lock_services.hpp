@@ -19,6 +19,8 @@ public:
     bool hasPasscode() const override;
     std::shared_ptr<shell::PasscodeScreen> makePasscodeViewController() override;
     std::shared_ptr<platform::UIViewController> makeLockSplashViewController() override;
+    // The biometric lock's screen, and the app's own passcode screen asking for the code.
+    bool isLockScreen(const platform::UIViewController& controller) const override;
 };
 
 }  // namespace settings

@@ -39,5 +39,18 @@ TEST_F(AppLockServicesTest, StartUpReachesTheLockComponentAndTheAppPasscode) {
     EXPECT_FALSE(services.canUseTouchID()) << "the desktop has no biometrics";
 }
 
+TEST_F(AppLockServicesTest, OnlyTheScreensThatAskForTheCodeCountAsLocks) {
+    EXPECT_TRUE(services.isLockScreen(*services.makeLockSplashViewController()));
+    auto passcode = services.makePasscodeViewController();
+    passcode->setViewState(0);
+    EXPECT_TRUE(services.isLockScreen(*passcode));
+    // Choosing and confirming a new code, inside the settings.
+    for (int state : {1, 2}) {
+        passcode->setViewState(state);
+        EXPECT_FALSE(services.isLockScreen(*passcode)) << state;
+    }
+    EXPECT_FALSE(services.isLockScreen(platform::UIViewController()));
+}
+
 }  // namespace
 }  // namespace settings

@@ -96,6 +96,13 @@ public:
         splashes.push_back(std::make_shared<platform::UIViewController>());
         return splashes.back();
     }
+    bool isLockScreen(const platform::UIViewController& controller) const override {
+        for (const auto& splash : splashes)
+            if (splash.get() == &controller) return true;
+        for (const auto& screen : made)
+            if (screen.get() == &controller && screen->viewState == 0) return true;
+        return false;
+    }
     bool showing = false, touchID = false, passcode = false;
     std::vector<BiometricLockConfiguration> configured;
     std::vector<std::shared_ptr<FakePasscodeScreen>> made;

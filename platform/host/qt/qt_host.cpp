@@ -30,8 +30,8 @@
 #include "platform/graphics/qt/qt_pdf_backend.hpp"
 #include "platform/graphics/qt/qt_rich_text_engine.hpp"
 #include "platform/graphics/qt/qt_text_engine.hpp"
-#include "platform/host/common/banner_notification_presenter.hpp"
 #include "platform/host/common/device_biometry.hpp"
+#include "platform/host/qt/desktop_notification_presenter.hpp"
 #include "platform/host/qt/desktop_system_services.hpp"
 #include "platform/host/qt/qt_document_picker_presenter.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
@@ -183,7 +183,8 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->ui_->application().setIconSetter(
         [](const Image& icon) { QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(wrapAsQImage(icon).copy()))); });
     installDeviceBiometry(*profile, options.biometryAnswer);
-    BannerNotificationPresenter::install(*host->context_);
+    DesktopNotificationPresenter::install(*host->context_,
+                                          [raw = host.get()](const Window& window) { return raw->desktopWindow(window); });
     DocumentPickerPresenter::install(*host->context_,
                                      std::make_shared<QtDocumentPickerPresenter>(
                                          [raw = host.get()](const Window& window) { return raw->desktopWindow(window); }));

@@ -116,6 +116,7 @@ void UserNotificationCenter::requestAuthorization(std::uint32_t,
     later([this, answer, completion = std::move(completion)] {
         granted_ = answer;
         if (completion) completion(answer, std::nullopt);
+        if (granted_) deliverMissed();
     });
 }
 
@@ -209,8 +210,14 @@ void UserNotificationCenter::load() {
             scheduled_.erase(same);   // a later entry replaces an earlier one, as add does
             dropped = true;
         }
-        if (fireDate) scheduled_.push_back(Scheduled{std::move(request), *fireDate});
-        else dropped = true;
+        if (fireDate) {
+            scheduled_.push_back(Scheduled{std::move(request), *fireDate});
+        } else {
+            // Due while the app was not running: shown once permission is there, dated when it fell due.
+            if (auto due = nextTriggerDate(request.trigger, false, Date{-1e12}, zone))
+                missed_.push_back(DeliveredNotification{std::move(request), *due});
+            dropped = true;
+        }
     }
     if (dropped)
         if (auto saved = save(); !saved)
@@ -275,6 +282,17 @@ void UserNotificationCenter::fireDue() {
     for (const auto& notification : due) {
         if (alive.expired()) return;
         if (granted_) deliver(notification);
+    }
+}
+
+void UserNotificationCenter::deliverMissed() {
+    std::vector<DeliveredNotification> missed = std::move(missed_);
+    missed_.clear();
+    std::stable_sort(missed.begin(), missed.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    auto alive = alive_.watch();
+    for (const auto& notification : missed) {
+        if (alive.expired()) return;
+        deliver(notification);
     }
 }
 

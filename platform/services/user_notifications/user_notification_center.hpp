@@ -11,8 +11,9 @@
 // run-loop timer waits for the earliest due request. Triggers are read in
 // the device's zone as notification_trigger.hpp says: a repeating one fires
 // daily and stays pending; a one-shot one leaves the pending list when it
-// fires, and one whose date has passed (at adding, or while the app was not
-// running) is dropped without being delivered.
+// fires. One whose date has passed at adding is dropped; one that fell due
+// while the app was not running leaves the list at start and is delivered,
+// dated when it fell due, once a request for permission has been answered yes.
 //
 // Delivery. With the app in front (or no presenter), the delegate's
 // willPresent gets the notification dated with its fire time; when it asks
@@ -96,6 +97,7 @@ private:
     void rearm();
     void fireDue();
     void deliver(const DeliveredNotification& notification);
+    void deliverMissed();
     void remember(const DeliveredNotification& notification);
     // Runs `work` on a later turn unless the centre is gone by then.
     void later(std::function<void()> work);
@@ -105,6 +107,7 @@ private:
     bool granted_ = false, answer_ = true;
     std::vector<Scheduled> scheduled_;
     std::vector<DeliveredNotification> delivered_;
+    std::vector<DeliveredNotification> missed_;
     std::shared_ptr<Timer> timer_;
     LifetimeToken alive_;
 };

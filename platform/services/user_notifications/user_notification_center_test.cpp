@@ -159,10 +159,13 @@ TEST_F(UserNotificationCenterTest, AddReplaceAndRemoveAreKeptInTheFileAcrossLaun
     EXPECT_EQ(relaunch().pending(), before);
     EXPECT_EQ(centre().pending().front(), replacement);
 
-    // A one-shot alarm that passes while the app is not running is dropped.
+    // A one-shot alarm that passes while the app is not running leaves the list, and is
+    // delivered once permission is answered at the next start (relaunch asks).
     platformContext().removeExtension<UserNotificationCenter>();
     advanceTo({2027, 5, 4, 11, 0, 0});
     EXPECT_EQ(ids(relaunch().pending()), (std::vector<std::u16string>{u"Water plants"}));
+    ASSERT_EQ(centre().delivered().size(), 1u);
+    EXPECT_EQ(centre().delivered()[0].request, replacement);
     auto file = FileManager().read(filePath());
     ASSERT_TRUE(file);
     EXPECT_EQ(std::string(file->begin(), file->end()).find("Call Ann"), std::string::npos) << "the file says so too";
