@@ -40,6 +40,14 @@ syncing::PathController* pathController() {
     return services ? services->pathController() : nullptr;
 }
 
+// A lock or a sheet presented over the window the outline is in keeps the keys there.
+bool coveredByAPresentation(const platform::View& outline) {
+    platform::UIViewController* top = outline.window()->rootViewController().get();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    const std::shared_ptr<platform::View> shown = top ? top->viewIfLoaded() : nullptr;
+    return shown && !outline.isDescendant(*shown);
+}
+
 }  // namespace
 
 void TaskViewController::syncViewWithDisk(bool animated) {
@@ -193,16 +201,21 @@ void TaskViewController::loadDocumentIntoView() {
     loop.performAfter(kLoadDelay, {this, "reloadData"}, [weakOutline] {
         if (auto shown = weakOutline.lock()) shown->reloadData();
     }, alive_.watch());
-    // The outline takes the keys once it is in its window (at a first load it
-    // is not yet), unless this document's title, search field or row editor has them.
-    auto takeKeys = [this, weakOutline] {
-        std::shared_ptr<outline_view::DocumentTaskView> shown = weakOutline.lock();
-        if (!shown || !shown->window() || editsOwnText(shown->window()->firstResponder())) return;
-        shown->becomeFirstResponder();
-    };
-    takeKeys();
-    loop.cancelPerforms(this, "takeKeys");
-    loop.performAfter(kLoadDelay, {this, "takeKeys"}, takeKeys, alive_.watch());
+    // A document reloaded in its window (a merge from disk) takes the keys from
+    // nobody who is typing. One just opened is not in its window yet: once it
+    // is, it takes them unless its own title, search field or row editor has them.
+    if (platform::Window* shown = outline->window()) {
+        if (!dynamic_cast<platform::TextInput*>(shown->firstResponder()) && !coveredByAPresentation(*outline))
+            outline->becomeFirstResponder();
+    } else {
+        loop.cancelPerforms(this, "takeKeys");
+        loop.performAfter(kLoadDelay, {this, "takeKeys"}, [this, weakOutline] {
+            std::shared_ptr<outline_view::DocumentTaskView> opened = weakOutline.lock();
+            if (!opened || !opened->window() || editsOwnText(opened->window()->firstResponder())) return;
+            if (coveredByAPresentation(*opened)) return;
+            opened->becomeFirstResponder();
+        }, alive_.watch());
+    }
 
     if (!tree_->firstSection()) {
         tree_->setSkipSave(true);
