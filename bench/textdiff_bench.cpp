@@ -74,11 +74,12 @@ BENCHMARK(BM_PatchApplyOneLineChange)->RangeMultiplier(4)->Range(1 << 16, 1 << 2
 // a one-line change, then apply it to the text it was made from.
 void patchMakeAndApply(benchmark::State& state, const std::u16string& before, const std::u16string& after) {
     DiffMatchPatch dmp;
+    // Checked once, outside the timing: comparing the texts costs more than the patch.
+    if (dmp.patch_apply(dmp.patch_make(before, after), before).text != after) state.SkipWithError("the patch did not apply");
     for (auto _ : state) {
         const std::vector<textdiff::Patch> patches = dmp.patch_make(before, after);
         textdiff::PatchApplication applied = dmp.patch_apply(patches, before);
         benchmark::DoNotOptimize(applied);
-        if (applied.text != after) state.SkipWithError("the patch did not apply");
     }
     state.counters["units"] = static_cast<double>(before.size());
 }
@@ -86,10 +87,10 @@ void patchMakeAndApply(benchmark::State& state, const std::u16string& before, co
 void patchApply(benchmark::State& state, const std::u16string& before, const std::u16string& after) {
     DiffMatchPatch dmp;
     const std::vector<textdiff::Patch> patches = dmp.patch_make(before, after);
+    if (dmp.patch_apply(patches, before).text != after) state.SkipWithError("the patch did not apply");
     for (auto _ : state) {
         textdiff::PatchApplication applied = dmp.patch_apply(patches, before);
         benchmark::DoNotOptimize(applied);
-        if (applied.text.size() != after.size()) state.SkipWithError("the patch did not apply");
     }
 }
 

@@ -88,6 +88,12 @@ void ItemViewController::syncViewWithDisk(bool) {
         lastModificationDate_.reset();
 }
 
+bool ItemViewController::changedOnDisk() const {
+    const platform::FileInfo info = platform::FileManager::shared().stat(path());
+    if (!info.exists) return lastModificationDate_.has_value();
+    return lastModificationDate_ != platform::Date{static_cast<double>(info.mtimeNs) / 1e9};
+}
+
 void ItemViewController::saveOpenPathsState() {
     syncing::PathController* controller = pathController();
     if (!controller) return;

@@ -59,6 +59,8 @@ public:
     void viewWillAppear(bool animated) override;
     // Records the file's modification date; subclasses read the item and call this first.
     void syncViewWithDisk(bool animated) override;
+    // The file's modification date is not the one recorded at the last read.
+    bool changedOnDisk() const override;
     // The path controller remembers the item as the open document or folder.
     void saveOpenPathsState();
 

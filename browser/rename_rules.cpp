@@ -22,6 +22,16 @@ std::string pathFromTitle(std::u16string_view title, const RenameContext& contex
     }
     std::string file = platform::utf8(name);
     const std::string folder = platform::path::deletingLastComponent(context.currentPath);
+    // The title as shown (precomposed, U+FFFD for bytes that are not UTF-8) renames nothing:
+    // the item keeps its name on disk.
+    auto shown = [](std::string_view n) { return platform::nfc(platform::u16(n)); };
+    const std::string currentName = platform::path::lastComponent(context.currentPath);
+    std::string kept = file;
+    if (!context.showFileExtensions) {
+        const std::string current = platform::path::extension(context.currentPath);
+        if (!current.empty() && platform::path::extension(kept) != current) kept = platform::path::appendingExtension(kept, current);
+    }
+    if (shown(kept) == shown(currentName)) return context.currentPath;
     if (context.showFileExtensions) {
         if (!context.isDirectory && platform::path::extension(file).empty())
             file = platform::path::appendingExtension(file, platform::utf8(context.defaultExtension));
@@ -34,16 +44,19 @@ std::string pathFromTitle(std::u16string_view title, const RenameContext& contex
 }
 
 bool isValidPath(const std::string& path, const std::string& currentPath) {
-    if (shell::isEqualToDropboxPath(path, currentPath)) return true;
+    if (path == currentPath) return true;
     const std::string folder = platform::path::deletingLastComponent(path);
     if (folder != platform::path::deletingLastComponent(currentPath)) return false;
     const std::string name = platform::path::lastComponent(path);
     if (name.empty() || name == "." || name == "..") return false;
     auto entries = platform::FileManager::shared().contents(folder);
     if (!entries) return true;
+    // The item itself may take another case or normal form of its name; a twin of it
+    // (the same name spelled another way on disk) is another item in the way.
+    const std::string own = platform::path::lastComponent(currentPath);
     const std::string wanted = shell::normalizedDropboxPath(std::string_view(name));
     for (const platform::DirEntry& entry : *entries)
-        if (shell::normalizedDropboxPath(std::string_view(entry.name)) == wanted) return false;
+        if (entry.diskName != own && shell::normalizedDropboxPath(std::string_view(entry.name)) == wanted) return false;
     return true;
 }
 

@@ -65,5 +65,34 @@ TEST_F(RenameRulesTest, ANameIsTakenWhenASiblingHasItInAnyCase) {
     EXPECT_FALSE(isValidPath(in("Sub/x.txt"), in("list.txt")));
 }
 
+// A decomposed name beside its precomposed twin, and a name that is not UTF-8: the shown
+// title renames nothing, a new title renames the item by its name on disk, and neither
+// may take its twin's name.
+TEST_F(RenameRulesTest, NamesOnDiskAreRenamedByThemselves) {
+    const char* decomposed = "Rene\xCC\x81.txt";
+    const char* twin = "Ren\xC3\xA9.txt";
+    const char* odd = "x\xFF.txt";
+    for (const char* name : {decomposed, twin, odd}) makeFile(name);
+    struct Case {
+        const char* current;
+        const char* title;
+        const char* expected;
+        bool valid;
+    } cases[] = {
+        {decomposed, "Ren\xC3\xA9", decomposed, true},
+        {odd, "x\xEF\xBF\xBD", odd, true},
+        {decomposed, "Notes", "Notes.txt", true},
+        {odd, "Odd", "Odd.txt", true},
+        {decomposed, "REN\xC3\x89", "REN\xC3\x89.txt", false},   // the twin's name in another case
+        {twin, "Rene\xCC\x81", twin, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " <- " + c.title);
+        const std::string path = pathFromTitle(platform::u16(c.title), RenameContext{in(c.current), false, false, u"txt"});
+        EXPECT_EQ(path, in(c.expected));
+        EXPECT_EQ(isValidPath(path, in(c.current)), c.valid);
+    }
+}
+
 }  // namespace
 }  // namespace browser

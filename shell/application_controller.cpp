@@ -296,6 +296,7 @@ void ApplicationController::didBecomeActive() {
             services_.navigation->currentItemPath(*hub_, HubNavigation::Pane::Secondary) ? HubNavigation::Pane::Secondary
                                                                                          : HubNavigation::Pane::Primary;
         services_.navigation->focusCurrentItem(*hub_, pane);
+        services_.navigation->rereadDocumentsChangedOnDisk(*hub_);
     }
 
     if (isPadInFullScreen() && sharedStringFlags().GoingToFullView == WentFromSplitViewValue && rootIsHub() &&

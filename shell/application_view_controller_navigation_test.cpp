@@ -459,6 +459,13 @@ TEST_F(PhoneNavigationTest, TheDelegatesNavigationIsTheHubs) {
     EXPECT_EQ(primary().searchbarHides, 1);
     navigation.saveState(hub());
     EXPECT_EQ(primary().current().syncs, std::vector<bool>{false});
+
+    // Only a document another program changed meanwhile reads its file again.
+    navigation.rereadDocumentsChangedOnDisk(hub());
+    EXPECT_EQ(primary().current().syncs, std::vector<bool>{false});
+    primary().current().changed = true;
+    navigation.rereadDocumentsChangedOnDisk(hub());
+    EXPECT_EQ(primary().current().syncs, (std::vector<bool>{false, false}));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ public:
     virtual std::optional<std::string> currentItemPath(ApplicationViewController& hub, Pane pane) = 0;
     // Makes the pane's current item controller's view the first responder.
     virtual void focusCurrentItem(ApplicationViewController& hub, Pane pane) = 0;
+    // The document each pane shows merges what another program wrote to its file meanwhile.
+    virtual void rereadDocumentsChangedOnDisk(ApplicationViewController& hub) = 0;
     virtual void hideSearchbar(ApplicationViewController& hub, Pane pane) = 0;
 };
 

@@ -20,6 +20,8 @@ public:
     // Re-reads the item: a folder lists itself again, a document merges the
     // file's changes and saves.
     virtual void syncViewWithDisk(bool animated) = 0;
+    // The file was changed, made or removed since the item last read it.
+    virtual bool changedOnDisk() const = 0;
     // As syncViewWithDisk, and a document also writes what is being typed in
     // it, the row staying in editing: the window is left or goes away.
     virtual void saveNow() { syncViewWithDisk(false); }

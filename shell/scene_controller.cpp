@@ -269,6 +269,9 @@ void SceneController::didBecomeActive(platform::WindowScene&) {
                                        ? HubNavigation::Pane::Secondary
                                        : HubNavigation::Pane::Primary;
         services_.navigation->focusCurrentItem(*hub_, pane);
+        // Coming back to the window is coming to the foreground: another program may have
+        // written the open document meanwhile.
+        services_.navigation->rereadDocumentsChangedOnDisk(*hub_);
     }
 
     if (isPadFillingScreen() && goingToFullView_ == WentFromSplitViewValue && rootIsHub() && isLocalDocMode())

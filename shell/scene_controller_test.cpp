@@ -221,6 +221,7 @@ TEST_F(SceneControllerTest, ActivationOfAFolderWindowSyncsTheVisiblePathsAndSets
     EXPECT_EQ(platform::StatusBarStyle::LightContent, Application::shared().statusBarStyle);
     EXPECT_EQ(platform::Appearance::Light, s.window()->overrideAppearance());
     EXPECT_EQ(HubNavigation::Pane::Primary, navigation->focused.back());
+    EXPECT_EQ(1, navigation->diskChecks);
 
     UserDefaults::standard().set(SystemDarkModeOption, platform::Value(true));
     Application::shared().setActive(false);

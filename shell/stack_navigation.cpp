@@ -34,6 +34,13 @@ void StackNavigation::focusCurrentItem(ApplicationViewController& hub, Pane pane
     if (ItemController* item = currentItem(hub, pane)) item->view()->becomeFirstResponder();
 }
 
+void StackNavigation::rereadDocumentsChangedOnDisk(ApplicationViewController& hub) {
+    for (Pane pane : {Pane::Primary, Pane::Secondary}) {
+        ItemController* item = currentItem(hub, pane);
+        if (item && item->isFileViewController() && item->changedOnDisk()) item->syncViewWithDisk(false);
+    }
+}
+
 void StackNavigation::hideSearchbar(ApplicationViewController& hub, Pane pane) {
     if (NavigationStack* stack = stackOf(hub, pane)) stack->hideSearchbar();
 }

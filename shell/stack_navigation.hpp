@@ -14,6 +14,7 @@ public:
     void hideKeyboard(ApplicationViewController& hub) override;
     std::optional<std::string> currentItemPath(ApplicationViewController& hub, Pane pane) override;
     void focusCurrentItem(ApplicationViewController& hub, Pane pane) override;
+    void rereadDocumentsChangedOnDisk(ApplicationViewController& hub) override;
     void hideSearchbar(ApplicationViewController& hub, Pane pane) override;
 };
 

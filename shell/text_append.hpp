@@ -10,8 +10,15 @@
 
 namespace shell {
 
-// Fails, leaving the file as it was, when it cannot be read or written or
-// when its encoding cannot hold the text.
-platform::Result<void> appendText(std::u16string_view text, std::string_view path);
+enum class AppendPlacement {
+    AtTheEnd,      // right after the last character
+    OnANewLine,    // after a line break, added when neither the file's text ends in one nor the text starts with one
+};
+
+// Fails, leaving the file as it was, when it cannot be read or written, when
+// it is no regular file (a named pipe would hold the reader) or when its
+// encoding cannot hold the text.
+platform::Result<void> appendText(std::u16string_view text, std::string_view path,
+                                  AppendPlacement placement = AppendPlacement::AtTheEnd);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include "shell/application_view_controller.hpp"
 #include "shell/text_append.hpp"
 #include "shell/url_path_guard.hpp"
+#include "support/string_helpers.hpp"
 
 namespace shell {
 namespace {
@@ -16,6 +17,12 @@ namespace path = platform::path;
 
 void append(ApplicationViewController& hub, std::u16string_view text, const std::string& file) {
     if (auto added = appendText(text, file); !added) hub.presentError(added.error());
+}
+
+// The text of a new item: in a file that already holds text it starts a line of its own
+// (two creates within one second share a file).
+void appendItem(ApplicationViewController& hub, std::u16string_view text, const std::string& file) {
+    if (auto added = appendText(text, file, AppendPlacement::OnANewLine); !added) hub.presentError(added.error());
 }
 
 std::string withDefaultExtension(const std::string& name, const UrlActionPlace& place) {
@@ -35,18 +42,55 @@ std::string openFolders(ApplicationViewController& hub, const UrlActionPlace& pl
     return folder;
 }
 
-// The folder's first direct entry whose upper-cased name is the name's; none when there is none.
+// A folder or a regular file: a named pipe or a device would hold the reader.
+bool opensAsAnItem(const platform::DirEntry& entry) { return entry.isDirectory || entry.isRegular || entry.isSymlink; }
+bool opensAsAnItem(const std::string& path) {
+    const platform::FileInfo info = platform::FileManager::shared().stat(path, true);
+    return !info.exists || info.isDirectory || info.isRegular;
+}
+
+// The folder's first direct entry whose upper-cased, precomposed name is the name's, by its
+// name on disk; none when there is none.
 std::optional<std::string> entryNamed(const std::string& folder, const std::string& name) {
     auto entries = platform::FileManager::shared().contents(folder);
     if (!entries) return std::nullopt;
-    const std::u16string wanted = platform::upper(platform::u16(name));
+    const std::u16string wanted = platform::upper(platform::nfc(platform::u16(name)));
     for (const platform::DirEntry& entry : *entries)
-        if (platform::upper(platform::u16(entry.name)) == wanted) return entry.diskName;
+        if (opensAsAnItem(entry) && platform::upper(platform::u16(entry.name)) == wanted) return entry.diskName;
     return std::nullopt;
 }
 
+// The names as they are on disk, level by level below the root: an existing entry whose
+// name matches as the sync matches names (lower-cased, precomposed) stands for a name, so
+// that a name spelled in another normal form or case reaches that item and makes no twin
+// of it. Names with nothing on disk stay as given.
+std::vector<std::string> namesOnDisk(const std::string& root, const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    std::string folder = root;
+    bool exists = true;
+    for (const std::string& name : names) {
+        std::string onDisk = name;
+        if (exists) {
+            exists = false;
+            const std::string wanted = normalizedDropboxPath(std::string_view(name));
+            if (auto entries = platform::FileManager::shared().contents(folder)) {
+                for (const platform::DirEntry& entry : *entries) {
+                    if (!opensAsAnItem(entry) || normalizedDropboxPath(std::string_view(entry.name)) != wanted) continue;
+                    onDisk = entry.diskName;
+                    exists = true;
+                    break;
+                }
+            }
+        }
+        found.push_back(onDisk);
+        folder = path::append(folder, onDisk);
+    }
+    return found;
+}
+
 bool open(const UrlAction& action, ApplicationViewController& hub, const UrlActionPlace& place) {
-    std::optional<std::string> folder = pathBelowRoot(place.localRoot, action.folders);
+    const std::vector<std::string> folders = namesOnDisk(place.localRoot, action.folders);
+    std::optional<std::string> folder = pathBelowRoot(place.localRoot, folders);
     if (!folder) return false;
     std::optional<std::string> entry = entryNamed(*folder, action.fileName);
     if (!entry && path::extension(action.fileName).empty())
@@ -54,7 +98,7 @@ bool open(const UrlAction& action, ApplicationViewController& hub, const UrlActi
     if (!entry) return false;
     const std::string file = path::append(*folder, *entry);
     if (!liesBelowRoot(place.localRoot, file)) return false;
-    openFolders(hub, place, action.folders);
+    openFolders(hub, place, folders);
     if (action.text) append(hub, u"\n" + *action.text, file);
     hub.openItem(file, false);
     return true;
@@ -63,10 +107,14 @@ bool open(const UrlAction& action, ApplicationViewController& hub, const UrlActi
 bool newAtPath(const UrlAction& action, ApplicationViewController& hub, const UrlActionPlace& place) {
     std::vector<std::string> names = action.folders;
     names.push_back(withDefaultExtension(action.fileName, place));
+    for (const std::string& name : names)
+        if (!isPlainName(name)) return false;
+    names = namesOnDisk(place.localRoot, names);
     std::optional<std::string> file = pathBelowRoot(place.localRoot, names);
     if (!file) return false;
-    openFolders(hub, place, action.folders);
-    append(hub, action.text.value_or(u""), *file);
+    openFolders(hub, place, std::vector<std::string>(names.begin(), names.end() - 1));
+    appendItem(hub, action.text.value_or(u""), *file);
+    if (!opensAsAnItem(*file)) return true;
     hub.openItem(*file, false);
     return true;
 }
@@ -85,7 +133,7 @@ bool performUrlAction(const UrlAction& action, ApplicationViewController& hub, c
         case UrlAction::Kind::Create: {
             const std::string file = path::append(
                 place.localRoot, path::appendingExtension(datedUntitledName(), platform::utf8(place.defaultExtension)));
-            append(hub, action.text.value_or(u""), file);
+            appendItem(hub, action.text.value_or(u""), file);
             hub.openItem(place.localRoot, false);
             hub.openItem(file, false);
             return true;

@@ -2,6 +2,7 @@
 // what they write below Documents, and what the hub opens.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,27 @@ TEST_F(UrlActionsTest, CreateWritesADatedFileAndASecondInTheSameSecondAddsToIt) 
     EXPECT_EQ(shownPaths(), (std::vector<std::string>{"", name}));
     EXPECT_TRUE(openURL("rellumo://create?body=%0Amore"));
     EXPECT_EQ(read(name), "a&b&c=d\nmore");
+    // Each create is an item of its own, not the end of the last one's line.
+    EXPECT_TRUE(openURL("rellumo://create?body=-%20call%20Ann"));
+    EXPECT_EQ(read(name), "a&b&c=d\nmore\n- call Ann");
+}
+
+// A name spelled in another normal form or case reaches the item on disk, which the
+// folders and the document are opened by; a named pipe is no document to open or add to.
+TEST_F(UrlActionsTest, NamesReachTheItemOnDiskAndPipesAreNoDocuments) {
+    make({"Cafe\xCC\x81/Re\xCC\x81sume\xCC\x81.txt"});
+    write("Cafe\xCC\x81/Re\xCC\x81sume\xCC\x81.txt", "- one\n");
+    EXPECT_TRUE(openURL("rellumo://new/Caf%C3%A9/R%C3%A9sum%C3%A9?body=-%20two"));
+    EXPECT_TRUE(openURL("rellumo://open/CAF%C3%89/r%C3%A9sum%C3%A9?append=-%20three"));
+    EXPECT_EQ(read("Cafe\xCC\x81/Re\xCC\x81sume\xCC\x81.txt"), "- one\n- two\n- three");
+    EXPECT_EQ(FileManager::shared().contents(documentsPath("Cafe\xCC\x81"))->size(), 1u);
+    EXPECT_FALSE(FileManager::shared().stat(documentsPath("Caf\xC3\xA9")).exists);
+    EXPECT_EQ(shownPaths(), (std::vector<std::string>{"", "Cafe\xCC\x81", "Cafe\xCC\x81/Re\xCC\x81sume\xCC\x81.txt"}));
+
+    ASSERT_EQ(::mkfifo(documentsPath("pipe.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(openURL("rellumo://open/pipe?append=x"));
+    EXPECT_TRUE(openURL("rellumo://new/pipe?body=x"));   // refused with an error, and nothing waits on the pipe
+    EXPECT_TRUE(platform::AlertDriver::alert());
 }
 
 TEST_F(UrlActionsTest, WhatIsNotFoundOrNotAnActionOpensAndWritesNothing) {

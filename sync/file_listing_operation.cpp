@@ -1,6 +1,7 @@
 #include "sync/file_listing_operation.hpp"
 
 #include "platform/foundation/dispatch.hpp"
+#include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/text_file.hpp"
 #include "sync/path_controller.hpp"
@@ -60,8 +61,7 @@ void FileListingOperation::main() {
 }
 
 bool FileListingOperation::listResultsAtPath(const PathModel* folder) {
-    auto entries = folder ? PathModel::contentsOfDirectory(*folder, false, textFileTypes_)
-                          : PathModel::contentsOfDirectory(path_, false, textFileTypes_);
+    auto entries = PathModel::contentsOfDirectory(folder ? folder->path() : path_, false, textFileTypes_);
     if (!entries) return false;
     if (foldedFilter_.empty()) {
         results_->insert(results_->end(), std::make_move_iterator(entries->begin()),
@@ -79,8 +79,10 @@ bool FileListingOperation::listResultsAtPath(const PathModel* folder) {
 bool FileListingOperation::matchesFilter(const PathModel& entry) const {
     if (searchKey(platform::u16(entry.name())).find(foldedFilter_) != std::u16string::npos) return true;
     if (entry.isDirectory()) return false;
-    // Detection takes valid UTF-8 as UTF-8 first; a file it cannot read is not matched.
-    auto text = platform::readTextDetecting(entry.fileSystemPath());
+    // Detection takes valid UTF-8 as UTF-8 first; a file it cannot read is not matched, and
+    // neither is one that became a pipe since it was listed: reading it would wait for a writer.
+    if (!platform::FileManager::shared().stat(entry.path(), true).isRegular) return false;
+    auto text = platform::readTextDetecting(entry.path());
     return text && searchKey(text->first).find(foldedFilter_) != std::u16string::npos;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <chrono>
 #include <thread>
@@ -134,13 +135,42 @@ TEST_F(FileListingOperationTest, RecursiveSearchPutsMatchesOfAFolderRightAfterIt
     EXPECT_EQ(relative(flat.results), (std::vector<std::string>{"plan"}));
 }
 
-TEST_F(FileListingOperationTest, SearchesByTheNameOnDiskAndReportsItPrecomposed) {
+TEST_F(FileListingOperationTest, SearchesByTheNameOnDiskAndShowsItPrecomposed) {
     mkdir(root + "/Cafe\xCC\x81");   // "Café" decomposed
     write(root + "/Cafe\xCC\x81/note\xCC\x81.txt", "latte");
     RecordingDelegate delegate = list(root, true, u"latte");
     ASSERT_EQ(delegate.results->size(), 1u);
-    EXPECT_EQ((*delegate.results)[0].path(), root + "/Caf\xC3\xA9/not\xC3\xA9.txt");
+    EXPECT_EQ((*delegate.results)[0].path(), root + "/Cafe\xCC\x81/note\xCC\x81.txt");
     EXPECT_EQ((*delegate.results)[0].name(), "not\xC3\xA9.txt");
+}
+
+// Each name on disk is a row of its own with its own path: a decomposed name beside its
+// precomposed twin, and names that are not UTF-8 (both shown with U+FFFD). Named pipes, and
+// links to one, are not listed, so a content search never waits on one.
+TEST_F(FileListingOperationTest, EveryNameOnDiskIsAnEntryOfItsOwnAndPipesAreNone) {
+    struct Entry {
+        const char* diskName;
+        const char* shown;
+    };
+    const Entry names[] = {
+        {"Ren\xC3\xA9.txt", "Ren\xC3\xA9.txt"},
+        {"Rene\xCC\x81.txt", "Ren\xC3\xA9.txt"},
+        {"x\xFF.txt", "x\xEF\xBF\xBD.txt"},
+        {"x\xFE.txt", "x\xEF\xBF\xBD.txt"},
+    };
+    for (const Entry& e : names) write(root + "/" + e.diskName, std::string("word ") + e.diskName);
+    ASSERT_EQ(::mkfifo((root + "/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((root + "/pipe.txt").c_str(), (root + "/to pipe.txt").c_str()), 0);
+
+    for (const std::optional<std::u16string>& filter : {std::optional<std::u16string>(), std::optional<std::u16string>(u"word")}) {
+        RecordingDelegate delegate = list(root, true, filter);
+        ASSERT_TRUE(delegate.results);
+        std::map<std::string, std::string> shownByPath;
+        for (const PathModel& entry : *delegate.results) shownByPath[entry.path()] = entry.name();
+        std::map<std::string, std::string> expected;
+        for (const Entry& e : names) expected[root + "/" + e.diskName] = e.shown;
+        EXPECT_EQ(shownByPath, expected);
+    }
 }
 
 TEST_F(FileListingOperationTest, MissingFolderGivesNoResultAndEmptyFolderAnEmptyList) {

@@ -124,7 +124,7 @@ void FolderSyncPathOperation::scanAndList() {
     sides_.localEntries.reserve(contents->size());
     for (const auto& entry : *contents) {
         LocalEntry local{entry.name, platform::path::append(localPath(), entry.diskName), entry.isDirectory,
-                         entry.isSymlink, std::nullopt, 0};
+                         entry.isSymlink, std::nullopt, 0, !entry.isDirectory && !entry.isSymlink && !entry.isRegular};
         // One status call per file with a record: the others need none.
         if (!entry.isDirectory && !entry.isSymlink &&
             recorded.count(shell::normalizedDropboxPath(platform::u16(entry.name))) != 0) {

@@ -298,15 +298,19 @@ bool PathController::isInsideLocalRoot(std::string_view localPath, bool allowRoo
     return platform::path::isWithin(localRoot_, path) && (allowRoot || path != localRoot_);
 }
 
+// Names below the roots keep their spelling: a decomposed name on disk is another
+// name than its precomposed twin, on disk and on the server alike.
 std::string PathController::serverPathToLocal(std::u16string_view serverPath) const {
-    const std::u16string path = platform::nfc(serverPath);
-    const std::u16string rest = path.substr(std::min(path.size(), serverRoot_.size()));
+    const std::u16string_view rest = serverPath.substr(std::min(serverPath.size(), serverRoot_.size()));
     return platform::path::append(localRoot_, utf8(rest));
 }
 
 std::u16string PathController::localPathToServer(std::string_view localPath) const {
     if (!isInsideLocalRoot(localPath, true)) return platform::nfc(u16(localPath));
-    const std::string path = standardizedLocal(localPath);
+    const std::string spelled = platform::path::standardized(localPath);
+    const bool rootAsStored = spelled.starts_with(localRoot_) &&
+                              (spelled.size() == localRoot_.size() || spelled[localRoot_.size()] == '/' || localRoot_ == "/");
+    const std::string path = rootAsStored ? spelled : standardizedLocal(localPath);
     return u16(platform::path::append(utf8(serverRoot_), path.substr(localRoot_.size())));
 }
 
@@ -458,7 +462,8 @@ void PathController::enqueueFolderSyncPathOperationRequest(const std::string& lo
     // Without records every file would look new on both sides.
     auto services = syncServices_.lock();
     if (!shadowStore_ || !services) return;
-    const std::string path = utf8(platform::nfc(u16(localFolderPath)));
+    // The folder as it is spelled on disk: a precomposed twin of a decomposed name does not exist.
+    const std::string& path = localFolderPath;
     const std::u16string key = localPathToNormalized(path);
     if (!key.empty() && isFolderSyncRunning(key)) {
         heldFolderSyncs_.emplace(key, path);

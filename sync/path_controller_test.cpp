@@ -189,7 +189,8 @@ TEST_F(PathControllerTest, PathTranslation) {
     } cases[] = {
         {root, true, u"/", u"/Notes"},
         {root + "/", true, u"/", u"/Notes"},
-        {root + "/Sub/A\xcc\x88.TXT", true, u"/sub/\u00e4.txt", u"/Notes/Sub/\u00c4.TXT"},
+        // The key precomposes; the server path keeps the name as it is on disk.
+        {root + "/Sub/A\xcc\x88.TXT", true, u"/sub/\u00e4.txt", u"/Notes/Sub/A\u0308.TXT"},
         {root + "2/a.txt", false, u"", u16(root + "2/a.txt")},          // a sibling sharing the prefix
         {root + "/../Documents2", false, u"", u16(root + "/../Documents2")},
         {"/elsewhere/A\xcc\x88", false, u"", u"/elsewhere/\u00c4"},     // unchanged but precomposed
@@ -200,7 +201,7 @@ TEST_F(PathControllerTest, PathTranslation) {
         EXPECT_EQ(controller->localPathToServer(c.local), c.server) << c.local;
     }
     EXPECT_FALSE(controller->isInsideLocalRoot(root, false));
-    EXPECT_EQ(controller->serverPathToLocal(u"/notes/Sub/A\u0308.txt"), root + "/Sub/\xc3\x84.txt");
+    EXPECT_EQ(controller->serverPathToLocal(u"/notes/Sub/A\u0308.txt"), root + "/Sub/A\xcc\x88.txt");
     EXPECT_EQ(controller->serverPathToLocal(u"/Notes"), root);
 }
 

@@ -22,44 +22,33 @@ std::string precomposed(std::string_view name) { return platform::utf8(platform:
 
 }  // namespace
 
-PathModel::PathModel(std::string parent, std::string_view name, bool isDirectory)
-    : parent_(std::move(parent)), name_(precomposed(name)), path_(platform::path::append(parent_, name_)),
-      fileSystemPath_(path_), isDirectory_(isDirectory) {}
+PathModel::PathModel(std::string parent, std::string_view diskName, bool isDirectory)
+    : parent_(std::move(parent)), name_(precomposed(diskName)), path_(platform::path::append(parent_, diskName)),
+      isDirectory_(isDirectory) {}
 
-PathModel::PathModel(std::string parent, std::string_view name, std::string fileSystemPath, bool isDirectory)
-    : PathModel(std::move(parent), name, isDirectory) {
-    fileSystemPath_ = std::move(fileSystemPath);
-}
-
-std::optional<std::vector<PathModel>> PathModel::listFolder(const std::string& shownPath, const std::string& openPath,
-                                                            bool prefetchAttributes,
-                                                            const std::set<std::u16string>& textFileTypes) {
-    auto entries = platform::FileManager::shared().contents(openPath);
+std::optional<std::vector<PathModel>> PathModel::contentsOfDirectory(std::string_view folderPath, bool prefetchAttributes,
+                                                                     const std::set<std::u16string>& textFileTypes) {
+    const std::string folder(folderPath);
+    auto& files = platform::FileManager::shared();
+    auto entries = files.contents(folder);
     if (!entries) return std::nullopt;
     std::vector<PathModel> models;
     models.reserve(entries->size());
     for (const platform::DirEntry& entry : *entries) {
-        if (!entry.isDirectory && !hasTextFileType(entry.name, textFileTypes)) continue;
-        models.push_back(PathModel(shownPath, entry.name, platform::path::append(openPath, entry.diskName), entry.isDirectory));
+        if (!entry.isDirectory) {
+            if (!hasTextFileType(entry.name, textFileTypes)) continue;
+            if (!entry.isRegular && !(entry.isSymlink && files.stat(platform::path::append(folder, entry.diskName), true).isRegular))
+                continue;
+        }
+        models.push_back(PathModel(folder, entry.diskName, entry.isDirectory));
         if (prefetchAttributes) models.back().lstat();
     }
     return models;
 }
 
-std::optional<std::vector<PathModel>> PathModel::contentsOfDirectory(std::string_view folderPath, bool prefetchAttributes,
-                                                                     const std::set<std::u16string>& textFileTypes) {
-    const std::string path(folderPath);
-    return listFolder(path, path, prefetchAttributes, textFileTypes);
-}
-
-std::optional<std::vector<PathModel>> PathModel::contentsOfDirectory(const PathModel& folder, bool prefetchAttributes,
-                                                                     const std::set<std::u16string>& textFileTypes) {
-    return listFolder(folder.path_, folder.fileSystemPath_, prefetchAttributes, textFileTypes);
-}
-
 bool PathModel::lstat(std::optional<std::string_view> fileSystemPath) const {
     const platform::FileInfo info =
-        platform::FileManager::shared().stat(fileSystemPath ? *fileSystemPath : std::string_view(fileSystemPath_), false);
+        platform::FileManager::shared().stat(fileSystemPath ? *fileSystemPath : std::string_view(path_), false);
     if (!info.exists) return false;
     modified_ = wholeSeconds(info.mtimeNs);
     created_ = wholeSeconds(info.ctimeNs);

@@ -15,24 +15,23 @@ namespace syncing {
 
 class PathModel {
 public:
-    // The name is precomposed; the entry's path is the parent joined with it.
-    PathModel(std::string parent, std::string_view name, bool isDirectory);
+    // `diskName` is the name as the folder stores it: the path is the parent joined
+    // with it, so that every file operation reaches this entry and no twin of it.
+    PathModel(std::string parent, std::string_view diskName, bool isDirectory);
 
-    // The folder's directories and files with a synced extension (lower-cased
-    // extension in textFileTypes), in the order the directory gives them; nullopt
-    // when the folder cannot be opened. With prefetching the dates are read at once.
+    // The folder's directories, and its regular files (or links to one) with a synced
+    // extension (lower-cased extension in textFileTypes), in the order the directory
+    // gives them; nullopt when the folder cannot be opened. Named pipes, sockets and
+    // devices are never listed: reading one could block. With prefetching the dates
+    // are read at once.
     static std::optional<std::vector<PathModel>> contentsOfDirectory(std::string_view folderPath, bool prefetchAttributes,
-                                                                     const std::set<std::u16string>& textFileTypes);
-    // The same for a listed folder, opened by its name on disk.
-    static std::optional<std::vector<PathModel>> contentsOfDirectory(const PathModel& folder, bool prefetchAttributes,
                                                                      const std::set<std::u16string>& textFileTypes);
 
     const std::string& parent() const { return parent_; }
+    // Precomposed, for showing, sorting and comparing; not a name to open.
     const std::string& name() const { return name_; }
+    // The path on disk: the name as the folder stores it, decomposed or not UTF-8 at all.
     const std::string& path() const { return path_; }
-    // Where to open the entry: its path, but with the name as stored on disk, which a
-    // decomposed name differs from.
-    const std::string& fileSystemPath() const { return fileSystemPath_; }
     bool isDirectory() const { return isDirectory_; }
 
     // The status-change and modification times in whole seconds.
@@ -44,16 +43,12 @@ public:
 
     std::u16string description() const;
 
-    // Equal by path: entries of one name in two folders (search results) differ.
+    // Equal by path on disk: entries of one name in two folders (search results) differ,
+    // and so do two spellings of one name in a folder.
     friend bool operator==(const PathModel& a, const PathModel& b) { return a.path_ == b.path_; }
 
 private:
-    PathModel(std::string parent, std::string_view name, std::string fileSystemPath, bool isDirectory);
-    static std::optional<std::vector<PathModel>> listFolder(const std::string& shownPath, const std::string& openPath,
-                                                            bool prefetchAttributes,
-                                                            const std::set<std::u16string>& textFileTypes);
-
-    std::string parent_, name_, path_, fileSystemPath_;
+    std::string parent_, name_, path_;
     bool isDirectory_ = false;
     mutable std::optional<platform::Date> created_, modified_;
 };

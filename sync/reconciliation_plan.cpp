@@ -41,7 +41,8 @@ namespace {
 
 std::u16string keyOf(std::u16string_view name) { return shell::normalizedDropboxPath(name); }
 
-// The server's spelling of the entry's name, or none when it cannot be a name in a local folder.
+// The server's spelling of the entry's name, as it lists it (the key precomposes, the
+// name does not), or none when it cannot be a name in a local folder.
 std::optional<std::u16string> serverName(const DropboxMetadata& entry) {
     std::u16string_view display = entry.pathDisplay;
     std::u16string name(display.substr(display.rfind(u'/') == std::u16string_view::npos ? 0 : display.rfind(u'/') + 1));
@@ -49,7 +50,7 @@ std::optional<std::u16string> serverName(const DropboxMetadata& entry) {
     if (name.empty() || name == u"." || name == u".." || name.find(u'\0') != std::u16string::npos ||
         name.find(u'/') != std::u16string::npos)
         return std::nullopt;
-    return platform::nfc(name);
+    return name;
 }
 
 enum class Side { Absent, File, Folder };
@@ -79,11 +80,16 @@ private:
 
         std::map<std::u16string, std::vector<const LocalEntry*>> local;
         for (const auto& entry : sides_.localEntries) {
-            std::u16string name = platform::nfc(platform::u16(entry.name));
             if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
+            // A name that is not UTF-8 cannot be a name on the server, and has no key of its own.
+            const std::string diskName = platform::path::lastComponent(entry.path);
+            if (!platform::u16Strict(platform::BytesView(reinterpret_cast<const std::uint8_t*>(diskName.data()), diskName.size())))
+                continue;
+            std::u16string name = platform::nfc(platform::u16(entry.name));
             std::u16string key = keyOf(name);
-            // A link could make an upload read, or a download write, outside the folder.
-            if (entry.isSymlink) {
+            // A link could make an upload read, or a download write, outside the folder;
+            // reading a pipe could block, and neither may be replaced by a download.
+            if (entry.isSymlink || entry.isSpecial) {
                 skipped.insert(key);
                 continue;
             }

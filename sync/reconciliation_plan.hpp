@@ -44,6 +44,7 @@ struct LocalEntry {
     bool isDirectory = false, isSymlink = false;
     std::optional<std::int64_t> mtimeNs;   // files; none when the status could not be read
     std::uint64_t size = 0;
+    bool isSpecial = false;   // a named pipe, socket or device: never read nor replaced
 };
 
 struct FolderSides {

@@ -111,7 +111,8 @@ void SyncCoordinator::enqueueFolderSyncPathOperationRequest(const std::string& l
     if (!isLinked()) return;
     reportShadowStoreError();
     if (!isServerReachable() || !pathController_->shadowStore()) return;
-    const std::string path = utf8(platform::nfc(u16(localFolderPath)));
+    // The folder as it is spelled on disk: a precomposed twin of a decomposed name does not exist.
+    const std::string& path = localFolderPath;
     const std::u16string key = pathController_->localPathToNormalized(path);
     auto& queue = pathController_->syncQueues().folderSyncPathOperationOperationQueue;
     for (const auto& operation : queue.operations()) {
@@ -230,7 +231,7 @@ void SyncCoordinator::queueSubfoldersOf(const std::string& folder) {
     if (!entries) return;
     for (const platform::DirEntry& entry : *entries) {
         if (!entry.isDirectory) continue;
-        const std::string subfolder = platform::path::append(folder, entry.name);
+        const std::string subfolder = platform::path::append(folder, entry.diskName);
         if (fullSyncQueued_.insert(pathController_->localPathToNormalized(subfolder)).second)
             enqueueFolderSyncPathOperationRequest(subfolder);
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -550,6 +551,41 @@ TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     EXPECT_NE(platform::utf8(error->localizedDescription).find("notes.txt"), std::string::npos);
     EXPECT_FALSE(server.entry("/Rellumo/notes.txt"));
     EXPECT_EQ(readAll(b.root + "/Notes.txt"), "upper\n");
+}
+
+// Names keep their spelling: a name another client wrote decomposed is downloaded and
+// written back under that name, a decomposed folder made here goes up as it is spelled,
+// and a twin of a synced name, a name that is not UTF-8 or a named pipe is left alone.
+TEST_F(TwoDeviceSyncTest, NamesKeepTheirSpellingOnDiskAndOnTheServer) {
+    const std::string cafe = "Cafe\xCC\x81.txt", resume = "Re\xCC\x81sume\xCC\x81", naive = "Nai\xCC\x88ve";
+    server.putFile("/Rellumo/" + cafe, "from elsewhere\n");
+    server.putFile("/Rellumo/" + resume + "/cv.txt", "cv\n");
+    expectSyncs(a);
+    expectSyncs(a, resume);
+    EXPECT_EQ(tree(a.root), (std::map<std::string, std::string>{{cafe, "from elsewhere\n"}, {resume + "/cv.txt", "cv\n"}}));
+
+    writeAll(a.root + "/" + cafe, "from elsewhere\nedited here\n");
+    fs::create_directories(a.root + "/" + naive);
+    writeAll(a.root + "/" + naive + "/inner.txt", "inner\n");
+    expectSyncs(a);
+    expectSyncs(a, naive);
+    EXPECT_EQ(serverContent("/Rellumo/" + cafe), "from elsewhere\nedited here\n");
+    EXPECT_FALSE(server.entry("/Rellumo/Caf\xC3\xA9.txt"));
+    EXPECT_EQ(serverContent("/Rellumo/" + naive + "/inner.txt"), "inner\n");
+
+    // A precomposed twin copied in, a name that is not UTF-8 and a pipe: none of them goes up or
+    // stops the sync, and removing the twin here leaves the synced name on both sides.
+    writeAll(a.root + "/Caf\xC3\xA9.txt", "twin\n");
+    writeAll(a.root + "/odd\xFF.txt", "odd\n");
+    ASSERT_EQ(::mkfifo((a.root + "/pipe.txt").c_str(), 0600), 0);
+    sync(a);
+    EXPECT_FALSE(server.entry("/Rellumo/Caf\xC3\xA9.txt"));
+    EXPECT_FALSE(server.entry("/Rellumo/pipe.txt"));
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/Caf\xC3\xA9.txt"));
+    expectSyncs(a);
+    EXPECT_EQ(readAll(a.root + "/" + cafe), "from elsewhere\nedited here\n");
+    EXPECT_EQ(serverContent("/Rellumo/" + cafe), "from elsewhere\nedited here\n");
+    EXPECT_TRUE(fs::exists(a.root + "/odd\xFF.txt"));
 }
 
 TEST_F(TwoDeviceSyncTest, ADocumentInAnotherEncodingKeepsItsMergeBase) {

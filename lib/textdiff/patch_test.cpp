@@ -172,6 +172,57 @@ TEST(PatchMake, FromTwoTextsEqualsFromTheirWholeDiff) {
     }
 }
 
+TEST(PatchMake, LongTextsWithOneChangeGiveTheWholeDiffsPatches) {
+    // Long texts that differ in one place are found to differ there from a
+    // few probes, and the context is looked for while the rest is checked;
+    // the patches must be those of the whole diff all the same: for changes
+    // at the ends and in the middle, with the text around them repeated far
+    // away, and with a second change the probes cannot see.
+    std::mt19937 random(7'301);
+    auto pick = [&](std::size_t bound) { return bound == 0 ? 0 : random() % bound; };
+    const std::vector<std::u16string> pieces = {u"- task @due(2027-01-10)\n", u"\tnote.\n", u"Project:\n", u"word ",
+                                                u"call ", u"\n", u"\t\t- ", u"the bank ", u"42 "};
+    DiffMatchPatch dmp;
+    dmp.Diff_Timeout = 1000;
+    for (int round = 0; round < 80; ++round) {
+        std::u16string before;
+        const std::size_t size = 70'000 + pick(80'000);
+        while (before.size() < size) before += pieces[pick(pieces.size())];
+        std::size_t at = pick(before.size());
+        switch (round % 4) {
+        case 0: at = pick(40); break;
+        case 1: at = before.size() - pick(40); break;
+        default: break;
+        }
+        if (pick(3) == 0) {
+            // The text around the change also far away.
+            const std::size_t from = at > 60 ? at - 60 : 0;
+            const std::u16string around = before.substr(from, 120);
+            before.insert(at > before.size() / 2 ? pick(at / 2) : at + 200 + pick(before.size() - at), around);
+        }
+        at = std::min(at, before.size());
+        std::u16string after = before;
+        const std::size_t removed = std::min(after.size() - at, pick(3) == 0 ? pick(30) : pick(4));
+        std::u16string inserted;
+        for (std::size_t n = pick(3); n > 0; --n) inserted += pieces[pick(pieces.size())];
+        if (inserted.size() == removed) inserted += u"x";
+        after.replace(at, removed, inserted);
+        if (round % 7 == 3) {
+            // A change of one character elsewhere, between the probes.
+            const std::size_t other = pick(after.size());
+            after[other] = after[other] == u'#' ? u'%' : u'#';
+        }
+        std::vector<Diff> diffs = dmp.diff_main(before, after);
+        if (diffs.size() > 2) {
+            DiffMatchPatch::diff_cleanupSemantic(diffs);
+            dmp.diff_cleanupEfficiency(diffs);
+        }
+        ASSERT_EQ(DiffMatchPatch::patch_toText(dmp.patch_make(before, after)),
+                  DiffMatchPatch::patch_toText(dmp.patch_make(before, diffs)))
+            << "round " << round << ", change at " << at;
+    }
+}
+
 TEST(PatchSplitMax, KnownResults) {
     struct Case {
         std::u16string text1, text2, expected;

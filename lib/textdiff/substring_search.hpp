@@ -1,53 +1,291 @@
 #pragma once
-// Finding a short pattern in a long UTF-16 text fast: eight places at a
-// time are tested for the pattern's first and last unit with vector
-// compares, and only those where both agree are compared in full.
+// Finding a short pattern in a long UTF-16 text fast: many places at a time
+// are tested for two of the pattern's units with vector compares, and only
+// the places where both agree are compared in full. The two units are those
+// that are rarest in the text searched (in a long text, as a sample of it
+// shows; else in ordinary text), so that few places get that far: with the
+// first and last unit of a pattern that starts with a tab and ends with a
+// "-", most lines of an outline did, and the full compares cost more than
+// the scan.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace textdiff {
+
+namespace substring_search_detail {
+
+// How common a unit is in ordinary text, roughly: higher is more common.
+inline int commonness(char16_t unit) {
+    // Lower-case letters by their frequency in English, the most common first.
+    constexpr std::string_view letters = "etaoinshrdlcumwfgypbvkjxqz";
+    if (unit == u' ') return 40;
+    if (unit >= u'a' && unit <= u'z') return 12 + static_cast<int>(letters.size() - letters.find(static_cast<char>(unit)));
+    if (unit == u'\t' || unit == u'\n') return 10;
+    if (unit >= u'0' && unit <= u'9') return 6;
+    if (unit >= u'A' && unit <= u'Z') return 4;
+    if (unit < 0x80) return 3;
+    return 1;
+}
+
+// How often units occur in a long text, from a sample of it: a text of one
+// kind (an outline, with a tab and a "- " on most lines) has its own common
+// units, and its own units that come together. Counted by a hash of the
+// unit; a shared count merely makes a unit look commoner.
+class TextSample {
+public:
+    static constexpr std::size_t kChunks = 64, kChunkLength = 64;
+
+    explicit TextSample(std::u16string_view text) : text_(text) {
+        if (text.size() < 8 * kChunks * kChunkLength) return;
+        stride_ = text.size() / kChunks;
+        for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
+            for (std::size_t i = 0; i < kChunkLength; ++i) ++counts_[bucket(text[chunk * stride_ + i])];
+    }
+
+    bool sampled() const { return stride_ != 0; }
+    // Lower is rarer.
+    int rarity(char16_t unit) const { return sampled() ? counts_[bucket(unit)] * 64 + commonness(unit) : commonness(unit); }
+
+    // For each place of the sample that holds `unit`, calls visit(position).
+    template <typename Visit>
+    void forEachPlaceOf(char16_t unit, Visit visit) const {
+        for (std::size_t chunk = 0; sampled() && chunk < kChunks; ++chunk)
+            for (std::size_t i = chunk * stride_; i < chunk * stride_ + kChunkLength; ++i)
+                if (text_[i] == unit) visit(i);
+    }
+    // The unit at position + distance of the text, or none outside it.
+    bool holds(std::size_t position, std::ptrdiff_t distance, char16_t unit) const {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(position) + distance;
+        return at >= 0 && at < static_cast<std::ptrdiff_t>(text_.size()) && text_[static_cast<std::size_t>(at)] == unit;
+    }
+
+private:
+    static std::size_t bucket(char16_t unit) { return (unit ^ (unit >> 8)) & 0xFF; }
+
+    std::u16string_view text_;
+    std::size_t stride_ = 0;
+    int counts_[256] = {};
+};
+
+// The two places of the pattern that are tested first: the rarest unit, and
+// the place that least often agrees along with it (in a sampled text: units
+// that are each rare may come together, as a line feed and the tabs and
+// "-" after it do), else the rarest of the others, preferring one far from
+// the first.
+inline void pickProbes(std::u16string_view pattern, const TextSample& sample, std::size_t& first, std::size_t& second) {
+    first = 0;
+    for (std::size_t i = 1; i < pattern.size(); ++i)
+        if (sample.rarity(pattern[i]) < sample.rarity(pattern[first])) first = i;
+    std::vector<int> together(pattern.size(), 0);
+    sample.forEachPlaceOf(pattern[first], [&](std::size_t position) {
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            if (sample.holds(position, static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(first), pattern[i])) ++together[i];
+    });
+    second = first == 0 ? pattern.size() - 1 : 0;
+    auto distance = [&](std::size_t i) { return i > first ? i - first : first - i; };
+    auto better = [&](std::size_t i, std::size_t than) {
+        if (together[i] != together[than]) return together[i] < together[than];
+        const int a = sample.rarity(pattern[i]), b = sample.rarity(pattern[than]);
+        return a < b || (a == b && distance(i) > distance(than));
+    };
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (i != first && better(i, second)) second = i;
+}
+
+#if defined(__x86_64__)
+inline bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+constexpr std::size_t kDiffer = std::size_t(-1);
+
+// Tests the starts in [from, to) sixteen at a time for the two probes,
+// hands each start where both agree to candidate, and stops when it returns
+// false; with `other`, also compares the text from `from` on with `other`
+// from `from` on (a pointer already moved by any shift) and stops at once
+// where they differ. Returns where it stopped: the first start not tested,
+// or kDiffer. The loads of a start reach the larger probe past it, which
+// must be inside the text.
+__attribute__((target("avx2"))) inline __m256i loadUnits(const char16_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// Of 16 starts, those where both probes agree: all ones in their lanes.
+__attribute__((target("avx2"))) inline __m256i agreeing(const char16_t* at, std::size_t first, std::size_t second,
+                                                         __m256i ones, __m256i twos) {
+    return _mm256_and_si256(_mm256_cmpeq_epi16(loadUnits(at + first), ones), _mm256_cmpeq_epi16(loadUnits(at + second), twos));
+}
+
+// Two mask bits for each start where the probes agree.
+__attribute__((target("avx2"))) inline std::uint32_t bitsOf(__m256i agreeing) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(agreeing));
+}
+
+template <typename Candidate>
+void visitAgreeing(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+    while (bits != 0 && probing) {
+        const int bit = __builtin_ctz(bits);
+        bits &= ~(std::uint32_t{3} << bit);
+        probing = candidate(position + static_cast<std::size_t>(bit) / 2);
+    }
+}
+
+template <typename Candidate>
+__attribute__((target("avx2"))) std::size_t probeAvx2(const char16_t* units, const char16_t* other, std::size_t from,
+                                                      std::size_t to, std::size_t first, std::size_t second,
+                                                      char16_t one, char16_t two, bool& probing, Candidate& candidate) {
+    const __m256i ones = _mm256_set1_epi16(static_cast<short>(one));
+    const __m256i twos = _mm256_set1_epi16(static_cast<short>(two));
+    __m256i differences = _mm256_setzero_si256();
+    std::size_t position = from;
+    // Thirty-two starts at a time, the texts compared as they go.
+    for (std::size_t round = 1; position + 32 <= to; position += 32, ++round) {
+        if (other) {
+            const __m256i low = _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position));
+            const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
+            differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
+            if (round % 8 == 0 && !_mm256_testz_si256(differences, differences)) return kDiffer;
+            if (!probing) continue;
+        }
+        const __m256i low = agreeing(units + position, first, second, ones, twos);
+        const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any)) continue;
+        visitAgreeing(position, bitsOf(low), probing, candidate);
+        visitAgreeing(position + 16, bitsOf(high), probing, candidate);
+        if (!probing && !other) return position + 32;
+    }
+    for (; position + 16 <= to; position += 16) {
+        if (other) {
+            differences = _mm256_or_si256(differences, _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position)));
+            if (!probing) continue;
+        }
+        visitAgreeing(position, bitsOf(agreeing(units + position, first, second, ones, twos)), probing, candidate);
+        if (!probing && !other) return position + 16;
+    }
+    if (other && !_mm256_testz_si256(differences, differences)) return kDiffer;
+    return position;
+}
+#endif
+
+// The starts in [from, to), eight at a time, on any processor; as
+// probeAvx2, without a text to compare.
+template <typename Candidate>
+std::size_t probeVectors(const char16_t* units, std::size_t from, std::size_t to, std::size_t first,
+                         std::size_t second, char16_t one, char16_t two, bool& probing, Candidate& candidate) {
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint16_t);
+    const Lanes ones = Lanes{} + static_cast<std::uint16_t>(one);
+    const Lanes twos = Lanes{} + static_cast<std::uint16_t>(two);
+    std::size_t position = from;
+    for (; position + kLanes <= to && probing; position += kLanes) {
+        Lanes a, b;
+        std::memcpy(&a, units + position + first, sizeof a);
+        std::memcpy(&b, units + position + second, sizeof b);
+        const auto hits = (a == ones) & (b == twos);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (std::size_t lane = 0; lane < kLanes && probing; ++lane)
+            if (hits[lane] != 0) probing = candidate(position + lane);
+    }
+    return position;
+}
+
+}  // namespace substring_search_detail
+
+// One pattern, looked for in texts of one kind: its two probes are chosen
+// once, from a text like those searched.
+class PatternSearch {
+public:
+    // The pattern is not copied: it must outlive this.
+    PatternSearch(std::u16string_view pattern, std::u16string_view sample) : pattern_(pattern) {
+        if (!pattern.empty()) substring_search_detail::pickProbes(pattern, substring_search_detail::TextSample(sample), first_, second_);
+    }
+
+    // Calls visit(position) for every occurrence of the pattern in text, in
+    // order, overlapping ones included, until visit returns false. An empty
+    // pattern occurs at every position, the end included. False when visit
+    // said to stop.
+    template <typename Visit>
+    bool forEach(std::u16string_view text, Visit visit) const {
+        if (pattern_.empty()) {
+            for (std::size_t i = 0; i <= text.size(); ++i)
+                if (!visit(i)) return false;
+            return true;
+        }
+        if (pattern_.size() > text.size()) return true;
+        bool probing = true;
+        auto candidate = [&](std::size_t position) { return !holdsAt(text, position) || visit(position); };
+        probe(text.data(), nullptr, 0, text.size() - pattern_.size() + 1, probing, candidate);
+        return probing;
+    }
+
+    // Compares text[from, to) with other[from + shift, to + shift) and, while
+    // `visiting` holds, calls visit for the occurrences of the pattern that
+    // start in [from, to) (they may run on past to), clearing `visiting` when
+    // visit returns false. One pass over the text does both, where the
+    // processor allows. False when the texts differ there; the occurrences
+    // are then not all visited.
+    template <typename Visit>
+    bool compareAndSearch(std::u16string_view text, std::u16string_view other, std::size_t from, std::size_t to,
+                          std::ptrdiff_t shift, Visit& visit, bool& visiting) const {
+        const char16_t* theirs = other.data() + shift;
+        const std::size_t m = pattern_.size();
+        const std::size_t starts = m == 0 || m > text.size() ? from : std::max(from, std::min(to, text.size() - m + 1));
+        auto candidate = [&](std::size_t position) { return !holdsAt(text, position) || visit(position); };
+        std::size_t position = from;
+#if defined(__x86_64__)
+        if (m != 0 && substring_search_detail::hasAvx2()) {
+            position = substring_search_detail::probeAvx2(text.data(), theirs, from, starts, first_, second_,
+                                                          pattern_[first_], pattern_[second_], visiting, candidate);
+            if (position == substring_search_detail::kDiffer) return false;
+        }
+#endif
+        if (std::memcmp(text.data() + position, theirs + position, (to - position) * sizeof(char16_t)) != 0) return false;
+        if (visiting && m != 0) probe(text.data(), nullptr, position, starts, visiting, candidate);
+        return true;
+    }
+
+private:
+    bool holdsAt(std::u16string_view text, std::size_t position) const {
+        return std::memcmp(text.data() + position, pattern_.data(), pattern_.size() * sizeof(char16_t)) == 0;
+    }
+
+    // The starts in [from, to) through the probes, the fastest way there is.
+    template <typename Candidate>
+    void probe(const char16_t* units, const char16_t* other, std::size_t from, std::size_t to, bool& probing,
+               Candidate& candidate) const {
+        namespace detail = substring_search_detail;
+        const char16_t one = pattern_[first_], two = pattern_[second_];
+        std::size_t position = from;
+#if defined(__x86_64__)
+        if (detail::hasAvx2()) position = detail::probeAvx2(units, other, position, to, first_, second_, one, two, probing, candidate);
+#endif
+        if (probing) position = detail::probeVectors(units, position, to, first_, second_, one, two, probing, candidate);
+        for (; position < to && probing; ++position)
+            if (units[position + first_] == one && units[position + second_] == two) probing = candidate(position);
+    }
+
+    std::u16string_view pattern_;
+    std::size_t first_ = 0, second_ = 0;
+};
 
 // Calls visit(position) for every occurrence of pattern in text, in order,
 // overlapping ones included, until visit returns false. An empty pattern
 // occurs at every position, the end included.
 template <typename Visit>
 void forEachOccurrence(std::u16string_view text, std::u16string_view pattern, Visit visit) {
-    const std::size_t n = text.size(), m = pattern.size();
-    if (m == 0) {
-        for (std::size_t i = 0; i <= n; ++i)
-            if (!visit(i)) return;
-        return;
-    }
-    if (m > n) return;
-    const char16_t* const units = text.data();
-    // The first and last unit matched; the units between them.
-    auto matchesAt = [&](std::size_t position) {
-        return m <= 2 || std::memcmp(units + position + 1, pattern.data() + 1, (m - 2) * sizeof(char16_t)) == 0;
-    };
-
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
-    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint16_t);
-    const Lanes firsts = Lanes{} + static_cast<std::uint16_t>(pattern.front());
-    const Lanes lasts = Lanes{} + static_cast<std::uint16_t>(pattern.back());
-    std::size_t position = 0;
-    for (; position + m - 1 + kLanes <= n; position += kLanes) {
-        Lanes starts, ends;
-        std::memcpy(&starts, units + position, sizeof starts);
-        std::memcpy(&ends, units + position + m - 1, sizeof ends);
-        const auto hits = (starts == firsts) & (ends == lasts);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) continue;
-        for (std::size_t lane = 0; lane < kLanes; ++lane)
-            if (hits[lane] != 0 && matchesAt(position + lane) && !visit(position + lane)) return;
-    }
-    for (; position + m <= n; ++position)
-        if (units[position] == pattern.front() && units[position + m - 1] == pattern.back() && matchesAt(position) &&
-            !visit(position))
-            return;
+    PatternSearch(pattern, text).forEach(text, visit);
 }
 
 }  // namespace textdiff

@@ -182,6 +182,7 @@ FileInfo FileManager::stat(std::string_view p, bool followLinks) const {
     if (followLinks && info.isSymlink && ::stat(s.c_str(), &st) != 0) return FileInfo{};   // dangling
     info.exists = true;
     info.isDirectory = S_ISDIR(st.st_mode);
+    info.isRegular = S_ISREG(st.st_mode);
     info.mtimeNs = nanoseconds(st.st_mtim);
     info.ctimeNs = nanoseconds(st.st_ctim);
     info.size = std::uint64_t(st.st_size);
@@ -383,9 +384,14 @@ Result<std::vector<DirEntry>> FileManager::contents(std::string_view p) const {
         if (type == DT_UNKNOWN) {
             struct stat st;
             if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+                type = S_ISDIR(st.st_mode)    ? DT_DIR
+                       : S_ISLNK(st.st_mode)  ? DT_LNK
+                       : S_ISREG(st.st_mode)  ? DT_REG
+                       : S_ISFIFO(st.st_mode) ? DT_FIFO
+                                              : DT_UNKNOWN;
         }
         e.isDirectory = type == DT_DIR;
+        e.isRegular = type == DT_REG;
         e.isSymlink = type == DT_LNK;
         entries.push_back(std::move(e));
         errno = 0;

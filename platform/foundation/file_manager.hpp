@@ -17,6 +17,7 @@ namespace platform {
 
 struct FileInfo {
     bool exists = false, isDirectory = false, isSymlink = false;
+    bool isRegular = false;   // a plain file (followed: the link's target is one), not a pipe or device
     std::int64_t mtimeNs = 0, ctimeNs = 0;
     std::uint64_t size = 0;
 };
@@ -25,6 +26,7 @@ struct DirEntry {
     std::string name;       // NFC, for comparing and showing
     std::string diskName;   // the bytes on disk, for opening (differs from name for a decomposed name)
     bool isDirectory = false, isSymlink = false;
+    bool isRegular = false;   // a plain file: not a folder, link, pipe, socket or device
 };
 
 class FileManager {

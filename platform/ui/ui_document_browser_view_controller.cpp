@@ -172,7 +172,10 @@ void UIDocumentBrowserViewController::reloadEntries() {
         for (const DirEntry& entry : listed ? *listed : std::vector<DirEntry>{}) {
             if (entry.name.empty() || entry.name[0] == '.') continue;
             std::string p = path::append(*folder_, entry.diskName);
-            bool isFolder = FileManager::shared().stat(p, true).isDirectory;
+            const FileInfo info = FileManager::shared().stat(p, true);
+            const bool isFolder = info.isDirectory;
+            // A named pipe or a device is no document: opening one would wait for a writer.
+            if (!isFolder && !info.isRegular) continue;
             if (!isFolder) {
                 std::optional<std::string> type = uti::forExtension(path::extension(entry.name));
                 bool shown = type && std::any_of(contentTypes_.begin(), contentTypes_.end(),

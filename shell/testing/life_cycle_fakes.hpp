@@ -35,12 +35,13 @@ public:
         return pane == Pane::Primary ? primaryPath : secondaryPath;
     }
     void focusCurrentItem(ApplicationViewController&, Pane pane) override { focused.push_back(pane); }
+    void rereadDocumentsChangedOnDisk(ApplicationViewController&) override { ++diskChecks; }
     void hideSearchbar(ApplicationViewController&, Pane pane) override { hiddenSearchbars.push_back(pane); }
 
     std::string refusedPath;
     std::vector<std::string> opened;
     std::vector<ApplicationViewController*> hubs;
-    int saves = 0, keyboardHides = 0;
+    int saves = 0, keyboardHides = 0, diskChecks = 0;
     std::optional<std::string> primaryPath, secondaryPath;
     std::vector<Pane> focused, hiddenSearchbars;
 };

@@ -55,6 +55,7 @@ public:
     bool isFolderViewController() const override { return folder_; }
     bool isFileViewController() const override { return !folder_; }
     void syncViewWithDisk(bool animated) override { syncs.push_back(animated); }
+    bool changedOnDisk() const override { return changed; }
     SearchFieldController* searchFieldController() const override { return &search; }
     platform::UndoManager* undoManager() const override { return folder_ ? nullptr : &undo; }
     void willRotate(platform::Orientation to, double) override { rotations.push_back(static_cast<int>(to)); }
@@ -65,6 +66,7 @@ public:
     mutable RecordingSearchField search;
     mutable platform::UndoManager undo;
     std::vector<bool> syncs;
+    bool changed = false;
     std::vector<int> rotations;   // + before, - after a rotation
 
 private:

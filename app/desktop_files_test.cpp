@@ -1,0 +1,130 @@
+// Files as a user's other programs leave them in Documents, and documents made
+// from outside the window: names stored decomposed, a named pipe, two quick
+// "create" actions, a file another program changes while it is open.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+
+namespace app {
+namespace {
+
+using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+namespace fs = std::filesystem;
+
+// "Café" with its accent as a combining mark, as other systems often store it.
+const std::string DecomposedCafe = "Cafe\xCC\x81.txt";
+constexpr const char* Errands = "Errands:\n\t- Post the letter\n";
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Some pixel of the outline row is dark: the row shows text.
+bool rowShowsText(const platform::desktop::Screenshot& shot, int row) {
+    const screen::Spot spot = screen::outlineRow(row);
+    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
+        for (int x = static_cast<int>(spot.x); x < static_cast<int>(spot.x) + 200; ++x)
+            if (shot.distance(x, y, 0x000000) < 0x60) return true;
+    return false;
+}
+
+TEST(DesktopFiles, ADecomposedNameOpensAndIsRenamedByItsNameOnDisk) {
+    ProgramOnDesktop program;
+    program.putDocument(DecomposedCafe, Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(1);   // "Hello", whose rows fill the pane; "Café" sorts first
+    ASSERT_TRUE(rowShowsText(program.window().screenshot(), 3));
+    const screen::Spot cafe = screen::folderRow(0);
+    program.window().click(cafe.x, cafe.y);
+    EXPECT_TRUE(program.window().waitForScreen([](const platform::desktop::Screenshot& shot) {
+        return rowShowsText(shot, 1) && !rowShowsText(shot, 3);
+    })) << "the folder list opens the document";
+
+    program.window().click(screen::DocumentTitle.x, screen::DocumentTitle.y);
+    program.window().waitUntilStill();
+    const screen::Spot rename = screen::titleMenuRow(0);
+    program.window().click(rename.x, rename.y);
+    program.window().waitUntilStill();
+    program.window().type("Errands");
+    program.window().key("Return");
+    program.window().waitUntilStill();
+
+    EXPECT_TRUE(platform::desktop::eventually([&] { return fs::exists(program.documents() + "/Errands.txt"); }))
+        << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), Errands);
+    EXPECT_EQ(namesIn(program.documents()), (std::vector<std::string>{"Errands.txt", "Hello.txt", "Tips & Tricks.txt"}));
+}
+
+TEST(DesktopFiles, ANamedPipeInDocumentsIsNoDocument) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    fs::create_directories(program.documents());
+    ASSERT_EQ(::mkfifo((program.documents() + "/A pipe.txt").c_str(), 0600), 0);
+    program.start();
+    program.openDocumentsFolder();
+    // Were the pipe listed it would be the first row, and opening it would hang the window.
+    program.openDocumentRow(0);
+    for (int row : {0, 1}) {
+        const screen::Spot spot = screen::folderRow(row);
+        program.window().click(spot.x, spot.y);
+        program.window().waitUntilStill();
+    }
+    program.window().close();
+    EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+}
+
+TEST(DesktopFiles, TwoCreatesWithinASecondAreTwoItems) {
+    ProgramOnDesktop program;
+    program.start();
+    for (const char* body : {"-%20call%20Ann", "-%20buy%20milk"})
+        EXPECT_EQ(program.runAgain({"--open-url", std::string("rellumo://create?body=") + body}), 0);
+    std::multiset<std::string> lines;
+    EXPECT_TRUE(platform::desktop::eventually([&] {
+        lines.clear();
+        for (const std::string& name : namesIn(program.documents())) {
+            if (!name.starts_with("Untitled-")) continue;
+            std::istringstream text(program.document(name));
+            for (std::string line; std::getline(text, line);) lines.insert(line);
+        }
+        return lines.size() == 2;
+    })) << program.process().output();
+    EXPECT_EQ(lines, (std::multiset<std::string>{"- buy milk", "- call Ann"}));
+}
+
+TEST(DesktopFiles, AFileChangedByAnotherProgramIsShownWhenTheWindowIsActiveAgain) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    ASSERT_FALSE(rowShowsText(program.window().screenshot(), 3));
+
+    // The user turns to another program's window, which writes the file meanwhile, and back.
+    auto other = program.session().start({"xmessage", "-center", "another program"});
+    auto otherWindow = platform::desktop::DesktopWindow::find(program.session(), other->pid(), "xmessage");
+    ASSERT_TRUE(otherWindow);
+    otherWindow->activate();
+    program.putDocument("Errands.txt", std::string(Errands) + "\t- Buy stamps\n\t- Call the bank\n");
+    EXPECT_FALSE(rowShowsText(program.window().screenshot(), 3));
+    program.window().activate();
+    EXPECT_TRUE(program.window().waitForScreen([](const auto& shot) { return rowShowsText(shot, 3); }))
+        << program.process().output();
+}
+
+}  // namespace
+}  // namespace app
