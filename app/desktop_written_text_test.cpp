@@ -18,7 +18,8 @@ namespace screen = testing::screen;
 
 // Ends editing as a user does: a click on the empty outline below the rows.
 void clickBelowTheRows(ProgramOnDesktop& program) {
-    const auto below = screen::outlineRow(12);
+    // Below an alert centred over the window too, whose buttons take clicks.
+    const auto below = screen::outlineRow(20);
     program.window().click(below.x, below.y);
     program.window().waitUntilStill();
 }

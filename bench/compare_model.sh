@@ -8,7 +8,8 @@
 # against reading and splitting, memory against the file's size). Python is
 # the system's, /usr/bin/python3 (a version manager's shim in PATH adds its
 # own start-up), and its start-up is timed apart, so that the ratio is also
-# given against its work alone. Every figure is the median of the runs.
+# given against its work alone. Every figure is the median of the runs; the
+# script fails when the round trip takes more than 20 times what wc -l takes.
 #
 #     bench/compare_model.sh [BUILD_DIR] [RUNS]
 #
@@ -84,3 +85,5 @@ fi
 echo
 RELLUMO_BENCH_OUTLINES=$work "$build/bench/model_bench" \
   --benchmark_filter='endOfEditing|firstCommit|readParseWrite|readAndSplit|loadedDocumentMemory'
+# The round trip's target decides the outcome.
+awk -v r="$(median <"$work/by_wc")" 'BEGIN { exit !(r <= 20) }' || { echo "compare_model: the round trip is over 20 times wc -l" >&2; exit 1; }

@@ -61,7 +61,11 @@ void TaskViewController::treeChangedNotification(const model::TreeChangedSection
     outline->beginUpdates();
     std::uint64_t editedRow = kRowNotFound;
     if (edited) {
-        editedRow = sections_.rowOf(edited->section());
+        model::Section* now = edited->section();
+        // An undo or redo parses the edited line anew: the row editor knows
+        // the line that took its place.
+        if (!now) now = outline->shownEditedItem();
+        editedRow = sections_.rowOf(now);
         tree_->removeTrackedLocation(edited.get());
         if (editedRow != outline->editedRow()) outline->setEditedRow(kRowNotFound);
     }

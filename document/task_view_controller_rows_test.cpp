@@ -81,6 +81,56 @@ TEST_F(DocumentRowsTest, TheRowEditorMovesWithItsItem) {
     EXPECT_EQ(outline->editedSection(), line(u"b"));
 }
 
+// An undo parses the lines it touches anew: the edited row is followed to the line
+// that took its place, and typing goes on there.
+TEST_F(DocumentRowsTest, UndoAndRedoOfTheEditedRowsTypingKeepItInEditing) {
+    openText(u"a\nb\nc\n");
+    beginTyping(*controller, 1);
+    type(u"xyz");
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    auto expectEditing = [&](std::u16string_view content, std::int64_t caret) {
+        EXPECT_TRUE(editor->isFirstResponder());
+        EXPECT_EQ(editor->superview(), outline.get());
+        EXPECT_EQ(outline->editedRow(), 1u);
+        ASSERT_TRUE(outline->editedSection());
+        EXPECT_EQ(platform::utf8(outline->editedSection()->content()), platform::utf8(content));
+        EXPECT_EQ(platform::utf8(editor->text()), platform::utf8(content));
+        EXPECT_EQ(editor->selectedRange(), (platform::Range{caret, 0}));
+    };
+    controller->undoManager()->undo();
+    settle();
+    expectEditing(u"b", 1);
+    controller->undoManager()->redo();
+    settle();
+    expectEditing(u"bxyz", 4);
+    ASSERT_TRUE(keyboard.type(u"!"));
+    endTyping(*controller);
+    EXPECT_EQ(readBytes("Rows.txt"), "a\nbxyz!\nc\n");
+    // The typing before the undo and the typing after the redo stay two steps.
+    controller->undoManager()->undo();
+    EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)), "a\nbxyz\nc\n");
+    controller->undoManager()->undo();
+    EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)), "a\nb\nc\n");
+}
+
+TEST_F(DocumentRowsTest, AnUndoOfALineRemovedAboveKeepsTheRowAndItsCaret) {
+    openText(u"a\nb\ncd\n");
+    line(u"b")->removeFromParent();
+    controller->tree()->commitCurrentPatch(u"Delete");
+    settle();
+    beginTyping(*controller, 1);
+    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    editor->setSelectedRange({1, 0});
+    // The line comes back right at the start of the edited one, which is parsed anew.
+    controller->undoManager()->undo();
+    settle();
+    EXPECT_EQ(outline->editedRow(), 2u);
+    EXPECT_EQ(outline->editedSection(), line(u"cd"));
+    EXPECT_TRUE(editor->isFirstResponder());
+    ASSERT_TRUE(keyboard.type(u"Z"));
+    EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)), "a\nb\ncZd\n");
+}
+
 // --- Touches ------------------------------------------------------------------------------------
 
 TEST_F(DocumentRowsTest, TouchesSelectRowsAndKeepASelectionTheyLandIn) {
@@ -300,3 +350,4 @@ TEST_F(DocumentRowsTest, TheRowAtTheTopBeforeARotationIsAtTheTopAfterIt) {
 
 }  // namespace
 }  // namespace document
+

@@ -86,6 +86,10 @@ public:
     const std::u16string& textContent() const;
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
+    // Where the line starts in the document text; the line is in this tree.
+    std::size_t textOffsetOfLine(const Section& line) const { return lineIndex_.offsetOf(&line); }
+    // The line holding the offset of the document text; nullptr at or past its end.
+    Section* lineAtTextOffset(std::size_t offset) const { return lineIndex_.lineAt(offset, nullptr); }
     // An edit of the document text, applied by parsing anew the lines it touches.
     void replaceTextContentCharactersInRange(platform::Range range, std::u16string_view string) {
         rootSection_->replaceSubtreeCharactersInRange(range, string);

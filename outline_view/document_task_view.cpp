@@ -11,6 +11,8 @@
 #include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/undo_manager.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/ui/snippets/snippet_expansion_client.hpp"
 #include "shell/application_hub.hpp"
@@ -48,7 +50,15 @@ std::optional<platform::Color> editorTint(const model::Section& section) {
 
 }  // namespace
 
-DocumentTaskView::DocumentTaskView() = default;
+DocumentTaskView::DocumentTaskView() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto remember = [this](const platform::Notification& posted) { rememberEditedLine(posted.object); };
+    auto forget = [this](const platform::Notification&) { editedLineAcrossUndo_.reset(); };
+    willUndo_ = center.observe(std::string(platform::NSUndoManagerWillUndoChangeNotification), nullptr, remember);
+    willRedo_ = center.observe(std::string(platform::NSUndoManagerWillRedoChangeNotification), nullptr, remember);
+    didUndo_ = center.observe(std::string(platform::NSUndoManagerDidUndoChangeNotification), nullptr, forget);
+    didRedo_ = center.observe(std::string(platform::NSUndoManagerDidRedoChangeNotification), nullptr, forget);
+}
 DocumentTaskView::~DocumentTaskView() { detachFromFieldEditor(); }
 
 std::shared_ptr<RowCell> DocumentTaskView::newRowCell() { return std::make_shared<IPhoneDocumentViewCell>(); }
@@ -86,8 +96,38 @@ platform::Rect DocumentTaskView::fieldEditorFrameForRow(const model::Section& se
 model::Section* DocumentTaskView::shownEditedItem() {
     if (!editedItem_) return nullptr;
     model::SectionPtr item = editedItem_->lock();
+    if (!item || item->tree() != editedItemTree_) item = lineInPlaceOfEditedItem();
     if (!item || item->tree() != editedItemTree_ || rowForSection(item.get()) == kRowNotFound) return nullptr;
     return item.get();   // the tree keeps it
+}
+
+void DocumentTaskView::rememberEditedLine(const void* undoManager) {
+    editedLineAcrossUndo_.reset();
+    const IPhoneDocumentViewFieldEditor* editor = placedEditor();
+    if (!editor || !editedItemTree_ || undoManager != editedItemTree_->undoManager()) return;
+    model::Section* item = shownEditedItem();
+    if (!item) return;
+    editedLineAcrossUndo_.emplace(*item);
+    caretBeforeUndo_ = static_cast<std::size_t>(std::max<std::int64_t>(editor->selectedRange().location, 0));
+}
+
+std::shared_ptr<model::Section> DocumentTaskView::lineInPlaceOfEditedItem() {
+    // Only while the remembered step is being replayed: any other change
+    // that takes the item away ends its editing.
+    if (!editedLineAcrossUndo_ || editedLineAcrossUndo_->tree() != editedItemTree_) return nullptr;
+    const platform::UndoManager* history = editedItemTree_->undoManager();
+    if (!history || !(history->isUndoing() || history->isRedoing())) return nullptr;
+    model::Section* line = editedLineAcrossUndo_->line();
+    if (!line) return nullptr;
+    model::SectionPtr item = line->shared_from_this();
+    editedItem_ = item;
+    if (IPhoneDocumentViewFieldEditor* editor = placedEditor()) {
+        // The editor shows the replayed text, so that no commit writes the text from before.
+        const std::size_t caret = editedLineAcrossUndo_->caretIn(*line, caretBeforeUndo_);
+        if (editor->text() != line->content()) editor->setText(line->content());
+        editor->setSelectedRange({static_cast<std::int64_t>(caret), 0});
+    }
+    return item;
 }
 
 std::uint64_t DocumentTaskView::rowOfEditedItem(const model::Section& item) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "model/line_across_undo.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "outline_view/task_view.hpp"
+#include "platform/foundation/observer_token.hpp"
 #include "platform/ui/text_input.hpp"
 
 namespace model {
@@ -49,6 +51,11 @@ public:
     void removeFieldEditor();
     void commitAndRemoveFieldEditor() override;
     void updatedFieldEditorForRow(std::uint64_t row) override;
+    // The item under the editor while this view still shows it in the tree
+    // it had when editing began; nullptr once it is gone. An undo or redo
+    // that parses the item's line anew hands the editor to the line that
+    // took its place, with the caret where the replayed change ends.
+    model::Section* shownEditedItem();
 
     // The keyboard commands (task_view_key_commands.hpp), while no row is edited.
     std::vector<platform::KeyCommand> keyCommands() const override;
@@ -80,9 +87,12 @@ private:
     // front of this view while snippet expansion is on, else the view itself.
     platform::TextInputDelegate* fieldEditorDelegate();
     bool isFieldEditorDelegate(const platform::TextInputDelegate* delegate) const;
-    // The item under the editor while this view still shows it in the tree
-    // it had when editing began; nullptr once it is gone.
-    model::Section* shownEditedItem();
+    // Before an undo or redo of the edited item's tree: where the item's
+    // line and the caret are, so that both are found again afterwards.
+    void rememberEditedLine(const void* undoManager);
+    // During that undo or redo, once the item's section is gone: the line
+    // now at its place, made the edited item and put into the editor.
+    std::shared_ptr<model::Section> lineInPlaceOfEditedItem();
     // The row of the edited item: the edit marker's when it still shows the
     // item, else wherever the item now is.
     std::uint64_t rowOfEditedItem(const model::Section& item);
@@ -97,6 +107,9 @@ private:
     // row has no item.
     std::optional<std::weak_ptr<model::Section>> editedItem_;
     const model::Tree* editedItemTree_ = nullptr;
+    std::optional<model::LineAcrossUndo> editedLineAcrossUndo_;
+    std::size_t caretBeforeUndo_ = 0;
+    platform::ObserverToken willUndo_, willRedo_, didUndo_, didRedo_;
     // Made on first need, its own undo off: the row editor's commits record the typing.
     std::unique_ptr<platform::SnippetExpansionClient> fieldEditorTextExpander_;
 };

@@ -31,6 +31,11 @@ inline constexpr Spot DropboxLinkButton{512, 272};
 // The sheet's "Done", which closes it.
 inline constexpr Spot SettingsDone{748, 96};
 inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
+// On a device with biometrics that row is "Passcode & Touch ID", whose screen's first row sets the code.
+inline constexpr Spot AdvancedBiometricLockRow{400, 492};
+inline constexpr Spot SetLockCodeRow{400, 140};
+// The settings screens' rows.
+inline constexpr double SettingsRowHeight = 44;
 // The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
 inline constexpr int AdvancedRemindersScroll = 5;
 inline constexpr Spot AdvancedRemindersSwitch{727, 468};
@@ -57,8 +62,6 @@ inline constexpr Spot outlineRowEnd(int row) { return outlineRow(row, OutlineRow
 
 // The document pane's title bar: "Add Task" at its right.
 inline constexpr Spot AddTaskButton{952, 35};
-// The colour of an outline row's text.
-inline constexpr std::uint32_t InkColour = 0x222222;
 // Its tool bar's actions button, the menu it opens, and just right of the date picker that menu's row opens.
 inline constexpr Spot ActionsButton{957, 733};
 inline constexpr Spot ActionsDatePicker{890, 503};
@@ -94,8 +97,22 @@ struct Area {
 };
 // The first rows of the document pane.
 inline constexpr Area OutlineRows{375, 70, 595, 180};
-// Where an alert centred over the window shows its message.
+// Where an alert centred over the window shows its message, and its first button.
 inline constexpr Area AlertMessage{390, 295, 250, 60};
+inline constexpr Spot AlertFirstButton{512, 361};
+// One row of the document pane.
+inline constexpr Area outlineRowArea(int row) {
+    return {375, static_cast<int>(OutlineFirstRowY + OutlineRowHeight * row) - 8, 595, 16};
+}
+
+// A lock fills the window with its background: the program's own passcode screen, or the lock
+// component's code screen.
+inline constexpr Spot LockBackground{20, 700};
+inline constexpr std::uint32_t PasscodeScreenColour = 0xe0e3e8;
+inline constexpr std::uint32_t LockCodeScreenColour = 0xefeff4;
+// Where each shows the digits typed so far.
+inline constexpr Area PasscodeBoxes{380, 254, 264, 54};
+inline constexpr Area LockCodeCharacters{436, 310, 152, 24};
 
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).

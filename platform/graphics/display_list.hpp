@@ -1,8 +1,11 @@
 #pragma once
 // A context that keeps the calls made on it, to replay them later on another
-// context: a view's cached drawing. Colours are resolved when recorded.
+// context: a view's cached drawing. Colours are resolved when recorded. It
+// also keeps where the calls draw, so that a screen can tell which of its
+// parts a new drawing changes.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/context.hpp"
@@ -36,6 +39,12 @@ public:
 
     bool empty() const;
     std::size_t size() const;
+    // A rectangle, in the list's coordinates, that holds every mark the
+    // calls make (text with room for glyphs that reach past their advances);
+    // null when nothing is drawn. A fill that only a clip would bound, with
+    // none set, gives unbounded().
+    Rect bounds() const { return bounds_; }
+    static Rect unbounded();
     // Replays every call on `target`, inside one save and restore; the
     // alphas set by the calls are multiplied by `alpha`.
     void replay(Context& target, double alpha = 1) const;
@@ -43,8 +52,17 @@ public:
 private:
     struct Call;
     std::vector<Call> calls_;
+    // Adds a rectangle of the current coordinates to the bounds, inside the current clip.
+    void mark(Rect rect);
     AffineTransform transform_;
-    std::vector<AffineTransform> saved_;
+    // The clip in the list's coordinates; none while nothing clips.
+    std::optional<Rect> clip_;
+    struct Saved {
+        AffineTransform transform;
+        std::optional<Rect> clip;
+    };
+    std::vector<Saved> saved_;
+    Rect bounds_ = Rect::null();
 };
 
 }  // namespace platform

@@ -56,5 +56,47 @@ TEST_F(DisplayListTest, ReplayRepeatsTheCallsWithTheColoursOfTheirTime) {
     EXPECT_EQ(replayed.ops().size(), direct.ops().size());
 }
 
+// Where a drawing's marks go: a screen repaints those places when it changes.
+TEST_F(DisplayListTest, BoundsHoldEveryMarkInsideTheClip) {
+    auto holds = [](Rect outer, Rect inner) {
+        return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+               outer.maxY() >= inner.maxY();
+    };
+    DisplayList empty;
+    EXPECT_TRUE(empty.bounds().isNull());
+
+    DisplayList moved;
+    moved.save();
+    moved.translate(100, 50);
+    moved.fillRect(Rect(0, 0, 10, 10), Color::white(0));
+    moved.restore();
+    moved.fillRect(Rect(-5, 0, 2, 2), Color::white(0));
+    EXPECT_EQ(moved.bounds(), Rect(-5, 0, 115, 60));
+
+    DisplayList clipped;
+    clipped.clipRect(Rect(0, 0, 20, 20));
+    clipped.fillRect(Rect(10, 10, 100, 100), Color::white(0));
+    clipped.drawLinearGradient(Color::white(0), 0, Color::white(1), 1, {0, 0}, {0, 1}, true, true);
+    EXPECT_EQ(clipped.bounds(), Rect(0, 0, 20, 20)) << "a gradient fills what the clip leaves";
+
+    DisplayList gradient;
+    gradient.drawLinearGradient(Color::white(0), 0, Color::white(1), 1, {0, 0}, {0, 1}, true, true);
+    EXPECT_EQ(gradient.bounds(), DisplayList::unbounded());
+
+    DisplayList text;
+    TextStyle style;
+    style.font = Font::system(10);
+    TextLayout layout(u"wide enough", style);
+    layout.draw(text, {3, 4});
+    ASSERT_FALSE(text.bounds().isNull());
+    for (const TextLayout::Line& line : layout.lines()) EXPECT_TRUE(holds(text.bounds(), line.rect.offsetBy(3, 4)));
+
+    DisplayList stroked;
+    Path path;
+    path.addRect(Rect(10, 10, 10, 10));
+    stroked.strokePath(path, Color::white(0), 4);
+    EXPECT_TRUE(holds(stroked.bounds(), Rect(8, 8, 14, 14))) << "half the line lies outside the path";
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/graphics/image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -87,15 +88,18 @@ Image Image::cropped(RectI r) const {
 
 Image Image::tinted(const Color& color) const {
     Rgba c = *color.rgba();
+    // A tinted pixel depends on the source's alpha alone: one per alpha value.
+    std::array<std::uint32_t, 256> byAlpha;
+    for (std::uint32_t sourceAlpha = 0; sourceAlpha < 256; ++sourceAlpha) {
+        double a = sourceAlpha / 255.0 * c.alpha;
+        auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * a * 255)); };
+        std::uint32_t alpha = static_cast<std::uint32_t>(std::lround(a * 255));
+        byAlpha[sourceAlpha] = alpha << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+    }
     auto data = std::make_shared<Data>();
     data->size = data_->size;
     data->pixels.reserve(data_->pixels.size());
-    for (std::uint32_t p : data_->pixels) {
-        double a = ((p >> 24) & 0xff) / 255.0 * c.alpha;
-        auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * a * 255)); };
-        std::uint32_t alpha = static_cast<std::uint32_t>(std::lround(a * 255));
-        data->pixels.push_back(alpha << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue));
-    }
+    for (std::uint32_t p : data_->pixels) data->pixels.push_back(byAlpha[(p >> 24) & 0xff]);
     return Image(std::move(data), scale_, caps_);
 }
 

@@ -1,36 +1,57 @@
 #include "platform/ui/alert_controller.hpp"
 
+#include <functional>
+#include <optional>
+
 #include "platform/graphics/text_layout.hpp"
+#include "platform/ui/touch.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform {
 namespace {
 
-// Draws the alert's texts in a rounded box; the host shows it over the presenter.
+// Draws the alert's texts in a rounded box; the host shows it over the presenter. A click on an
+// action's line chooses that action.
 class AlertView : public View {
 public:
     explicit AlertView(AlertController& controller) : controller_(controller) {}
     void draw(Context& context, Rect) override {
-        Rect box = bounds();
-        context.fillRect(box, Color::dynamic(Color::white(0.97), Color::white(0.17)));
-        TextStyle style;
-        style.font = Font::boldSystem(17);
-        style.color = Color::dynamic(Color::white(0), Color::white(1));
-        style.alignment = Alignment::Center;
-        double y = 16, width = box.size.width - 32;
-        auto line = [&](const std::u16string& text, Font font) {
-            style.font = font;
-            TextLayout layout(text, style, width);
-            layout.draw(context, {16, y});
-            y += layout.size().height + 8;
-        };
-        if (controller_.alertTitle()) line(*controller_.alertTitle(), Font::boldSystem(17));
-        if (controller_.message()) line(*controller_.message(), Font::system(13));
-        for (const AlertAction& action : controller_.actions()) line(action.title, Font::system(17));
+        context.fillRect(bounds(), Color::dynamic(Color::white(0.97), Color::white(0.17)));
+        layOut([&](const TextLayout& layout, Point origin, std::optional<std::size_t>) { layout.draw(context, origin); });
+    }
+    void touchesEnded(const TouchSet& touches, const Event& event) override {
+        View::touchesEnded(touches, event);
+        if (touches.empty()) return;
+        const Point point = touches.front()->location(this);
+        std::optional<std::size_t> chosen;
+        layOut([&](const TextLayout& layout, Point origin, std::optional<std::size_t> action) {
+            // The line and half the gap around it.
+            Rect line(0, origin.y - 4, bounds().size.width, layout.size().height + 8);
+            if (action && contains(line, point)) chosen = action;
+        });
+        if (chosen) controller_.chooseAction(*chosen);
     }
     std::string className() const override { return "AlertView"; }
 
 private:
+    // Each line from the top: the title, the message, then the actions (with their index).
+    void layOut(const std::function<void(const TextLayout&, Point, std::optional<std::size_t>)>& each) const {
+        TextStyle style;
+        style.color = Color::dynamic(Color::white(0), Color::white(1));
+        style.alignment = Alignment::Center;
+        double y = 16, width = bounds().size.width - 32;
+        auto line = [&](const std::u16string& text, Font font, std::optional<std::size_t> action) {
+            style.font = font;
+            TextLayout layout(text, style, width);
+            each(layout, {16, y}, action);
+            y += layout.size().height + 8;
+        };
+        if (controller_.alertTitle()) line(*controller_.alertTitle(), Font::boldSystem(17), std::nullopt);
+        if (controller_.message()) line(*controller_.message(), Font::system(13), std::nullopt);
+        for (std::size_t i = 0; i < controller_.actions().size(); ++i)
+            line(controller_.actions()[i].title, Font::system(17), i);
+    }
+
     AlertController& controller_;
 };
 

@@ -2,32 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics/context.hpp"
 #include "platform/ui/animator.hpp"
+#include "platform/ui/presented_view.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform {
 namespace {
-
-struct Presented {
-    Rect frame, bounds;
-    double alpha;
-    std::optional<Color> background;
-};
-
-Presented presented(const View& view) {
-    Presented p{view.frame(), view.bounds(), view.alpha(), view.backgroundColor()};
-    if (Animator* animator = Animator::current(); animator && animator->isAnimating(view)) {
-        p.frame = std::get<Rect>(animator->presentationValue(view, AnimatedProperty::Frame, p.frame));
-        p.bounds = std::get<Rect>(animator->presentationValue(view, AnimatedProperty::Bounds, p.bounds));
-        p.alpha = std::get<double>(animator->presentationValue(view, AnimatedProperty::Alpha, p.alpha));
-        p.background = std::get<std::optional<Color>>(
-            animator->presentationValue(view, AnimatedProperty::BackgroundColor, p.background));
-    }
-    p.bounds.size = p.frame.size;
-    return p;
-}
 
 Path roundedRect(Rect r, double radius) {
     Path path;
@@ -56,16 +39,27 @@ void drawShadow(const Layer& layer, Rect local, Context& context) {
     }
 }
 
+// What stays the same for a whole tree: the animations, and the appearance
+// (a window's views all have the window's).
+struct Scene {
+    const Animator* animator;
+    std::vector<const View*> animating;
+};
+
+Scene sceneOf() {
+    Animator* animator = Animator::current();
+    return {animator, animator ? animator->animatingViews() : std::vector<const View*>{}};
+}
+
 // `visible` is the part of the superview's content that shows, in its coordinates.
-void render(const View& view, Context& context, double inheritedAlpha, Rect visible) {
+void render(const Scene& scene, const View& view, Context& context, double inheritedAlpha, Rect visible) {
     if (view.hidden()) return;
-    Presented p = presented(view);
+    PresentedView p = presented(view, scene.animator);
     double alpha = inheritedAlpha * p.alpha;
     if (alpha <= 0) return;
     bool clips = view.clipsToBounds();
-    if (!intersects(visible, p.frame) && (clips || view.subviews().empty())) return;
+    if (!intersects(visible, p.drawnFrame) && (clips || view.subviews().empty())) return;
 
-    AppearanceScope appearance(view.appearance());
     const Layer& layer = view.layer();
     Rect local(0, 0, p.frame.size.width, p.frame.size.height);
     context.save();
@@ -86,24 +80,9 @@ void render(const View& view, Context& context, double inheritedAlpha, Rect visi
     view.displayList().replay(context, alpha);
     Rect inside = visible.offsetBy(-p.frame.origin.x + p.bounds.origin.x, -p.frame.origin.y + p.bounds.origin.y);
     if (clips) inside = intersection(inside, p.bounds);
-    if (!inside.isNull()) {
-        std::vector<View*> children = view.subviewsMeeting(inside);
-        // Subviews moving under an animation may show where their model frame does not.
-        if (Animator* animator = Animator::current()) {
-            const auto& all = view.subviews();
-            auto position = [&](const View* v) {
-                return std::find_if(all.begin(), all.end(), [&](auto& s) { return s.get() == v; }) - all.begin();
-            };
-            for (const View* moving : animator->animatingViews()) {
-                if (moving->superview() != &view) continue;
-                if (std::find(children.begin(), children.end(), moving) != children.end()) continue;
-                auto at = position(moving);
-                auto it = std::find_if(children.begin(), children.end(), [&](View* c) { return position(c) > at; });
-                children.insert(it, const_cast<View*>(moving));
-            }
-        }
-        for (const View* child : children) render(*child, context, alpha, inside);
-    }
+    if (!inside.isNull())
+        for (const View* child : shownSubviews(view, inside, scene.animating))
+            render(scene, *child, context, alpha, inside);
     context.restore();
 
     if (layer.borderWidth > 0 && layer.borderColor) {
@@ -118,10 +97,24 @@ void render(const View& view, Context& context, double inheritedAlpha, Rect visi
 }  // namespace
 
 void composite(const View& root, Context& context) {
-    Presented p = presented(root);
+    const Scene scene = sceneOf();
+    AppearanceScope appearance(root.appearance());
+    PresentedView p = presented(root, scene.animator);
     context.save();
     context.translate(-p.frame.origin.x, -p.frame.origin.y);
-    render(root, context, 1, p.frame);
+    render(scene, root, context, 1, p.frame);
+    context.restore();
+}
+
+void composite(const View& root, Context& context, Rect area) {
+    const Scene scene = sceneOf();
+    AppearanceScope appearance(root.appearance());
+    PresentedView p = presented(root, scene.animator);
+    const Rect visible = intersection(p.frame, area.offsetBy(p.frame.origin.x, p.frame.origin.y));
+    if (visible.isNull()) return;
+    context.save();
+    context.translate(-p.frame.origin.x, -p.frame.origin.y);
+    render(scene, root, context, 1, visible);
     context.restore();
 }
 

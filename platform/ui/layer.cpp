@@ -7,6 +7,12 @@
 #include "platform/ui/animator.hpp"
 
 namespace platform {
+
+Rect Layer::shadowFrame(Rect frame) const {
+    if (shadow.opacity <= 0 || shadow.radius <= 0 || !shadow.color) return Rect::null();
+    // The outermost ring, and a point for its antialiased edge.
+    return inset(frame.offsetBy(shadow.offset.width, shadow.offset.height), -shadow.radius - 1, -shadow.radius - 1);
+}
 namespace {
 
 double totalDuration(const LayerAnimation& animation) {

@@ -60,7 +60,11 @@ public:
     void removeAllAnimations();
     void removeAnimation(std::string_view key);
 
+    // Set before the view shows: a screen reads them with the view's next
+    // change (View::pictureChangeCount).
     Shadow shadow;
+    // Where the shadow falls for a view of this frame; null when none shows.
+    Rect shadowFrame(Rect frame) const;
     double cornerRadius = 0, borderWidth = 0;
     std::optional<Color> borderColor;
     bool rasterize = false;

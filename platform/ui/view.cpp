@@ -14,6 +14,9 @@
 namespace platform {
 namespace {
 
+// Views change and draw on the main thread only.
+std::uint64_t lastDisplayStamp = 0;
+
 // The platform's autoresizing: the change of the superview's extent goes to
 // the flexible parts (margin before, size, margin after) in proportion to
 // their current extents, or evenly when those are all zero.
@@ -77,6 +80,7 @@ View::~View() {
 
 void View::setFrame(Rect frame) {
     if (frame == frame_) return;
+    ++pictureChanges_;
     Rect old = frame_;
     ++stats_.frameSets;
     frame_ = frame;
@@ -93,6 +97,7 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     if (bounds == bounds_) return;
+    ++pictureChanges_;
     Rect old = bounds_;
     bounds_ = bounds;
     auto* animator = Animator::current();
@@ -107,7 +112,8 @@ void View::setBounds(Rect bounds) {
         resizeSubviews(old.size);
         if (contentMode_ == ContentMode::Redraw) setNeedsDisplay();
     }
-    // A new origin (a scroll) needs a layout as much as a new size.
+    // A new origin (a scroll) needs a layout as much as a new size, and moves what the view draws.
+    if (!clipsToBounds_) invalidateSuperviewIndex();
     setNeedsLayout();
     if (!(old.origin == bounds.origin)) boundsOriginDidChange();
 }
@@ -118,21 +124,28 @@ void View::setCenter(Point c) {
 
 void View::setAlpha(double alpha) {
     if (alpha == alpha_) return;
+    ++pictureChanges_;
     double old = alpha_;
     alpha_ = alpha;
     if (auto* animator = Animator::current()) animator->propertyChanged(*this, AnimatedProperty::Alpha, old, alpha);
 }
 
-void View::setHidden(bool hidden) { hidden_ = hidden; }
+void View::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    ++pictureChanges_;
+}
 
 void View::setClipsToBounds(bool clips) {
     if (clips == clipsToBounds_) return;
+    ++pictureChanges_;
     clipsToBounds_ = clips;
     invalidateSuperviewIndex();
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {
     if (color == backgroundColor_) return;
+    ++pictureChanges_;
     std::optional<Color> old = backgroundColor_;
     backgroundColor_ = color;
     if (auto* animator = Animator::current())
@@ -400,6 +413,15 @@ void View::setNeedsDisplay() {
 
 void View::draw(Context&, Rect) {}
 
+Rect View::drawnFrame() const {
+    const Rect shadow = layer_.shadowFrame(frame_);
+    const Rect framed = shadow.isNull() ? frame_ : unionRect(frame_, shadow);
+    if (clipsToBounds_) return framed;
+    const Rect drawing = displayList_.bounds();
+    if (drawing.isNull()) return framed;
+    return unionRect(framed, drawing.offsetBy(frame_.origin.x - bounds_.origin.x, frame_.origin.y - bounds_.origin.y));
+}
+
 void View::displaySubtreeIfNeeded() {
     if (!subtreeNeedsDisplay_) return;
     auto self = weak_from_this().lock();
@@ -411,7 +433,11 @@ void View::displaySubtreeIfNeeded() {
             AppearanceScope scope(appearance());
             draw(list, bounds_);
         }
+        // A drawing that reaches past the frame changes where the superview finds this view.
+        if (!clipsToBounds_ && !(list.bounds() == displayList_.bounds())) invalidateSuperviewIndex();
         displayList_ = std::move(list);
+        displayStamp_ = ++lastDisplayStamp;
+        ++pictureChanges_;
         ++stats_.draws;
     }
     for (View* child : displayMarked_) child->inDisplayMarked_ = false;
@@ -507,7 +533,7 @@ std::vector<View*> View::subviewsMeeting(Rect rect) const {
     constexpr std::size_t kIndexedFrom = 32;
     std::vector<View*> out;
     auto shows = [&](const View& v) {
-        return intersects(rect, v.frame_) || (!v.clipsToBounds_ && !v.subviews_.empty());
+        return intersects(rect, v.drawnFrame()) || (!v.clipsToBounds_ && !v.subviews_.empty());
     };
     if (subviews_.size() < kIndexedFrom) {
         for (const auto& v : subviews_)
@@ -522,8 +548,9 @@ std::vector<View*> View::subviewsMeeting(Rect rect) const {
         for (std::size_t i = 0; i < subviews_.size(); ++i) {
             const View& v = *subviews_[i];
             if (!v.clipsToBounds_ && !v.subviews_.empty()) index.unbounded.push_back(i);
-            index.byTop.emplace_back(v.frame_.minY(), i);
-            index.tallest = std::max(index.tallest, v.frame_.height());
+            const Rect drawn = v.drawnFrame();
+            index.byTop.emplace_back(drawn.minY(), i);
+            index.tallest = std::max(index.tallest, drawn.height());
         }
         std::sort(index.byTop.begin(), index.byTop.end());
         index.valid = true;
@@ -531,7 +558,7 @@ std::vector<View*> View::subviewsMeeting(Rect rect) const {
     std::vector<std::size_t> found = index.unbounded;
     auto it = std::lower_bound(index.byTop.begin(), index.byTop.end(), std::pair{rect.minY() - index.tallest, std::size_t{0}});
     for (; it != index.byTop.end() && it->first <= rect.maxY(); ++it)
-        if (intersects(rect, subviews_[it->second]->frame_)) found.push_back(it->second);
+        if (intersects(rect, subviews_[it->second]->drawnFrame())) found.push_back(it->second);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     for (std::size_t i : found) out.push_back(subviews_[i].get());

@@ -112,6 +112,19 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
     virtual void draw(Context& context, Rect dirty);
     const DisplayList& displayList() const { return displayList_; }
+    // Changes with every new drawing, and no two drawings of the process
+    // share one: 0 before the first.
+    std::uint64_t displayStamp() const { return displayStamp_; }
+    // Where the view may put pixels, in its superview's coordinates: its
+    // frame, and its drawing where that reaches past the frame of a view
+    // that does not clip.
+    Rect drawnFrame() const;
+    // Counts the changes of any view that may change what a screen shows
+    // (geometry, alpha, visibility, background, clipping, the subview trees,
+    // new drawings), so that a screen finds nothing to do at once while
+    // nothing changed. The layer's corner and border are read with the
+    // view's next such change: set them before the view shows.
+    static std::uint64_t pictureChangeCount() { return pictureChanges_; }
 
     virtual void willMoveToSuperview(View*) {}
     virtual void didMoveToSuperview() {}
@@ -136,7 +149,7 @@ public:
     Layer& layer() { return layer_; }
     const Layer& layer() const { return layer_; }
     // The subviews that may show inside `rect` (in this view's bounds
-    // coordinates), back to front: those whose frames meet it, and those
+    // coordinates), back to front: those whose drawn frames meet it, and those
     // that draw subviews beyond their own frame. Many subviews are searched
     // through an index by their tops, so the cost follows what is found.
     std::vector<View*> subviewsMeeting(Rect rect) const;
@@ -211,6 +224,7 @@ private:
     bool inLayoutMarked_ = false, inDisplayMarked_ = false;
     void forgetMarksInSuperview();
     DisplayList displayList_;
+    std::uint64_t displayStamp_ = 0;
     Layer layer_{*this};
     ViewStats stats_;
 
@@ -221,7 +235,12 @@ private:
         double tallest = 0;
     };
     mutable SubviewIndex subviewIndex_;
-    void invalidateIndex() { subviewIndex_.valid = false; }
+    // Every change of the subviews passes here.
+    void invalidateIndex() {
+        subviewIndex_.valid = false;
+        ++pictureChanges_;
+    }
+    static inline std::uint64_t pictureChanges_ = 0;
     void invalidateSuperviewIndex() {
         if (superview_) superview_->invalidateIndex();
     }

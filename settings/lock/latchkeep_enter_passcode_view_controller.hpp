@@ -25,6 +25,10 @@ public:
     LatchkeepSplashViewController* parentSplashViewController() const;
 
     void viewDidLoad() override;
+
+protected:
+    // On a lock screen nothing behind the lock takes the keys from the code.
+    bool holdsKeys() const override { return parentSplashViewController() != nullptr; }
 };
 
 }  // namespace settings

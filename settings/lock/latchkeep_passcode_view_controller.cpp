@@ -58,12 +58,18 @@ void LatchkeepPasscodeViewController::becomeFirstResponderUnlessAlready() {
     if (!invisiblePasscodeField_->isFirstResponder()) invisiblePasscodeField_->becomeFirstResponder();
 }
 
-void LatchkeepPasscodeViewController::viewWillAppear(bool) { becomeFirstResponderUnlessAlready(); }
+void LatchkeepPasscodeViewController::viewWillAppear(bool) {
+    finishing_ = false;
+    becomeFirstResponderUnlessAlready();
+}
 
 // The view may have been in no window yet when it was about to appear.
 void LatchkeepPasscodeViewController::viewDidAppear(bool) { becomeFirstResponderUnlessAlready(); }
 
-void LatchkeepPasscodeViewController::viewWillDisappear(bool) { invisiblePasscodeField_->resignFirstResponder(); }
+void LatchkeepPasscodeViewController::viewWillDisappear(bool) {
+    finishing_ = true;
+    invisiblePasscodeField_->resignFirstResponder();
+}
 
 void LatchkeepPasscodeViewController::keyboardWillShow(const platform::Notification& notification) {
     std::optional<platform::KeyboardNotificationInfo> info = platform::KeyboardNotificationInfo::of(notification);
@@ -113,6 +119,7 @@ void LatchkeepPasscodeViewController::clearPasscode() {
 }
 
 void LatchkeepPasscodeViewController::finishWithResult(bool result, bool animated) {
+    finishing_ = true;
     invisiblePasscodeField_->resignFirstResponder();
     if (willFinishWithResult)
         willFinishWithResult(result);

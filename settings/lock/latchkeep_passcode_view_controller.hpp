@@ -54,18 +54,23 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
+    // Whether the field keeps the keys until the screen finishes (a lock asking for its code).
+    virtual bool holdsKeys() const { return false; }
     void setPasscodeView(std::shared_ptr<LatchkeepPasscodeView> view) { passcodeView_ = std::move(view); }
     // A new code view in the appearance's colours.
     std::shared_ptr<LatchkeepPasscodeView> makePasscodeView(std::u16string title, platform::Rect frame) const;
 
 private:
     bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view replacement) override;
+    bool shouldEndEditing(platform::TextInput&) override { return finishing_ || !holdsKeys(); }
     void becomeFirstResponderUnlessAlready();
 
     Latchkeep* touchLock_;
     std::shared_ptr<LatchkeepPasscodeView> passcodeView_;
     std::shared_ptr<platform::TextField> invisiblePasscodeField_;
     bool shouldIgnoreTextFieldDelegateCalls_ = false;
+    // Finished or going: the keys are free to go.
+    bool finishing_ = false;
     platform::ObserverToken keyboardToken_;
 };
 

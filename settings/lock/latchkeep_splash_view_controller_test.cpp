@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kDismissal = 0.3;
 
+class FocusableView : public platform::View {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+};
+
 class LatchkeepSplashViewControllerTest : public LatchkeepScreenTest {
 protected:
     // The lock screen as the scene delegates present it.
@@ -43,6 +48,25 @@ TEST_F(LatchkeepSplashViewControllerTest, TheRightCodeDismissesTheLockScreenAndT
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(finishes, (decltype(finishes){{true, LatchkeepUnlockTypePasscode}}));
+}
+
+// What the window shows under the lock (the document reopened at start, say) cannot take the keys
+// from the code; once the lock goes it can.
+TEST_F(LatchkeepSplashViewControllerTest, TheCodeKeepsTheKeysUntilTheLockGoes) {
+    auto behind = std::make_shared<FocusableView>();
+    root->view()->addSubview(behind);
+    lock().setPasscode(u"2580");
+    std::shared_ptr<LatchkeepSplashViewController> splash = presentLockScreen();
+    LatchkeepPasscodeViewController* entry = codeScreen(*splash);
+    ASSERT_TRUE(entry && entry->invisiblePasscodeField().isFirstResponder());
+    EXPECT_FALSE(behind->becomeFirstResponder());
+    EXPECT_TRUE(entry->invisiblePasscodeField().isFirstResponder());
+
+    enter(*entry, u"2580");
+    advanceBy(kDismissal);
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(behind->becomeFirstResponder());
 }
 
 TEST_F(LatchkeepSplashViewControllerTest, WrongCodesAreCountedAndTheLimitKeepsTheAppLocked) {

@@ -100,7 +100,10 @@ void PasscodeViewController::viewDidAppear(bool) {
     hiddenTextField_->becomeFirstResponder();
 }
 
-void PasscodeViewController::viewWillDisappear(bool) { hiddenTextField_->resignFirstResponder(); }
+void PasscodeViewController::viewWillDisappear(bool) {
+    leaving_ = true;
+    hiddenTextField_->resignFirstResponder();
+}
 
 void PasscodeViewController::setViewState(int state) {
     viewState_ = state;
@@ -205,6 +208,10 @@ void PasscodeViewController::checkConfirm() {
     setViewState(kViewStateSet);
     descriptionLabel2_->setHidden(false);
     clearTextFeilds();
+}
+
+bool PasscodeViewController::shouldEndEditing(platform::TextInput&) {
+    return viewState_ != kViewStateEnter || leaving_ || !presentingViewController();
 }
 
 void PasscodeViewController::showConfirm() {

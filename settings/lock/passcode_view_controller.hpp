@@ -47,6 +47,8 @@ public:
 
 private:
     bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view replacement) override;
+    // While it asks for the code to unlock, the field keeps the keys: nothing behind the lock takes them.
+    bool shouldEndEditing(platform::TextInput& input) override;
     void onFourthInput(char16_t digit);
     void checkPasscode();
     void checkConfirm();
@@ -59,6 +61,8 @@ private:
     // A fourth digit waits for its check; keystrokes meanwhile would change
     // the code being checked.
     bool fourthInputPending_ = false;
+    // The screen is going, and its field's keys with it.
+    bool leaving_ = false;
     std::array<std::shared_ptr<platform::TextField>, 4> passcodeTextFields_;
     std::shared_ptr<platform::TextField> hiddenTextField_;
     std::shared_ptr<platform::Label> descriptionLabel_, descriptionLabel2_;

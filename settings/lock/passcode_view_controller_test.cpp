@@ -17,6 +17,11 @@ namespace {
 
 using platform::UIViewController;
 
+class FocusableView : public platform::View {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+};
+
 class PasscodeViewControllerTest : public platform::UiTestContext {
 protected:
     PasscodeViewControllerTest() : window(std::make_shared<platform::Window>(platform::Rect(0, 0, 768, 1024))) {
@@ -122,6 +127,27 @@ TEST_F(PasscodeViewControllerTest, TheRightCodeUnlocksOnlyAfterTheFourthDigitHas
     EXPECT_EQ(boxes(), "____");
     EXPECT_EQ(field(), u"");
     EXPECT_FALSE(screen->hiddenTextField().isFirstResponder());
+}
+
+// What the window shows under the lock (the document reopened at start, say) cannot take the keys
+// from the code; once the lock goes it can. Choosing a new code holds nothing.
+TEST_F(PasscodeViewControllerTest, TheCodeKeepsTheKeysUntilTheLockGoes) {
+    auto behind = std::make_shared<FocusableView>();
+    root->view()->addSubview(behind);
+    presentLocked(u"2580");
+    ASSERT_TRUE(screen->hiddenTextField().isFirstResponder());
+    EXPECT_FALSE(behind->becomeFirstResponder());
+    EXPECT_TRUE(screen->hiddenTextField().isFirstResponder());
+    enter(u"1111");
+    EXPECT_TRUE(screen->hiddenTextField().isFirstResponder()) << "a wrong code let the keys go";
+    enter(u"2580");
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(behind->becomeFirstResponder());
+
+    screen = std::make_shared<PasscodeViewController>();
+    pushForSetting();
+    ASSERT_TRUE(screen->hiddenTextField().isFirstResponder());
+    EXPECT_TRUE(behind->becomeFirstResponder());
 }
 
 TEST_F(PasscodeViewControllerTest, AWrongCodeVibratesAndClearsWithoutLimitingTries) {

@@ -231,7 +231,8 @@ TEST_F(QtHostTest, APaintShowsTheRootsBackground) {
     ASSERT_TRUE(desktop);
     auto bar = std::make_shared<View>(Rect(0, 80, 160, 20));
     bar->setBackgroundColor(Color::rgba(0, 0, 1));
-    window_->addSubview(bar);
+    // In a turn, as the program changes its views: the turn's end repaints what changed.
+    host_->context().runLoop().post([&] { window_->addSubview(bar); });
     settle();
     QImage grabbed;
     ASSERT_TRUE(pumpUntil([&] {

@@ -10,8 +10,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QRasterWindow>
+#include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -21,16 +24,18 @@
 
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/run_loop.hpp"
-#include "platform/graphics/qt/bitmap_context.hpp"
-#include "platform/graphics/qt/qt_image.hpp"
+#include "platform/graphics/qt/qt_context.hpp"
+#include "platform/graphics/qt/qt_font.hpp"
 #include "platform/host/qt/drop_mapping.hpp"
 #include "platform/host/qt/input_mapping.hpp"
+#include "platform/ui/animator.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/keyboard.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/screen_damage.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/touch_router.hpp"
 #include "platform/ui/ui_context.hpp"
@@ -43,6 +48,8 @@ namespace {
 
 constexpr int kMouseTouch = 0;
 constexpr int kHostObserverOrder = 1000;   // after the ui's own passes
+// While an animation runs its frames are drawn at about this interval.
+constexpr int kAnimationFrameMs = 16;
 // How long the end of the program waits for documents still being written.
 constexpr double kDocumentsWait = 10;
 
@@ -119,6 +126,8 @@ struct QtWindowHost::State {
     }
 
     void sync();
+    // Brings every shown window's picture up to date; again a frame later while an animation runs.
+    void repaintChanges();
     Point inTouchWindow(Point point) const { return Point(point.x - touchOffset.x, point.y - touchOffset.y); }
     void deliverKey(const DesktopKey& key);
     void windowClosed(Window* window);
@@ -133,6 +142,7 @@ struct QtWindowHost::State {
     ObserverToken observer;
     std::vector<std::unique_ptr<DesktopWindow>> windows;
     bool lifeCycleQueued = false;
+    QTimer animationFrame;
     bool ended = false;
     // Where the window the pointer went down in lies inside the desktop window (the keyboard's strip).
     Point touchOffset;
@@ -156,28 +166,83 @@ public:
     bool closed() const { return closed_; }
     void markClosed() { closed_ = true; }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-        if (!host_.alive(window_)) return;
-        double ratio = devicePixelRatio();
-        Size size = window_->frame().size;
-        SizeI pixels{static_cast<int>(std::ceil(size.width * ratio)), static_cast<int>(std::ceil(size.height * ratio))};
-        if (pixels.width <= 0 || pixels.height <= 0) return;
-        BitmapContext bitmap(pixels, ratio);
-        composite(*window_, bitmap.context());
-        if (platform::Window* strip = keyboardOver(*window_)) {
-            const Point origin = keyboardOrigin(*window_, *strip);
-            bitmap.context().save();
-            bitmap.context().translate(origin.x, origin.y);
-            composite(*strip, bitmap.context());
-            bitmap.context().restore();
+    // Draws what changed in the window since the last time into the
+    // picture kept for it, and asks Qt to show those parts.
+    void repaintChanges() {
+        const double ratio = devicePixelRatio();
+        const Size size = window_->frame().size;
+        const QSize pixels(static_cast<int>(std::ceil(size.width * ratio)), static_cast<int>(std::ceil(size.height * ratio)));
+        if (pixels.width() <= 0 || pixels.height() <= 0) return;
+        if (picture_.size() != pixels || pictureRatio_ != ratio) {
+            picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            // A point of text is a pixel before the painter's own scale.
+            picture_.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+            picture_.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+            pictureRatio_ = ratio;
+            damage_.forget();
+            stripDamage_.forget();
         }
-        Image image = bitmap.image();
-        QImage pixelsImage = wrapAsQImage(image);
-        pixelsImage.setDevicePixelRatio(ratio);
-        painter.drawImage(QPointF(0, 0), pixelsImage);
+        std::vector<Rect> areas = damage_.changedAreas(*window_);
+        // The keyboard's strip is a window of its own, drawn over this one.
+        platform::Window* strip = keyboardOver(*window_);
+        const Point stripOrigin = strip ? keyboardOrigin(*window_, *strip) : Point();
+        if (strip != strip_ || !(stripOrigin == stripOrigin_)) {
+            if (strip_) areas.push_back(Rect(stripOrigin_, stripSize_));
+            stripDamage_.forget();
+            strip_ = strip;
+            stripOrigin_ = stripOrigin;
+        }
+        if (strip) {
+            for (const Rect& area : stripDamage_.changedAreas(*strip))
+                areas.push_back(area.offsetBy(stripOrigin.x, stripOrigin.y));
+            stripSize_ = strip->frame().size;
+        }
+        if (areas.empty()) return;
+        QRegion shown;
+        QPainter painter(&picture_);
+        for (const Rect& area : areas) {
+            // Whole pixels, so that the clip has no antialiased edge.
+            const QRect device = QRectF(area.origin.x * ratio, area.origin.y * ratio, area.size.width * ratio,
+                                        area.size.height * ratio).toAlignedRect() & picture_.rect();
+            if (device.isEmpty()) continue;
+            painter.save();
+            painter.setClipRect(device);
+            painter.fillRect(device, Qt::white);
+            painter.scale(ratio, ratio);
+            {
+                QtContext context(painter);
+                const Rect points(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio);
+                composite(*window_, context, points);
+                if (strip) {
+                    context.save();
+                    context.translate(stripOrigin.x, stripOrigin.y);
+                    composite(*strip, context, points.offsetBy(-stripOrigin.x, -stripOrigin.y));
+                    context.restore();
+                }
+            }
+            painter.restore();
+            shown += QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio)
+                         .toAlignedRect();
+        }
+        painter.end();
+        update(shown);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        if (picture_.isNull()) {
+            painter.fillRect(event->rect(), Qt::white);
+            return;
+        }
+        const QRectF pictured(0, 0, picture_.width() / pictureRatio_, picture_.height() / pictureRatio_);
+        for (const QRect& rect : event->region()) {
+            // A window grown since the picture was drawn: white until the next one.
+            if (!pictured.contains(QRectF(rect))) painter.fillRect(rect, Qt::white);
+            const QRectF source(rect.x() * pictureRatio_, rect.y() * pictureRatio_, rect.width() * pictureRatio_,
+                                rect.height() * pictureRatio_);
+            painter.drawImage(QRectF(rect), picture_, source);
+        }
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -317,6 +382,15 @@ private:
     State& host_;
     platform::Window* window_;
     bool closed_ = false;
+    // The window's picture in device pixels, kept between paints.
+    QImage picture_;
+    double pictureRatio_ = 0;
+    ScreenDamage damage_;
+    // The keyboard's strip as last drawn over the window (only compared, never followed).
+    const platform::Window* strip_ = nullptr;
+    Point stripOrigin_;
+    Size stripSize_;
+    ScreenDamage stripDamage_;
 };
 
 void QtWindowHost::State::sync() {
@@ -341,8 +415,15 @@ void QtWindowHost::State::sync() {
         const QString title = desktopTitle(applicationName, *window);
         if (desktop->title() != title) desktop->setTitle(title);
         if (desktop->isVisible() == window->hidden()) desktop->setVisible(!window->hidden());
-        desktop->update();
     }
+    repaintChanges();
+}
+
+void QtWindowHost::State::repaintChanges() {
+    for (auto& desktop : windows)
+        if (!desktop->closed() && desktop->isVisible() && alive(desktop->window())) desktop->repaintChanges();
+    Animator* animator = Animator::current();
+    if (animator && !animator->animatingViews().empty() && !animationFrame.isActive()) animationFrame.start();
 }
 
 // A key command wins; then Escape, Undo and Redo; then the text input being edited.
@@ -439,6 +520,9 @@ QtWindowHost::QtWindowHost(RunLoop& loop, UiContext& ui, std::string application
     : state_(std::make_unique<State>(loop, ui, std::move(applicationName))) {
     State* state = state_.get();
     state->observer = loop.addTurnObserver(TurnPhase::BeforeWaiting, kHostObserverOrder, [state] { state->sync(); });
+    state->animationFrame.setSingleShot(true);
+    state->animationFrame.setInterval(kAnimationFrameMs);
+    QObject::connect(&state->animationFrame, &QTimer::timeout, [state] { state->repaintChanges(); });
 }
 
 QtWindowHost::~QtWindowHost() = default;

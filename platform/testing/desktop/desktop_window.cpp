@@ -127,6 +127,13 @@ void DesktopWindow::close() const { session_->run({"wmctrl", "-i", "-c", id_}); 
 
 void DesktopWindow::minimize() const { xdotool({"windowminimize", "--sync", id_}); }
 
+void DesktopWindow::restore() const {
+    // Mapped first: the window manager does not hand the focus to a window still iconified. Each
+    // wait is bounded, as xdotool may miss the event it waits for.
+    session_->runStatus({"timeout", "5", "xdotool", "windowmap", "--sync", id_});
+    session_->runStatus({"timeout", "5", "xdotool", "windowactivate", "--sync", id_});
+}
+
 Screenshot DesktopWindow::screenshot() const {
     const std::string path = session_->folder() + "/shot-" + id_ + ".png";
     Screenshot shot;

@@ -59,6 +59,8 @@ public:
     // The window manager's close, as its title bar's close button sends it.
     void close() const;
     void minimize() const;
+    // Brings the minimised window back with the focus, as a click on its task bar entry does.
+    void restore() const;
 
     Screenshot screenshot() const;
     // Waits until two screenshots a moment apart are the same; false when it kept changing.
