@@ -50,7 +50,7 @@ void DeletePathOperation::main() {
     if (!folderMetadata()) return deleteFileOnServer();
     auto record = shadowMetadata(false);
     if (!record) return finish();
-    folders_.push_back({pathController()->localPathToServer(localPath()), record});
+    folders_.push_back({listedServerPath(), record});
     open_.push_back(0);
     advance();
 }
@@ -160,7 +160,7 @@ void DeletePathOperation::folderDone(bool deleted) {
 }
 
 void DeletePathOperation::deleteFileOnServer() {
-    client()->deletePath(pathController()->localPathToServer(localPath()), fileMetadata() ? parentRev_ : std::nullopt,
+    client()->deletePath(listedServerPath(), fileMetadata() ? parentRev_ : std::nullopt,
                          answer<DropboxMetadata>([](DeletePathOperation& self, DbxResult<DropboxMetadata> r) {
                              // Already gone is as good as deleted.
                              if (r.ok() || r.error().isRouteError("path_lookup/not_found")) {

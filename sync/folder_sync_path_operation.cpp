@@ -233,6 +233,7 @@ void FolderSyncPathOperation::apply(const ReconciliationPlan& plan) {
         case Kind::Upload: {
             auto op = std::make_shared<PutPathOperation>(step.localPath, std::nullopt);
             op->setParentRev(step.rev);
+            if (step.serverPath) op->setServerPath(*step.serverPath);
             schedulePathOperation(op, queues.putOperationQueue);
             break;
         }

@@ -38,22 +38,12 @@ void GetPathOperation::cancel() {
     }
 }
 
-std::u16string GetPathOperation::serverPath() const {
-    // The item as the server listed it: its own spelling may differ from the local
-    // name in normal form, which the server does not match.
-    if (const auto& listed = filesMetaData()) {
-        if (!listed->pathLower.empty()) return listed->pathLower;
-        if (!listed->pathDisplay.empty()) return listed->pathDisplay;
-    }
-    return pathController()->localPathToServer(localPath());
-}
-
 void GetPathOperation::main() {
     if (!checkServerReachable()) return;
     updatePathActivity(PathActivityDownloading);
     std::string temporary = newTemporaryPath();
     std::weak_ptr<platform::Operation> weakSelf = weak_from_this();
-    client()->download(serverPath(), temporary,
+    client()->download(listedServerPath(), temporary,
                        [weakSelf, temporary](DbxResult<DropboxMetadata> result) {
                            auto self = std::static_pointer_cast<GetPathOperation>(weakSelf.lock());
                            if (!self || self->isFinished()) return;

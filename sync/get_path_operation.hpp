@@ -25,7 +25,6 @@ protected:
     const char* className() const override { return "GetPathOperation"; }
 
 private:
-    std::u16string serverPath() const;
     void downloaded(const std::string& temporaryPath, const platform::DropboxMetadata& metadata);
     platform::Result<void> install(const std::string& temporaryPath, const platform::DropboxMetadata& metadata);
 

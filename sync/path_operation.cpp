@@ -39,6 +39,14 @@ std::u16string PathOperation::description() const {
     return platform::u16(head) + path;
 }
 
+std::u16string PathOperation::listedServerPath() const {
+    if (filesMetaData_) {
+        if (!filesMetaData_->pathLower.empty()) return filesMetaData_->pathLower;
+        if (!filesMetaData_->pathDisplay.empty()) return filesMetaData_->pathDisplay;
+    }
+    return pathController_->localPathToServer(localPath_);
+}
+
 const platform::DropboxMetadata* PathOperation::fileMetadata() const {
     return filesMetaData_ && filesMetaData_->isFile() ? &*filesMetaData_ : nullptr;
 }

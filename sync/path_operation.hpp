@@ -112,6 +112,10 @@ protected:
     std::string newTemporaryPath();
     // The path inside the local root, the root itself only with allowRoot.
     bool isValidLocalPath(bool allowRoot) const;
+    // The server's item as the listing the step was made with names it (its own spelling may
+    // differ from the local name in normal form, which the service does not match), else the
+    // local path's server path.
+    std::u16string listedServerPath() const;
 
 private:
     void updatedShadowMetadata(const std::optional<platform::Error>& error);

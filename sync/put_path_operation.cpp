@@ -56,7 +56,7 @@ void PutPathOperation::uploadFile() {
     // A file never synced goes up as new, so it cannot replace one another device created meanwhile.
     auto mode = parentRev_ ? platform::DropboxWriteMode::update(*parentRev_) : platform::DropboxWriteMode::add();
     std::weak_ptr<platform::Operation> weakSelf = weak_from_this();
-    client()->upload(copy, pathController()->localPathToServer(localPath()), mode,
+    client()->upload(copy, serverPath_ ? *serverPath_ : pathController()->localPathToServer(localPath()), mode,
                      [weakSelf, copy](DbxResult<DropboxMetadata> r) {
                          auto self = std::static_pointer_cast<PutPathOperation>(weakSelf.lock());
                          if (!self || self->isFinished()) return;

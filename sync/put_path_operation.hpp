@@ -15,6 +15,8 @@ public:
 
     // The server revision the upload replaces; none for a name the server did not list.
     void setParentRev(std::optional<std::string> rev) { parentRev_ = std::move(rev); }
+    // Where the server keeps the file it replaces, as it listed it; else the local path's server path.
+    void setServerPath(std::u16string path) { serverPath_ = std::move(path); }
 
 protected:
     void main() override;
@@ -27,6 +29,7 @@ private:
     void uploaded(const std::string& copyPath, const platform::DropboxMetadata& metadata);
 
     std::optional<std::string> parentRev_;
+    std::optional<std::u16string> serverPath_;
 };
 
 }  // namespace syncing

@@ -134,7 +134,7 @@ private:
     }
 
     void step(Kind kind, const std::u16string& name, const Sides& s, std::string localPath = {}) {
-        ReconciliationStep step{kind, name, std::move(localPath), std::nullopt, std::nullopt, false};
+        ReconciliationStep step{kind, name, std::move(localPath), std::nullopt, std::nullopt, false, std::nullopt};
         if (s.server) step.serverMetadata = *s.server;
         plan_.steps.push_back(std::move(step));
     }
@@ -158,6 +158,7 @@ private:
     void upload(const std::u16string& name, const Sides& s, std::optional<std::string> rev = std::nullopt) {
         step(Kind::Upload, name, {}, s.local->path);
         plan_.steps.back().rev = std::move(rev);
+        if (s.server && !s.server->pathDisplay.empty()) plan_.steps.back().serverPath = s.server->pathDisplay;
     }
     void download(const std::u16string& name, const Sides& s, bool withoutMergeBase = false) {
         step(Kind::Download, name, s, s.local ? s.local->path : serverSpelledPath(s));

@@ -75,6 +75,9 @@ struct ReconciliationStep {
     std::optional<std::string> rev;
     // Download: both sides added the name since the last sync, so there is no merge base.
     bool withoutMergeBase = false;
+    // Upload of a name the server lists: its path there, in the server's own spelling, which
+    // may differ from the local name's normal form.
+    std::optional<std::u16string> serverPath;
 
     friend bool operator==(const ReconciliationStep&, const ReconciliationStep&) = default;
 };

@@ -586,6 +586,23 @@ TEST_F(TwoDeviceSyncTest, NamesKeepTheirSpellingOnDiskAndOnTheServer) {
     EXPECT_EQ(readAll(a.root + "/" + cafe), "from elsewhere\nedited here\n");
     EXPECT_EQ(serverContent("/Rellumo/" + cafe), "from elsewhere\nedited here\n");
     EXPECT_TRUE(fs::exists(a.root + "/odd\xFF.txt"));
+
+    // A file the server spells precomposed, edited here under a decomposed spelling (a copy from
+    // another system): the edit replaces the server's file, and makes no twin of it there.
+    server.putFile("/Rellumo/Ren\xC3\xA9.txt", "one\n");
+    expectSyncs(a);
+    fs::remove(a.root + "/Ren\xC3\xA9.txt");
+    writeAll(a.root + "/Rene\xCC\x81.txt", "one\ntwo\n");
+    expectSyncs(a);
+    EXPECT_EQ(serverContent("/Rellumo/Ren\xC3\xA9.txt"), "one\ntwo\n");
+    EXPECT_FALSE(server.entry("/Rellumo/Rene\xCC\x81.txt"));
+
+    // Deleted here, the name the server spells decomposed is deleted there by that spelling.
+    ASSERT_TRUE(a.controller->removeItemAtPath(a.root + "/" + cafe));
+    expectSyncs(a);
+    expectSyncs(a);
+    EXPECT_FALSE(server.entry("/Rellumo/" + cafe));
+    EXPECT_FALSE(fs::exists(a.root + "/" + cafe));
 }
 
 TEST_F(TwoDeviceSyncTest, ADocumentInAnotherEncodingKeepsItsMergeBase) {
