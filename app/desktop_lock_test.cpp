@@ -2,7 +2,7 @@
 // device with biometrics, the lock component (its prompts cancelled, so the
 // code is asked for). What arrives from outside the window (a URL, a text file
 // opened with the program, an alarm's "Check") waits behind the lock and acts
-// once the right code is typed.
+// once the right code is typed; a wrong one rings the display's bell.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
 #include "app/testing/user_steps.hpp"
+#include "platform/testing/desktop/bell_listener.hpp"
 #include "platform/testing/desktop/notification_service_stand_in.hpp"
 
 namespace app {
@@ -113,13 +114,16 @@ TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
     EXPECT_TRUE(lockShown(program.window().screenshot())) << "the lock went away";
     EXPECT_EQ(program.window().title().find("Hello"), std::string::npos) << "the title shows the document behind the lock";
 
-    // A wrong code opens nothing and empties the digits; the right one runs both.
+    // A wrong code opens nothing, rings the display's bell (the desktop's vibration) and empties the
+    // digits; the right one runs both, without a bell.
     auto& window = program.window();
     window.waitUntilStill();
     const Screenshot empty = window.screenshot();
+    platform::desktop::BellListener bell(program.session());
     window.type("2468");
     EXPECT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return sameDigits(shot, empty); }))
         << "the wrong code stayed in the boxes";
+    EXPECT_TRUE(platform::desktop::eventually([&] { return bell.bells() == 1; }, 5)) << bell.bells() << " bells";
     EXPECT_FALSE(documentNamed(program, "Untitled"));
     window.type(Code);
     EXPECT_TRUE(platform::desktop::eventually(
@@ -128,6 +132,7 @@ TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
     // The file came last, so its document is the one shown.
     EXPECT_TRUE(platform::desktop::eventually([&] { return program.window().title().starts_with("Notes"); }, 10))
         << program.window().title();
+    EXPECT_EQ(bell.bells(), 1);
 }
 
 // Minimised, the window locks; the alarm that falls due meanwhile goes to the desktop, and its Check

@@ -2,7 +2,9 @@
 // The folder screen's table: rows one text line high at twice the theme's
 // line height, no separators (the cells draw their own rule), the paper
 // background only where an iPad window fills its screen. Cells lay out
-// within its padding.
+// within its padding. A click gives it the keys, as a desktop list takes
+// them: Delete then offers the selected row's Delete button, as its swipe
+// does, and Return or Delete again presses it; Esc takes it away.
 
 #include "platform/ui/table_view.hpp"
 #include "shell/provides_padding.hpp"
@@ -25,6 +27,12 @@ public:
     void refreshFromDefaults() override;
     // A changed line height (a rotation, a setting) refreshes first.
     void layoutSubviews() override;
+
+    bool canBecomeFirstResponder() const override { return true; }
+    void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+    std::vector<platform::KeyCommand> keyCommands() const override;
+    bool canPerformAction(platform::Selector action, const void* sender) const override;
+    bool perform(platform::Selector action, const void* sender) override;
 
     std::string className() const override { return "FolderView"; }
 

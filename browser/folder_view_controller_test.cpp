@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser/button.hpp"
+#include "browser/folder_view.hpp"
 #include "browser/folder_view_cell_directory_accessory_view.hpp"
 #include "browser/menu_view.hpp"
 #include "browser/sync_spinner_view.hpp"
@@ -14,6 +15,8 @@
 #include "browser/titlebar.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/key_command.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "support/shared_string_flags.hpp"
@@ -257,6 +260,42 @@ TEST_F(FolderViewControllerTest, SwipeToDeleteRemovesTheFileAndShowsAFailure) {
     settle();
     EXPECT_NE(takeAlert(), u"(no alert)");
     EXPECT_EQ(names(*screen), Strings{"keep.txt"});
+}
+
+TEST_F(FolderViewControllerTest, TheDeleteKeyOffersTheSelectedRowsDeletionAsItsSwipeDoes) {
+    file("keep.txt");
+    file("gone.txt");
+    auto screen = show();
+    FolderView& list = screen->folderView();
+    platform::Application& app = platform::Application::shared();
+    // Without the keys or a selection the key does nothing.
+    list.selectRow(platform::IndexPath{0, 0}, false, platform::ScrollPosition::None);
+    EXPECT_FALSE(app.handleKeyCommand(platform::key::Delete, 0));
+    ASSERT_TRUE(list.becomeFirstResponder());
+    list.deselectRow({0, 0}, false);
+    EXPECT_FALSE(app.handleKeyCommand(platform::key::Delete, 0));
+
+    // Delete shows the row's Delete button; Esc takes it away, and nothing is deleted.
+    list.selectRow(platform::IndexPath{0, 0}, false, platform::ScrollPosition::None);
+    EXPECT_TRUE(app.handleKeyCommand(platform::key::Delete, 0));
+    EXPECT_EQ(list.rowShowingDeleteConfirmation(), (platform::IndexPath{0, 0}));
+    EXPECT_TRUE(list.cellForRow({0, 0})->isShowingDeleteConfirmation());
+    EXPECT_TRUE(app.handleKeyCommand(platform::key::Escape, 0));
+    EXPECT_FALSE(list.rowShowingDeleteConfirmation());
+    settle();
+    EXPECT_TRUE(platform::FileManager::shared().stat(documents("gone.txt")).exists);
+
+    // Return, or Delete again, presses it.
+    for (std::u16string confirm : {std::u16string(u"\r"), platform::key::Delete}) {
+        const std::string name = names(*screen).front();
+        list.selectRow(platform::IndexPath{0, 0}, false, platform::ScrollPosition::None);
+        EXPECT_TRUE(app.handleKeyCommand(platform::key::Delete, 0));
+        EXPECT_TRUE(app.handleKeyCommand(confirm, 0));
+        settle();
+        EXPECT_FALSE(platform::FileManager::shared().stat(documents(name)).exists) << name;
+        EXPECT_EQ(takeAlert(), u"(no alert)");
+    }
+    EXPECT_TRUE(names(*screen).empty());
 }
 
 TEST_F(FolderViewControllerTest, TheBarsCarryTheScreensCommands) {

@@ -5,6 +5,7 @@
 #include "document/printed_text.hpp"
 #include "document/task_view_controller.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -71,7 +72,9 @@ void DocumentOutput::print() {
     formatter->setColor(platform::Color::white(0));
     formatter->setFont(shell::applicationHub().font());
     printer.printFormatter = std::move(formatter);
-    printer.printInfo = platform::PrintInfo{platform::PrintInfo::OutputType::Grayscale, u"Rellumo"};
+    printer.printInfo = platform::PrintInfo{
+        platform::PrintInfo::OutputType::Grayscale, u"Rellumo",
+        platform::u16(platform::path::deletingExtension(platform::path::lastComponent(controller_.path())))};
     printer.showsPageRange = true;
     printer.delegate = this;
     // The job lays its pages out over several turns: a job still running after
@@ -236,8 +239,11 @@ void DocumentOutput::exportCopy() {
             platform::Result<platform::Bytes> bytes = files.read(file);
             platform::Result<void> written =
                 bytes ? files.writeAtomically(*target, *bytes) : platform::Result<void>(bytes.error());
-            if (!written) presentAlert(platform::localized(u"Could not export the document"),
-                                       written.error().localizedDescription);
+            if (!written)
+                presentAlert(platform::localized(u"Could not export the document"), written.error().localizedDescription);
+            else
+                presentAlert(platform::localized(u"Document Exported"),
+                             platform::format(platform::localized(u"A copy was saved as “%@”."), {platform::u16(*target)}));
         });
 }
 

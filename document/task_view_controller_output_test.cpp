@@ -106,6 +106,7 @@ TEST_F(DocumentOutputTest, PrintingSendsTheShownItemsToThePrintService) {
     finishTransitions();
     ASSERT_EQ(services->printed().size(), 1u);
     EXPECT_EQ(services->printed()[0].job.name, u"Rellumo");
+    EXPECT_EQ(services->printed()[0].job.documentName, u"Plan");
     EXPECT_TRUE(services->printed()[0].job.greyscale);
     // Tabs are three blanks and every line is followed by an empty one.
     ASSERT_EQ(lastPdfPages().size(), 1u);
@@ -216,6 +217,30 @@ TEST_F(DocumentOutputTest, ShareAndOpenInOfferTheFileAndExportCopiesIt) {
     auto copied = platform::FileManager::shared().read(target);
     ASSERT_TRUE(copied);
     EXPECT_EQ(std::string(copied->begin(), copied->end()), "Home:\n");
+    // The user is told where the copy went, or why there is none; a cancel says nothing.
+    struct Told {
+        std::optional<std::string> answer;
+        std::u16string title, message;
+    } told[] = {
+        {target, u"Document Exported", u"A copy was saved as “" + platform::u16(target) + u"”."},
+        {platform::path::append(containerRoot(), "missing/Exported.txt"), u"Could not export the document", u""},
+        {std::nullopt, u"", u""},
+    };
+    for (const Told& t : told) {
+        while (AlertDriver::alert()) {
+            AlertDriver::tap(u"OK");
+            finishTransitions();
+        }
+        services->saveLocation = t.answer;
+        choose(*controller, menu_keyword::Export);
+        finishTransitions();
+        platform::AlertController* alert = AlertDriver::alert();
+        ASSERT_EQ(alert != nullptr, !t.title.empty());
+        if (!alert) continue;
+        EXPECT_EQ(alert->alertTitle(), t.title);
+        if (!t.message.empty()) EXPECT_EQ(alert->message(), t.message);
+        else EXPECT_FALSE(alert->message().value_or(u"").empty());
+    }
 }
 
 TEST_F(DocumentOutputTest, ArchivingIsOneUndoStepAndTellsWhenThereIsNothingToArchive) {

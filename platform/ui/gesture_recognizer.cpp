@@ -128,7 +128,7 @@ void SwipeGestureRecognizer::touchesEnded(const TouchSet&, const Event& event) {
 
 void SwipeGestureRecognizer::check(const Event& event) {
     if (state() != GestureState::Possible) return;
-    if (event.timestamp - startTime_ > 0.5) {
+    if (event.timestamp - startTime_ > maximumDuration) {
         setState(GestureState::Failed);
         return;
     }

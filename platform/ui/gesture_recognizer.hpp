@@ -73,11 +73,12 @@ private:
 
 enum class SwipeDirection { Right = 1, Left = 2, Up = 4, Down = 8 };
 
-// Ended once the touches travel 50 points in the direction within 0.5 s,
-// with less than half of that sideways.
+// Ended once the touches travel 50 points in the direction within
+// maximumDuration, with less than half of that sideways.
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     SwipeDirection direction = SwipeDirection::Right;
+    double maximumDuration = 0.5;
     int numberOfTouchesRequired = 1;
 
 protected:

@@ -19,6 +19,7 @@ std::u16string desktopKeyName(std::u16string_view input, std::uint32_t modifiers
     if (input == key::LeftArrow) return name + u"Left";
     if (input == key::RightArrow) return name + u"Right";
     if (input == key::Escape) return name + u"Esc";
+    if (input == key::Delete) return name + u"Delete";
     if (input == u"\b") return name + u"Backspace";
     if (input == u"\t") return name + u"Tab";
     if (input == u"\r") return name + u"Return";

@@ -30,6 +30,8 @@ inline const std::u16string DownArrow = u"UIKeyInputDownArrow";
 inline const std::u16string LeftArrow = u"UIKeyInputLeftArrow";
 inline const std::u16string RightArrow = u"UIKeyInputRightArrow";
 inline const std::u16string Escape = u"UIKeyInputEscape";
+// Forward delete.
+inline const std::u16string Delete = u"UIKeyInputDelete";
 }  // namespace key
 
 // The modifiers a desktop keyboard holds for a command. Desktop shells keep

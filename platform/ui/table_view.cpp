@@ -1,6 +1,7 @@
 #include "platform/ui/table_view.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ TableView::TableView(TableStyle style, Rect frame) : ScrollView(frame), style_(s
     alwaysBounceVertical = true;
     auto swipe = std::make_shared<SwipeGestureRecognizer>();
     swipe->direction = SwipeDirection::Left;
+    // A row follows a drag at any speed: a mouse drags far slower than a finger flicks.
+    swipe->maximumDuration = std::numeric_limits<double>::infinity();
     swipe->action = [this](GestureRecognizer& g) {
         if (g.state() != GestureState::Ended) return;
         if (auto row = indexPathForRow(g.location(this))) swipeToDelete(*row);
@@ -312,13 +315,25 @@ void TableView::tapRow(IndexPath row) {
     if (tableDelegate) tableDelegate->didSelect(*this, *target);
 }
 
-void TableView::swipeToDelete(IndexPath row) {
-    if (!dataSource) return;
-    if (!dataSource->canEdit(*this, row).value_or(true)) return;
+bool TableView::deletable(IndexPath row) {
+    if (!dataSource || !dataSource->canEdit(*this, row).value_or(true)) return false;
     EditingStyle editing = EditingStyle::Delete;
     if (tableDelegate)
         if (auto answer = tableDelegate->editingStyle(*this, row)) editing = *answer;
-    if (editing != EditingStyle::Delete) return;
+    return editing == EditingStyle::Delete;
+}
+
+bool TableView::commitDeletion(IndexPath row) {
+    if (row.section < 0 || row.section >= numberOfSections() || row.row < 0 || row.row >= numberOfRows(row.section))
+        return false;
+    if (!deletable(row)) return false;
+    hideDeleteConfirmation();
+    dataSource->commitEditing(*this, EditingStyle::Delete, row);
+    return true;
+}
+
+void TableView::swipeToDelete(IndexPath row) {
+    if (!deletable(row)) return;
     TableViewCell* cell = cellForRow(row);
     if (!cell) return;
     hideDeleteConfirmation();

@@ -98,7 +98,11 @@ public:
     void tapRow(IndexPath row);
     // A left swipe on a row whose editing style is Delete.
     void swipeToDelete(IndexPath row);
+    // A deletion asked for without the swipe (a key, a menu): commits it
+    // when the row may be deleted, as the confirmation's button would.
+    bool commitDeletion(IndexPath row);
     void hideDeleteConfirmation();
+    std::optional<IndexPath> rowShowingDeleteConfirmation() const { return deleteConfirmationRow_; }
 
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
@@ -118,6 +122,8 @@ private:
     };
 
     void ensureGeometry() const;
+    // The data source lets the row be edited, in the Delete style.
+    bool deletable(IndexPath row);
     void buildGeometry();
     std::vector<int> currentCounts() const;
     std::shared_ptr<Label> sectionLabel(std::optional<std::u16string> title, bool header) const;

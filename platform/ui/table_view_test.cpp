@@ -205,6 +205,32 @@ TEST_F(TableViewTest, LeftSwipeShowsTheDeleteConfirmationAndItsTapCommits) {
     EXPECT_EQ(table->cellForRow({0, 0})->deleteConfirmationView(), nullptr);
 }
 
+TEST_F(TableViewTest, ALeftDragAtAnySpeedOffersTheDeletionAndNoOtherDragDoes) {
+    struct Case {
+        const char* name;
+        Point to;
+        double seconds;
+        bool offered;
+    } cases[] = {
+        {"quick left", {150, 66}, 0.2, true},
+        {"slow left, as a mouse drags", {150, 66}, 3.0, true},
+        {"too short", {270, 64}, 1.0, false},
+        {"right", {450, 64}, 1.0, false},
+        {"more down than left", {230, 140}, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.sections = {numbered(3)};
+        table->reloadData();
+        table->layoutIfNeeded();
+        TouchInjector touches(*window, loop());
+        touches.swipe({300, 44 + 20}, c.to, c.seconds);
+        settle();
+        EXPECT_EQ(table->cellForRow({0, 1})->isShowingDeleteConfirmation(), c.offered);
+        table->hideDeleteConfirmation();
+    }
+}
+
 TEST_F(TableViewTest, GroupedSectionsShowTheirTitles) {
     auto grouped = std::make_shared<TableView>(TableStyle::Grouped, Rect(0, 0, 320, 480));
     window->addSubview(grouped);

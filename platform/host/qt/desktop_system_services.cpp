@@ -40,8 +40,11 @@ std::string trimmedLine(std::string text) {
 }  // namespace
 
 DesktopSystemServices::DesktopSystemServices(std::shared_ptr<ProgramRunner> runner, std::string containerRoot,
-                                             std::string home)
-    : runner_(std::move(runner)), containerRoot_(std::move(containerRoot)), home_(std::move(home)) {}
+                                             std::string home, SaveLocationDialog saveDialog)
+    : runner_(std::move(runner)),
+      containerRoot_(std::move(containerRoot)),
+      home_(std::move(home)),
+      saveDialog_(std::move(saveDialog)) {}
 
 std::vector<std::string> DesktopSystemServices::openerCommand(const std::string& target) const {
     if (runner_->find("xdg-open")) return {"xdg-open", target};
@@ -89,12 +92,14 @@ void DesktopSystemServices::print(PrintJob job, std::function<void(Result<PrintO
         });
         return;
     }
-    std::u16string name = job.name.empty() ? u"Print" : job.name;
+    std::u16string name = !job.documentName.empty() ? job.documentName : !job.name.empty() ? job.name : u"Print";
     chooseSaveLocation(name + u".pdf", [pdf = job.pdfPath, done = std::move(done)](std::optional<std::string> target) {
         if (!target) return done(PrintOutcome{PrintOutcome::Kind::Cancelled, {}});
+        // Written whole or not at all: a file the user chose to replace stays until the new one is there.
         FileManager& files = FileManager::shared();
-        if (files.stat(*target).exists) (void)files.remove(*target);
-        if (auto copied = files.copy(pdf, *target); !copied) return done(copied.error());
+        Result<Bytes> bytes = files.read(pdf);
+        if (!bytes) return done(bytes.error());
+        if (auto written = files.writeAtomically(*target, *bytes); !written) return done(written.error());
         done(PrintOutcome{PrintOutcome::Kind::Saved, *target});
     });
 }
@@ -143,18 +148,11 @@ void DesktopSystemServices::chooseSaveLocation(std::u16string suggestedName,
     std::string name = utf8(suggestedName);
     for (char& c : name)
         if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '-';
-    const std::string suggested = path::append(documentsFolder(), name);
-    std::vector<std::string> command;
-    if (runner_->find("zenity")) command = {"zenity", "--file-selection", "--save", "--filename=" + suggested};
-    else if (runner_->find("kdialog")) command = {"kdialog", "--getsavefilename", suggested};
-    if (command.empty()) {
-        later([done = std::move(done), target = unusedName(documentsFolder(), name)] { done(target); });
-        return;
-    }
-    runner_->run(std::move(command), [done = std::move(done)](ProgramResult result) {
-        std::string chosen = trimmedLine(result.output);
-        if (!result.succeeded() || chosen.empty() || chosen.front() != '/') return done(std::nullopt);
-        done(chosen);
+    if (name.empty() || name.front() == '.') name.insert(0, "Untitled");
+    if (!saveDialog_) return later([done = std::move(done)] { done(std::nullopt); });
+    saveDialog_(unusedName(documentsFolder(), name), [done = std::move(done)](std::optional<std::string> chosen) {
+        if (chosen && (chosen->empty() || chosen->front() != '/')) chosen.reset();
+        done(std::move(chosen));
     });
 }
 

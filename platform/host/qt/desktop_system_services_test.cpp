@@ -42,7 +42,11 @@ protected:
         std::filesystem::create_directories(containerRoot() + "/config");
         std::ofstream(containerRoot() + "/config/user-dirs.dirs") << "# made by a test\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
         setenv("XDG_CONFIG_HOME", (containerRoot() + "/config").c_str(), 1);
-        services = std::make_unique<DesktopSystemServices>(runner, containerRoot(), home);
+        services = std::make_unique<DesktopSystemServices>(
+            runner, containerRoot(), home, [this](const std::string& suggested, SaveLocationAnswer answer) {
+                asked.push_back(suggested);
+                RunLoop::main().post([answer = std::move(answer), chosen = chosen] { answer(chosen); });
+            });
     }
     ~DesktopSystemServicesTest() override { unsetenv("XDG_CONFIG_HOME"); }
 
@@ -60,6 +64,9 @@ protected:
 
     std::shared_ptr<FakeProgramRunner> runner = std::make_shared<FakeProgramRunner>();
     std::string home;
+    // What the save dialog was asked with, and what the user answers it.
+    std::vector<std::string> asked;
+    std::optional<std::string> chosen;
     std::unique_ptr<DesktopSystemServices> services;
 };
 
@@ -95,7 +102,7 @@ TEST_F(DesktopSystemServicesTest, PrintsThroughLpAsAnArgumentVector) {
     runner->installed = {"lp"};
     const std::string pdf = madeFile("Job.pdf");
     std::optional<Result<PrintOutcome>> outcome;
-    services->print({pdf, u"Job; rm -rf ~ $(x)", true, 3}, [&](Result<PrintOutcome> r) { outcome = std::move(r); });
+    services->print({pdf, u"Job; rm -rf ~ $(x)", u"", true, 3}, [&](Result<PrintOutcome> r) { outcome = std::move(r); });
     runUntilIdle();
     ASSERT_TRUE(outcome && *outcome);
     EXPECT_EQ((*outcome)->kind, PrintOutcome::Kind::Printed);
@@ -104,7 +111,7 @@ TEST_F(DesktopSystemServicesTest, PrintsThroughLpAsAnArgumentVector) {
 
     runner->answers["lp"] = {1, "", "lp: Error - no default destination available.\n"};
     outcome.reset();
-    services->print({pdf, u"Job", false, 1}, [&](Result<PrintOutcome> r) { outcome = std::move(r); });
+    services->print({pdf, u"Job", u"", false, 1}, [&](Result<PrintOutcome> r) { outcome = std::move(r); });
     runUntilIdle();
     ASSERT_TRUE(outcome);
     ASSERT_FALSE(*outcome);
@@ -113,41 +120,51 @@ TEST_F(DesktopSystemServicesTest, PrintsThroughLpAsAnArgumentVector) {
     EXPECT_EQ(runner->runs.at(1), (std::vector<std::string>{"lp", "-t", "Job", "--", pdf}));
 }
 
-TEST_F(DesktopSystemServicesTest, WithoutLpThePdfIsSavedWhereTheUserPicks) {
+TEST_F(DesktopSystemServicesTest, WithoutLpThePdfIsSavedWhereTheUserPicksUnderTheDocumentsName) {
     const std::string pdf = madeFile("Job.pdf");
-    auto print = [&] {
+    auto print = [&](std::u16string documentName) {
         std::optional<Result<PrintOutcome>> outcome;
-        services->print({pdf, u"Groceries", false, 2}, [&](Result<PrintOutcome> r) { outcome = std::move(r); });
+        services->print({pdf, u"Rellumo", std::move(documentName), false, 2},
+                        [&](Result<PrintOutcome> r) { outcome = std::move(r); });
         runUntilIdle();
         return *outcome;
     };
-    // No dialog program: the documents folder, under a name not yet taken.
+    // The dialog starts in the documents folder, at the document's name.
     EXPECT_EQ(services->documentsFolder(), home + "/Papers");
-    auto first = print(), second = print();
-    ASSERT_TRUE(first && second);
+    chosen = home + "/Papers/Groceries.pdf";
+    auto first = print(u"Groceries");
+    ASSERT_TRUE(first);
     EXPECT_EQ(first->kind, PrintOutcome::Kind::Saved);
     EXPECT_EQ(first->savedPath, home + "/Papers/Groceries.pdf");
-    EXPECT_EQ(second->savedPath, home + "/Papers/Groceries 2.pdf");
+    EXPECT_EQ(*FileManager::shared().read(first->savedPath), *FileManager::shared().read(pdf));
+    // A name already taken is not offered again; what the user picks is overwritten, as they confirmed.
+    std::ofstream(home + "/chosen.pdf") << "old";
+    chosen = home + "/chosen.pdf";
+    auto second = print(u"Groceries");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->savedPath, home + "/chosen.pdf");
     EXPECT_EQ(*FileManager::shared().read(second->savedPath), *FileManager::shared().read(pdf));
+    // Without a document the job's name is the file's; a name with a folder in it stays one name.
+    print(u"");
+    print(u"../a/b");
+    EXPECT_EQ(asked, (std::vector<std::string>{home + "/Papers/Groceries.pdf", home + "/Papers/Groceries 2.pdf",
+                                               home + "/Papers/Rellumo.pdf", home + "/Papers/Untitled..-a-b.pdf"}));
 
-    runner->installed = {"zenity"};
-    runner->answers["zenity"] = {0, home + "/chosen.pdf\n", ""};
-    auto chosen = print();
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->savedPath, home + "/chosen.pdf");
-    EXPECT_EQ(runner->runs.back(), (std::vector<std::string>{"zenity", "--file-selection", "--save",
-                                                             "--filename=" + home + "/Papers/Groceries.pdf"}));
-    EXPECT_TRUE(std::filesystem::exists(home + "/chosen.pdf"));
+    // Cancelled: nothing is saved; a relative answer is no place.
+    for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("x.pdf")}) {
+        chosen = answer;
+        auto cancelled = print(u"Groceries");
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(cancelled->kind, PrintOutcome::Kind::Cancelled);
+    }
+    EXPECT_FALSE(std::filesystem::exists(home + "/Papers/Groceries 2.pdf"));
 
-    runner->answers["zenity"] = {1, "", ""};
-    auto cancelled = print();
-    ASSERT_TRUE(cancelled);
-    EXPECT_EQ(cancelled->kind, PrintOutcome::Kind::Cancelled);
-
-    runner->installed = {"kdialog"};
-    runner->answers["kdialog"] = {0, home + "/k.pdf\n", ""};
-    EXPECT_EQ(print()->savedPath, home + "/k.pdf");
-    EXPECT_EQ(runner->runs.back().at(0), "kdialog");
+    // A place that cannot be written fails with the reason.
+    chosen = home + "/missing/Groceries.pdf";
+    auto failed = print(u"Groceries");
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(failed.error().localizedDescription.empty());
+    EXPECT_TRUE(runner->runs.empty());
 }
 
 TEST_F(DesktopSystemServicesTest, MailGoesToTheMailProgramAsAnAddressOrADraftFile) {

@@ -29,6 +29,7 @@ std::optional<KeyInput> keyInputFromQt(int qtKey, std::uint32_t qtModifiers, std
     case Qt::Key_Return:
     case Qt::Key_Enter: return named(u"\r");
     case Qt::Key_Escape: return named(key::Escape);
+    case Qt::Key_Delete: return named(key::Delete);
     case Qt::Key_Left: return named(key::LeftArrow);
     case Qt::Key_Right: return named(key::RightArrow);
     case Qt::Key_Up: return named(key::UpArrow);

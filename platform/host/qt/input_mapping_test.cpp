@@ -51,7 +51,7 @@ TEST(InputMappingTest, KeysBecomeNamedInputsOrText) {
         {Qt::Key_Down, Qt::MetaModifier | Qt::ControlModifier, u"", std::nullopt},
         {Qt::Key_Shift, Qt::ShiftModifier, u"", std::nullopt},
         {Qt::Key_F5, 0, u"", std::nullopt},
-        {Qt::Key_Delete, 0, u"\x7f", std::nullopt},
+        {Qt::Key_Delete, 0, u"\x7f", KeyInput{key::Delete, 0, false}},
     };
     for (const Case& c : cases) {
         auto got = keyInputFromQt(c.key, c.qtModifiers, c.text);

@@ -37,7 +37,9 @@
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
+#include "platform/host/qt/qt_save_location_dialog.hpp"
 #include "platform/host/qt/qt_window_host.hpp"
+#include "platform/services/system_sound/system_sound.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/ui_context.hpp"
 
@@ -176,13 +178,16 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     host->ui_ = &UiContext::install(*host->context_, *profile);
     const char* home = std::getenv("HOME");
     SystemServices::install(std::make_unique<DesktopSystemServices>(
-        std::make_shared<PosixProgramRunner>(), host->context_->container().root(), home && home[0] == '/' ? home : "/"));
+        std::make_shared<PosixProgramRunner>(), host->context_->container().root(), home && home[0] == '/' ? home : "/",
+        qtSaveLocationDialog([raw = host.get()](const Window& window) { return raw->desktopWindow(window); })));
     host->ui_->application().setOpener(
         [](const Url& url, std::function<void(bool)> done) { SystemServices::current().open(url, std::move(done)); });
     // The window icon is the application's: every window, those shown later too.
     host->ui_->application().setIconSetter(
         [](const Image& icon) { QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(wrapAsQImage(icon).copy()))); });
     installDeviceBiometry(*profile, options.biometryAnswer);
+    // No vibrator and no sounds of the device: every system sound rings the display's bell.
+    SystemSound::setPlayer([](std::uint32_t) { QApplication::beep(); });
     DesktopNotificationPresenter::install(*host->context_,
                                           [raw = host.get()](const Window& window) { return raw->desktopWindow(window); });
     DocumentPickerPresenter::install(*host->context_,

@@ -20,6 +20,7 @@ namespace platform {
 struct PrintJob {
     std::string pdfPath;   // a file the app made; the service is done with it when it answers
     std::u16string name;
+    std::u16string documentName;   // what a saved copy of the pages is called; the job's name when empty
     bool greyscale = false;
     int pageCount = 0;
 };

@@ -9,6 +9,7 @@ namespace {
 
 struct PlayedSystemSounds {
     std::vector<std::uint32_t> sounds;
+    std::function<void(std::uint32_t)> player;
 };
 
 PlayedSystemSounds& playedSounds() {
@@ -19,8 +20,16 @@ PlayedSystemSounds& playedSounds() {
 
 }  // namespace
 
-void SystemSound::play(std::uint32_t soundID) { playedSounds().sounds.push_back(soundID); }
+void SystemSound::play(std::uint32_t soundID) {
+    PlayedSystemSounds& sounds = playedSounds();
+    sounds.sounds.push_back(soundID);
+    if (sounds.player) sounds.player(soundID);
+}
 
 const std::vector<std::uint32_t>& SystemSound::played() { return playedSounds().sounds; }
+
+void SystemSound::setPlayer(std::function<void(std::uint32_t soundID)> player) {
+    playedSounds().player = std::move(player);
+}
 
 }  // namespace platform

@@ -67,6 +67,25 @@ TEST_F(DocumentInteractionControllerTest, APreviewIsACopyTheOwnerMayDeleteItsFil
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "%PDF-1.4 newer");
 }
 
+TEST_F(DocumentInteractionControllerTest, AFileNoProgramShowsIsOfferedToBeSavedWhereTheUserChooses) {
+    services->openSucceeds = false;
+    const std::string target = containerRoot() + "/Kept.pdf";
+    for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>(target)}) {
+        services->saveLocation = answer;
+        std::ofstream(pdf) << "%PDF-1.4 pages";
+        auto controller = DocumentInteractionController::make(Url::file(pdf));
+        controller->delegate = &delegate;
+        ASSERT_TRUE(controller->presentPreview(true));
+        settle();
+        EXPECT_EQ(services->saveQuestions().back(), u"Groceries.pdf");
+        EXPECT_EQ(std::filesystem::exists(target), answer.has_value());
+    }
+    auto bytes = FileManager::shared().read(target);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "%PDF-1.4 pages");
+    EXPECT_EQ(services->saveQuestions().size(), 2u);
+}
+
 TEST_F(DocumentInteractionControllerTest, NoPreviewWithoutAControllerOrAFile) {
     auto controller = DocumentInteractionController::make(Url::file(pdf));
     EXPECT_FALSE(controller->presentPreview(true));

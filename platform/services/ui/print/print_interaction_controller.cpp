@@ -12,7 +12,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/pdf_document.hpp"
 #include "platform/services/ui/print/print_panel_view_controller.hpp"
-#include "platform/ui/alert_controller.hpp"
+#include "platform/services/ui/system_notice.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/window.hpp"
@@ -153,7 +153,8 @@ void PrintInteractionController::handOn(std::shared_ptr<Job> job) {
         (void)FileManager::shared().remove(job->folder);
         return finish(false, closed.error());
     }
-    PrintJob request{pdfPath, job->info.jobName, job->info.outputType == PrintInfo::OutputType::Grayscale, job->total()};
+    PrintJob request{pdfPath, job->info.jobName, job->info.documentName,
+                     job->info.outputType == PrintInfo::OutputType::Grayscale, job->total()};
     SystemServices::current().print(std::move(request), [this, job](Result<PrintOutcome> outcome) {
         (void)FileManager::shared().remove(job->folder);
         if (!outcome) {
@@ -161,14 +162,8 @@ void PrintInteractionController::handOn(std::shared_ptr<Job> job) {
             return finish(false, outcome.error());
         }
         if (outcome->kind == PrintOutcome::Kind::Saved)
-            if (UIViewController* presenter = topController()) {
-                auto saved = AlertController::make(localized(u"PDF Saved"),
-                                                   format(localized(u"The pages were saved as “%@”."),
-                                                          {u16(outcome->savedPath)}),
-                                                   AlertStyle::Alert);
-                saved->addAction(u"OK", ActionStyle::Default);
-                presenter->present(saved, true);
-            }
+            presentSystemNotice(localized(u"PDF Saved"),
+                 format(localized(u"The pages were saved as “%@”."), {u16(outcome->savedPath)}));
         finish(outcome->kind != PrintOutcome::Kind::Cancelled, std::nullopt);
     });
 }
@@ -176,6 +171,7 @@ void PrintInteractionController::handOn(std::shared_ptr<Job> job) {
 void PrintInteractionController::finish(bool completed, std::optional<Error> error) {
     const bool wasPrinting = printing_;
     printing_ = false;
+    if (error) presentSystemNotice(localized(u"Could Not Print"), error->localizedDescription);
     if (wasPrinting && delegate) delegate->didFinishJob(*this);
     if (auto completion = std::move(completion_)) {
         completion_ = nullptr;

@@ -237,8 +237,15 @@ TEST_F(PrintInteractionControllerTest, FailuresAndSavedFilesAreReported) {
     ASSERT_TRUE(results[0].second);
     EXPECT_EQ(results[0].second->localizedDescription, u"no printer");
     EXPECT_FALSE(std::filesystem::exists(services->printed().at(0).job.pdfPath));
+    // The user is told why nothing was printed.
+    ASSERT_TRUE(AlertDriver::alert());
+    EXPECT_EQ(*AlertDriver::alert()->alertTitle(), u"Could Not Print");
+    EXPECT_EQ(*AlertDriver::alert()->message(), u"no printer");
+    AlertDriver::tap(u"OK");
+    finishTransitions();
 
-    // Without a printer the pages go to a file, and the user is told where.
+    // Without a printer the pages go to a file named after the document, and the user is told where.
+    controller().printInfo->documentName = u"Groceries list";
     services->printError.reset();
     services->printOutcome = {PrintOutcome::Kind::Saved, "/home/ann/Groceries.pdf"};
     ASSERT_TRUE(controller().present(true, record()));
@@ -250,6 +257,8 @@ TEST_F(PrintInteractionControllerTest, FailuresAndSavedFilesAreReported) {
     ASSERT_TRUE(AlertDriver::alert());
     EXPECT_EQ(*AlertDriver::alert()->alertTitle(), u"PDF Saved");
     EXPECT_NE(AlertDriver::alert()->message()->find(u"/home/ann/Groceries.pdf"), std::u16string::npos);
+    EXPECT_EQ(services->printed().at(1).job.name, u"Groceries");
+    EXPECT_EQ(services->printed().at(1).job.documentName, u"Groceries list");
 
     // A user who cancels the save has not printed.
     AlertDriver::tap(u"OK");
@@ -278,6 +287,8 @@ TEST_F(PrintInteractionControllerTest, NotPresentedWithoutPrintingFormatterOrPdf
     EXPECT_FALSE(results[0].first);
     EXPECT_TRUE(results[0].second);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"willStartJob", "didFinishJob"}));
+    ASSERT_TRUE(AlertDriver::alert());
+    EXPECT_EQ(*AlertDriver::alert()->alertTitle(), u"Could Not Print");
 
     DeviceProfile profile = ui().device();
     profile.printingAvailable = false;
