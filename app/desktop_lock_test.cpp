@@ -119,11 +119,18 @@ TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
     auto& window = program.window();
     window.waitUntilStill();
     const Screenshot empty = window.screenshot();
+    // The virtual display may ring for keys of its own accord, the same for each key: only bells
+    // beyond what three digits rang count.
     platform::desktop::BellListener bell(program.session());
-    window.type("2468");
+    window.key("2 4 6");
+    window.waitUntilStill();
+    const int perKey = bell.bells() / 3;
+    window.key("8");
     EXPECT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return sameDigits(shot, empty); }))
         << "the wrong code stayed in the boxes";
-    EXPECT_TRUE(platform::desktop::eventually([&] { return bell.bells() == 1; }, 5)) << bell.bells() << " bells";
+    EXPECT_TRUE(platform::desktop::eventually([&] { return bell.bells() > 4 * perKey; }, 5))
+        << "no bell for the wrong code";
+    const int rung = bell.bells();
     EXPECT_FALSE(documentNamed(program, "Untitled"));
     window.type(Code);
     EXPECT_TRUE(platform::desktop::eventually(
@@ -132,7 +139,7 @@ TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
     // The file came last, so its document is the one shown.
     EXPECT_TRUE(platform::desktop::eventually([&] { return program.window().title().starts_with("Notes"); }, 10))
         << program.window().title();
-    EXPECT_EQ(bell.bells(), 1);
+    EXPECT_LE(bell.bells(), rung + 4 * perKey) << "the right code rang the bell";
 }
 
 // Minimised, the window locks; the alarm that falls due meanwhile goes to the desktop, and its Check

@@ -51,6 +51,12 @@ inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
 inline constexpr Spot folderRow(int row) { return {FolderRowX, FolderFirstRowY + FolderRowHeight * row}; }
 
+// A folder row dragged to the left, or given Delete, shows its Delete button at its right end.
+inline constexpr double FolderRowDeleteX = 250;
+inline constexpr double FolderRowDragFromX = 280;
+inline constexpr double FolderRowDragToX = 100;
+inline constexpr std::uint32_t DeleteButtonColour = 0xff3b30;
+
 // The document pane: the outline's rows, their text starting at TextX.
 inline constexpr double OutlineTextX = 398;
 inline constexpr double OutlineFirstRowY = 80;
@@ -81,6 +87,8 @@ inline constexpr Spot titleMenuRow(int row, double x = DocumentTitle.x) {
 }
 // "Sync All Now", below a separator at the end of a Documents window's title menu.
 inline constexpr Spot TitleMenuSyncAllNow{672, 202};
+// The print panel under the title (Ctrl+P): its "Print" button.
+inline constexpr Spot PrintPanelPrint{671, 189};
 // The share sheet under the title: its "Save As..." button.
 inline constexpr Spot ShareSheetSaveAs{671, 154};
 
@@ -100,6 +108,10 @@ inline constexpr Area OutlineRows{375, 70, 595, 180};
 // Where an alert centred over the window shows its message, and its first button.
 inline constexpr Area AlertMessage{390, 295, 250, 60};
 inline constexpr Spot AlertFirstButton{512, 361};
+// A folder row's Delete button.
+inline constexpr Area folderRowDeleteButton(int row) {
+    return {212, static_cast<int>(FolderFirstRowY + FolderRowHeight * row) - 14, 74, 28};
+}
 // One row of the document pane.
 inline constexpr Area outlineRowArea(int row) {
     return {375, static_cast<int>(OutlineFirstRowY + OutlineRowHeight * row) - 8, 595, 16};

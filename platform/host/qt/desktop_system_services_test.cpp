@@ -145,8 +145,8 @@ TEST_F(DesktopSystemServicesTest, WithoutLpThePdfIsSavedWhereTheUserPicksUnderTh
     EXPECT_EQ(second->savedPath, home + "/chosen.pdf");
     EXPECT_EQ(*FileManager::shared().read(second->savedPath), *FileManager::shared().read(pdf));
     // Without a document the job's name is the file's; a name with a folder in it stays one name.
-    print(u"");
-    print(u"../a/b");
+    (void)print(u"");
+    (void)print(u"../a/b");
     EXPECT_EQ(asked, (std::vector<std::string>{home + "/Papers/Groceries.pdf", home + "/Papers/Groceries 2.pdf",
                                                home + "/Papers/Rellumo.pdf", home + "/Papers/Untitled..-a-b.pdf"}));
 

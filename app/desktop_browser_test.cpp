@@ -1,0 +1,147 @@
+// What a desktop user does to the files of the folder list and to a document's
+// output: deleting with a mouse drag or the Delete key, printing without a
+// printer program and exporting, both through the file dialog.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::desktop::DesktopWindow;
+using platform::desktop::Screenshot;
+using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+
+constexpr const char* Errands = "Errands:\n\t- milk\n";
+
+// Some of the row's right end has the button's red (its middle holds the white title).
+bool deleteButtonShown(const Screenshot& shot, int row) {
+    const screen::Area area = screen::folderRowDeleteButton(row);
+    return shot.width > area.x + area.width && shot.contains(area.x, area.y, area.width, area.height, screen::DeleteButtonColour);
+}
+
+bool alertShown(const Screenshot& shot) {
+    const screen::Area& area = screen::AlertMessage;
+    return shot.width > area.x + area.width && shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120);
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// "Errands", "Hello" and "Tips & Tricks" in the folder list, "Errands" open beside it.
+void openErrands(ProgramOnDesktop& program) {
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+}
+
+TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragOrTheDeleteKey) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    openErrands(program);
+    auto& window = program.window();
+
+    // A drag as slow as a mouse's shows the row's Delete button; a click on it deletes the file.
+    const screen::Spot hello = screen::folderRow(1);
+    window.drag(screen::FolderRowDragFromX, hello.y, screen::FolderRowDragToX, hello.y + 2, 15, 1.5);
+    ASSERT_TRUE(window.waitForScreen([](const Screenshot& shot) { return deleteButtonShown(shot, 1); }))
+        << "the drag showed no Delete button";
+    window.click(screen::FolderRowDeleteX, hello.y);
+    EXPECT_TRUE(platform::desktop::eventually([&] { return !fs::exists(program.documents() + "/Hello.txt"); }))
+        << program.process().output();
+    window.waitUntilStill();
+
+    // A click on the open document's row gives the list the keys: Delete shows the row's button,
+    // Esc takes it away and nothing is deleted; Delete and Return delete it.
+    const screen::Spot errands = screen::folderRow(0);
+    window.click(errands.x, errands.y);
+    window.waitUntilStill();
+    window.key("Delete");
+    ASSERT_TRUE(window.waitForScreen([](const Screenshot& shot) { return deleteButtonShown(shot, 0); }))
+        << "Delete showed no Delete button";
+    window.key("Escape");
+    EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return !deleteButtonShown(shot, 0); }));
+    EXPECT_TRUE(fs::exists(program.documents() + "/Errands.txt"));
+    window.key("Delete");
+    window.waitUntilStill();
+    window.key("Return");
+    EXPECT_TRUE(platform::desktop::eventually([&] { return !fs::exists(program.documents() + "/Errands.txt"); }))
+        << program.process().output();
+    EXPECT_TRUE(fs::exists(program.documents() + "/Tips & Tricks.txt"));
+}
+
+// A user's machine may have no printer program and no dialog programs: the program's own file dialog asks.
+TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWhereTheFileWent) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
+    fs::create_directories(bare);
+    program.start({}, {{"PATH", bare.string()}});
+    openErrands(program);
+    auto& window = program.window();
+    const std::string home = program.session().environment().at("HOME");
+    auto saveDialog = [&]() -> std::optional<DesktopWindow> {
+        auto dialog = DesktopWindow::find(program.session(), program.process().pid(), "Save As", 10);
+        if (dialog) dialog->waitUntilStill();
+        return dialog;
+    };
+
+    // Print: the dialog offers the document's name, in the home folder (no documents folder is set up).
+    window.key("ctrl+p");
+    window.waitUntilStill();
+    window.click(screen::PrintPanelPrint.x, screen::PrintPanelPrint.y);
+    std::optional<DesktopWindow> dialog = saveDialog();
+    ASSERT_TRUE(dialog) << "printing asked nowhere: " << program.process().output();
+    dialog->key("Return");
+    const fs::path pdf = fs::path(home) / "Errands.pdf";
+    ASSERT_TRUE(platform::desktop::eventually([&] { return fs::exists(pdf); })) << program.process().output();
+    EXPECT_TRUE(platform::desktop::eventually([&] { return bytesOf(pdf).starts_with("%PDF"); }));
+    EXPECT_TRUE(window.waitForScreen(alertShown)) << "nobody was told where the pages went";
+    window.key("Escape");
+    EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return !alertShown(shot); }));
+
+    // Export: a path typed into the dialog gets a copy of the document.
+    const fs::path copy = fs::path(program.session().folder()) / "Copy of Errands.txt";
+    const screen::Spot exportRow = screen::titleMenuRow(1);
+    window.click(screen::DocumentTitle.x, screen::DocumentTitle.y);
+    window.waitUntilStill();
+    window.click(exportRow.x, exportRow.y);
+    dialog = saveDialog();
+    ASSERT_TRUE(dialog) << "export asked nowhere";
+    dialog->key("ctrl+a");
+    dialog->type(copy.string());
+    dialog->key("Return");
+    ASSERT_TRUE(platform::desktop::eventually([&] { return fs::exists(copy); })) << program.process().output();
+    EXPECT_EQ(bytesOf(copy), program.document("Errands.txt"));
+    EXPECT_TRUE(window.waitForScreen(alertShown)) << "nobody was told where the copy went";
+    window.key("Escape");
+    EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return !alertShown(shot); }));
+
+    // Cancelled: nothing is saved and nothing is said.
+    window.click(screen::DocumentTitle.x, screen::DocumentTitle.y);
+    window.waitUntilStill();
+    window.click(exportRow.x, exportRow.y);
+    dialog = saveDialog();
+    ASSERT_TRUE(dialog);
+    dialog->key("Escape");
+    window.waitUntilStill();
+    EXPECT_FALSE(alertShown(window.screenshot()));
+    EXPECT_FALSE(fs::exists(fs::path(home) / "Errands.txt"));
+}
+
+}  // namespace
+}  // namespace app
