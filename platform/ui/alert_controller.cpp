@@ -6,6 +6,7 @@
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/touch.hpp"
 #include "platform/ui/view.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform {
 namespace {
@@ -104,6 +105,29 @@ void AlertController::dismissForEscape() {
         if (actions_[i].style == ActionStyle::Cancel) return chooseAction(i);
     if (actions_.size() == 1) return chooseAction(0);
     close({});
+}
+
+bool AlertController::chooseForReturn() {
+    if (choosing_) return true;
+    if (actions_.size() == 1 && actions_[0].style != ActionStyle::Destructive) {
+        chooseAction(0);
+        return true;
+    }
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style == ActionStyle::Default) {
+            chooseAction(i);
+            return true;
+        }
+    return false;
+}
+
+bool AlertController::chooseForReturn(Window& window) {
+    std::shared_ptr<UIViewController> root = window.rootViewController();
+    UIViewController* top = root.get();
+    while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
+        top = top->presentedViewController();
+    auto* alert = dynamic_cast<AlertController*>(top);
+    return alert && alert->preferredStyle() == AlertStyle::Alert && alert->chooseForReturn();
 }
 
 void AlertController::close(std::function<void()> then) {
