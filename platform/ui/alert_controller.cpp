@@ -33,6 +33,7 @@ public:
         if (chosen) controller_.chooseAction(*chosen);
     }
     std::string className() const override { return "AlertView"; }
+    AlertController& controller() const { return controller_; }
 
 private:
     // Each line from the top: the title, the message, then the actions (with their index).
@@ -55,6 +56,19 @@ private:
 
     AlertController& controller_;
 };
+
+// The alert in front among those `view` shows; the controller that presented it may be any of the
+// window's, so the views tell.
+AlertView* frontmostAlertView(View& view) {
+    const auto& children = view.subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        View& child = **it;
+        if (child.hidden()) continue;
+        if (auto* alert = dynamic_cast<AlertView*>(&child)) return alert;
+        if (AlertView* inside = frontmostAlertView(child)) return inside;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -122,12 +136,8 @@ bool AlertController::chooseForReturn() {
 }
 
 bool AlertController::chooseForReturn(Window& window) {
-    std::shared_ptr<UIViewController> root = window.rootViewController();
-    UIViewController* top = root.get();
-    while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
-        top = top->presentedViewController();
-    auto* alert = dynamic_cast<AlertController*>(top);
-    return alert && alert->preferredStyle() == AlertStyle::Alert && alert->chooseForReturn();
+    AlertView* shown = frontmostAlertView(window);
+    return shown && shown->controller().preferredStyle() == AlertStyle::Alert && shown->controller().chooseForReturn();
 }
 
 void AlertController::close(std::function<void()> then) {
