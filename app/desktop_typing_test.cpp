@@ -205,6 +205,52 @@ bool someDocumentHoldsLine(const std::filesystem::path& folder, const std::strin
     return false;
 }
 
+// Another program rewrites the file while a row is typed in: it deletes the
+// edited line, changes it, or changes another line. However the typing ends
+// (the window closed, or the pause after the typing and then a crash), both
+// sides stay: each line is in the file or in a copy beside it, and a change
+// that does not meet the typing is merged into the file.
+TEST(DesktopTyping, AFileRewrittenByAnotherProgramWhileARowIsTypedInKeepsTheTyping) {
+    struct Case {
+        const char* name;
+        std::string rewritten;
+        std::string theirs;   // a line only the other program's text has
+        std::string merged;   // the file when the two changes merge, or empty
+    } cases[] = {
+        {"the edited line deleted", "Errands:\n\t- Post the letter\n", "", ""},
+        {"the edited line changed", "Errands:\n\t- Post the letter\n\t- Buy oat milk\n", "\t- Buy oat milk", ""},
+        {"another line changed", "Errands:\n\t- Post the parcel\n\t- Buy milk\n", "\t- Post the parcel",
+         "Errands:\n\t- Post the parcel\n\t- Buy milk and eggs\n"},
+    };
+    enum class End { Close, PauseThenCrash };
+    for (const Case& c : cases) {
+        for (End end : {End::Close, End::PauseThenCrash}) {
+            SCOPED_TRACE(std::string(c.name) + (end == End::Close ? ", the window closed" : ", a pause, then a crash"));
+            ProgramOnDesktop program;
+            const std::string file = typeIntoTheLastRow(program);
+            // Atomically, as an editor saves.
+            const std::string other = program.documents() + "/.Errands.other";
+            std::ofstream(other) << c.rewritten;
+            std::filesystem::rename(other, file);
+            if (end == End::Close) {
+                program.window().close();
+                EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+            } else {
+                pause(3.5);
+                program.kill();
+            }
+            const std::string typed = "\t- Buy milk and eggs";
+            EXPECT_TRUE(someDocumentHoldsLine(program.documents(), typed)) << platform::fileContents(file);
+            if (!c.theirs.empty()) {
+                EXPECT_TRUE(someDocumentHoldsLine(program.documents(), c.theirs)) << platform::fileContents(file);
+            }
+            if (!c.merged.empty()) {
+                EXPECT_EQ(platform::fileContents(file), c.merged);
+            }
+        }
+    }
+}
+
 // Two programs on one Dropbox account, each on a desktop of its own: one
 // deletes a row while the other is typing in it, and the typist's sync
 // brings the deletion while the row is still being typed in. The typing
