@@ -16,6 +16,7 @@
 #include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "platform/testing/desktop/session_manager_stand_in.hpp"
 #include "platform/testing/temporary_files.hpp"
 
 namespace app {
@@ -154,6 +155,27 @@ TEST(DesktopTyping, AnEndSignalWritesTheRowBeingTypedInAndEndsTheProgram) {
         EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
         EXPECT_EQ(program.document("Errands.txt"), Typed);
     }
+}
+
+// A log out through the desktop's session manager: asked to save its data
+// for the session's end, the program has written the row by the time it
+// answers that it is done, and the session's end then ends it.
+TEST(DesktopTyping, TheSessionManagersLogOutWritesTheRowBeingTypedInAndEndsTheProgram) {
+    platform::desktop::SessionManagerStandIn manager;
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start({}, {{"SESSION_MANAGER", manager.address()}});
+    ASSERT_TRUE(manager.waitForClient()) << program.process().output();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    program.window().waitUntilStill();
+    program.window().type(" and eggs");
+    ASSERT_TRUE(manager.saveForShutdown()) << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), Typed);
+    manager.die();
+    EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), Typed);
 }
 
 // What leaves the program right after the typing, with no save asked for in
