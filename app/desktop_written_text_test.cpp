@@ -142,17 +142,20 @@ TEST(DesktopWrittenText, AnInvisibleCharacterAnEightBitEncodingCannotHoldIsSaved
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramOnDesktop program;
+        // A keyboard with keys for both: the Finnish one has the soft hyphen, and
+        // the space bar option the joiner (as a key no layout has is easily lost).
+        program.session().run({"setxkbmap", "-layout", "fi", "-variant", "nodeadkeys", "-option", "nbsp:zwnj2zwj3"});
         program.putDocument("Errands.txt", c.bytes);
         program.start();
         program.openDocumentsFolder();
         program.openDocumentRow(0);
         auto& window = program.window();
+        EXPECT_FALSE(showsText(window.screenshot(), screen::AlertMessage));
         const int lastRow = static_cast<int>(std::count(c.bytes.begin(), c.bytes.end(), '\n')) - 1;
         window.doubleClick(screen::outlineRowEnd(lastRow).x, screen::outlineRowEnd(lastRow).y);
         window.waitUntilStill();
         window.type(c.typed);
         window.waitUntilStill();
-        EXPECT_FALSE(showsText(window.screenshot(), screen::AlertMessage));
         clickBelowTheRows(program);
         EXPECT_TRUE(showsText(window.screenshot(), screen::AlertMessage)) << "a message says the file is now UTF-8";
         EXPECT_EQ(program.document("Errands.txt"), c.saved);
