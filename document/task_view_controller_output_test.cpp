@@ -164,6 +164,10 @@ TEST_F(DocumentOutputTest, TheShareMenuRunsTheSameOperations) {
     auto controller = open("Plan.txt");
     browser::MenuView& menu = *browser::MenuView::sharedInstance();
     fillShareMenu(menu);
+    // The desktop composes for no social service, so it offers neither of their rows.
+    std::vector<std::u16string> rows;
+    for (const auto& item : menu.items()) rows.push_back(item->text);
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Send a Copy", u"Email as Text", u"Share As PDF"}));
     menu.setTarget(controller);
     menu.setAction([&](browser::MenuView& chosen) { controller->shareMenuChoice(chosen); });
     for (int row = 0; row < static_cast<int>(menu.items().size()); ++row)
