@@ -32,6 +32,7 @@
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/device_profile.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
@@ -377,6 +378,29 @@ void FolderViewController::commitEditing(platform::TableView&, platform::Editing
     // The row goes when the removal's notification has the folder listed anew.
     if (platform::Result<void> removed = controller->removeItemAtPath(entry->path()); !removed)
         presentError(removed.error());
+}
+
+bool FolderViewController::contextMenuRequested(const platform::ContextMenuRequest& request) {
+    FolderView& list = folderView();
+    std::optional<platform::IndexPath> row;
+    if (std::optional<platform::Point> point = request.location(list)) row = list.indexPathForRow(*point);
+    else if (list.isFirstResponder()) row = list.indexPathForSelectedRow();
+    const syncing::PathModel* entry = row ? itemForIndexPath(*row) : nullptr;
+    if (!entry) return false;
+    list.becomeFirstResponder();
+    list.hideDeleteConfirmation();
+    // By path: the rows may be listed anew while the menu is open.
+    std::weak_ptr<platform::UIViewController> weak = weak_from_this();
+    platform::EditMenu& menu = platform::EditMenu::shared();
+    menu.setItems({{platform::localized(u"Delete"), [weak, path = entry->path()] {
+                        auto screen = std::static_pointer_cast<FolderViewController>(weak.lock());
+                        if (!screen) return;
+                        if (std::optional<std::size_t> at = screen->rowForItemAtPath(path))
+                            screen->folderView().commitDeletion({0, static_cast<int>(*at)});
+                    }}});
+    menu.setTargetRect(list.rectForRow(*row), &list);
+    menu.setVisible(true, true);
+    return menu.isVisible();
 }
 
 std::optional<std::optional<platform::IndexPath>> FolderViewController::willSelect(platform::TableView&,

@@ -3,8 +3,8 @@
 // (listed on a thread of their own, filtered by the search text, sorted as
 // the settings say, merged into the rows on screen with few row changes),
 // rows that follow their sync states and activities, taps that open what
-// they hit, swipe to delete, the tool bar's and title menu's commands, and
-// the import of a file from outside the app.
+// they hit, swipe to delete (also from a row's context menu), the tool bar's
+// and title menu's commands, and the import of a file from outside the app.
 
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "browser/folder_listing_order.hpp"
 #include "browser/item_view_controller.hpp"
 #include "platform/foundation/observer_token.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/document_picker_view_controller.hpp"
 #include "platform/ui/table_view.hpp"
 #include "sync/file_listing_operation.hpp"
@@ -37,7 +38,8 @@ class FolderViewController : public ItemViewController,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
                              public syncing::FileListingOperationDelegate,
-                             public platform::DocumentPickerDelegate {
+                             public platform::DocumentPickerDelegate,
+                             public platform::ContextMenuResponder {
 public:
     // The types the import picker offers, in this order.
     static std::vector<std::string> importDocumentTypes();
@@ -96,6 +98,10 @@ public:
     std::optional<std::u16string> titleForDeleteConfirmation(platform::TableView&, platform::IndexPath) override {
         return u"Delete";
     }
+
+    // A right click on a row, or the Menu key on the selected one: a menu with Delete, which
+    // deletes the row's entry as its swipe's button does. The list takes the keys.
+    bool contextMenuRequested(const platform::ContextMenuRequest& request) override;
 
     void didPickDocumentAtURL(platform::DocumentPickerViewController& picker, const platform::Url& url) override;
     void didFailToPickDocument(platform::DocumentPickerViewController& picker, const platform::Error& error) override;

@@ -16,6 +16,8 @@
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/context_menu_request.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/key_command.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
@@ -296,6 +298,39 @@ TEST_F(FolderViewControllerTest, TheDeleteKeyOffersTheSelectedRowsDeletionAsItsS
         EXPECT_EQ(takeAlert(), u"(no alert)");
     }
     EXPECT_TRUE(names(*screen).empty());
+}
+
+TEST_F(FolderViewControllerTest, ARowsContextMenuDeletesItsEntryEvenAfterTheRowsMoved) {
+    file("b.txt");
+    file("c.txt");
+    auto screen = show();
+    FolderView& list = screen->folderView();
+    auto clickOnRow = [&](int row) {
+        const platform::Rect rect = list.rectForRow({0, row});
+        return list.convert(platform::Point(rect.midX(), rect.midY()), window.get());
+    };
+    // Below the rows there is nothing to delete.
+    EXPECT_FALSE(platform::requestContextMenu(*window, list.convert(platform::Point(20, 400), window.get())));
+    ASSERT_TRUE(platform::requestContextMenu(*window, clickOnRow(1)));
+    platform::EditMenu& menu = platform::EditMenu::shared();
+    ASSERT_EQ(menu.entries().size(), 1u);
+    EXPECT_EQ(menu.entries()[0].title, u"Delete");
+    EXPECT_TRUE(list.isFirstResponder());
+    // A file listed above meanwhile moves the row; the menu still deletes "c.txt".
+    file("a.txt");
+    screen->syncViewWithDisk(true);
+    settle();
+    ASSERT_EQ(names(*screen), (Strings{"a.txt", "b.txt", "c.txt"}));
+    ASSERT_TRUE(menu.tap(u"Delete"));
+    settle();
+    EXPECT_EQ(names(*screen), (Strings{"a.txt", "b.txt"}));
+
+    // The Menu key offers the selected row's menu while the list has the keys.
+    list.selectRow(platform::IndexPath{0, 0}, false, platform::ScrollPosition::None);
+    ASSERT_TRUE(platform::requestContextMenu(*window, std::nullopt));
+    ASSERT_TRUE(menu.tap(u"Delete"));
+    settle();
+    EXPECT_EQ(names(*screen), Strings{"b.txt"});
 }
 
 TEST_F(FolderViewControllerTest, TheBarsCarryTheScreensCommands) {
