@@ -1,6 +1,7 @@
 // What a desktop user does to the files of the folder list and to a document's
-// output: deleting with a mouse drag or the Delete key, printing without a
-// printer program and exporting, both through the file dialog.
+// output: deleting with a mouse drag, the Delete key or a row's context menu,
+// printing without a printer program and exporting, both through the file
+// dialog.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ void openErrands(ProgramOnDesktop& program) {
     program.openDocumentRow(0);
 }
 
-TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragOrTheDeleteKey) {
+TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragTheDeleteKeyOrItsContextMenu) {
     ProgramOnDesktop program;
     program.putDocument("Errands.txt", Errands);
     program.start();
@@ -81,7 +82,22 @@ TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragOrTheDeleteKey) {
     window.key("Return");
     EXPECT_TRUE(platform::desktop::eventually([&] { return !fs::exists(program.documents() + "/Errands.txt"); }))
         << program.process().output();
-    EXPECT_TRUE(fs::exists(program.documents() + "/Tips & Tricks.txt"));
+    window.waitUntilStill();
+
+    // A right click on a row opens its menu, whose Delete deletes it.
+    ASSERT_TRUE(fs::exists(program.documents() + "/Tips & Tricks.txt"));
+    // Right of the row's name, so that the menu's entry shows over nothing else.
+    const screen::Spot tips{200, screen::folderRow(0).y};
+    window.click(tips.x, tips.y, 3);
+    const screen::Area entries = screen::contextMenuEntries(tips);
+    ASSERT_TRUE(platform::desktop::eventually([&] {
+        const Screenshot shot = window.screenshotAsShown();
+        return !shot.empty() && shot.contains(entries.x, entries.y, entries.width, entries.height, 0x000000, 120);
+    })) << "the row's menu did not show";
+    const screen::Spot deleteEntry = screen::contextMenuEntry(tips, 0);
+    window.click(deleteEntry.x, deleteEntry.y);
+    EXPECT_TRUE(platform::desktop::eventually([&] { return !fs::exists(program.documents() + "/Tips & Tricks.txt"); }))
+        << "the row's menu deleted nothing";
 }
 
 // A user's machine may have no printer program and no dialog programs: the program's own file dialog asks.

@@ -95,4 +95,9 @@ bool FolderView::perform(platform::Selector action, const void* sender) {
     return TableView::perform(action, sender);
 }
 
+bool FolderView::contextMenuRequested(const platform::ContextMenuRequest& request) {
+    auto* lister = dynamic_cast<platform::ContextMenuResponder*>(dataSource);
+    return lister && lister->contextMenuRequested(request);
+}
+
 }  // namespace browser

@@ -6,13 +6,17 @@
 // them: Delete then offers the selected row's Delete button, as its swipe
 // does, and Return or Delete again presses it; Esc takes it away.
 
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/table_view.hpp"
 #include "shell/provides_padding.hpp"
 #include "shell/refreshes_from_defaults.hpp"
 
 namespace browser {
 
-class FolderView : public platform::TableView, public shell::ProvidesPadding, public shell::RefreshesFromDefaults {
+class FolderView : public platform::TableView,
+                   public shell::ProvidesPadding,
+                   public shell::RefreshesFromDefaults,
+                   public platform::ContextMenuResponder {
 public:
     FolderView();
 
@@ -33,6 +37,8 @@ public:
     std::vector<platform::KeyCommand> keyCommands() const override;
     bool canPerformAction(platform::Selector action, const void* sender) const override;
     bool perform(platform::Selector action, const void* sender) override;
+    // A row's menu is the one of the screen that lists the rows (its data source), when it offers one.
+    bool contextMenuRequested(const platform::ContextMenuRequest& request) override;
 
     std::string className() const override { return "FolderView"; }
 
