@@ -46,6 +46,10 @@ public:
     explicit TextSample(std::u16string_view text) : text_(text) {
         if (text.size() < 8 * kChunks * kChunkLength) return;
         stride_ = text.size() / kChunks;
+        // The chunks lie far apart in a text that the caches may not hold:
+        // all of them are asked for at once, not one after the other.
+        for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
+            for (std::size_t i = 0; i < kChunkLength; i += 16) __builtin_prefetch(text.data() + chunk * stride_ + i);
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
             for (std::size_t i = 0; i < kChunkLength; ++i) ++counts_[bucket(text[chunk * stride_ + i])];
     }
