@@ -135,9 +135,11 @@ TEST(DesktopWrittenText, AFileThatIsNotTextSaysWhyOnEveryOpenAndKeepsItsBytes) {
                 window.click(row.x, row.y);
                 window.waitUntilStill();
             }
-            const platform::desktop::Screenshot shot = window.screenshot();
-            EXPECT_TRUE(showsText(shot, screen::AlertMessage)) << "a message says why";
-            EXPECT_FALSE(showsText(shot, screen::OutlineRows)) << "no outline is shown";
+            // The message comes once the file has been read.
+            EXPECT_TRUE(window.waitForScreen([](const platform::desktop::Screenshot& shot) {
+                return showsText(shot, screen::AlertMessage);
+            })) << "a message says why";
+            EXPECT_FALSE(showsText(window.screenshot(), screen::OutlineRows)) << "no outline is shown";
             // What a user might type next, and Add Item.
             window.type("xyz");
             window.key("Return ctrl+n");
