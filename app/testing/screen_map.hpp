@@ -100,6 +100,8 @@ inline constexpr Area OutlineRows{375, 70, 595, 180};
 // Where an alert centred over the window shows its message, and its first button.
 inline constexpr Area AlertMessage{390, 295, 250, 60};
 inline constexpr Spot AlertFirstButton{512, 361};
+// The statistics alert ("Statistics", the fourth row of a Documents window's title menu), whole.
+inline constexpr Area StatisticsAlert{380, 288, 264, 190};
 // The alert that a document cannot be shown, its message four lines long: its OK.
 inline constexpr Spot DocumentErrorAlertOK{512, 378};
 // The statistics alert (Ctrl+9) over the document, taller than the others: its message and its OK.
