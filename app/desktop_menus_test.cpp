@@ -249,6 +249,9 @@ TEST_F(DesktopMenus, ThePrintPanelClosesAfterPrint) {
     window().key("ctrl+p");
     ASSERT_TRUE(screenComesTo(screen::PrintPanelPages)) << "the panel shows its pages";
     click(screen::PrintPanelPrint);
+    // Without lp the file dialog asks where the pages go: cancelled, nothing is saved.
+    if (auto dialog = platform::desktop::DesktopWindow::find(program.session(), program.process().pid(), "Save As", 5))
+        dialog->key("Escape");
     EXPECT_TRUE(screenComesTo(screen::PrintPanelPages, false)) << "the panel is gone";
 }
 

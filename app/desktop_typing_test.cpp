@@ -67,6 +67,14 @@ void clickEach(DesktopWindow& window, const std::vector<screen::Spot>& spots) {
     }
 }
 
+// The file dialog that asks where a copy goes, answered with the place it offers: the home folder.
+void acceptSaveDialog(ProgramOnDesktop& program) {
+    auto dialog = DesktopWindow::find(program.session(), program.process().pid(), "Save As", 10);
+    ASSERT_TRUE(dialog) << "no file dialog asked where the copy goes";
+    dialog->waitUntilStill();
+    dialog->key("Return");
+}
+
 // The files named "Errands*.txt" in a folder other than `except`, with their bytes: the copies the program saved there.
 std::vector<std::string> copiesIn(const std::string& folder, const std::string& except = {}) {
     std::vector<std::string> copies;
@@ -179,8 +187,7 @@ TEST(DesktopTyping, TheSessionManagersLogOutWritesTheRowBeingTypedInAndEndsThePr
 }
 
 // What leaves the program right after the typing, with no save asked for in
-// between: a copy saved in the home folder, as the desktop picks it when no
-// file chooser is installed.
+// between: a copy saved in the home folder, where the file dialog offers it.
 TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
     struct Route {
         const char* name;
@@ -196,6 +203,7 @@ TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
         ProgramOnDesktop program;
         typeIntoTheLastRow(program);
         clickEach(program.window(), route.clicks);
+        acceptSaveDialog(program);
         const std::string home = program.session().environment().at("HOME");
         EXPECT_TRUE(eventually([&] { return copiesIn(home) == std::vector<std::string>{Typed}; }, 10))
             << (copiesIn(home).empty() ? "no copy" : copiesIn(home).front());
@@ -208,6 +216,7 @@ TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {
     ProgramOnDesktop program;
     const std::string file = typeIntoTheLastRow(program, {}, Where::Home);
     clickEach(program.window(), {screen::single::DocumentTitle, screen::single::titleMenuRow(0)});
+    acceptSaveDialog(program);
     const std::string home = program.session().environment().at("HOME");
     EXPECT_TRUE(eventually([&] { return copiesIn(home, "Errands.txt") == std::vector<std::string>{Typed}; }, 10))
         << (copiesIn(home, "Errands.txt").empty() ? "no copy" : copiesIn(home, "Errands.txt").front());
