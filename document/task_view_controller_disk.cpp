@@ -10,6 +10,7 @@
 #include "document/task_view_controller.hpp"
 #include "model/nodewick_section.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
+#include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
@@ -31,6 +32,9 @@ namespace document {
 namespace {
 
 constexpr double kLoadDelay = 0.1;
+// A first read of a file this long goes on away from the main thread, the
+// pane saying that it loads, so that the window answers meanwhile.
+constexpr std::uint64_t kLongReadBytes = 1 << 20;
 // Seconds after the last keystroke at which a row being typed in is written.
 constexpr double kTypingPause = 2;
 constexpr const char* kTypingSaveSelector = "saveTypedText";
@@ -80,7 +84,8 @@ void TaskViewController::scheduleTypingSave() {
 }
 
 void TaskViewController::syncWithDisk(bool animated, bool write) {
-    if (syncing_) return;
+    // A file being read loads, merges and writes once the text is in.
+    if (syncing_ || readingFile_) return;
     ItemViewController::syncViewWithDisk(animated);
     // The single document of the system document browser is read through its platform document.
     if (diskSyncMode() == shell::WindowModeNewCloud) {
@@ -110,7 +115,40 @@ void TaskViewController::syncWithFile(bool write) {
         return;
     }
 
-    platform::Result<std::u16string> disk = readDocumentText(file, stringEncoding_);
+    if (!tree_ && !hasUnsavedChanges_ && info.size >= kLongReadBytes) {
+        readFileAway(file);
+        return;
+    }
+    syncWithText(readDocumentText(file, stringEncoding_), write);
+}
+
+void TaskViewController::readFileAway(const std::string& file) {
+    readingFile_ = true;
+    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
+    outline->setPlaceholderText(platform::localized(u"Loading\u2026"));
+    platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()]() mutable {
+        auto text = std::make_shared<platform::Result<std::u16string>>(readDocumentText(file, encoding));
+        platform::dispatchMain([this, file, text, encoding = std::move(encoding), alive] {
+            if (alive.expired()) return;
+            readingFile_ = false;
+            if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
+                outline->setPlaceholderText(u"");
+            // Moved or renamed meanwhile: the file of the new path is read.
+            if (file != path()) {
+                syncViewWithDisk(false);
+                return;
+            }
+            if (*text) stringEncoding_ = encoding;
+            {
+                ScopedFlag running(syncing_);
+                syncWithText(std::move(*text), !isTyping());
+            }
+            ItemViewController::syncViewWithDisk(false);
+        });
+    });
+}
+
+void TaskViewController::syncWithText(platform::Result<std::u16string> disk, bool write) {
     if (!disk) {
         // Unsaved edits are never dropped for a file that cannot be read now.
         if (hasUnsavedChanges_ && tree_) {
