@@ -1,8 +1,8 @@
 // The lock holds, for both kinds of lock: the program's own passcode and, on a
 // device with biometrics, the lock component (its prompts cancelled, so the
 // code is asked for). What arrives from outside the window (a URL, a text file
-// opened with the program, an alarm's "Check") waits behind the lock and acts
-// once the right code is typed.
+// opened with the program, a desktop action, an alarm's "Check") waits behind
+// the lock and acts once the right code is typed.
 
 #include <gtest/gtest.h>
 
@@ -91,24 +91,43 @@ protected:
     ProgramOnDesktop program;
 };
 
+// A document in Documents or a folder of it, not counting the inbox, where a file handed over waits.
 bool documentNamed(const ProgramOnDesktop& program, const std::string& prefix) {
-    for (const auto& entry : fs::directory_iterator(program.documents()))
-        if (entry.is_regular_file() && entry.path().filename().string().starts_with(prefix)) return true;
+    for (auto it = fs::recursive_directory_iterator(program.documents()); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it->path().filename() == "Inbox") it.disable_recursion_pending();
+        else if (it->is_regular_file() && it->path().filename().string().starts_with(prefix)) return true;
+    }
     return false;
+}
+
+std::string listing(const ProgramOnDesktop& program) {
+    std::string names = "Documents holds:";
+    for (const auto& entry : fs::recursive_directory_iterator(program.documents()))
+        names += " \"" + fs::relative(entry.path(), program.documents()).string() + "\"";
+    return names + "\n";
+}
+
+bool folderNamed(const ProgramOnDesktop& program, const std::string& name) {
+    return fs::is_directory(fs::path(program.documents()) / name);
 }
 
 bool showsText(const Screenshot& shot, const screen::Area& area) {
     return shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120);
 }
 
-TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
+TEST_P(DesktopLock, AURLAFileAndADesktopActionWaitBehindTheLockUntilTheRightCode) {
     startLocked();
     const fs::path notes = fs::path(program.session().folder()) / "Notes.txt";
     std::ofstream(notes) << "- from the file manager\n";
+    EXPECT_EQ(program.runAgain({"--activity", "new-folder"}), 0);
     EXPECT_EQ(program.runAgain({"--open-url", "rellumo://new"}), 0);
     EXPECT_EQ(program.runAgain({"--open-url", notes.string()}), 0);
     EXPECT_FALSE(platform::desktop::eventually(
-        [&] { return documentNamed(program, "Untitled") || documentNamed(program, "Notes"); }, 3))
+        [&] {
+            return folderNamed(program, "Untitled Folder") || documentNamed(program, "Untitled") ||
+                   documentNamed(program, "Notes");
+        },
+        3))
         << "an action went past the lock";
     EXPECT_TRUE(lockShown(program.window().screenshot())) << "the lock went away";
     EXPECT_EQ(program.window().title().find("Hello"), std::string::npos) << "the title shows the document behind the lock";
@@ -123,8 +142,12 @@ TEST_P(DesktopLock, AURLAndAFileWaitBehindTheLockUntilTheRightCode) {
     EXPECT_FALSE(documentNamed(program, "Untitled"));
     window.type(Code);
     EXPECT_TRUE(platform::desktop::eventually(
-        [&] { return documentNamed(program, "Untitled") && documentNamed(program, "Notes"); }, 30))
-        << program.process().output();
+        [&] {
+            return folderNamed(program, "Untitled Folder") && documentNamed(program, "Untitled") &&
+                   documentNamed(program, "Notes");
+        },
+        30))
+        << listing(program) << program.process().output();
     // The file came last, so its document is the one shown.
     EXPECT_TRUE(platform::desktop::eventually([&] { return program.window().title().starts_with("Notes"); }, 10))
         << program.window().title();

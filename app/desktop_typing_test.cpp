@@ -16,6 +16,7 @@
 #include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "platform/testing/desktop/session_manager_stand_in.hpp"
 #include "platform/testing/temporary_files.hpp"
 
 namespace app {
@@ -156,6 +157,27 @@ TEST(DesktopTyping, AnEndSignalWritesTheRowBeingTypedInAndEndsTheProgram) {
     }
 }
 
+// A log out through the desktop's session manager: asked to save its data
+// for the session's end, the program has written the row by the time it
+// answers that it is done, and the session's end then ends it.
+TEST(DesktopTyping, TheSessionManagersLogOutWritesTheRowBeingTypedInAndEndsTheProgram) {
+    platform::desktop::SessionManagerStandIn manager;
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start({}, {{"SESSION_MANAGER", manager.address()}});
+    ASSERT_TRUE(manager.waitForClient()) << program.process().output();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    program.window().waitUntilStill();
+    program.window().type(" and eggs");
+    ASSERT_TRUE(manager.saveForShutdown()) << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), Typed);
+    manager.die();
+    EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), Typed);
+}
+
 // What leaves the program right after the typing, with no save asked for in
 // between: a copy saved in the home folder, as the desktop picks it when no
 // file chooser is installed.
@@ -203,6 +225,52 @@ bool someDocumentHoldsLine(const std::filesystem::path& folder, const std::strin
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
         if (entry.path().extension() == ".txt" && holdsLine(entry.path(), line)) return true;
     return false;
+}
+
+// Another program rewrites the file while a row is typed in: it deletes the
+// edited line, changes it, or changes another line. However the typing ends
+// (the window closed, or the pause after the typing and then a crash), both
+// sides stay: each line is in the file or in a copy beside it, and a change
+// that does not meet the typing is merged into the file.
+TEST(DesktopTyping, AFileRewrittenByAnotherProgramWhileARowIsTypedInKeepsTheTyping) {
+    struct Case {
+        const char* name;
+        std::string rewritten;
+        std::string theirs;   // a line only the other program's text has
+        std::string merged;   // the file when the two changes merge, or empty
+    } cases[] = {
+        {"the edited line deleted", "Errands:\n\t- Post the letter\n", "", ""},
+        {"the edited line changed", "Errands:\n\t- Post the letter\n\t- Buy oat milk\n", "\t- Buy oat milk", ""},
+        {"another line changed", "Errands:\n\t- Post the parcel\n\t- Buy milk\n", "\t- Post the parcel",
+         "Errands:\n\t- Post the parcel\n\t- Buy milk and eggs\n"},
+    };
+    enum class End { Close, PauseThenCrash };
+    for (const Case& c : cases) {
+        for (End end : {End::Close, End::PauseThenCrash}) {
+            SCOPED_TRACE(std::string(c.name) + (end == End::Close ? ", the window closed" : ", a pause, then a crash"));
+            ProgramOnDesktop program;
+            const std::string file = typeIntoTheLastRow(program);
+            // Atomically, as an editor saves.
+            const std::string other = program.documents() + "/.Errands.other";
+            std::ofstream(other) << c.rewritten;
+            std::filesystem::rename(other, file);
+            if (end == End::Close) {
+                program.window().close();
+                EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+            } else {
+                pause(3.5);
+                program.kill();
+            }
+            const std::string typed = "\t- Buy milk and eggs";
+            EXPECT_TRUE(someDocumentHoldsLine(program.documents(), typed)) << platform::fileContents(file);
+            if (!c.theirs.empty()) {
+                EXPECT_TRUE(someDocumentHoldsLine(program.documents(), c.theirs)) << platform::fileContents(file);
+            }
+            if (!c.merged.empty()) {
+                EXPECT_EQ(platform::fileContents(file), c.merged);
+            }
+        }
+    }
 }
 
 // Two programs on one Dropbox account, each on a desktop of its own: one

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -111,6 +112,57 @@ TEST(DesktopWrittenText, AFileThatIsNotTextSaysWhyOnEveryOpenAndKeepsItsBytes) {
             clickBelowTheRows(program);
             EXPECT_EQ(program.document("Attachment.txt"), c.bytes);
         }
+    }
+}
+
+// A document kept in an 8-bit encoding, and an invisible character typed
+// into a row that the encoding has no byte for: the document is saved
+// as UTF-8 holding every character, and the window says so.
+TEST(DesktopWrittenText, AnInvisibleCharacterAnEightBitEncodingCannotHoldIsSavedAsUtf8WithTheAlert) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* typed;
+        std::string saved;
+    } cases[] = {
+        {"windows-1252, a zero-width joiner",
+         "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n", " ja\u200Dja",
+         "Caf\u00e9 cr\u00e8me et tarte \u00e0 la cr\u00e8me fra\u00eeche ja\u200Dja\n"},
+        {"KOI8-R, a soft hyphen",
+         "\xf0\xcf\xcb\xd5\xd0\xcb\xc9:\n\t- \xeb\xd5\xd0\xc9\xd4\xd8 \xcd\xcf\xcc\xcf\xcb\xcf \xc9 "
+         "\xd3\xd7\xc5\xd6\xc9\xca \xc8\xcc\xc5\xc2\n\t- \xf0\xcf\xda\xd7\xcf\xce\xc9\xd4\xd8 "
+         "\xcd\xc1\xcd\xc5 \xd7\xc5\xde\xc5\xd2\xcf\xcd\n",
+         " ok\u00ADay",
+         "\u041f\u043e\u043a\u0443\u043f\u043a\u0438:\n"
+         "\t- \u041a\u0443\u043f\u0438\u0442\u044c \u043c\u043e\u043b\u043e\u043a\u043e \u0438 "
+         "\u0441\u0432\u0435\u0436\u0438\u0439 \u0445\u043b\u0435\u0431\n"
+         "\t- \u041f\u043e\u0437\u0432\u043e\u043d\u0438\u0442\u044c \u043c\u0430\u043c\u0435 "
+         "\u0432\u0435\u0447\u0435\u0440\u043e\u043c ok\u00ADay\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOnDesktop program;
+        // A keyboard with keys for both: the Finnish one has the soft hyphen, and
+        // the space bar option the joiner (as a key no layout has is easily lost).
+        program.session().run({"setxkbmap", "-layout", "fi", "-variant", "nodeadkeys", "-option", "nbsp:zwnj2zwj3"});
+        program.putDocument("Errands.txt", c.bytes);
+        program.start();
+        program.openDocumentsFolder();
+        program.openDocumentRow(0);
+        auto& window = program.window();
+        EXPECT_FALSE(showsText(window.screenshot(), screen::AlertMessage));
+        const int lastRow = static_cast<int>(std::count(c.bytes.begin(), c.bytes.end(), '\n')) - 1;
+        window.doubleClick(screen::outlineRowEnd(lastRow).x, screen::outlineRowEnd(lastRow).y);
+        window.waitUntilStill();
+        window.type(c.typed);
+        window.waitUntilStill();
+        clickBelowTheRows(program);
+        EXPECT_TRUE(showsText(window.screenshot(), screen::AlertMessage)) << "a message says the file is now UTF-8";
+        EXPECT_EQ(program.document("Errands.txt"), c.saved);
+        window.click(screen::AlertFirstButton.x, screen::AlertFirstButton.y);
+        window.close();
+        EXPECT_EQ(program.waitForExit(), 0) << program.process().output();
+        EXPECT_EQ(program.document("Errands.txt"), c.saved);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/menu_view_item.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/services/ui/social/social_compose.hpp"
 #include "support/window_modes.hpp"
 
 namespace document {
@@ -51,13 +52,20 @@ void fillItemTypeMenu(browser::MenuView& menu) {
 }
 
 void fillShareMenu(browser::MenuView& menu) {
-    const std::pair<const char16_t*, const char*> rows[] = {{u"Send a Copy", "share"},
-                                                           {u"Email as Text", "email"},
-                                                           {u"Tweet", "Tweet"},
-                                                           {u"Post To Facebook", "Facebook"},
-                                                           {u"Share As PDF", "exportAsPDF"}};
-    for (const auto& [text, key] : rows)
-        menu.addItem(browser::MenuViewItem::menuViewItem(platform::localized(text), 0, true, false, std::string(key)));
+    struct Row {
+        const char16_t* text;
+        const char* key;
+        std::string_view socialService;  // a row of a social service shows only where it can compose
+    };
+    const Row rows[] = {{u"Send a Copy", "share", {}},
+                        {u"Email as Text", "email", {}},
+                        {u"Tweet", "Tweet", platform::SocialServiceTypeTwitter},
+                        {u"Post To Facebook", "Facebook", platform::SocialServiceTypeFacebook},
+                        {u"Share As PDF", "exportAsPDF", {}}};
+    for (const Row& row : rows)
+        if (row.socialService.empty() || platform::isSocialServiceAvailable(row.socialService))
+            menu.addItem(
+                browser::MenuViewItem::menuViewItem(platform::localized(row.text), 0, true, false, std::string(row.key)));
 }
 
 }  // namespace document

@@ -33,7 +33,8 @@ struct ActionsMenuState {
 void fillActionsMenu(browser::MenuView& menu, const ActionsMenuState& state);
 // "Change to Task", "Change to Note", "Change to Project".
 void fillItemTypeMenu(browser::MenuView& menu);
-// The share rows carry the output command's key: "share", "email", "Tweet", "Facebook", "exportAsPDF".
+// The share rows carry the output command's key: "share", "email", "Tweet", "Facebook", "exportAsPDF";
+// "Tweet" and "Facebook" only where the platform can compose for that service.
 void fillShareMenu(browser::MenuView& menu);
 
 }  // namespace document

@@ -13,12 +13,14 @@
 #include "document/testing/document_test_support.hpp"
 #include "document/title_menu.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/host/headless/recording_system_services.hpp"
 #include "platform/services/ui/mail/mail_compose_view_controller.hpp"
 #include "platform/services/ui/print/print_panel_view_controller.hpp"
 #include "platform/services/ui/share/activity_view_controller.hpp"
 #include "platform/testing/graphics/recording_pdf_backend.hpp"
+#include "platform/testing/temporary_files.hpp"
 #include "platform/testing/ui/alert_driver.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/ui/alert_controller.hpp"
@@ -94,6 +96,36 @@ TEST_F(DocumentOutputTest, StatisticsFromTheTitleMenu) {
     EXPECT_TRUE(AlertDriver::tap(u"OK"));
 }
 
+// The tags counted are the names the tags menu offers: the document's own
+// and the default tags ("done high italic low underline") it lacks, so a
+// document without tags counts the five defaults. An at sign alone in a
+// sentence is a tag with the empty name; one before a comma, a tag named ",".
+TEST_F(DocumentOutputTest, TheStatisticsCountTheDocumentsTagNamesAndTheDefaultTags) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        const char16_t* tags;
+    } cases[] = {
+        {"no tags", u"Errands:\n\t- Post the letter\n", u"\u261B5 Tags  "},
+        {"a default tag and another", u"- Post the letter @done\n- Buy milk @home @done(2026-12-01)\n", u"\u261B6 Tags  "},
+        {"the sample document", platform::u16(platform::fileContents(RELLUMO_SOURCE_DIR "/resources/Hello.txt")),
+         u"\u261B9 Tags  "},
+        {"an at sign before a comma", u"- Tags start with @, such as @home\n", u"\u261B7 Tags  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("Plan.txt", c.text);
+        auto controller = open("Plan.txt");
+        choose(*controller, menu_keyword::WordCount);
+        finishTransitions();
+        platform::AlertController* alert = AlertDriver::alert();
+        ASSERT_TRUE(alert && alert->message());
+        EXPECT_NE(alert->message()->find(c.tags), std::u16string::npos) << platform::utf8(*alert->message());
+        EXPECT_TRUE(AlertDriver::tap(u"OK"));
+        finishTransitions();
+    }
+}
+
 TEST_F(DocumentOutputTest, PrintingSendsTheShownItemsToThePrintService) {
     writeText("Plan.txt", u"Home:\n\tGarden:\n\t\t- Mow @done\n");
     auto controller = open("Plan.txt");
@@ -132,6 +164,10 @@ TEST_F(DocumentOutputTest, TheShareMenuRunsTheSameOperations) {
     auto controller = open("Plan.txt");
     browser::MenuView& menu = *browser::MenuView::sharedInstance();
     fillShareMenu(menu);
+    // The desktop composes for no social service, so it offers neither of their rows.
+    std::vector<std::u16string> rows;
+    for (const auto& item : menu.items()) rows.push_back(item->text);
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Send a Copy", u"Email as Text", u"Share As PDF"}));
     menu.setTarget(controller);
     menu.setAction([&](browser::MenuView& chosen) { controller->shareMenuChoice(chosen); });
     for (int row = 0; row < static_cast<int>(menu.items().size()); ++row)

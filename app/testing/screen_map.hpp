@@ -69,7 +69,7 @@ inline constexpr Spot BesideDatePicker{852, 250};
 // That menu's "Share" and "Delete", and the Share menu's "Send a Copy".
 inline constexpr Spot ActionsShare{871, 307};
 inline constexpr Spot ActionsDelete{875, 688};
-inline constexpr Spot ShareSendACopy{872, 564};
+inline constexpr Spot ShareSendACopy{872, 626};
 
 // The document's title, which opens the title menu; its rows from the top ("Rename" first in a
 // window of Documents, "Export To Cloud Storage" first for a single document).

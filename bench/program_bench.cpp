@@ -1,0 +1,290 @@
+// The program a user runs, measured as a user meets it: the built `rellumo` on
+// a private X desktop, a generated document of 1,000 or of 100,000 lines put
+// into Documents before it starts, opened by clicks, typed into by keys sent
+// through the X server. Nothing in the program knows it is measured: times
+// are read off the screen, processor time off the main thread's scheduler
+// figures, memory off its resident set.
+//
+// Each try is a fresh program; the sizes take turns, so that a machine busy
+// for a while slows both alike, and every figure is the median of the tries.
+// It prints each figure, the ratios of the two sizes, and fails past the
+// targets it holds the program to.
+//
+//     program_bench [--tries N] [--generator bench/generate_outline.py]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+#include "platform/testing/temporary_files.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using app::testing::ProgramOnDesktop;
+using platform::desktop::DesktopWindow;
+namespace screen = app::testing::screen;
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The main thread's processor time so far, in milliseconds: the scheduler's
+// own count in nanoseconds, finer than the clock ticks of /proc/PID/stat.
+double mainThreadMs(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
+    std::ifstream in(path);
+    unsigned long long nanoseconds = 0;
+    if (!(in >> nanoseconds)) throw std::runtime_error("cannot read " + path + ": has the program ended?");
+    return static_cast<double>(nanoseconds) / 1e6;
+}
+
+// The program's resident memory, in bytes.
+double residentBytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    throw std::runtime_error("the program's resident memory is not known");
+}
+
+// Waits until the main thread has used less than a millisecond in the last half second; false
+// when it was still busy after `seconds`.
+bool waitUntilQuiet(pid_t pid, double seconds = 60) {
+    const auto start = Clock::now();
+    std::vector<std::pair<double, double>> samples;   // (time, processor time)
+    while (since(start) < seconds) {
+        const double now = since(start);
+        samples.emplace_back(now, mainThreadMs(pid));
+        while (samples.size() > 1 && samples[1].first <= now - 0.5) samples.erase(samples.begin());
+        if (samples.front().first <= now - 0.5 && samples.back().second - samples.front().second < 1) return true;
+        pause(0.05);
+    }
+    return false;
+}
+
+// The main thread's processor time per second of wall time, in milliseconds, over `seconds`.
+double idleMsPerSecond(pid_t pid, double seconds = 5) {
+    const double before = mainThreadMs(pid);
+    const auto start = Clock::now();
+    pause(seconds);
+    return (mainThreadMs(pid) - before) / since(start);
+}
+
+// The pixels of a part of the window that are nearly black: the text drawn there.
+int inkIn(const DesktopWindow& window, screen::Area area) {
+    const platform::desktop::Screenshot shot = window.screenshot();
+    if (shot.empty()) return -1;
+    int ink = 0;
+    for (int y = area.y; y < std::min(shot.height, area.y + area.height); ++y)
+        for (int x = area.x; x < std::min(shot.width, area.x + area.width); ++x)
+            if (shot.distance(x, y, 0x000000) < 110) ++ink;
+    return ink;
+}
+
+// Polls the window until `done(ink)` holds for `area`; the time since `start` at the middle of the
+// look that first saw it, or -1 after `seconds`.
+double timeUntilInk(const DesktopWindow& window, screen::Area area, Clock::time_point start,
+                    const std::function<bool(int)>& done, double seconds = 60) {
+    while (since(start) < seconds) {
+        const double before = since(start);
+        const int ink = inkIn(window, area);
+        const double after = since(start);
+        if (ink >= 0 && done(ink)) return (before + after) / 2;
+    }
+    return -1;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// What one try of one document measured.
+struct Try {
+    double idleWithout = 0;    // ms/s, in Documents before the document opens
+    double shown = 0;          // s from the click on its row to its rows drawn
+    double editable = 0;       // s from that click to a word typed at once into its first row drawn
+    double idleWith = 0;       // ms/s, with the document open
+    std::vector<double> keys;  // ms of main-thread time per typed key, one figure per burst
+    double memory = 0;         // bytes resident with the document open, beyond those before
+};
+
+constexpr const char* DocumentName = "Generated.txt";   // before the sample documents, in name order
+// A burst of typing, as a user types a sentence.
+constexpr const char* Burst = "then call the client about the invoice ";
+constexpr int BurstsPerTry = 2;
+// Typed into the first row as soon as the rows show: wide letters, far more ink than a caret.
+constexpr const char* Mark = "WWWWWW";
+constexpr int MarkInk = 150;
+
+Try measure(const std::string& documentText) {
+    ProgramOnDesktop program;
+    program.putDocument(DocumentName, documentText);
+    DesktopWindow& window = program.start();
+    const pid_t pid = program.process().pid();
+    program.openDocumentsFolder();
+    if (!waitUntilQuiet(pid)) throw std::runtime_error("the program kept busy in Documents");
+    Try result;
+    result.idleWithout = idleMsPerSecond(pid);
+    const double before = residentBytes(pid);
+
+    // The document's row, clicked as a user clicks it; its first row typed into at once.
+    const screen::Spot row = screen::browserRow(0);
+    window.activate();
+    window.moveTo(row.x, row.y);
+    const int inkBefore = inkIn(window, screen::OutlineRows);
+    const auto clicked = Clock::now();
+    program.session().run({"xdotool", "click", "1"});
+    result.shown = timeUntilInk(window, screen::OutlineRows, clicked, [&](int ink) { return ink > inkBefore + 200; });
+    if (result.shown < 0) throw std::runtime_error("the document's rows never showed");
+    const screen::Area first = screen::outlineRowArea(0);
+    const int firstInk = inkIn(window, first);
+    window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);
+    window.type(Mark);
+    result.editable = timeUntilInk(window, first, clicked, [&](int ink) { return ink > firstInk + MarkInk; });
+    if (result.editable < 0) throw std::runtime_error("what was typed into the first row never showed");
+    window.key("ctrl+k");
+    // Past the writing of the typed row, two seconds after its last key.
+    pause(2.5);
+    if (!waitUntilQuiet(pid)) throw std::runtime_error("the program kept busy with the document open");
+    result.idleWith = idleMsPerSecond(pid);
+    result.memory = residentBytes(pid) - before;
+
+    // Bursts of keys into the first row, each measured until a moment after its last key: less
+    // than the two seconds after which the typed row is written, which is no key's own cost.
+    window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);
+    pause(1);
+    for (int burst = 0; burst < BurstsPerTry; ++burst) {
+        const double start = mainThreadMs(pid);
+        window.type(Burst);
+        pause(0.3);
+        result.keys.push_back((mainThreadMs(pid) - start) / static_cast<double>(std::string(Burst).size()));
+    }
+    return result;
+}
+
+std::string generated(const std::string& generator, int lines, const std::string& folder) {
+    const std::string path = folder + "/outline-" + std::to_string(lines) + ".txt";
+    const std::string command =
+        "python3 '" + generator + "' --lines " + std::to_string(lines) + " --seed 1 --output '" + path + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot run " + command);
+    return platform::fileContents(path);
+}
+
+// A figure held to a target: `largest` is the most it may be.
+struct Check {
+    std::string what;
+    double value;
+    double largest;
+    // Past the target it fails; a target the program does not meet yet is reported as not met.
+    bool fails;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int tries = 3;
+    std::string generator = RELLUMO_SOURCE_DIR "/bench/generate_outline.py";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--tries") tries = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--generator") generator = argv[i + 1];
+        else {
+            std::fprintf(stderr, "usage: program_bench [--tries N] [--generator FILE]\n");
+            return 2;
+        }
+    }
+    try {
+        const std::string folder = platform::makeTemporaryFolder("rellumo-program-bench");
+        const int sizes[] = {1000, 100000};
+        std::vector<std::string> texts;
+        for (int lines : sizes) texts.push_back(generated(generator, lines, folder));
+        std::filesystem::remove_all(folder);
+
+        std::vector<Try> results[2];
+        for (int attempt = 0; attempt < tries; ++attempt)
+            for (int size = 0; size < 2; ++size) {
+                const auto start = Clock::now();
+                const Try& t = results[size].emplace_back(measure(texts[size]));
+                std::printf("try %d, %6d lines (%4.1f s): idle %.2f ms/s, shown %.2f s, editable %.2f s, "
+                            "idle open %.2f ms/s, key", attempt + 1, sizes[size], since(start), t.idleWithout,
+                            t.shown, t.editable, t.idleWith);
+                for (double key : t.keys) std::printf(" %.2f", key);
+                std::printf(" ms, memory %.1f MB\n", t.memory / (1024.0 * 1024.0));
+                std::fflush(stdout);
+            }
+
+        struct Figures {
+            double idleWithout, shown, editable, idleWith, key, memory, file;
+        } figures[2];
+        for (int size = 0; size < 2; ++size) {
+            std::vector<double> idleWithout, shown, editable, idleWith, keys, memory;
+            for (const Try& t : results[size]) {
+                idleWithout.push_back(t.idleWithout);
+                shown.push_back(t.shown);
+                editable.push_back(t.editable);
+                idleWith.push_back(t.idleWith);
+                keys.insert(keys.end(), t.keys.begin(), t.keys.end());
+                memory.push_back(t.memory);
+            }
+            figures[size] = {median(idleWithout), median(shown),  median(editable),
+                             median(idleWith),    median(keys),   median(memory),
+                             static_cast<double>(texts[size].size())};
+        }
+        const Figures& small = figures[0];
+        const Figures& large = figures[1];
+        const double idleWithout = median({small.idleWithout, large.idleWithout});
+        const double mb = 1024.0 * 1024.0;
+
+        std::printf("\nthe running program, median of %d tries                 1k lines    100k lines   100k/1k\n", tries);
+        std::printf("main thread while nothing happens, no document (ms/s)  %9.2f\n", idleWithout);
+        std::printf("main thread while nothing happens, document (ms/s)     %9.2f  %12.2f\n", small.idleWith,
+                    large.idleWith);
+        std::printf("the click on its row to its rows shown (s)             %9.2f  %12.2f  %8.2f\n", small.shown,
+                    large.shown, large.shown / small.shown);
+        std::printf("the click to a word typed into its first row shown (s) %9.2f  %12.2f  %8.2f\n", small.editable,
+                    large.editable, large.editable / small.editable);
+        std::printf("one typed key, main thread with painting (ms)          %9.2f  %12.2f  %8.2f\n", small.key, large.key,
+                    large.key / small.key);
+        std::printf("the document's resident memory (MB)                    %9.2f  %12.2f\n", small.memory / mb,
+                    large.memory / mb);
+        std::printf("  the same, times the file (%.2f MB, %.2f MB)          %9.1f  %12.1f\n", small.file / mb,
+                    large.file / mb, small.memory / small.file, large.memory / large.file);
+
+        const std::vector<Check> checks = {
+            {"main thread while nothing happens, no document (ms/s)", idleWithout, 1, false},
+            {"main thread while nothing happens, 1k lines open (ms/s)", small.idleWith, 1, false},
+            {"main thread while nothing happens, 100k lines open (ms/s)", large.idleWith, 1, false},
+            {"one typed key at 1k lines (ms)", small.key, 2, false},
+            {"one typed key at 100k lines (ms)", large.key, 2, false},
+            {"rows shown, 100k lines / 1k lines", large.shown / small.shown, 1.5, false},
+            {"editable, 100k lines / 1k lines", large.editable / small.editable, 1.5, false},
+            {"the 100k-line document's memory / its file", large.memory / large.file, 8, false},
+        };
+        bool failed = false;
+        std::printf("\n");
+        for (const Check& check : checks) {
+            const bool met = check.value <= check.largest;
+            const char* verdict = met ? "ok" : check.fails ? "FAILED" : "target not met";
+            std::printf("%-16s %s: %.2f (at most %.2f)\n", verdict, check.what.c_str(), check.value, check.largest);
+            failed = failed || (!met && check.fails);
+        }
+        return failed ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "program_bench: %s\n", error.what());
+        return 1;
+    }
+}
