@@ -45,6 +45,10 @@ class Button;
 class MenuView;
 }  // namespace browser
 
+namespace outline_view {
+class RLTextSuggestionController;
+}  // namespace outline_view
+
 namespace platform {
 class GestureRecognizer;
 class NavigationController;
@@ -182,6 +186,9 @@ public:
     void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) override;
     // The row's context menu (or, with SwipeToReminderOption, the reminder picker).
     void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    // A right click on a row shows its context menu (selecting it first unless it is selected);
+    // the Menu key shows that of the row being edited or the last selected one.
+    bool contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point) override;
     void deleteRow(outline_view::TaskView&, std::uint64_t) override {}
     void documentViewStartedDrag(outline_view::TaskView& view) override;
     void documentViewEndedDrag(outline_view::TaskView& view) override;
@@ -191,6 +198,8 @@ public:
     // While TagsDetectorKey is on, tag names are offered in the row editor
     // as a tag is typed (task_view_controller_tag_completion.cpp).
     void installTagCompletion();
+    // Editing begins in this document: the editor, shared by every document, offers its tags.
+    void fieldEditorPlaced(outline_view::TaskView& view) override;
     const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
@@ -489,6 +498,8 @@ private:
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;
+    // Where a shift-click's range of rows starts: the item last clicked without shift.
+    std::weak_ptr<model::Section> selectionAnchor_;
     struct ShiftKeyListener {
         std::weak_ptr<browser::Button> button;
         std::vector<platform::TargetToken> tokens;
@@ -503,6 +514,8 @@ private:
     std::shared_ptr<platform::UIViewController> pickerVC_;
     std::shared_ptr<platform::NavigationController> pickerHost_;
     std::shared_ptr<TagCompletionSource> tagCompletionSource_;
+    // The suggestion controller this document last attached to the shared editor.
+    std::weak_ptr<outline_view::RLTextSuggestionController> tagCompletionWatcher_;
     std::unique_ptr<DocumentOutput> output_;
     std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;

@@ -1,6 +1,8 @@
 // The document controller as the outline view's data source: rows, cells,
 // touches, swipes, drags and the shift key of held tool-bar buttons.
 
+#include <algorithm>
+
 #include "browser/button.hpp"
 #include "browser/browser_view.hpp"
 #include "browser/toolbar.hpp"
@@ -14,7 +16,10 @@
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/ui/application.hpp"
 #include "platform/ui/edit_menu.hpp"
+#include "platform/ui/key_command.hpp"
+#include "platform/ui/modifier_flags.hpp"
 
 namespace document {
 
@@ -81,16 +86,28 @@ void TaskViewController::treeChangedNotification(const model::TreeChangedSection
 void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Point point) {
     RowIndexes selected = view.selectedRows();
     const std::uint64_t row = view.rowAtPoint(point);
+    const std::uint32_t held = platform::currentModifierFlags();
     if (shiftKeyDown_) {
         if (row != kRowNotFound) {
             if (!selected.erase(row)) selected.insert(row);
             selectionChangedWhileShiftKeyDown_ = true;
         }
+    } else if (row != kRowNotFound && (held & platform::modifier::Shift)) {
+        // A shift-click selects the rows from the anchor to this one.
+        std::uint64_t anchor = sections_.rowOf(selectionAnchor_.lock().get());
+        if (anchor == kRowNotFound) anchor = selected.empty() ? row : *selected.begin();
+        selected.clear();
+        for (std::uint64_t r = std::min(anchor, row); r <= std::max(anchor, row); ++r) selected.insert(r);
+    } else if (row != kRowNotFound && (held & platform::modifier::Command)) {
+        // A control-click adds the row to the selection or takes it out.
+        if (!selected.erase(row)) selected.insert(row);
+        selectionAnchor_ = sections_.sectionAt(row)->weak_from_this();
     } else if (row == kRowNotFound) {
         selected.clear();
     } else if (!selected.contains(row)) {
         // A touch inside a selection keeps it, so a drag from there takes every selected row.
         selected = {row};
+        selectionAnchor_ = sections_.sectionAt(row)->weak_from_this();
     }
     view.beginUpdates();
     view.setSelectedRows(std::move(selected));
@@ -140,11 +157,34 @@ void TaskViewController::swipeLeftFromPoint(outline_view::TaskView& view, platfo
     showContextMenuForRow(view.rowAtPoint(point));
 }
 
+bool TaskViewController::contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point) {
+    std::uint64_t row = kRowNotFound;
+    if (point) {
+        row = view.rowAtPoint(*point);
+        if (row == kRowNotFound) return false;
+        if (!view.selectedRows().contains(row)) {
+            view.beginUpdates();
+            view.setSelectedRows({row});
+            view.endUpdatesAnimated(false);
+            selectionAnchor_ = sections_.sectionAt(row)->weak_from_this();
+        }
+    } else if (view.editedRow() != kRowNotFound) {
+        row = view.editedRow();
+    } else if (!view.selectedRows().empty()) {
+        row = *view.selectedRows().rbegin();
+    }
+    if (row == kRowNotFound || row >= sections_.size()) return false;
+    showContextMenuForRow(row);
+    return platform::EditMenu::shared().isVisible();
+}
+
 void TaskViewController::showContextMenuForRow(std::uint64_t row) {
     std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
     if (row == kRowNotFound || row >= sections_.size()) return;
     outline->becomeFirstResponder();
     platform::EditMenu& menu = platform::EditMenu::shared();
+    // The row's commands, and the desktop's Undo and Redo of the outline.
+    menu.setItems(platform::Application::shared().undoMenuItems());
     menu.setTargetRect(outline->rectForRow(row), outline.get());
     menu.setVisible(true, true);
 }

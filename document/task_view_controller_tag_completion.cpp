@@ -1,5 +1,6 @@
 // The document controller's side of tag completion: the pair that watches
-// the shared row editor, made when the outline view loads.
+// the shared row editor, made when the outline view loads and again when
+// editing begins in it while another document's pair is attached.
 
 #include "document/tag_completion_source.hpp"
 #include "document/task_view_controller.hpp"
@@ -29,7 +30,15 @@ void TaskViewController::installTagCompletion() {
     // Attaching the new pair lets go of the one an earlier document made.
     auto watcher = std::make_shared<outline_view::RLTextSuggestionController>(*editor, display);
     watcher->setSuggestionType(outline_view::RLTextSuggestionController::kTagSuggestion);
+    tagCompletionWatcher_ = watcher;
     editor->setTextSuggestionController(std::move(watcher));
+}
+
+void TaskViewController::fieldEditorPlaced(outline_view::TaskView&) {
+    const outline_view::IPhoneDocumentViewFieldEditor* editor =
+        outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+    if (!editor || editor->textSuggestionController() == tagCompletionWatcher_.lock().get()) return;
+    installTagCompletion();
 }
 
 }  // namespace document

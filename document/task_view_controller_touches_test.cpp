@@ -1,6 +1,7 @@
 // The document screen under real touches: the outline view's taps, drags
-// and margin taps reaching the controller, Return in the title field, and
-// tag completion while typing.
+// and margin taps reaching the controller, shift- and control-clicks, the
+// context menu of a right click or the Menu key, Return in the title field,
+// and tag completion while typing.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include "outline_view/rl_text_suggestion_controller.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/edit_menu.hpp"
+#include "platform/ui/key_command.hpp"
+#include "platform/ui/modifier_flags.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace document {
@@ -72,6 +76,67 @@ TEST_F(DocumentTouchesTest, AHeldRowDraggedBelowAnotherLandsThereAndIsSaved) {
     EXPECT_EQ(outline->selectedRows(), (RowIndexes{2}));
 }
 
+TEST_F(DocumentTouchesTest, AShiftClickSelectsARangeAndAControlClickTogglesARowForTheNextCommand) {
+    openText(u"- one\n- two\n- three\n- four\n");
+    auto click = [&](std::uint64_t row, std::uint32_t modifiers) {
+        platform::setCurrentModifierFlags(modifiers);
+        touches.tap(rowInWindow(row));
+        platform::setCurrentModifierFlags(0);
+        settle();
+        advanceBy(1);   // no double click
+    };
+    click(1, 0);
+    click(3, platform::modifier::Shift);
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{1, 2, 3}));
+    click(2, platform::modifier::Command);
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{1, 3}));
+    click(0, platform::modifier::Command);
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{0, 1, 3}));
+    // The range starts at the row last clicked without shift.
+    click(2, platform::modifier::Shift);
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{0, 1, 2}));
+    controller->tagItemWithDone();
+    finishAnimations();
+    EXPECT_EQ(readText("Touches.txt"), u"- one @done\n- two @done\n- three @done\n- four\n");
+}
+
+TEST_F(DocumentTouchesTest, ARightClickOrTheMenuKeyShowsTheRowsMenuWhoseEntriesAct) {
+    openText(u"- one\n- two\n- three\n");
+    platform::EditMenu& menu = platform::EditMenu::shared();
+    auto titles = [&] {
+        std::vector<std::u16string> shown;
+        for (const auto& entry : menu.entries()) shown.push_back(entry.title);
+        return shown;
+    };
+    // Beside the rows nothing offers a menu.
+    EXPECT_FALSE(platform::requestContextMenu(*window, outline->convert(platform::Point{60, 2000}, nullptr)));
+
+    ASSERT_TRUE(platform::requestContextMenu(*window, rowInWindow(2)));
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{2})) << "the clicked row is selected first";
+    EXPECT_EQ(menu.targetRect(), outline->rectForRow(2));
+    EXPECT_EQ(titles(), (std::vector<std::u16string>{u"Cut", u"Copy"}));
+    ASSERT_TRUE(menu.tap(u"Cut"));
+    finishAnimations();
+    EXPECT_EQ(readText("Touches.txt"), u"- one\n- two\n");
+
+    // Inside a selection a right click keeps it; the Menu key opens the last selected row's menu.
+    touches.tap(rowInWindow(0));
+    settle();
+    advanceBy(1);
+    platform::setCurrentModifierFlags(platform::modifier::Shift);
+    touches.tap(rowInWindow(1));
+    platform::setCurrentModifierFlags(0);
+    settle();
+    ASSERT_TRUE(platform::requestContextMenu(*window, std::nullopt));
+    EXPECT_EQ(menu.targetRect(), outline->rectForRow(1));
+    menu.setVisible(false, false);
+    ASSERT_TRUE(platform::requestContextMenu(*window, rowInWindow(0)));
+    EXPECT_EQ(outline->selectedRows(), (RowIndexes{0, 1}));
+    ASSERT_TRUE(menu.tap(u"Cut"));
+    finishAnimations();
+    EXPECT_EQ(readText("Touches.txt"), u"");
+}
+
 TEST_F(DocumentTouchesTest, TapsInTheMarginsMoveTheCaretOfTheEditedRow) {
     openText(u"- abc\n");
     beginTyping(*controller, 0);
@@ -105,6 +170,22 @@ TEST_F(DocumentTouchesTest, TagNamesAreOfferedWhileATagIsTypedAndTheChosenOneIsS
     ASSERT_TRUE(platform::EditMenu::shared().tap(u"done"));
     endTyping(*controller);
     EXPECT_EQ(readText("Touches.txt"), u"- call @due(2025-01-01)\n- write @done \n");
+}
+
+TEST_F(DocumentTouchesTest, TagCompletionOffersTheTagsOfTheDocumentBeingEditedWhenAnotherOpenedSince) {
+    platform::UserDefaults::standard().set(outline_view::DefaultTagsKey, platform::Value(std::u16string()));
+    writeText("Other.txt", u"- b @beta\n");
+    openText(u"- a @alpha\n- write\n");
+    std::shared_ptr<TaskViewController> first = controller;
+    std::shared_ptr<TaskViewController> other = open("Other.txt");
+    container->setViewController(first, false, false, true);
+    settle();
+    beginTyping(*first, 1);
+    type(u" @");
+    advanceBy(0.2);
+    std::vector<std::u16string> titles;
+    for (const auto& entry : platform::EditMenu::shared().entries()) titles.push_back(entry.title);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"alpha"}));
 }
 
 TEST_F(DocumentTouchesTest, WithTagsSuggestionOffNoWatcherIsMade) {

@@ -164,6 +164,7 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
         bringSubviewToFront(editor.get());
     else
         addSubview(editor);   // out of another outline view first
+    if (TaskViewDelegate* delegate = taskDelegate()) delegate->fieldEditorPlaced(*this);
 }
 
 void DocumentTaskView::beginFieldEditorForRow(std::uint64_t row) {

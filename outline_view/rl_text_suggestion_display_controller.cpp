@@ -94,7 +94,7 @@ void RLTextSuggestionDisplayController::showSuggestions() {
     }
     setActiveTextSuggestionDisplayController(this);
     platform::EditMenu& menu = platform::EditMenu::shared();
-    menu.setItems(std::move(menuItems));
+    menu.setItems(std::move(menuItems), platform::EditMenu::Use::Completions);
     menu.setTargetRect(view->caretRect(static_cast<std::size_t>(view->selectedRange().location)), view);
     menu.setVisible(true, true);
 }

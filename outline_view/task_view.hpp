@@ -25,6 +25,7 @@
 #include "outline_view/row_offsets.hpp"
 #include "outline_view/task_view_delegate.hpp"
 #include "platform/graphics/color.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "shell/provides_padding.hpp"
 #include "shell/refreshes_from_defaults.hpp"
@@ -38,7 +39,10 @@ namespace outline_view {
 
 using RowIndexes = std::set<std::uint64_t>;
 
-class TaskView : public platform::ScrollView, public shell::RefreshesFromDefaults, public shell::ProvidesPadding {
+class TaskView : public platform::ScrollView,
+                 public shell::RefreshesFromDefaults,
+                 public shell::ProvidesPadding,
+                 public platform::ContextMenuResponder {
 public:
     // Starts with no delegate and so with no rows.
     TaskView();
@@ -145,6 +149,8 @@ public:
     void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
     void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
+    // The desktop's context-menu gesture goes to the delegate: at a point, or for the selection.
+    bool contextMenuRequested(const platform::ContextMenuRequest& request) override;
     // The row being dragged; kRowNotFound when no drag runs.
     std::uint64_t draggedRow() const { return draggedRow_; }
     void setDraggedRow(std::uint64_t row) { draggedRow_ = row; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/text.hpp"
@@ -85,6 +86,11 @@ public:
     virtual void tripleTapAtPoint(TaskView& view, platform::Point point) = 0;
     virtual void swipeRightFromPoint(TaskView& view, platform::Point point) = 0;
     virtual void swipeLeftFromPoint(TaskView& view, platform::Point point) = 0;
+    // The desktop's context-menu gesture: a right click at a point, or the
+    // Menu key (no point). True when a menu shows.
+    virtual bool contextMenuRequested(TaskView&, std::optional<platform::Point>) { return false; }
+    // The shared row editor is placed on a row of this view, to edit it.
+    virtual void fieldEditorPlaced(TaskView&) {}
     // Declared for the controller; the outline view never sends it.
     virtual void deleteRow(TaskView& view, std::uint64_t row) = 0;
 

@@ -8,6 +8,7 @@
 #include "model/section.hpp"
 #include "outline_view/task_view.hpp"
 #include "platform/foundation/run_loop.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/touch.hpp"
 #include "platform/ui/window.hpp"
@@ -57,6 +58,10 @@ void TaskView::touchesBegan(const platform::TouchSet& touches, const platform::E
         if (taskDelegate_) taskDelegate_->touchAtPoint(*this, startTouchPosition_);
     }
     ScrollView::touchesBegan(touches, event);
+}
+
+bool TaskView::contextMenuRequested(const platform::ContextMenuRequest& request) {
+    return taskDelegate_ && taskDelegate_->contextMenuRequested(*this, request.location(*this));
 }
 
 void TaskView::handleStartDrag() {

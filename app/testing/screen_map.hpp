@@ -100,6 +100,24 @@ inline constexpr Area OutlineRows{375, 70, 595, 180};
 // Where an alert centred over the window shows its message, and its first button.
 inline constexpr Area AlertMessage{390, 295, 250, 60};
 inline constexpr Spot AlertFirstButton{512, 361};
+// The alert that a document cannot be shown, its message four lines long: its OK.
+inline constexpr Spot DocumentErrorAlertOK{512, 378};
+// The statistics alert (Ctrl+9) over the document, taller than the others: its message and its OK.
+inline constexpr Area StatisticsAlertMessage{390, 320, 250, 120};
+inline constexpr Spot StatisticsAlertOK{512, 466};
+// The print panel (Ctrl+P) under the document's title: its pages, and its Print button.
+inline constexpr Area PrintPanelPages{530, 125, 280, 40};
+inline constexpr Spot PrintPanelPrint{670, 188};
+// A context menu opened by a right click at `clicked`: its entries from the top, right of and
+// below the pointer.
+inline constexpr double ContextMenuEntryHeight = 22;
+inline constexpr Spot contextMenuEntry(Spot clicked, int entry) {
+    return {clicked.x + 30, clicked.y + 11 + ContextMenuEntryHeight * entry};
+}
+// Where it shows its entries' names.
+inline constexpr Area contextMenuEntries(Spot clicked) {
+    return {static_cast<int>(clicked.x) + 20, static_cast<int>(clicked.y) + 4, 80, 36};
+}
 // One row of the document pane.
 inline constexpr Area outlineRowArea(int row) {
     return {375, static_cast<int>(OutlineFirstRowY + OutlineRowHeight * row) - 8, 595, 16};

@@ -15,6 +15,7 @@
 //   Keyboard                    keyboard.hpp                                    first use of Keyboard::shared()
 //   EditMenu                    edit_menu.hpp                                   first use of EditMenu::shared()
 //   DropInteractions            drop_interaction.cpp                            the first DropInteraction
+//   HeldModifierFlags           modifier_flags.cpp                              the Qt host's first press with a modifier
 //   DocumentPickerPresenterSlot document_picker_view_controller.cpp            DocumentPickerPresenter::install (the
 //                                                                               hosts, tests); else none
 // platform/services

@@ -6,6 +6,7 @@
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/touch.hpp"
 #include "platform/ui/view.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform {
 namespace {
@@ -32,6 +33,7 @@ public:
         if (chosen) controller_.chooseAction(*chosen);
     }
     std::string className() const override { return "AlertView"; }
+    AlertController& controller() const { return controller_; }
 
 private:
     // Each line from the top: the title, the message, then the actions (with their index).
@@ -54,6 +56,19 @@ private:
 
     AlertController& controller_;
 };
+
+// The alert in front among those `view` shows; the controller that presented it may be any of the
+// window's, so the views tell.
+AlertView* frontmostAlertView(View& view) {
+    const auto& children = view.subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        View& child = **it;
+        if (child.hidden()) continue;
+        if (auto* alert = dynamic_cast<AlertView*>(&child)) return alert;
+        if (AlertView* inside = frontmostAlertView(child)) return inside;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -104,6 +119,25 @@ void AlertController::dismissForEscape() {
         if (actions_[i].style == ActionStyle::Cancel) return chooseAction(i);
     if (actions_.size() == 1) return chooseAction(0);
     close({});
+}
+
+bool AlertController::chooseForReturn() {
+    if (choosing_) return true;
+    if (actions_.size() == 1 && actions_[0].style != ActionStyle::Destructive) {
+        chooseAction(0);
+        return true;
+    }
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style == ActionStyle::Default) {
+            chooseAction(i);
+            return true;
+        }
+    return false;
+}
+
+bool AlertController::chooseForReturn(Window& window) {
+    AlertView* shown = frontmostAlertView(window);
+    return shown && shown->controller().preferredStyle() == AlertStyle::Alert && shown->controller().chooseForReturn();
 }
 
 void AlertController::close(std::function<void()> then) {

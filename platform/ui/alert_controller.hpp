@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Window;
+
 enum class AlertStyle { Alert, ActionSheet };
 enum class ActionStyle { Default, Cancel, Destructive };
 
@@ -43,6 +45,13 @@ public:
     // has (its OK), and otherwise only closes it.
     bool closesOnEscape() const override { return true; }
     void dismissForEscape() override;
+    // Return chooses the alert's default action: its only one, else its
+    // first of the default style (never a destructive one by a key).
+    // False when it has none.
+    bool chooseForReturn();
+    // The desktop's Return while `window` shows an alert on top: that alert
+    // chooses. False when the window shows none, or it has no default action.
+    static bool chooseForReturn(Window& window);
 
     void loadView() override;
     // An alert floats over its presenter, which stays on screen.

@@ -28,9 +28,13 @@ EditMenu& EditMenu::shared() {
 
 EditMenu* EditMenu::ifMade() { return hasContext() ? context().extension<EditMenu>() : nullptr; }
 
-void EditMenu::setItems(std::vector<Item> items) {
+void EditMenu::setItems(std::vector<Item> items, Use use) {
     items_ = std::move(items);
-    if (visible_) entries_ = settleEntries();
+    use_ = use;
+    if (!visible_) return;
+    entries_ = settleEntries();
+    if (entries_.empty()) return setVisible(false, true);
+    if (presenter_) presenter_->show(*this);
 }
 
 void EditMenu::setTargetRect(Rect rect, View* view) {
@@ -61,36 +65,44 @@ std::vector<EditMenu::Entry> EditMenu::settleEntries() const {
 }
 
 void EditMenu::setVisible(bool visible, bool) {
-    if (!visible) {
+    const bool wasVisible = visible_;
+    if (visible) {
+        entries_ = settleEntries();
+        visible_ = !entries_.empty();
+    } else {
         visible_ = false;
         entries_.clear();
-        return;
     }
-    entries_ = settleEntries();
-    visible_ = !entries_.empty();
+    if (!presenter_) return;
+    if (visible_)
+        presenter_->show(*this);
+    else if (wasVisible)
+        presenter_->hide();
 }
 
 bool EditMenu::tap(std::u16string_view title) {
-    if (!visible_) return false;
-    for (const Entry& entry : entries_) {
-        if (entry.title != title) continue;
-        Entry chosen = entry;
-        std::function<void()> run;
-        Selector selector = chosen.standardAction;
-        if (chosen.item && *chosen.item < items_.size()) {
-            run = items_[*chosen.item].action;
-            if (!run) selector = items_[*chosen.item].selector;
-        }
-        setVisible(false, true);
-        if (run) {
-            run();
-        } else if (!selector.empty()) {
-            // Asked again: the chain may have changed since the menu showed.
-            if (Responder* r = performer(selector, this)) r->perform(selector, this);
-        }
-        return true;
-    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].title == title) return choose(i);
     return false;
+}
+
+bool EditMenu::choose(std::size_t index) {
+    if (!visible_ || index >= entries_.size()) return false;
+    const Entry chosen = entries_[index];
+    std::function<void()> run;
+    Selector selector = chosen.standardAction;
+    if (chosen.item && *chosen.item < items_.size()) {
+        run = items_[*chosen.item].action;
+        if (!run) selector = items_[*chosen.item].selector;
+    }
+    setVisible(false, true);
+    if (run) {
+        run();
+    } else if (!selector.empty()) {
+        // Asked again: the chain may have changed since the menu showed.
+        if (Responder* r = performer(selector, this)) r->perform(selector, this);
+    }
+    return true;
 }
 
 void EditMenu::targetViewDidGoAway(const View* view) {

@@ -98,5 +98,54 @@ TEST_F(EditMenuTest, CustomItemsComeLastAndRouteThroughCanPerform) {
     EXPECT_FALSE(menu.isVisible());
 }
 
+// Records what the host is asked to draw.
+class RecordingPresenter : public EditMenuPresenter {
+public:
+    void show(EditMenu& menu) override {
+        std::vector<std::u16string> titles;
+        for (const auto& entry : menu.entries()) titles.push_back(entry.title);
+        shown.push_back(titles);
+        use = menu.use();
+    }
+    void hide() override { ++hidden; }
+    std::vector<std::vector<std::u16string>> shown;
+    EditMenu::Use use = EditMenu::Use::Commands;
+    int hidden = 0;
+};
+
+TEST_F(EditMenuTest, TheHostDrawsEachShowingAndChangeAndItsChoiceRunsTheEntry) {
+    auto presenter = std::make_shared<RecordingPresenter>();
+    EditMenu& menu = EditMenu::shared();
+    menu.setPresenter(presenter);
+    editor->setText(u"@d");
+    editor->suggesting = true;   // only the names
+    int done = 0;
+    menu.setItems({{u"due", {}, {}}, {u"done", [&] { ++done; }, {}}}, EditMenu::Use::Completions);
+    menu.setTargetRect(editor->caretRect(2), editor.get());
+    EXPECT_TRUE(presenter->shown.empty()) << "nothing is drawn while hidden";
+    menu.setVisible(true, true);
+    ASSERT_EQ(presenter->shown.size(), 1u);
+    EXPECT_EQ(presenter->shown.back(), (std::vector<std::u16string>{u"due", u"done"}));
+    EXPECT_EQ(presenter->use, EditMenu::Use::Completions);
+
+    // New items while it shows are drawn anew; none left hides it.
+    menu.setItems({{u"done", [&] { ++done; }, {}}}, EditMenu::Use::Completions);
+    ASSERT_EQ(presenter->shown.size(), 2u);
+    EXPECT_EQ(presenter->shown.back(), (std::vector<std::u16string>{u"done"}));
+    EXPECT_TRUE(menu.choose(0));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(presenter->hidden, 1);
+    EXPECT_FALSE(menu.choose(0)) << "hidden: no choice";
+
+    menu.setItems({});
+    EXPECT_EQ(menu.use(), EditMenu::Use::Commands) << "new items are commands unless they say otherwise";
+    editor->setText(u"");
+    menu.setVisible(true, true);
+    EXPECT_FALSE(menu.isVisible()) << "nothing to offer";
+    EXPECT_EQ(presenter->hidden, 1) << "a menu never shown is not hidden again";
+    menu.setPresenter(nullptr);
+}
+
 }  // namespace
 }  // namespace platform

@@ -328,6 +328,14 @@ void UIDocumentBrowserViewController::userTapsLeadingItem(std::size_t index) {
     if (index < leadingItems_.size()) leadingItems_[index]->trigger();
 }
 
+bool UIDocumentBrowserViewController::contextMenuRequested(const ContextMenuRequest& request) {
+    std::optional<Point> point = table_ ? request.location(*table_) : std::nullopt;
+    std::optional<IndexPath> row = point ? table_->indexPathForRow(*point) : std::nullopt;
+    if (!row) return false;
+    showActions(static_cast<std::size_t>(row->row));
+    return EditMenu::shared().isVisible();
+}
+
 void UIDocumentBrowserViewController::showActions(std::size_t row) {
     if (row >= entries_.size() || entries_[row].isFolder) return;
     std::vector<Url> urls{Url::file(entries_[row].path)};

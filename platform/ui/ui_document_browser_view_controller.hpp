@@ -22,6 +22,7 @@
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/graphics/color.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -66,7 +67,10 @@ struct DocumentBrowserDelegate {
     virtual void failedToImport(UIDocumentBrowserViewController&, Url url, Error error) = 0;
 };
 
-class UIDocumentBrowserViewController : public UIViewController, private TableViewDataSource, private TableViewDelegate {
+class UIDocumentBrowserViewController : public UIViewController,
+                                        public ContextMenuResponder,
+                                        private TableViewDataSource,
+                                        private TableViewDelegate {
 public:
     // Lists the documents whose type conforms to one of `contentTypes`.
     explicit UIDocumentBrowserViewController(std::vector<std::string> contentTypes = {"public.text"});
@@ -119,6 +123,8 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // A right click on a document's row offers what a long press on it offers.
+    bool contextMenuRequested(const ContextMenuRequest& request) override;
 
 private:
     int numberOfRows(TableView&, int section) override;

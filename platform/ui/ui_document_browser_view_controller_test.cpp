@@ -10,6 +10,7 @@
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/ui_toolbar.hpp"
 #include "platform/ui/window.hpp"
@@ -217,6 +218,12 @@ TEST_F(DocumentBrowserTest, ACustomActionIsOfferedForItemsOfItsTypesInTheItemsMe
     EXPECT_TRUE(EditMenu::shared().tap(u"Open in a New Window"));
     ASSERT_EQ(2u, ran.size());
     EXPECT_EQ(text, ran[1][0].path());
+
+    // A right click on the row offers the same.
+    ASSERT_TRUE(requestContextMenu(*window, Point(row.midX(), row.midY())));
+    EXPECT_TRUE(EditMenu::shared().tap(u"Open in a New Window"));
+    ASSERT_EQ(3u, ran.size());
+    EXPECT_EQ(text, ran[2][0].path());
 }
 
 TEST_F(DocumentBrowserTest, LeadingItemsComeFirstInTheBarAndRunTheirActions) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/testing/ui/alert_driver.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/alert_controller.hpp"
@@ -198,6 +200,31 @@ TEST_F(ViewControllerTest, AlertActionsDismissThenRunTheirHandler) {
     EXPECT_EQ(handled, 1);
     ASSERT_NE(AlertDriver::alert(), nullptr);
     EXPECT_EQ(AlertDriver::alert()->alertTitle(), u"Again");
+}
+
+TEST_F(ViewControllerTest, ReturnChoosesAnAlertsDefaultButtonButNeverADestructiveOne) {
+    struct Case {
+        std::vector<std::pair<std::u16string, ActionStyle>> actions;
+        std::optional<std::u16string> chosen;   // none: Return does nothing
+    } cases[] = {
+        {{{u"OK", ActionStyle::Default}}, u"OK"},
+        {{{u"Cancel", ActionStyle::Cancel}, {u"Save", ActionStyle::Default}}, u"Save"},
+        {{{u"Close", ActionStyle::Cancel}}, u"Close"},
+        {{{u"Cancel", ActionStyle::Cancel}, {u"Delete", ActionStyle::Destructive}}, std::nullopt},
+        {{{u"Delete", ActionStyle::Destructive}}, std::nullopt},
+    };
+    EXPECT_FALSE(AlertController::chooseForReturn(*window)) << "no alert shows";
+    for (const Case& c : cases) {
+        auto alert = AlertController::make(u"Title", std::nullopt, AlertStyle::Alert);
+        std::optional<std::u16string> chosen;
+        for (const auto& [title, style] : c.actions) alert->addAction(title, style, [&chosen, title] { chosen = title; });
+        ASSERT_TRUE(root->present(alert, false));
+        EXPECT_EQ(AlertController::chooseForReturn(*window), c.chosen.has_value());
+        advanceBy(0.3);
+        EXPECT_EQ(chosen, c.chosen) << utf8(c.actions.front().first);
+        if (root->presentedViewController()) root->dismiss(false);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 }  // namespace

@@ -99,6 +99,12 @@ std::optional<HistoryKey> historyKeyFromQt(int qtKey, std::uint32_t qtModifiers)
     return std::nullopt;
 }
 
+bool isContextMenuKey(int qtKey, std::uint32_t qtModifiers) {
+    const auto held = qtModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (qtKey == Qt::Key_Menu) return held == 0;
+    return qtKey == Qt::Key_F10 && held == Qt::ShiftModifier;
+}
+
 Point wheelOffsetDelta(Point pixelDelta, Point angleDelta) {
     if (pixelDelta.x != 0 || pixelDelta.y != 0) return {-pixelDelta.x, -pixelDelta.y};
     constexpr double pointsPerNotch = 40;

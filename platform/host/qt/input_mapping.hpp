@@ -35,6 +35,9 @@ enum class HistoryKey { Undo, Redo };
 // The desktop's Undo or Redo key (QKeySequence::Undo, QKeySequence::Redo).
 std::optional<HistoryKey> historyKeyFromQt(int qtKey, std::uint32_t qtModifiers);
 
+// The desktop's context-menu keys: the Menu key, and Shift+F10.
+bool isContextMenuKey(int qtKey, std::uint32_t qtModifiers);
+
 // The content-offset change of a wheel event: the pixel delta where the
 // device gives one, else the angle (120 per notch) at 40 points a notch.
 Point wheelOffsetDelta(Point pixelDelta, Point angleDelta);

@@ -98,6 +98,15 @@ TEST(InputMappingTest, TheDesktopsStandardKeysBecomeEditingKeysAndUndo) {
     }
 }
 
+TEST(InputMappingTest, TheMenuKeyAndShiftF10AskForTheContextMenu) {
+    EXPECT_TRUE(isContextMenuKey(Qt::Key_Menu, 0));
+    EXPECT_TRUE(isContextMenuKey(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_TRUE(isContextMenuKey(Qt::Key_F10, Qt::ShiftModifier | Qt::KeypadModifier));
+    EXPECT_FALSE(isContextMenuKey(Qt::Key_F10, 0));
+    EXPECT_FALSE(isContextMenuKey(Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_FALSE(isContextMenuKey(Qt::Key_Menu, Qt::MetaModifier)) << "the desktop's";
+}
+
 TEST(InputMappingTest, WheelMovesTheOffsetAgainstTheWheel) {
     // One notch away from the user scrolls up: the offset shrinks.
     EXPECT_EQ(wheelOffsetDelta({0, 0}, {0, 120}), (Point{0, -40}));

@@ -34,11 +34,13 @@
 #include "platform/host/qt/desktop_notification_presenter.hpp"
 #include "platform/host/qt/desktop_system_services.hpp"
 #include "platform/host/qt/qt_document_picker_presenter.hpp"
+#include "platform/host/qt/qt_edit_menu_presenter.hpp"
 #include "platform/host/qt/qt_pasteboard_storage.hpp"
 #include "platform/host/qt/qt_run_loop.hpp"
 #include "platform/host/qt/qt_run_loop_driver.hpp"
 #include "platform/host/qt/qt_window_host.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/ui_context.hpp"
 
 namespace platform {
@@ -188,6 +190,8 @@ Result<std::unique_ptr<QtHost>> QtHost::make(int& argc, char** argv, Options opt
     DocumentPickerPresenter::install(*host->context_,
                                      std::make_shared<QtDocumentPickerPresenter>(
                                          [raw = host.get()](const Window& window) { return raw->desktopWindow(window); }));
+    EditMenu::shared().setPresenter(std::make_shared<QtEditMenuPresenter>(
+        [raw = host.get()](const Window& window) { return raw->desktopWindow(window); }));
     host->parts_->driver = std::make_unique<QtRunLoopDriver>(host->context_->runLoop());
     std::string name = options.applicationName.empty() ? processName() : options.applicationName;
     host->parts_->windows = std::make_unique<QtWindowHost>(host->context_->runLoop(), *host->ui_, std::move(name));

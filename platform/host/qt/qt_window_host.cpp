@@ -28,12 +28,15 @@
 #include "platform/graphics/qt/qt_font.hpp"
 #include "platform/host/qt/drop_mapping.hpp"
 #include "platform/host/qt/input_mapping.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/animator.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/compositor.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/keyboard.hpp"
+#include "platform/ui/modifier_flags.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/screen_damage.hpp"
 #include "platform/ui/text_input.hpp"
@@ -259,10 +262,16 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            Point point = pointOf(event);
+            post([point](State&, platform::Window& window) { requestContextMenu(window, point); });
+            return;
+        }
         if (event->button() != Qt::LeftButton) return;
         Point point = pointOf(event);
         double time = host_.loop.now();
-        post([point, time](State& host, platform::Window& window) {
+        const std::uint32_t modifiers = modifiersFromQt(static_cast<std::uint32_t>(event->modifiers().toInt()));
+        post([point, time, modifiers](State& host, platform::Window& window) {
             // A press on the keyboard's strip goes to the keyboard's window, and the
             // pointer stays in its coordinates until it is released.
             host.touchOffset = Point(0, 0);
@@ -274,6 +283,7 @@ protected:
                     target = strip;
                 }
             }
+            setCurrentModifierFlags(modifiers);
             host.ui.touchRouter().down(*target, kMouseTouch, host.inTouchWindow(point), time);
         });
     }
@@ -309,6 +319,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const int code = event->key();
         const auto modifiers = static_cast<std::uint32_t>(event->modifiers().toInt());
+        if (isContextMenuKey(code, modifiers)) {
+            post([](State&, platform::Window& window) { requestContextMenu(window, std::nullopt); });
+            return;
+        }
         DesktopKey key{keyInputFromQt(code, modifiers, fromQString(event->text())), editKeyFromQt(code, modifiers),
                        historyKeyFromQt(code, modifiers)};
         if (!key.input && !key.edit && !key.history) {
@@ -426,7 +440,7 @@ void QtWindowHost::State::repaintChanges() {
     if (animator && !animator->animatingViews().empty() && !animationFrame.isActive()) animationFrame.start();
 }
 
-// A key command wins; then Escape, Undo and Redo; then the text input being edited.
+// A key command wins; then Escape, an alert's Return, Undo and Redo; then the text input being edited.
 void QtWindowHost::State::deliverKey(const DesktopKey& key) {
     Application& app = application();
     if (key.input && app.handleKeyCommand(key.input->input, key.input->modifiers)) return;
@@ -434,6 +448,10 @@ void QtWindowHost::State::deliverKey(const DesktopKey& key) {
         app.handleEscape();
         return;
     }
+    // An alert over the key window takes Return for its default button.
+    if (key.input && key.input->input == u"\r" && !key.input->modifiers && app.keyWindow() &&
+        AlertController::chooseForReturn(*app.keyWindow()))
+        return;
     if (key.history) {
         if (*key.history == HistoryKey::Undo)
             app.undo();

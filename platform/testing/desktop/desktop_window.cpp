@@ -134,11 +134,11 @@ void DesktopWindow::restore() const {
     session_->runStatus({"timeout", "5", "xdotool", "windowactivate", "--sync", id_});
 }
 
-Screenshot DesktopWindow::screenshot() const {
-    const std::string path = session_->folder() + "/shot-" + id_ + ".png";
+namespace {
+
+Screenshot screenshotOf(const QString& path) {
     Screenshot shot;
-    if (session_->runStatus({"import", "-window", id_, "png:" + path}) != 0) return shot;
-    QImage image(QString::fromStdString(path));
+    QImage image(path);
     if (image.isNull()) return shot;
     image = image.convertToFormat(QImage::Format_ARGB32);
     shot.width = image.width();
@@ -149,6 +149,32 @@ Screenshot DesktopWindow::screenshot() const {
         std::copy(row, row + shot.width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width);
     }
     return shot;
+}
+
+}  // namespace
+
+Screenshot DesktopWindow::screenshot() const {
+    const std::string path = session_->folder() + "/shot-" + id_ + ".png";
+    if (session_->runStatus({"import", "-window", id_, "png:" + path}) != 0) return {};
+    return screenshotOf(QString::fromStdString(path));
+}
+
+Screenshot DesktopWindow::screenshotAsShown() const {
+    // The inside of the window on the screen: xwininfo's absolute corner and size.
+    std::string printed;
+    if (session_->runStatus({"xwininfo", "-id", id_}, &printed) != 0) return {};
+    auto field = [&](const std::string& name) {
+        const auto at = printed.find(name);
+        return at == std::string::npos ? -1 : std::atoi(printed.c_str() + at + name.size());
+    };
+    const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
+    const int width = field("Width:"), height = field("Height:");
+    if (x < 0 || y < 0 || width <= 0 || height <= 0) return {};
+    const std::string path = session_->folder() + "/screen-" + id_ + ".png";
+    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                             std::to_string(y);
+    if (session_->runStatus({"import", "-window", "root", "-crop", crop, "+repage", "png:" + path}) != 0) return {};
+    return screenshotOf(QString::fromStdString(path));
 }
 
 bool DesktopWindow::waitUntilStill(double seconds) const {

@@ -63,6 +63,9 @@ public:
     void restore() const;
 
     Screenshot screenshot() const;
+    // What the screen shows where the window is: the program's menus and
+    // other windows over it included, which screenshot() leaves out.
+    Screenshot screenshotAsShown() const;
     // Waits until two screenshots a moment apart are the same; false when it kept changing.
     bool waitUntilStill(double seconds = 10) const;
     // Waits until `done` holds for a screenshot.

@@ -1,0 +1,241 @@
+// Menus, selection and alerts with the mouse and the keys: a right click or
+// the Menu key opens a row's menu, drawn as the desktop's own, whose entries
+// act; tag names show while a tag is typed and the typing goes on;
+// Shift-click and Ctrl-click select rows for the next command; alerts close
+// by a click on OK and by Return; the print panel closes after Print.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+
+namespace app {
+namespace {
+
+using platform::desktop::Screenshot;
+using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+
+// Sorts first in the folder list; its rows: 0 the project, 1 and 2 its tasks.
+constexpr const char* Errands = "Errands:\n\t- Post the letter @due\n\t- Buy milk\n";
+
+// Waits until `holds` is true of what `read` gives, and returns that.
+std::string waitFor(const std::function<std::string()>& read, const std::function<bool(const std::string&)>& holds,
+                    double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string now = read();
+    while (!holds(now) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = read();
+    }
+    return now;
+}
+
+// Whether text (dark pixels) is drawn in the area.
+bool showsText(const Screenshot& shot, const screen::Area& area) {
+    return shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120);
+}
+
+class DesktopMenus : public ::testing::Test {
+protected:
+    void openDocument(const std::string& bytes) {
+        program.putDocument("Errands.txt", bytes);
+        program.start();
+        program.openDocumentsFolder();
+        program.openDocumentRow(0);
+    }
+
+    platform::desktop::DesktopWindow& window() { return program.window(); }
+
+    // Whether the screen over the window comes to show text in `area` (or, with `shows` false,
+    // none), menus over it included.
+    bool screenComesTo(const screen::Area& area, bool shows = true) { return screenComesTo(window(), area, shows); }
+    static bool screenComesTo(const platform::desktop::DesktopWindow& over, const screen::Area& area, bool shows = true) {
+        return platform::desktop::eventually([&] {
+            const Screenshot shot = over.screenshotAsShown();
+            return !shot.empty() && showsText(shot, area) == shows;
+        });
+    }
+
+    std::string errandsOnceItIs(const std::string& expected) {
+        return waitFor([&] { return program.document("Errands.txt"); },
+                       [&](const std::string& bytes) { return bytes == expected; });
+    }
+
+    void click(screen::Spot spot, const std::string& modifiers = {}) {
+        window().click(spot.x, spot.y, 1, modifiers);
+        window().waitUntilStill();
+    }
+
+    ProgramOnDesktop program;
+};
+
+// Under the caret at the end of the last row: where tag names show, over the empty rows.
+constexpr screen::Area NamesUnderRow2{screen::outlineRowArea(3).x, screen::outlineRowArea(3).y,
+                                      screen::outlineRowArea(3).width, 40};
+
+// Right of the text of the last row, so that the menu opens over empty rows.
+constexpr screen::Spot BesideBuyMilk{700, screen::OutlineFirstRowY + screen::OutlineRowHeight * 2};
+
+TEST_F(DesktopMenus, ARightClickOnARowShowsItsMenuWhichEscapeOrAClickOutsideClosesAndWhoseEntryActs) {
+    openDocument(Errands);
+    const screen::Area entries = screen::contextMenuEntries(BesideBuyMilk);
+    ASSERT_TRUE(screenComesTo(entries, false)) << "nothing drawn there before";
+    window().click(BesideBuyMilk.x, BesideBuyMilk.y, 3);
+    ASSERT_TRUE(screenComesTo(entries)) << "the menu's entries";
+    window().key("Escape");
+    EXPECT_TRUE(screenComesTo(entries, false)) << "Escape closes it";
+
+    window().click(BesideBuyMilk.x, BesideBuyMilk.y, 3);
+    ASSERT_TRUE(screenComesTo(entries));
+    click(screen::outlineRow(12));
+    EXPECT_TRUE(screenComesTo(entries, false)) << "a click outside closes it";
+    EXPECT_EQ(program.document("Errands.txt"), Errands);
+
+    window().click(BesideBuyMilk.x, BesideBuyMilk.y, 3);
+    ASSERT_TRUE(screenComesTo(entries));
+    click(screen::contextMenuEntry(BesideBuyMilk, 0));   // "Cut"
+    const std::string cut = "Errands:\n\t- Post the letter @due\n";
+    EXPECT_EQ(errandsOnceItIs(cut), cut);
+}
+
+TEST_F(DesktopMenus, TheMenuKeyOpensTheSelectedRowsMenuWhoseEntriesTakeTheArrowsAndReturnUndoIncluded) {
+    openDocument(Errands);
+    click(screen::outlineRow(2));
+    window().key("Menu");
+    window().waitUntilStill();
+    window().key("Down Return");   // "Cut"
+    const std::string cut = "Errands:\n\t- Post the letter @due\n";
+    ASSERT_EQ(errandsOnceItIs(cut), cut);
+    click(screen::outlineRow(1));
+    window().key("Menu");
+    window().waitUntilStill();
+    window().key("Up Return");   // the last entry: "Undo Cut"
+    EXPECT_EQ(errandsOnceItIs(Errands), Errands);
+}
+
+TEST_F(DesktopMenus, ShiftClickSelectsARangeAndCtrlClickTogglesRowsForTheNextCommand) {
+    openDocument("Errands:\n\t- Post the letter\n\t- Buy milk\n\t- Call Ann\n");
+    click(screen::outlineRow(1));
+    click(screen::outlineRow(3), "ctrl");
+    window().key("ctrl+d");
+    const std::string toggled = "Errands:\n\t- Post the letter @done\n\t- Buy milk\n\t- Call Ann @done\n";
+    ASSERT_EQ(errandsOnceItIs(toggled), toggled);
+    click(screen::outlineRow(3), "ctrl");   // out of the selection again
+    click(screen::outlineRow(2), "ctrl");
+    window().key("ctrl+d");
+    const std::string swapped = "Errands:\n\t- Post the letter\n\t- Buy milk @done\n\t- Call Ann @done\n";
+    ASSERT_EQ(errandsOnceItIs(swapped), swapped);
+
+    click(screen::outlineRow(0));
+    click(screen::outlineRow(2), "shift");
+    window().key("ctrl+d");
+    const std::string range = "Errands: @done\n\t- Post the letter @done\n\t- Buy milk\n\t- Call Ann @done\n";
+    EXPECT_EQ(errandsOnceItIs(range), range);
+}
+
+TEST_F(DesktopMenus, TagNamesShowWhileATagIsTypedTheTypingGoesOnAndTheChosenNameCompletesTheWord) {
+    openDocument(Errands);
+    window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    window().waitUntilStill();
+    const screen::Area names = NamesUnderRow2;
+    window().type(" @d");
+    ASSERT_TRUE(screenComesTo(names)) << "\"due\" and \"done\"";
+    window().type("u");   // still typed into the row
+    // The names of the longer word come a moment after its last key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(screenComesTo(names)) << "\"due\"";
+    window().key("Down Return");
+    window().type("today");
+    window().key("Escape");
+    const std::string completed = "Errands:\n\t- Post the letter @due\n\t- Buy milk @due today\n";
+    EXPECT_EQ(errandsOnceItIs(completed), completed);
+    EXPECT_TRUE(screenComesTo(names, false)) << "no names left over";
+}
+
+// A document opened in a second window by the document browser's row menu, then another in the
+// first: the second window's row offers its own document's tags, not those opened last.
+TEST_F(DesktopMenus, TagNamesInASecondWindowAreItsOwnDocumentsTags) {
+    program.putDocument("Errands.txt", Errands);
+    program.putDocument("Garden.txt", "Garden:\n\t- Water the roses @weekly\n\t- Mow\n");
+    program.start();
+    program.openDocumentsFolder();
+    const screen::Spot garden = screen::browserRow(1);
+    window().click(garden.x, garden.y, 3);
+    window().waitUntilStill();
+    click(screen::contextMenuEntry(garden, 0));   // "Open in a New Window"
+    std::optional<platform::desktop::DesktopWindow> second;
+    ASSERT_TRUE(platform::desktop::eventually([&] {
+        for (const std::string& id : platform::desktop::DesktopWindow::all(program.session(), program.process().pid()))
+            if (id != window().id()) second.emplace(program.session(), id);
+        return second.has_value();
+    })) << "a second window";
+    program.openDocumentRow(0);   // Errands, in the first window, after Garden
+    second->waitUntilStill();
+
+    // "@we" is only Garden's.
+    second->doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    second->waitUntilStill();
+    second->type(" @we");
+    ASSERT_TRUE(screenComesTo(*second, NamesUnderRow2)) << "\"weekly\"";
+    second->key("Down Return");
+    second->type("soon");
+    second->key("Escape");
+    const std::string garden2 = "Garden:\n\t- Water the roses @weekly\n\t- Mow @weekly soon\n";
+    EXPECT_EQ(waitFor([&] { return program.document("Garden.txt"); }, [&](const std::string& b) { return b == garden2; }),
+              garden2);
+}
+
+TEST_F(DesktopMenus, TheStatisticsAlertClosesByAClickOnOKAndByReturn) {
+    openDocument(Errands);
+    click(screen::outlineRow(1));
+    const Screenshot plain = window().screenshot();
+    for (const char* closes : {"click", "Return"}) {
+        SCOPED_TRACE(closes);
+        window().key("ctrl+9");
+        ASSERT_TRUE(screenComesTo(screen::StatisticsAlertMessage));
+        if (std::string(closes) == "click")
+            click(screen::StatisticsAlertOK);
+        else
+            window().key("Return");
+        EXPECT_TRUE(window().waitForScreen([&](const Screenshot& shot) { return shot == plain; })) << "the alert is gone";
+    }
+}
+
+TEST_F(DesktopMenus, AnAlertThatADocumentCannotBeOpenedClosesByAClickOnOKAndByReturn) {
+    program.putDocument("Attachment.txt", "\x81\x8D\x8F\x90\x9D");   // no encoding reads it as text
+    program.start();
+    program.openDocumentsFolder();
+    for (const char* closes : {"click", "Return"}) {
+        SCOPED_TRACE(closes);
+        // From the document browser first, then from the folder list.
+        if (std::string(closes) == "click")
+            program.openDocumentRow(0);
+        else
+            click(screen::folderRow(0));
+        ASSERT_TRUE(screenComesTo(screen::AlertMessage)) << "a message says why";
+        if (std::string(closes) == "click")
+            click(screen::DocumentErrorAlertOK);
+        else
+            window().key("Return");
+        EXPECT_TRUE(screenComesTo(screen::AlertMessage, false)) << "the alert is gone";
+    }
+}
+
+TEST_F(DesktopMenus, ThePrintPanelClosesAfterPrint) {
+    openDocument(Errands);
+    click(screen::outlineRow(1));
+    window().key("ctrl+p");
+    ASSERT_TRUE(screenComesTo(screen::PrintPanelPages)) << "the panel shows its pages";
+    click(screen::PrintPanelPrint);
+    EXPECT_TRUE(screenComesTo(screen::PrintPanelPages, false)) << "the panel is gone";
+}
+
+}  // namespace
+}  // namespace app
