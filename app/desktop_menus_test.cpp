@@ -1,6 +1,6 @@
 // Menus, selection and alerts with the mouse and the keys: a right click or
-// the Menu key opens a row's menu, drawn as the desktop's own, whose entries
-// act; tag names show while a tag is typed and the typing goes on;
+// the Menu key opens a row's menu (or, in a row being typed in, its text's),
+// drawn as the desktop's own, whose entries act; tag names show while a tag is typed and the typing goes on;
 // Shift-click and Ctrl-click select rows for the next command; alerts close
 // by a click on OK and by Return; the print panel closes after Print.
 
@@ -118,6 +118,21 @@ TEST_F(DesktopMenus, TheMenuKeyOpensTheSelectedRowsMenuWhoseEntriesTakeTheArrows
     window().waitUntilStill();
     window().key("Up Return");   // the last entry: "Undo Cut"
     EXPECT_EQ(errandsOnceItIs(Errands), Errands);
+}
+
+TEST_F(DesktopMenus, ARightClickInARowBeingTypedInOffersCutCopyAndPasteOfItsTextAndTheTypingGoesOn) {
+    openDocument(Errands);
+    window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    window().waitUntilStill();
+    window().key("shift+Home");   // "Buy milk"
+    const screen::Spot onText = screen::outlineRow(2, screen::OutlineTextX + 20);
+    window().click(onText.x, onText.y, 3);
+    ASSERT_TRUE(screenComesTo(screen::contextMenuEntries(onText)));
+    click(screen::contextMenuEntry(onText, 0));   // "Cut"
+    window().type("Buy bread");
+    window().key("Escape");
+    const std::string typed = "Errands:\n\t- Post the letter @due\n\t- Buy bread\n";
+    EXPECT_EQ(errandsOnceItIs(typed), typed);
 }
 
 TEST_F(DesktopMenus, ShiftClickSelectsARangeAndCtrlClickTogglesRowsForTheNextCommand) {

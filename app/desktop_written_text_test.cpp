@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
@@ -48,6 +49,38 @@ TEST(DesktopWrittenText, AColonTypedAtTheEndOfTheFirstRowOfANewDocumentIsItsProj
     program.window().waitUntilStill();
     clickBelowTheRows(program);
     EXPECT_EQ(onlyDocumentEndingIn(program, ".nodewick"), "Food:\n");
+}
+
+// "- " typed at the start of a project's row makes it a task, as in the
+// file: the line is the typed characters, with no colon or blank of ours.
+TEST(DesktopWrittenText, ATaskTypedIntoAProjectsRowIsWrittenAsTyped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;   // "key:" names keys, anything else is typed
+        std::string written;
+    } cases[] = {
+        {"the new document's first row, then Tab", {"- Post the letter", "key:Tab"}, "\t- Post the letter\n"},
+        {"a row made a project by Return on it while empty",
+         {"Fruit", "key:Return", "key:Return", "key:Return", "- Pears"},
+         "Fruit:\n\t- Pears\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOnDesktop program;
+        program.start();
+        program.openDocumentsFolder();
+        program.window().click(screen::CreateDocumentButton.x, screen::CreateDocumentButton.y);
+        program.window().waitUntilStill();
+        for (const std::string& step : c.steps) {
+            if (step.starts_with("key:"))
+                program.window().key(step.substr(4));
+            else
+                program.window().type(step);
+            program.window().waitUntilStill();
+        }
+        clickBelowTheRows(program);
+        EXPECT_EQ(onlyDocumentEndingIn(program, ".nodewick"), c.written);
+    }
 }
 
 TEST(DesktopWrittenText, ATaskEndingInAColonMadeAProjectAndArchivedKeepsOneColon) {
@@ -102,9 +135,11 @@ TEST(DesktopWrittenText, AFileThatIsNotTextSaysWhyOnEveryOpenAndKeepsItsBytes) {
                 window.click(row.x, row.y);
                 window.waitUntilStill();
             }
-            const platform::desktop::Screenshot shot = window.screenshot();
-            EXPECT_TRUE(showsText(shot, screen::AlertMessage)) << "a message says why";
-            EXPECT_FALSE(showsText(shot, screen::OutlineRows)) << "no outline is shown";
+            // The message comes once the file has been read.
+            EXPECT_TRUE(window.waitForScreen([](const platform::desktop::Screenshot& shot) {
+                return showsText(shot, screen::AlertMessage);
+            })) << "a message says why";
+            EXPECT_FALSE(showsText(window.screenshot(), screen::OutlineRows)) << "no outline is shown";
             // What a user might type next, and Add Item.
             window.type("xyz");
             window.key("Return ctrl+n");

@@ -265,9 +265,9 @@ int main(int argc, char** argv) {
                     large.file / mb, small.memory / small.file, large.memory / large.file);
 
         const std::vector<Check> checks = {
-            {"main thread while nothing happens, no document (ms/s)", idleWithout, 1, false},
-            {"main thread while nothing happens, 1k lines open (ms/s)", small.idleWith, 1, false},
-            {"main thread while nothing happens, 100k lines open (ms/s)", large.idleWith, 1, false},
+            {"main thread while nothing happens, no document (ms/s)", idleWithout, 1, true},
+            {"main thread while nothing happens, 1k lines open (ms/s)", small.idleWith, 1, true},
+            {"main thread while nothing happens, 100k lines open (ms/s)", large.idleWith, 1, true},
             {"one typed key at 1k lines (ms)", small.key, 2, false},
             {"one typed key at 100k lines (ms)", large.key, 2, false},
             {"rows shown, 100k lines / 1k lines", large.shown / small.shown, 1.5, false},

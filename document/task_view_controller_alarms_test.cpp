@@ -85,10 +85,10 @@ protected:
         auto file = platform::RemindersFile::parse(std::string(bytes->begin(), bytes->end()));
         return file ? file->reminders() : std::vector<platform::Reminder>{};
     }
-    // The controller's store sees its own writes and others' at its next look at the file.
+    // The controller's store sees its own writes at once; a second of the clock lets its other work run.
     void letStoreSettle() {
         settle();
-        advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
+        advanceBy(1.1);
         settle();
     }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "browser/toolbar.hpp"
 #include "document/document_defaults.hpp"
 #include "document/task_view_controller.hpp"
@@ -34,6 +38,17 @@ protected:
     }
     platform::Point belowTheRows() { return {10, outline->rectForRow(outline->rowDatas().size() - 1).maxY() + 50}; }
     std::string shape() const { return model::outlineShape(*controller->tree()->rootSection()); }
+    // Another store's writes reach the controller's store when the system tells it the file changed, from a
+    // thread of its own: settles the loop until `seen`, for up to five seconds of real time.
+    bool seenByTheStore(const std::function<bool()>& seen) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            settle();
+            if (seen()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 
     std::shared_ptr<TaskViewController> controller;
     std::shared_ptr<outline_view::DocumentTaskView> outline;
@@ -272,9 +287,7 @@ TEST_F(DocumentRowsTest, ShowingARowOfACompletedReminderChangesNothingUntilTheNe
         reminder.completed = true;
         ASSERT_TRUE(app.save(reminder, true));
     }
-    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
-    settle();
-    ASSERT_EQ(controller->alarms().reminders().size(), 1u);
+    ASSERT_TRUE(seenByTheStore([&] { return controller->alarms().reminders().size() == 1u; }));
 
     const std::u16string text = controller->tree()->textContent();
     controller->cellForRow(*outline, 0);
@@ -283,7 +296,7 @@ TEST_F(DocumentRowsTest, ShowingARowOfACompletedReminderChangesNothingUntilTheNe
     EXPECT_EQ(controller->tree()->textContent(), u"- call @done\n");
     EXPECT_EQ(readText("Rows.txt"), u"- call @done\n");
     settle();
-    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
+    advanceBy(1.1);
     settle();
     EXPECT_TRUE(controller->alarms().reminders().empty());
 }
@@ -316,12 +329,10 @@ TEST_F(DocumentRowsTest, AReminderTakesItsItemsPriorityAndTheNoteBelowIt) {
             ASSERT_TRUE(app.save(reminder, true));
         }
     }
-    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
-    settle();
-    ASSERT_EQ(controller->alarms().reminders().size(), 4u);
+    ASSERT_TRUE(seenByTheStore([&] { return controller->alarms().reminders().size() == 4u; }));
     for (std::uint64_t row = 0; row < controller->sections().size(); ++row) controller->cellForRow(*outline, row);
     settle();
-    advanceBy(platform::ReminderStore::kFileCheckInterval + 0.1);
+    advanceBy(1.1);
     settle();
     for (const Case& c : cases) {
         const std::u16string title = c.item.substr(2, c.item.find(u' ', 2) - 2);

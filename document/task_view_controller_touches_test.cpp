@@ -137,6 +137,28 @@ TEST_F(DocumentTouchesTest, ARightClickOrTheMenuKeyShowsTheRowsMenuWhoseEntriesA
     EXPECT_EQ(readText("Touches.txt"), u"");
 }
 
+TEST_F(DocumentTouchesTest, ARightClickInTheRowBeingTypedInShowsTheTextsMenuAndTheRowStaysInEditing) {
+    openText(u"- one two\n- three\n");
+    beginTyping(*controller, 0);
+    ASSERT_TRUE(editor() && editor()->isFirstResponder());
+    editor()->setSelectedRange({4, 3});   // "two"
+    platform::EditMenu& menu = platform::EditMenu::shared();
+    ASSERT_TRUE(platform::requestContextMenu(*window, editor()->convert(platform::Point{5, 5}, nullptr)));
+    EXPECT_EQ(menu.targetView(), editor());
+    std::vector<std::u16string> titles;
+    for (const auto& entry : menu.entries()) titles.push_back(entry.title);
+    EXPECT_EQ(titles.front(), u"Cut");
+    ASSERT_TRUE(menu.tap(u"Cut"));
+    EXPECT_TRUE(editor()->isFirstResponder()) << "still typing";
+    EXPECT_EQ(editor()->text(), u"one ");
+    // The Menu key shows it too.
+    ASSERT_TRUE(platform::requestContextMenu(*window, std::nullopt));
+    EXPECT_EQ(menu.targetView(), editor());
+    menu.setVisible(false, false);
+    endTyping(*controller);
+    EXPECT_EQ(readText("Touches.txt"), u"- one \n- three\n");
+}
+
 TEST_F(DocumentTouchesTest, TapsInTheMarginsMoveTheCaretOfTheEditedRow) {
     openText(u"- abc\n");
     beginTyping(*controller, 0);

@@ -121,6 +121,13 @@ void NodewickSection::writeProject(std::u16string& string) const {
         string.append(content, colonAt_);
         return;
     }
+    // A content that starts as a task line does ("- " typed into a project's
+    // row) reads back as that task whatever colon is added: written as it
+    // stands, it keeps the characters the user typed and no colon of ours.
+    if (content.starts_with(u"- ")) {
+        string += content;
+        return;
+    }
     // Set content: the colon goes before the trailing tag run. Where that
     // would read back as other content ("@x(v)" as ": @x(v)"), it goes at
     // the first later place that reads back as this content: after a

@@ -130,10 +130,16 @@ TEST(NodewickLine, SetContentFollowsTheText) {
     section.setContent(u"Errands: @today");
     EXPECT_EQ(section.type(), SectionTypeProject);
     EXPECT_EQ(section.content(), u"Errands @today");
-    // A project keeps writing its colon, so the task's content ends with it.
+    // A text that starts as a task line makes the project that task, with no
+    // colon the text did not have, at the start of its text as later.
     section.setContent(u"- call");
     EXPECT_EQ(section.type(), SectionTypeTask);
-    EXPECT_EQ(section.content(), u"call:");
+    EXPECT_EQ(section.content(), u"call");
+    for (const std::u16string typed : {u"- ", u"- call @today", u"- call:"}) {
+        NodewickSection project(u"Errands:");
+        project.setContent(typed);
+        EXPECT_EQ(project.selfString(), typed + u"\n");
+    }
     NodewickSection note(u"note");
     note.setContent(u"- call");
     EXPECT_EQ(note.type(), SectionTypeTask);

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/container.hpp"
 #include "platform/foundation/dispatch.hpp"
+#include "platform/foundation/file_change_watch.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
@@ -52,14 +53,12 @@ ReminderStore::ReminderStore() : ReminderStore(path::append(context().container(
 ReminderStore::ReminderStore(std::string filePath) : filePath_(std::move(filePath)), loop_(context().runLoop()) {
     load();
     auto alive = alive_.watch();
-    timer_ = loop_.scheduleTimer(kFileCheckInterval, true, [this, alive](Timer&) {
+    watch_ = std::make_unique<FileChangeWatch>(loop_, filePath_, [this, alive] {
         if (!alive.expired()) refresh();
     });
 }
 
-ReminderStore::~ReminderStore() {
-    if (timer_) timer_->invalidate();
-}
+ReminderStore::~ReminderStore() = default;
 
 AuthorizationStatus ReminderStore::authorizationStatus() { return access().status; }
 

@@ -13,8 +13,8 @@
 // over it, so no one's edits are lost. The file is never written over while
 // it cannot be read. After each write, and when a check finds the file
 // changed from outside, "EKEventStoreChangedNotification" is posted on main
-// with the store as object. The check is a run-loop timer comparing the
-// file's modification and change times and size, every kFileCheckInterval s.
+// with the store as object. The check compares the file's modification and
+// change times and size, whenever the system says the file may have changed.
 //
 // Threads. The store is used on main. requestAccess and fetchReminders
 // complete on a background thread, as on the device; callers hop to main.
@@ -35,8 +35,8 @@
 
 namespace platform {
 
+class FileChangeWatch;
 class RunLoop;
-class Timer;
 
 inline constexpr std::string_view EKEventStoreChangedNotification = "EKEventStoreChangedNotification";
 
@@ -56,8 +56,6 @@ public:
     ~ReminderStore();
     ReminderStore(const ReminderStore&) = delete;
     ReminderStore& operator=(const ReminderStore&) = delete;
-
-    static constexpr double kFileCheckInterval = 1.0;
 
     // The installed context's status; NotDetermined until set or asked.
     static AuthorizationStatus authorizationStatus();
@@ -110,7 +108,7 @@ private:
     bool readable_ = true;
     bool notificationQueued_ = false;
     std::string defaultCalendarId_ = RemindersFile::makeIdentifier();
-    std::shared_ptr<Timer> timer_;
+    std::unique_ptr<FileChangeWatch> watch_;
     LifetimeToken alive_;
 };
 

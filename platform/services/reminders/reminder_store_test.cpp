@@ -1,6 +1,7 @@
 #include "platform/services/reminders/reminder_store.hpp"
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -46,6 +47,17 @@ protected:
     }
 
     std::string storePath() const { return path::append(containerRoot(), "Library/Reminders.ics"); }
+
+    // Runs what the store's watch of its file posts, for up to `seconds` of real time, until `done`.
+    bool changedWithin(double seconds, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 
     std::vector<Reminder> fetch(ReminderStore& store, std::vector<std::string> ids = {}) {
         std::vector<Reminder> result;
@@ -231,15 +243,14 @@ TEST_F(ReminderStoreTest, EachWriteAndEachChangeFromOutsideIsAnnouncedOnMain) {
         completed.completed = true;
         file.putReminder(completed, Date{1});
     });
-    advanceBy(ReminderStore::kFileCheckInterval);
-    runUntilIdle();
-    EXPECT_EQ(changes_, 3);
+    EXPECT_TRUE(changedWithin(5, [&] { return changes_ == 3; }));
     ASSERT_EQ(fetch(store).size(), 1u);
     EXPECT_TRUE(fetch(store).front().completed);
 
-    // Nothing changed: the checks stay quiet.
-    advanceBy(5 * ReminderStore::kFileCheckInterval);
-    EXPECT_EQ(changes_, 3);
+    // Nothing changed: the store stays quiet, also when the file is read or another file of its folder changes.
+    (void)readAll(storePath());
+    writeAll(storePath() + ".other", "another file");
+    EXPECT_FALSE(changedWithin(0.5, [&] { return changes_ != 3; }));
 }
 
 TEST_F(ReminderStoreTest, AChangeFromOutsideIsNotWrittenOver) {
@@ -284,7 +295,6 @@ TEST_F(ReminderStoreTest, HeldChangesAreWrittenAtCommitOverTheLatestFile) {
         theirs.id = "THEIRS";
         file.putReminder(theirs, Date{1});
     });
-    advanceBy(ReminderStore::kFileCheckInterval);
     EXPECT_EQ(fetch(store).size(), 2u);   // held ones made again over the new file
 
     ASSERT_TRUE(store.commit());
@@ -311,7 +321,6 @@ TEST_F(ReminderStoreTest, AnUnreadableFileIsLeftAsItIsUntilItCanBeReadAgain) {
 
     // Someone mends it: the store reads it and writes again.
     writeAll(storePath(), RemindersFile().serialize());
-    advanceBy(ReminderStore::kFileCheckInterval);
     EXPECT_TRUE(store.saveCalendar(list, true));
     EXPECT_NE(readAll(storePath()).find("Nodewick"), std::string::npos);
     EXPECT_EQ(logged.size(), 1u);

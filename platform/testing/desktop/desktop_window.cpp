@@ -92,7 +92,8 @@ void DesktopWindow::key(const std::string& keys) const {
 
 void DesktopWindow::type(const std::string& utf8) const {
     activate();
-    xdotool({"type", "--delay", "30", utf8});
+    // "--": a text that starts with "-" is text, not an option.
+    xdotool({"type", "--delay", "30", "--", utf8});
 }
 
 void DesktopWindow::moveTo(double x, double y) const { xdotool({"mousemove", "--window", id_, number(x), number(y)}); }
