@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +149,35 @@ TEST(DesktopWrittenText, AFileThatIsNotTextSaysWhyOnEveryOpenAndKeepsItsBytes) {
             EXPECT_EQ(program.document("Attachment.txt"), c.bytes);
         }
     }
+}
+
+// The statistics alert counts the document's tag names and the default tags
+// ("done high italic low underline") it lacks. Three notes that differ only
+// in one tag: with @done or @high the alert is the same (five tags), with
+// @home it differs (six), as every other count is the same in all three.
+TEST(DesktopWrittenText, TheStatisticsCountADefaultTagOnceAndAnotherTagBesideTheDefaults) {
+    auto statisticsOf = [](const std::string& note) {
+        ProgramOnDesktop program;
+        program.putDocument("Errands.txt", note);
+        program.start();
+        program.openDocumentsFolder();
+        program.openDocumentRow(0);
+        auto& window = program.window();
+        for (const screen::Spot& spot : {screen::DocumentTitle, screen::titleMenuRow(3)}) {
+            window.click(spot.x, spot.y);
+            window.waitUntilStill();
+        }
+        const platform::desktop::Screenshot shot = window.screenshot();
+        const screen::Area& alert = screen::StatisticsAlert;
+        EXPECT_TRUE(showsText(shot, alert)) << note;
+        std::vector<std::uint32_t> pixels;
+        for (int y = alert.y; y < alert.y + alert.height; ++y)
+            for (int x = alert.x; x < alert.x + alert.width; ++x) pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const auto done = statisticsOf("Buy milk @done\n");
+    EXPECT_EQ(statisticsOf("Buy milk @high\n"), done);
+    EXPECT_NE(statisticsOf("Buy milk @home\n"), done);
 }
 
 // A document kept in an 8-bit encoding, and an invisible character typed

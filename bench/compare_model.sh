@@ -8,23 +8,34 @@
 # against reading and splitting, memory against the file's size). Python is
 # the system's, /usr/bin/python3 (a version manager's shim in PATH adds its
 # own start-up), and its start-up is timed apart, so that the ratio is also
-# given against its work alone. Every figure is the median of the runs; the
-# script fails when the round trip takes more than 20 times what wc -l takes.
+# given against its work alone.
 #
-#     bench/compare_model.sh [BUILD_DIR] [RUNS]
+# Each process is timed twice: in processor time (user and system, from the
+# kernel's account of the process), which other work on a busy machine does
+# not stretch, and in wall time. Every figure is the median of the runs (a
+# ratio: the median of the runs' ratios). The script fails when the round
+# trip takes more than 20 times the processor time of wc -l. It also says
+# whether the kernel gave the program's allocator the huge pages it asks
+# for: on small pages the kernel's first-touch faults are most of the round
+# trip's time.
+#
+#     bench/compare_model.sh [BUILD_DIR] [RUNS] [--ratios-only]
 #
 # BUILD_DIR, an optimised build, defaults to build-bench/ (the Release build
 # compare_textdiff.sh makes too), configured and built when needed; RUNS, the
-# pairs timed, to 11.
+# pairs timed, to 11. --ratios-only leaves out the model's benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 runs=${2:-11}
+ratios_only=${3:-}
 if [[ $# -eq 0 ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target model_round_trip model_bench >/dev/null
 fi
-for program in "$build/bench/model_round_trip" "$build/bench/model_bench"; do
+programs=("$build/bench/model_round_trip")
+[[ "$ratios_only" == --ratios-only ]] || programs+=("$build/bench/model_bench")
+for program in "${programs[@]}"; do
   [[ -x "$program" ]] || { echo "compare_model: no $program; build the bench targets first" >&2; exit 1; }
 done
 
@@ -32,58 +43,103 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 interpreter=/usr/bin/python3
 [[ -x "$interpreter" ]] || { echo "compare_model: no $interpreter (scripts/install-deps installs it)" >&2; exit 1; }
-for lines in 1000 10000 100000; do
+lengths=(100000)
+[[ "$ratios_only" == --ratios-only ]] || lengths=(1000 10000 100000)
+for lines in "${lengths[@]}"; do
   "$interpreter" "$root/bench/generate_outline.py" --lines "$lines" --seed 1 --output "$work/outline-$lines.txt"
 done
 file=$work/outline-100000.txt
 
-# Wall seconds of one run of a command, its output discarded. The clock is
-# the shell's own: a clock program would add its start-up to every timing.
-seconds() {
-  local start end
-  start=$EPOCHREALTIME
-  "$@" >/dev/null
-  end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f\n", a / b }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 "$build/bench/model_round_trip" "$file" "$work/written.txt"
 cmp -s "$file" "$work/written.txt" || { echo "compare_model: the file was not written back as it was read" >&2; exit 1; }
 
-: >"$work/model" >"$work/wc" >"$work/python" >"$work/start" >"$work/by_wc" >"$work/by_python"
-for ((i = 0; i < runs; i++)); do
-  model=$(seconds "$build/bench/model_round_trip" "$file" "$work/written.txt")
-  wc=$(seconds wc -l "$file")
-  python=$(seconds "$interpreter" -c 'import sys; open(sys.argv[1], encoding="utf-8").read().split("\n")' "$file")
-  start=$(seconds "$interpreter" -c 'import sys')
-  echo "$model" >>"$work/model"
-  echo "$wc" >>"$work/wc"
-  echo "$python" >>"$work/python"
-  echo "$start" >>"$work/start"
-  ratio "$model" "$wc" >>"$work/by_wc"
-  ratio "$model" "$python" >>"$work/by_python"
-done
+# Times the processes in turn, from the kernel's account of each (wait4);
+# the interpreter that times them is not in their figures. Exits 1 past
+# the target.
+"$interpreter" - "$build/bench/model_round_trip" "$file" "$work/written.txt" "$interpreter" "$runs" <<'EOF'
+import os
+import statistics
+import subprocess
+import sys
+import time
 
-bytes=$(stat -c %s "$file")
-printf 'document: 100000 lines, %s bytes (bench/generate_outline.py --seed 1)\n' "$bytes"
-printf 'read + parse + write back, whole process: %.1f ms (median of %d)\n' "$(median <"$work/model" | awk '{ print $1 * 1000 }')" "$runs"
-printf '  wc -l of the same file:                 %.1f ms: ratio %.1f (target <= 20)\n' \
-  "$(median <"$work/wc" | awk '{ print $1 * 1000 }')" "$(median <"$work/by_wc")"
-python_ms=$(median <"$work/python" | awk '{ print $1 * 1000 }')
-start_ms=$(median <"$work/start" | awk '{ print $1 * 1000 }')
-model_ms=$(median <"$work/model" | awk '{ print $1 * 1000 }')
-printf '  %s read-and-split of it:   %.1f ms: ratio %.2f\n' "$interpreter" "$python_ms" "$(median <"$work/by_python")"
-printf '    its start-up alone: %.1f ms; its work after start-up: %.1f ms: ratio %.2f (target < 1)\n' \
-  "$start_ms" "$(awk -v p="$python_ms" -v s="$start_ms" 'BEGIN { print p - s }')" \
-  "$(awk -v m="$model_ms" -v p="$python_ms" -v s="$start_ms" 'BEGIN { printf "%.6f", (p > s) ? m / (p - s) : 0 }')"
-if [[ -x /usr/bin/time ]]; then
-  peak=$(/usr/bin/time -f %M "$build/bench/model_round_trip" "$file" "$work/written.txt" 2>&1 >/dev/null | tail -1)
-  printf '  peak memory of that process: %.1f MB, %.1f x the file\n' "$(ratio "$peak" 1024)" "$(ratio "$((peak * 1024))" "$bytes")"
-fi
+program, file, written, interpreter, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+commands = {
+    "model": [program, file, written],
+    "wc": ["wc", "-l", file],
+    "python": [interpreter, "-c", r'import sys; open(sys.argv[1], encoding="utf-8").read().split("\n")', file],
+    "start": [interpreter, "-c", "import sys"],
+}
+
+
+def vmstat(name):
+    try:
+        with open("/proc/vmstat") as stats:
+            for line in stats:
+                key, value = line.split()
+                if key == name:
+                    return int(value)
+    except OSError:
+        pass
+    return None
+
+
+def timed(command):
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"compare_model: {command[0]} failed")
+    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss * 1024}
+
+
+fallbacks = vmstat("thp_fault_fallback")
+times = {name: [] for name in commands}
+for _ in range(runs):
+    for name, command in commands.items():
+        times[name].append(timed(command))
+fallbacks = None if fallbacks is None else vmstat("thp_fault_fallback") - fallbacks
+
+
+def median(name, field):
+    return statistics.median(run[field] for run in times[name])
+
+
+def ratio(name, other, field):
+    return statistics.median(a[field] / b[field] for a, b in zip(times[name], times[other]))
+
+
+def ms(seconds):
+    return f"{seconds * 1e3:7.1f} ms"
+
+
+size = os.path.getsize(file)
+print(f"document: 100000 lines, {size} bytes (bench/generate_outline.py --seed 1); medians of {runs} runs, each")
+print("in processor time (user + system) and in wall time:")
+print(f"read + parse + write back, whole process: {ms(median('model', 'cpu'))} processor, {ms(median('model', 'wall'))} wall")
+print(f"  wc -l of the same file:                 {ms(median('wc', 'cpu'))} processor, {ms(median('wc', 'wall'))} wall: "
+      f"ratio {ratio('model', 'wc', 'cpu'):.1f} processor (target <= 20), {ratio('model', 'wc', 'wall'):.1f} wall")
+print(f"  {interpreter} read-and-split of it:   {ms(median('python', 'cpu'))} processor, {ms(median('python', 'wall'))} wall: "
+      f"ratio {ratio('model', 'python', 'cpu'):.2f} processor, {ratio('model', 'python', 'wall'):.2f} wall")
+work = median("python", "cpu") - median("start", "cpu")
+print(f"    its start-up alone: {ms(median('start', 'cpu'))} processor; its work after start-up: {ms(work)}: "
+      f"ratio {median('model', 'cpu') / work if work > 0 else 0:.2f} (target < 1)")
+peak = median("model", "peak")
+print(f"  peak memory of that process: {peak / 2**20:.1f} MB, {peak / size:.1f} x the file")
+try:
+    with open("/sys/kernel/mm/transparent_hugepage/enabled") as setting:
+        mode = setting.read().split("[")[1].split("]")[0]
+except (OSError, IndexError):
+    mode = "unknown"
+granted = "" if fallbacks is None else (", all granted" if fallbacks == 0 else f", {fallbacks} refused on the machine meanwhile (small pages instead)")
+print(f"  the kernel's transparent huge pages: {mode}{granted}")
+if ratio("model", "wc", "cpu") > 20:
+    print("compare_model: the round trip takes over 20 times the processor time of wc -l", file=sys.stderr)
+    sys.exit(1)
+EOF
+
+[[ "$ratios_only" == --ratios-only ]] && exit 0
 echo
 RELLUMO_BENCH_OUTLINES=$work "$build/bench/model_bench" \
   --benchmark_filter='endOfEditing|firstCommit|readParseWrite|readAndSplit|loadedDocumentMemory'
-# The round trip's target decides the outcome.
-awk -v r="$(median <"$work/by_wc")" 'BEGIN { exit !(r <= 20) }' || { echo "compare_model: the round trip is over 20 times wc -l" >&2; exit 1; }

@@ -13,23 +13,30 @@
 # the figures are the medians of the rounds. Fails when a change's make
 # and apply is less than ten times faster.
 #
-#   bench/compare_textdiff.sh [LINES] [ROUNDS]   (default 25000 lines, about 1 MB; 7 rounds)
+#   bench/compare_textdiff.sh [LINES] [ROUNDS] [BUILD_DIR]
 #
-# RELLUMO_BENCH_BUILD_DIR picks the Release build directory (default
-# build-bench/); it is configured and textdiff_bench built when needed.
+# LINES: 25000 unless given, about 1 MB; ROUNDS: 7. BUILD_DIR names an
+# optimised build whose bench/textdiff_bench is timed as it is; without it
+# RELLUMO_BENCH_BUILD_DIR picks a Release build directory (default
+# build-bench/), configured and textdiff_bench built when needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${RELLUMO_BENCH_BUILD_DIR:-$root/build-bench}
 lines=${1:-25000}
 rounds=${2:-7}
+if [[ $# -ge 3 ]]; then
+  build_dir=$3
+else
+  build_dir=${RELLUMO_BENCH_BUILD_DIR:-$root/build-bench}
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build_dir" --target textdiff_bench >/dev/null
+fi
+[[ -x "$build_dir/bench/textdiff_bench" ]] || { echo "compare_textdiff: no $build_dir/bench/textdiff_bench" >&2; exit 1; }
 # Only the system interpreter sees Debian's Python packages.
 reference_python=/usr/bin/python3
+[[ -x "$reference_python" ]] || { echo "compare_textdiff: no $reference_python (scripts/install-deps installs it)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target textdiff_bench >/dev/null
 
 # The generator writes ASCII only, so both sides count the same characters.
 "$reference_python" "$root/bench/generate_outline.py" --lines "$lines" --seed 1 --output "$work/document.txt"
@@ -103,7 +110,8 @@ EOF
 for ((round = 0; round < rounds; round++)); do
   "$reference_python" "$work/reference.py" "$work/shapes" >"$work/reference-$round.json"
   "$build_dir/bench/textdiff_bench" --shapes="$work/shapes" --benchmark_filter='^BM_Patch(MakeAndApply|Apply)/' \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/ours-$round.json"
+    --benchmark_min_time=0.1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/ours-$round.json"
 done
 
 "$reference_python" - "$work" "$rounds" "$(wc -c <"$work/document.txt")" <<'EOF'

@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto tree = std::make_unique<model::Tree>(read->first);
-    read->first = std::u16string();
+    // The read text goes before the tree is written, as the program lets it
+    // go once the document is open (assigning an empty string would keep
+    // its buffer).
+    std::u16string().swap(read->first);
     auto written = platform::writeText(argv[2], tree->textContent(), read->second, false);
     if (!written) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);

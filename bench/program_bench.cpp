@@ -58,16 +58,16 @@ double residentBytes(pid_t pid) {
     throw std::runtime_error("the program's resident memory is not known");
 }
 
-// Waits until the main thread has used less than a millisecond in the last half second; false
+// Waits until the main thread has used less than a millisecond in the last `quiet` seconds; false
 // when it was still busy after `seconds`.
-bool waitUntilQuiet(pid_t pid, double seconds = 60) {
+bool waitUntilQuiet(pid_t pid, double seconds = 60, double quiet = 0.5) {
     const auto start = Clock::now();
     std::vector<std::pair<double, double>> samples;   // (time, processor time)
     while (since(start) < seconds) {
         const double now = since(start);
         samples.emplace_back(now, mainThreadMs(pid));
-        while (samples.size() > 1 && samples[1].first <= now - 0.5) samples.erase(samples.begin());
-        if (samples.front().first <= now - 0.5 && samples.back().second - samples.front().second < 1) return true;
+        while (samples.size() > 1 && samples[1].first <= now - quiet) samples.erase(samples.begin());
+        if (samples.front().first <= now - quiet && samples.back().second - samples.front().second < 1) return true;
         pause(0.05);
     }
     return false;
@@ -130,7 +130,8 @@ constexpr int BurstsPerTry = 2;
 constexpr const char* Mark = "WWWWWW";
 constexpr int MarkInk = 150;
 
-Try measure(const std::string& documentText) {
+// `idleWithout`: whether to measure the idle program before the document opens too.
+Try measure(const std::string& documentText, bool idleWithout) {
     ProgramOnDesktop program;
     program.putDocument(DocumentName, documentText);
     DesktopWindow& window = program.start();
@@ -138,7 +139,7 @@ Try measure(const std::string& documentText) {
     program.openDocumentsFolder();
     if (!waitUntilQuiet(pid)) throw std::runtime_error("the program kept busy in Documents");
     Try result;
-    result.idleWithout = idleMsPerSecond(pid);
+    if (idleWithout) result.idleWithout = idleMsPerSecond(pid);
     const double before = residentBytes(pid);
 
     // The document's row, clicked as a user clicks it; its first row typed into at once.
@@ -157,20 +158,21 @@ Try measure(const std::string& documentText) {
     result.editable = timeUntilInk(window, first, clicked, [&](int ink) { return ink > firstInk + MarkInk; });
     if (result.editable < 0) throw std::runtime_error("what was typed into the first row never showed");
     window.key("ctrl+k");
-    // Past the writing of the typed row, two seconds after its last key.
+    // Past the writing of the typed row, two seconds after its last key, and what follows a
+    // write a few seconds later (a sync's look at the network): five quiet seconds.
     pause(2.5);
-    if (!waitUntilQuiet(pid)) throw std::runtime_error("the program kept busy with the document open");
+    if (!waitUntilQuiet(pid, 60, 5)) throw std::runtime_error("the program kept busy with the document open");
     result.idleWith = idleMsPerSecond(pid);
     result.memory = residentBytes(pid) - before;
 
-    // Bursts of keys into the first row, each measured until a moment after its last key: less
-    // than the two seconds after which the typed row is written, which is no key's own cost.
+    // Bursts of keys into the first row, each measured until the main thread is quiet again, well
+    // before the typed row is written two seconds after the last key, which is no key's own cost.
     window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);
     pause(1);
     for (int burst = 0; burst < BurstsPerTry; ++burst) {
         const double start = mainThreadMs(pid);
         window.type(Burst);
-        pause(0.3);
+        waitUntilQuiet(pid, 1.4);
         result.keys.push_back((mainThreadMs(pid) - start) / static_cast<double>(std::string(Burst).size()));
     }
     return result;
@@ -218,10 +220,11 @@ int main(int argc, char** argv) {
         for (int attempt = 0; attempt < tries; ++attempt)
             for (int size = 0; size < 2; ++size) {
                 const auto start = Clock::now();
-                const Try& t = results[size].emplace_back(measure(texts[size]));
-                std::printf("try %d, %6d lines (%4.1f s): idle %.2f ms/s, shown %.2f s, editable %.2f s, "
-                            "idle open %.2f ms/s, key", attempt + 1, sizes[size], since(start), t.idleWithout,
-                            t.shown, t.editable, t.idleWith);
+                const Try& t = results[size].emplace_back(measure(texts[size], size == 0));
+                std::printf("try %d, %6d lines (%4.1f s): ", attempt + 1, sizes[size], since(start));
+                if (size == 0) std::printf("idle %.2f ms/s, ", t.idleWithout);
+                std::printf("shown %.2f s, editable %.2f s, idle open %.2f ms/s, key", t.shown, t.editable,
+                            t.idleWith);
                 for (double key : t.keys) std::printf(" %.2f", key);
                 std::printf(" ms, memory %.1f MB\n", t.memory / (1024.0 * 1024.0));
                 std::fflush(stdout);
@@ -246,7 +249,8 @@ int main(int argc, char** argv) {
         }
         const Figures& small = figures[0];
         const Figures& large = figures[1];
-        const double idleWithout = median({small.idleWithout, large.idleWithout});
+        // Measured before the smaller document opens, the same program as before the larger one.
+        const double idleWithout = small.idleWithout;
         const double mb = 1024.0 * 1024.0;
 
         std::printf("\nthe running program, median of %d tries                 1k lines    100k lines   100k/1k\n", tries);

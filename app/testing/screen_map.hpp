@@ -105,6 +105,9 @@ inline constexpr Spot DocumentErrorAlertOK{512, 378};
 // The statistics alert (Ctrl+9) over the document, taller than the others: its message and its OK.
 inline constexpr Area StatisticsAlertMessage{390, 320, 250, 120};
 inline constexpr Spot StatisticsAlertOK{512, 466};
+// The same alert whole, its counts' last line included ("Statistics" is the fourth row of a
+// Documents window's title menu).
+inline constexpr Area StatisticsAlert{380, 288, 264, 190};
 // The print panel (Ctrl+P) under the document's title: its pages, and its Print button.
 inline constexpr Area PrintPanelPages{530, 125, 280, 40};
 inline constexpr Spot PrintPanelPrint{670, 188};

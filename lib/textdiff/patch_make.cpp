@@ -342,6 +342,9 @@ std::vector<Diff> regionDiff(const DiffMatchPatch& dmp, View text1, View text2, 
 constexpr std::size_t kLongText = std::size_t{1} << 16;
 // Where the probes compare the texts, and how much at each place.
 constexpr std::size_t kProbeStride = 2048, kProbeLength = 8;
+// The probes ahead that are asked of the caches while one is compared:
+// far apart, each would otherwise wait for its own.
+constexpr std::size_t kProbesAhead = 8;
 
 // The common prefix of two texts of different lengths, found from probes:
 // where the probes first differ, the texts differ not long before (after
@@ -351,6 +354,11 @@ std::size_t probedPrefix(View text1, View text2) {
     const std::size_t shorter = std::min(text1.size(), text2.size());
     std::size_t agreed = 0;
     for (std::size_t at = 0; at + kProbeLength <= shorter; at += kProbeStride) {
+        const std::size_t ahead = at + kProbesAhead * kProbeStride;
+        if (ahead + kProbeLength <= shorter) {
+            __builtin_prefetch(text1.data() + ahead);
+            __builtin_prefetch(text2.data() + ahead);
+        }
         if (std::memcmp(text1.data() + at, text2.data() + at, kProbeLength * sizeof(char16_t)) != 0) break;
         agreed = at;
     }
@@ -363,6 +371,11 @@ std::size_t probedSuffix(View text1, View text2, std::size_t prefix) {
     const std::size_t limit = std::min(text1.size(), text2.size()) - prefix;
     std::size_t agreed = 0;
     for (std::size_t at = 0; at + kProbeLength <= limit; at += kProbeStride) {
+        const std::size_t ahead = at + kProbesAhead * kProbeStride;
+        if (ahead + kProbeLength <= limit) {
+            __builtin_prefetch(text1.data() + text1.size() - ahead - kProbeLength);
+            __builtin_prefetch(text2.data() + text2.size() - ahead - kProbeLength);
+        }
         if (std::memcmp(text1.data() + text1.size() - at - kProbeLength, text2.data() + text2.size() - at - kProbeLength,
                         kProbeLength * sizeof(char16_t)) != 0)
             break;

@@ -46,6 +46,10 @@ public:
     explicit TextSample(std::u16string_view text) : text_(text) {
         if (text.size() < 8 * kChunks * kChunkLength) return;
         stride_ = text.size() / kChunks;
+        // The chunks lie far apart in a text that the caches may not hold:
+        // all of them are asked for at once, not one after the other.
+        for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
+            for (std::size_t i = 0; i < kChunkLength; i += 16) __builtin_prefetch(text.data() + chunk * stride_ + i);
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
             for (std::size_t i = 0; i < kChunkLength; ++i) ++counts_[bucket(text[chunk * stride_ + i])];
     }
@@ -175,6 +179,83 @@ __attribute__((target("avx2"))) std::size_t probeAvx2(const char16_t* units, con
     if (other && !_mm256_testz_si256(differences, differences)) return kDiffer;
     return position;
 }
+
+inline bool hasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+// How far apart the probes of the wide path may be: the farther one is
+// taken from two loaded vectors, not loaded again.
+constexpr std::size_t kWideProbeReach = 32;
+
+__attribute__((target("avx512bw"))) inline __m512i loadWideUnits(const char16_t* at) { return _mm512_loadu_si512(at); }
+
+template <typename Candidate>
+void visitWide(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+    while (bits != 0 && probing) {
+        probing = candidate(position + static_cast<std::size_t>(__builtin_ctz(bits)));
+        bits &= bits - 1;
+    }
+}
+
+// As probeAvx2, sixty-four starts at a time, with fewer loads: the units
+// under the nearer probe (`near` places past a start) are the units the
+// comparison loads, and those under the farther one, `apart` places on,
+// are shuffled out of them, so that each unit of the texts is loaded once.
+// Loads then cost what the caches deliver, not the pass's instructions.
+// With `other`, compares [from, at least the position returned) and no
+// more than [from, compareEnd); loads reach no further than `size`.
+template <typename Candidate>
+__attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* units, const char16_t* other, std::size_t from,
+                                                            std::size_t to, std::size_t compareEnd, std::size_t size,
+                                                            std::size_t near, std::size_t apart, char16_t nearUnit,
+                                                            char16_t farUnit, bool& probing, Candidate& candidate) {
+    std::size_t position = from;
+    // The comparison runs `near` places ahead of the starts: what it skips
+    // at the beginning is compared here.
+    if (other && position + near <= compareEnd &&
+        std::memcmp(units + position, other + position, near * sizeof(char16_t)) != 0)
+        return kDiffer;
+    alignas(64) std::uint16_t shuffle[32];
+    for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
+    const __m512i farLanes = _mm512_load_si512(shuffle);
+    const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
+    const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
+    __m512i differences = _mm512_setzero_si512();
+    auto fits = [&](std::size_t at) {
+        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
+    };
+    if (!fits(position)) return position;
+    __m512i low = loadWideUnits(units + position + near);
+    for (std::size_t round = 1; fits(position); position += 64, ++round) {
+        const char16_t* at = units + position + near;
+        const __m512i high = loadWideUnits(at + 32), next = loadWideUnits(at + 64);
+        if (other) {
+            const char16_t* theirs = other + position + near;
+            // differences |= (low ^ their low) | (high ^ their high)
+            differences = _mm512_ternarylogic_epi64(differences, low, loadWideUnits(theirs), 0xF6);
+            differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnits(theirs + 32), 0xF6);
+            if (round % 8 == 0 && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
+        }
+        if (probing) {
+            const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
+                                          _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
+            const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
+                                           _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
+            if ((lowHits | highHits) != 0) {
+                visitWide(position, lowHits, probing, candidate);
+                visitWide(position + 32, highHits, probing, candidate);
+                if (!probing && !other) return position + 64;
+            }
+        } else if (!other) {
+            return position;
+        }
+        low = next;
+    }
+    if (other && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
+    return position;
+}
 #endif
 
 // The starts in [from, to), eight at a time, on any processor; as
@@ -226,7 +307,7 @@ public:
         if (pattern_.size() > text.size()) return true;
         bool probing = true;
         auto candidate = [&](std::size_t position) { return !holdsAt(text, position) || visit(position); };
-        probe(text.data(), nullptr, 0, text.size() - pattern_.size() + 1, probing, candidate);
+        probe(text.data(), nullptr, 0, text.size() - pattern_.size() + 1, text.size(), probing, candidate);
         return probing;
     }
 
@@ -245,14 +326,20 @@ public:
         auto candidate = [&](std::size_t position) { return !holdsAt(text, position) || visit(position); };
         std::size_t position = from;
 #if defined(__x86_64__)
+        if (m != 0 && wide()) {
+            position = substring_search_detail::probeAvx512(text.data(), theirs, position, starts, to, text.size(), near(),
+                                                            apart(), pattern_[near()], pattern_[near() + apart()],
+                                                            visiting, candidate);
+            if (position == substring_search_detail::kDiffer) return false;
+        }
         if (m != 0 && substring_search_detail::hasAvx2()) {
-            position = substring_search_detail::probeAvx2(text.data(), theirs, from, starts, first_, second_,
+            position = substring_search_detail::probeAvx2(text.data(), theirs, position, starts, first_, second_,
                                                           pattern_[first_], pattern_[second_], visiting, candidate);
             if (position == substring_search_detail::kDiffer) return false;
         }
 #endif
         if (std::memcmp(text.data() + position, theirs + position, (to - position) * sizeof(char16_t)) != 0) return false;
-        if (visiting && m != 0) probe(text.data(), nullptr, position, starts, visiting, candidate);
+        if (visiting && m != 0) probe(text.data(), nullptr, position, starts, text.size(), visiting, candidate);
         return true;
     }
 
@@ -261,15 +348,26 @@ private:
         return std::memcmp(text.data() + position, pattern_.data(), pattern_.size() * sizeof(char16_t)) == 0;
     }
 
-    // The starts in [from, to) through the probes, the fastest way there is.
+    std::size_t near() const { return std::min(first_, second_); }
+    std::size_t apart() const { return std::max(first_, second_) - near(); }
+#if defined(__x86_64__)
+    bool wide() const { return apart() <= substring_search_detail::kWideProbeReach && substring_search_detail::hasAvx512(); }
+#endif
+
+    // The starts in [from, to) of a text of `size` units through the
+    // probes, the fastest way there is.
     template <typename Candidate>
-    void probe(const char16_t* units, const char16_t* other, std::size_t from, std::size_t to, bool& probing,
-               Candidate& candidate) const {
+    void probe(const char16_t* units, const char16_t* other, std::size_t from, std::size_t to, std::size_t size,
+               bool& probing, Candidate& candidate) const {
         namespace detail = substring_search_detail;
         const char16_t one = pattern_[first_], two = pattern_[second_];
         std::size_t position = from;
 #if defined(__x86_64__)
-        if (detail::hasAvx2()) position = detail::probeAvx2(units, other, position, to, first_, second_, one, two, probing, candidate);
+        if (wide())
+            position = detail::probeAvx512(units, other, position, to, to, size, near(), apart(), pattern_[near()],
+                                           pattern_[near() + apart()], probing, candidate);
+        if (probing && detail::hasAvx2())
+            position = detail::probeAvx2(units, other, position, to, first_, second_, one, two, probing, candidate);
 #endif
         if (probing) position = detail::probeVectors(units, position, to, first_, second_, one, two, probing, candidate);
         for (; position < to && probing; ++position)

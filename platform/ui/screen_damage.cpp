@@ -130,20 +130,33 @@ std::vector<Rect> ScreenDamage::changedAreas(const View& root) {
     size_ = p.frame.size;
     if (!sameSize) return whole.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{whole};
 
+    // Most looks list the views in the last one's order: each is first looked for just after the one
+    // before it, and the last look's views are mapped only when one is not there.
     previousAt_.clear();
-    for (std::size_t i = 0; i < previous_.size(); ++i) previousAt_.emplace(previous_[i].view, i);
+    bool mapped = false;
+    std::size_t next = 0;
     std::vector<bool> stillShown(previous_.size(), false);
     std::vector<Rect> areas;
     // A view seen before one it was behind has come in front of it: only where they meet changes.
     std::size_t furthest = 0;
     bool anyBefore = false;
     for (const Shown& now : shown_) {
-        auto found = previousAt_.find(now.view);
-        if (found == previousAt_.end() || stillShown[found->second]) {
+        std::size_t at = previous_.size();
+        if (next < previous_.size() && previous_[next].view == now.view && !stillShown[next]) {
+            at = next;
+        } else {
+            if (!mapped) {
+                for (std::size_t i = 0; i < previous_.size(); ++i) previousAt_.emplace(previous_[i].view, i);
+                mapped = true;
+            }
+            auto found = previousAt_.find(now.view);
+            if (found != previousAt_.end() && !stillShown[found->second]) at = found->second;
+        }
+        if (at == previous_.size()) {
             areas.push_back(now.area);
             continue;
         }
-        const std::size_t at = found->second;
+        next = at + 1;
         stillShown[at] = true;
         const Shown& before = previous_[at];
         const bool reordered = anyBefore && at < furthest;
