@@ -495,6 +495,8 @@ private:
     bool syncing_ = false;
     // A long file is being read away from the main thread.
     bool readingFile_ = false;
+    // That file's text, parsed there, for the first tree to take in.
+    std::optional<model::Tree::ParsedText> parsedFileText_;
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;

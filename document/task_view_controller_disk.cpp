@@ -126,9 +126,22 @@ void TaskViewController::readFileAway(const std::string& file) {
     readingFile_ = true;
     std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
     outline->setPlaceholderText(platform::localized(u"Loading\u2026"));
-    platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()]() mutable {
-        auto text = std::make_shared<platform::Result<std::u16string>>(readDocumentText(file, encoding));
-        platform::dispatchMain([this, file, text, encoding = std::move(encoding), alive] {
+    // Read, decoded and parsed away from the main thread: the window answers meanwhile.
+    struct FileRead {
+        platform::Result<std::u16string> text;
+        platform::TextEncoding encoding;
+        std::u16string lineEnding;
+        std::optional<model::Tree::ParsedText> parsed;
+    };
+    platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()] {
+        auto read = std::make_shared<FileRead>(FileRead{std::u16string(), encoding, {}, std::nullopt});
+        read->text = readDocumentText(file, read->encoding);
+        if (read->text) {
+            read->lineEnding = lineEndingOfText(*read->text);
+            normalizeCarriageReturnLineFeeds(*read->text);
+            if (!read->text->empty()) read->parsed = model::Tree::parse(*read->text);
+        }
+        platform::dispatchMain([this, file, read, alive] {
             if (alive.expired()) return;
             readingFile_ = false;
             if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
@@ -138,11 +151,16 @@ void TaskViewController::readFileAway(const std::string& file) {
                 syncViewWithDisk(false);
                 return;
             }
-            if (*text) stringEncoding_ = encoding;
+            const bool readable = static_cast<bool>(read->text);
+            if (readable) stringEncoding_ = read->encoding;
+            // The first load's tree is the file's text: the parse is it.
+            if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read->parsed);
             {
                 ScopedFlag running(syncing_);
-                syncWithText(std::move(*text), !isTyping());
+                syncWithText(std::move(read->text), !isTyping());
             }
+            parsedFileText_.reset();
+            if (readable) lineEnding_ = read->lineEnding;
             ItemViewController::syncViewWithDisk(false);
         });
     });
@@ -225,7 +243,10 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
 }
 
 void TaskViewController::installMergedText(const std::u16string& text) {
-    installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text));
+    if (std::optional<model::Tree::ParsedText> parsed = std::exchange(parsedFileText_, std::nullopt); parsed && !tree_)
+        installTree(std::make_unique<model::Tree>(std::move(*parsed)));
+    else
+        installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text));
     loadDocumentIntoView();
     std::optional<std::u16string> search = std::exchange(sectionSearchString_, std::nullopt);
     setSectionSearchString(std::move(search));
