@@ -2,7 +2,8 @@
 // the Menu key opens a row's menu (or, in a row being typed in, its text's),
 // drawn as the desktop's own, whose entries act; tag names show while a tag is typed and the typing goes on;
 // Shift-click and Ctrl-click select rows for the next command; alerts close
-// by a click on OK and by Return; the print panel closes after Print.
+// by a click on OK and by Return, and hold the document's keys while they
+// show; the print panel closes after Print.
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,33 @@ TEST_F(DesktopMenus, ThePrintPanelClosesAfterPrint) {
     if (auto dialog = platform::desktop::DesktopWindow::find(program.session(), program.process().pid(), "Save As", 5))
         dialog->key("Escape");
     EXPECT_TRUE(screenComesTo(screen::PrintPanelPages, false)) << "the panel is gone";
+}
+
+// While the alert shows, the document's keys do nothing behind it; once Return has closed it they act.
+TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheStatisticsAlertShows) {
+    openDocument(Errands);
+    click(screen::outlineRow(1));
+    window().key("ctrl+9");
+    ASSERT_TRUE(screenComesTo(screen::StatisticsAlertMessage));
+    window().key("ctrl+p");
+    window().key("BackSpace");
+    window().waitUntilStill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Screenshot shot = window().screenshotAsShown();
+    EXPECT_TRUE(showsText(shot, screen::StatisticsAlertMessage)) << "the alert stays";
+    EXPECT_FALSE(showsText(shot, screen::PrintPanelPages)) << "no print panel over the alert";
+    EXPECT_TRUE(showsText(shot, screen::outlineRowArea(2))) << "no row was deleted";
+
+    window().key("Return");
+    ASSERT_TRUE(screenComesTo(screen::StatisticsAlertMessage, false)) << "the alert is gone";
+    EXPECT_FALSE(showsText(window().screenshotAsShown(), screen::PrintPanelPages)) << "none behind it either";
+    window().key("ctrl+p");
+    EXPECT_TRUE(screenComesTo(screen::PrintPanelPages)) << "the key acts again";
+    window().key("Escape");
+    ASSERT_TRUE(screenComesTo(screen::PrintPanelPages, false));
+    window().key("BackSpace");
+    EXPECT_EQ(errandsOnceItIs("Errands:\n\t- Buy milk\n"), "Errands:\n\t- Buy milk\n")
+        << "only the row selected when the alert had gone is deleted";
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ public:
         EXPECT_TRUE(pumpUntil([&] {
             shown = pane ? dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()) : nullptr;
             return shown && shown->tree() && !shown->taskView()->rowDatas().empty();
-        }));
+        }, 30000)) << "the document's rows are shown";
         return shown;
     }
     // Starts editing the row as a double tap on it does, types "Xy", a backspace and "z!" with the

@@ -136,8 +136,13 @@ bool AlertController::chooseForReturn() {
 }
 
 bool AlertController::chooseForReturn(Window& window) {
+    AlertController* shown = shownIn(window);
+    return shown && shown->preferredStyle() == AlertStyle::Alert && shown->chooseForReturn();
+}
+
+AlertController* AlertController::shownIn(Window& window) {
     AlertView* shown = frontmostAlertView(window);
-    return shown && shown->controller().preferredStyle() == AlertStyle::Alert && shown->controller().chooseForReturn();
+    return shown ? &shown->controller() : nullptr;
 }
 
 void AlertController::close(std::function<void()> then) {

@@ -52,6 +52,9 @@ public:
     // The desktop's Return while `window` shows an alert on top: that alert
     // chooses. False when the window shows none, or it has no default action.
     static bool chooseForReturn(Window& window);
+    // The alert or action sheet `window` shows in front, if any: while it
+    // shows, the window's keys are its own.
+    static AlertController* shownIn(Window& window);
 
     void loadView() override;
     // An alert floats over its presenter, which stays on screen.

@@ -14,6 +14,7 @@
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/undo_manager.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/animation.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/scene_restoration_store.hpp"
@@ -272,12 +273,8 @@ bool Application::sendAction(Selector action, Responder* target, const void* sen
 }
 
 bool Application::handleKeyCommand(std::u16string_view input, std::uint32_t modifiers) {
-    if (!keyWindow_) return false;
-    Responder* start = keyWindow_->firstResponder();
-    if (!start) start = keyWindow_->rootViewController().get();
-    if (!start) start = keyWindow_;
     std::vector<Responder*> chain;
-    for (Responder* r = start; r; r = r->nextResponder()) chain.push_back(r);
+    for (Responder* r = keyResponder(); r; r = r->nextResponder()) chain.push_back(r);
     std::u16string key = lower(input);
     const std::uint32_t held = desktopModifiers(modifiers);
     for (Responder* r : chain)
@@ -291,6 +288,7 @@ bool Application::handleKeyCommand(std::u16string_view input, std::uint32_t modi
 
 Responder* Application::keyResponder() const {
     if (!keyWindow_) return nullptr;
+    if (AlertController* alert = AlertController::shownIn(*keyWindow_)) return alert;
     if (Responder* first = keyWindow_->firstResponder()) return first;
     if (auto root = keyWindow_->rootViewController()) return root.get();
     return keyWindow_;
@@ -299,7 +297,7 @@ Responder* Application::keyResponder() const {
 // A text input that keeps its own typing history takes Undo and Redo while it
 // is first responder, so that they never reach the document behind it.
 TextInput* Application::ownHistoryInput() const {
-    auto* input = dynamic_cast<TextInput*>(keyWindow_ ? keyWindow_->firstResponder() : nullptr);
+    auto* input = dynamic_cast<TextInput*>(keyResponder());
     return input && input->keepsOwnUndoHistory() ? input : nullptr;
 }
 
@@ -307,6 +305,8 @@ UndoManager* Application::keyWindowUndoManager() const {
     Responder* start = keyResponder();
     if (!start) return nullptr;
     if (UndoManager* manager = start->undoManager()) return manager;
+    // Not the document's behind an alert.
+    if (dynamic_cast<AlertController*>(start)) return nullptr;
     auto root = keyWindow_->rootViewController();
     return root ? root->undoManager() : nullptr;
 }

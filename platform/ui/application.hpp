@@ -112,11 +112,14 @@ public:
     // sender), to the first responder that can perform the action.
     bool sendAction(Selector action, Responder* target, const void* sender);
     // A hardware key: the first matching key command, asked afresh of each
-    // responder from the key window's first responder (else its root
-    // controller) upward, performed by the first responder on that path that
+    // responder from the key responder upward, performed by the first responder on that path that
     // can perform it. Letters match in either case; Shift counts only as a
     // modifier. False when nothing took the key.
     bool handleKeyCommand(std::u16string_view input, std::uint32_t modifiers);
+    // Where the key window's keys start: an alert it shows in front (which
+    // keeps them from what lies behind it), else its first responder, else
+    // its root controller, else itself.
+    Responder* keyResponder() const;
     // The desktop's Escape: hides the edit menu, or closes the key window's
     // alert or popover, or its topmost popup, or ends the editing of its text
     // input; false when there was nothing to close.
@@ -154,8 +157,6 @@ public:
     void setKeyWindow(Window* window);
 
 private:
-    // Where the key window's keys start: its first responder, else its root controller, else itself.
-    Responder* keyResponder() const;
     TextInput* ownHistoryInput() const;
     UndoManager* keyWindowUndoManager() const;
     WindowScene& connectScene(std::optional<UserActivity> activity);

@@ -1,5 +1,6 @@
 #include "platform/ui/context_menu_request.hpp"
 
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/popover_outside_touch.hpp"
 #include "platform/ui/responder.hpp"
@@ -19,6 +20,8 @@ bool requestContextMenu(Window& window, std::optional<Point> point) {
     if (point) {
         if (takeTouchOutsidePopover(window, *point)) return false;
         first = window.hitTest(*point, nullptr);
+    } else if (AlertController* alert = AlertController::shownIn(window)) {
+        first = alert;   // the Menu key, like every key, stays with an alert in front
     } else {
         first = window.firstResponder();
     }

@@ -32,7 +32,8 @@ public:
 
 // A right click at `point` (window coordinates) asks the view hit there; a
 // click outside an open popover only closes it, as a touch there does.
-// Without a point, the window's first responder (else the window) is asked.
+// Without a point, an alert in front, else the window's first responder (else
+// the window) is asked.
 // False when no responder showed a menu.
 bool requestContextMenu(Window& window, std::optional<Point> point);
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/undo_manager.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
@@ -212,6 +213,59 @@ TEST_F(KeyCommandTest, TheEditMenusUndoItemsNameTheirStepAndAct) {
     items = app.undoMenuItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].title, u"Redo Typing");
+}
+
+// Offers a menu for the Menu key, as the outline view does.
+class MenuView : public CommandView, public ContextMenuResponder {
+public:
+    int menus = 0;
+    bool contextMenuRequested(const ContextMenuRequest&) override { return ++menus, true; }
+};
+
+TEST_F(KeyCommandTest, WhileAnAlertShowsNoKeyReachesWhatLiesBehindIt) {
+    auto document = std::make_shared<DocumentController>();
+    window->setRootViewController(document);
+    auto view = std::make_shared<MenuView>();
+    document->view()->addSubview(view);
+    view->commands = {{u"p", modifier::Command, kCloseDocument, u"Print"}, {u"\b", 0, kMoveUp, u"Delete"}};
+    view->performs = {kCloseDocument, kMoveUp};
+    ASSERT_TRUE(view->becomeFirstResponder());
+    settle();
+    Application& app = Application::shared();
+    int undone = 0;
+    document->manager.beginUndoGrouping();
+    document->manager.registerUndo(this, [&] { ++undone; });
+    document->manager.endUndoGrouping();
+
+    int answered = 0;
+    auto alert = AlertController::make(u"Statistics", u"3 tasks", AlertStyle::Alert);
+    alert->addAction(u"OK", ActionStyle::Default, [&] { ++answered; });
+    // Presented by a controller inside the window, as the document's menus do.
+    ASSERT_TRUE(document->present(alert, false));
+    settle();
+    EXPECT_EQ(app.keyResponder(), alert.get());
+    EXPECT_FALSE(keys.press(u"p", modifier::Command));
+    EXPECT_FALSE(keys.press(u"\b"));
+    EXPECT_FALSE(app.canUndo());
+    EXPECT_FALSE(app.undo());
+    EXPECT_FALSE(requestContextMenu(*window, std::nullopt));
+    EXPECT_TRUE(view->performed.empty());
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(view->menus, 0);
+    EXPECT_TRUE(view->isFirstResponder()) << "the keys come back to it when the alert goes";
+
+    ASSERT_TRUE(AlertController::chooseForReturn(*window));
+    EXPECT_FALSE(keys.press(u"p", modifier::Command)) << "not while the alert fades out";
+    advanceBy(1);
+    settle();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(app.keyResponder(), view.get());
+    EXPECT_TRUE(keys.press(u"p", modifier::Command));
+    EXPECT_EQ(view->performed, (std::vector<std::string>{"closeDocument:"}));
+    EXPECT_TRUE(app.undo());
+    EXPECT_EQ(undone, 1);
+    EXPECT_TRUE(requestContextMenu(*window, std::nullopt));
+    EXPECT_EQ(view->menus, 1);
 }
 
 }  // namespace

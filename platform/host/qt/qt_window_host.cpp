@@ -123,10 +123,8 @@ struct QtWindowHost::State {
         return std::find(windows.begin(), windows.end(), window) != windows.end();
     }
 
-    TextInput* textTarget() {
-        Window* key = application().keyWindow();
-        return key ? dynamic_cast<TextInput*>(key->firstResponder()) : nullptr;
-    }
+    // Never a field behind an alert.
+    TextInput* textTarget() { return dynamic_cast<TextInput*>(application().keyResponder()); }
 
     void sync();
     // Brings every shown window's picture up to date; again a frame later while an animation runs.
