@@ -119,7 +119,8 @@ struct Screen {
         controller->viewWillAppear(false);
         window->addSubview(view);
         controller->viewDidLoad();
-        // The rows load a moment after the document.
+        // A long file is read away from the main thread; the rows load a moment after the document.
+        loop().runUntil([this] { return controller->tree() != nullptr; }, 60);
         loop().advanceBy(0.15);
         loop().runOneTurn();
     }

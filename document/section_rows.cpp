@@ -1,6 +1,8 @@
 #include "document/section_rows.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace document {
@@ -24,15 +26,20 @@ void SectionRows::indexIfNeeded() const {
     if (indexed_) return;
     rows_.clear();
     rows_.reserve(sections_.size());
-    for (std::uint64_t row = 0; row < sections_.size(); ++row) rows_.emplace(sections_[row].get(), row);
+    for (std::uint64_t row = 0; row < sections_.size(); ++row) rows_.push_back({sections_[row].get(), row});
+    std::sort(rows_.begin(), rows_.end(), [](const RowOfSection& a, const RowOfSection& b) {
+        return std::less<const model::Section*>()(a.section, b.section);
+    });
     indexed_ = true;
 }
 
 std::uint64_t SectionRows::rowOf(const model::Section* section) const {
     if (!section) return kRowNotFound;
     indexIfNeeded();
-    auto found = rows_.find(section);
-    return found == rows_.end() ? kRowNotFound : found->second;
+    auto found = std::lower_bound(rows_.begin(), rows_.end(), section, [](const RowOfSection& entry, const model::Section* key) {
+        return std::less<const model::Section*>()(entry.section, key);
+    });
+    return found == rows_.end() || found->section != section ? kRowNotFound : found->row;
 }
 
 SectionRows::Changes SectionRows::apply(const model::TreeChangedSections& changes) {

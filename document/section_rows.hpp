@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "model/section.hpp"
@@ -52,7 +51,13 @@ private:
     void indexIfNeeded() const;
 
     std::vector<model::SectionPtr> sections_;
-    mutable std::unordered_map<const model::Section*, std::uint64_t> rows_;
+    // The rows by section, sorted by address: a third of what a hash map
+    // holds for each row of a long document.
+    struct RowOfSection {
+        const model::Section* section;
+        std::uint64_t row;
+    };
+    mutable std::vector<RowOfSection> rows_;
     mutable bool indexed_ = false;
 };
 

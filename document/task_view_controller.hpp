@@ -372,6 +372,11 @@ private:
     // Loading and saving; `write` false only merges a changed file.
     void syncWithDisk(bool animated, bool write);
     void syncWithFile(bool write);
+    // The first read of a long file, away from the main thread; the text is
+    // then taken in as syncWithText does.
+    void readFileAway(const std::string& file);
+    // Merges the text read from the file into the tree and writes what is unsaved.
+    void syncWithText(platform::Result<std::u16string> disk, bool write);
     // The save at the pause after the last keystroke.
     void scheduleTypingSave();
     // Where the user types, so that a merge that rebuilds the tree puts the editor back.
@@ -488,6 +493,10 @@ private:
     bool keyboardHide_ = false;
     // A load or save is running: the batches it makes only mark the tree unsaved.
     bool syncing_ = false;
+    // A long file is being read away from the main thread.
+    bool readingFile_ = false;
+    // That file's text, parsed there, for the first tree to take in.
+    std::optional<model::Tree::ParsedText> parsedFileText_;
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;

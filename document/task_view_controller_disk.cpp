@@ -10,6 +10,7 @@
 #include "document/task_view_controller.hpp"
 #include "model/nodewick_section.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
+#include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
@@ -31,6 +32,9 @@ namespace document {
 namespace {
 
 constexpr double kLoadDelay = 0.1;
+// A first read of a file this long goes on away from the main thread, the
+// pane saying that it loads, so that the window answers meanwhile.
+constexpr std::uint64_t kLongReadBytes = 1 << 20;
 // Seconds after the last keystroke at which a row being typed in is written.
 constexpr double kTypingPause = 2;
 constexpr const char* kTypingSaveSelector = "saveTypedText";
@@ -80,7 +84,8 @@ void TaskViewController::scheduleTypingSave() {
 }
 
 void TaskViewController::syncWithDisk(bool animated, bool write) {
-    if (syncing_) return;
+    // A file being read loads, merges and writes once the text is in.
+    if (syncing_ || readingFile_) return;
     ItemViewController::syncViewWithDisk(animated);
     // The single document of the system document browser is read through its platform document.
     if (diskSyncMode() == shell::WindowModeNewCloud) {
@@ -110,7 +115,58 @@ void TaskViewController::syncWithFile(bool write) {
         return;
     }
 
-    platform::Result<std::u16string> disk = readDocumentText(file, stringEncoding_);
+    if (!tree_ && !hasUnsavedChanges_ && info.size >= kLongReadBytes) {
+        readFileAway(file);
+        return;
+    }
+    syncWithText(readDocumentText(file, stringEncoding_), write);
+}
+
+void TaskViewController::readFileAway(const std::string& file) {
+    readingFile_ = true;
+    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
+    outline->setPlaceholderText(platform::localized(u"Loading\u2026"));
+    // Read, decoded and parsed away from the main thread: the window answers meanwhile.
+    struct FileRead {
+        platform::Result<std::u16string> text;
+        platform::TextEncoding encoding;
+        std::u16string lineEnding;
+        std::optional<model::Tree::ParsedText> parsed;
+    };
+    platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()] {
+        auto read = std::make_shared<FileRead>(FileRead{std::u16string(), encoding, {}, std::nullopt});
+        read->text = readDocumentText(file, read->encoding);
+        if (read->text) {
+            read->lineEnding = lineEndingOfText(*read->text);
+            normalizeCarriageReturnLineFeeds(*read->text);
+            if (!read->text->empty()) read->parsed = model::Tree::parse(*read->text);
+        }
+        platform::dispatchMain([this, file, read, alive] {
+            if (alive.expired()) return;
+            readingFile_ = false;
+            if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
+                outline->setPlaceholderText(u"");
+            // Moved or renamed meanwhile: the file of the new path is read.
+            if (file != path()) {
+                syncViewWithDisk(false);
+                return;
+            }
+            const bool readable = static_cast<bool>(read->text);
+            if (readable) stringEncoding_ = read->encoding;
+            // The first load's tree is the file's text: the parse is it.
+            if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read->parsed);
+            {
+                ScopedFlag running(syncing_);
+                syncWithText(std::move(read->text), !isTyping());
+            }
+            parsedFileText_.reset();
+            if (readable) lineEnding_ = read->lineEnding;
+            ItemViewController::syncViewWithDisk(false);
+        });
+    });
+}
+
+void TaskViewController::syncWithText(platform::Result<std::u16string> disk, bool write) {
     if (!disk) {
         // Unsaved edits are never dropped for a file that cannot be read now.
         if (hasUnsavedChanges_ && tree_) {
@@ -187,7 +243,10 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
 }
 
 void TaskViewController::installMergedText(const std::u16string& text) {
-    installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text));
+    if (std::optional<model::Tree::ParsedText> parsed = std::exchange(parsedFileText_, std::nullopt); parsed && !tree_)
+        installTree(std::make_unique<model::Tree>(std::move(*parsed)));
+    else
+        installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text));
     loadDocumentIntoView();
     std::optional<std::u16string> search = std::exchange(sectionSearchString_, std::nullopt);
     setSectionSearchString(std::move(search));

@@ -21,6 +21,22 @@ Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16
     lineIndex_.setGramIndex(&grams_);
     // No undo manager yet, so parsing the text opens no undo step.
     setTextContent(textContent);
+    finishConstruction();
+}
+
+Tree::ParsedText Tree::parse(std::optional<std::u16string_view> textContent) {
+    ParsedText parsed;
+    parsed.root = Section::rootSectionFromString(textContent, &parsed.lineCount);
+    return parsed;
+}
+
+Tree::Tree(ParsedText parsed) {
+    lineIndex_.setGramIndex(&grams_);
+    setParsedText(std::move(parsed));
+    finishConstruction();
+}
+
+void Tree::finishConstruction() {
     committedText_.commit();
     undoManager_ = std::make_unique<TreeUndoManager>();
     // A pending step (typing, say) closes before an undo or redo runs.
@@ -92,12 +108,16 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
         lineIndex_.clear();
         rootSection_->setTree(nullptr);
     }
-    std::size_t lineCount = 0;
-    rootSection_ = Section::rootSectionFromString(text, &lineCount);
-    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + lineCount + 1);
-    insertedSections_.reserve(insertedSections_.size() + lineCount + 1);
+    setParsedText(parse(text));
+}
+
+void Tree::setParsedText(ParsedText parsed) {
+    ChangeBatch batch(this);
+    rootSection_ = std::move(parsed.root);
+    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + parsed.lineCount + 1);
+    insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->setTree(this);
-    lineIndex_.insertAll(rootSection_->descendants(), lineCount);
+    lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
 }
 
 void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {

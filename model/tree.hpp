@@ -55,6 +55,16 @@ public:
     // A tree without sections.
     Tree() : Tree({}, std::nullopt) {}
     explicit Tree(std::u16string_view textContent) : Tree({}, textContent) {}
+    // A text's lines parsed into detached sections, on any thread, for a
+    // tree to take in on the main thread: a long file is parsed while the
+    // window goes on answering.
+    struct ParsedText {
+        std::shared_ptr<RootSection> root;
+        std::size_t lineCount = 0;
+    };
+    static ParsedText parse(std::optional<std::u16string_view> textContent);
+    // The tree of Tree({}, text) for the parse of that text.
+    explicit Tree(ParsedText parsed);
     ~Tree();
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
@@ -86,6 +96,9 @@ public:
     const std::u16string& textContent() const;
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
+    void setParsedText(ParsedText parsed);
+    // What every constructor does once the lines are in.
+    void finishConstruction();
     // Where the line starts in the document text; the line is in this tree.
     std::size_t textOffsetOfLine(const Section& line) const { return lineIndex_.offsetOf(&line); }
     // The line holding the offset of the document text; nullptr at or past its end.

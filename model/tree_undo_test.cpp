@@ -3,6 +3,7 @@
 // and posts one "TreeChanged", and tracked locations follow the re-parse.
 
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,27 @@ protected:
         return held;
     }
 };
+
+// A text parsed on another thread makes the tree the text makes: the same
+// lines, found by offset, edited and undone alike.
+TEST_F(TreeUndoTest, ATreeOfAParseElsewhereIsTheTreeOfTheText) {
+    const std::u16string text = u"P:\n\t- one @done\n\tA note\n\t\t- deep\nQ:\n";
+    Tree::ParsedText parsed;
+    std::thread([&] { parsed = Tree::parse(text); }).join();
+    Tree tree(std::move(parsed));
+    Tree plain(text);
+    EXPECT_EQ(tree.textContent(), text);
+    EXPECT_EQ(outlineShape(*tree.rootSection()), outlineShape(*plain.rootSection()));
+    expectSoundLinks(*tree.rootSection());
+    EXPECT_EQ(tree.lineAtTextOffset(text.find(u"A note")), line(tree, 2));
+    EXPECT_FALSE(tree.undoManager()->canUndo());
+
+    line(tree, 3)->replaceContentInRange({4, 0}, u"er");
+    tree.commitCurrentPatch(u"Typing");
+    EXPECT_EQ(tree.textContent(), u"P:\n\t- one @done\n\tA note\n\t\t- deeper\nQ:\n");
+    tree.undoManager()->undo();
+    EXPECT_EQ(tree.textContent(), text);
+}
 
 TEST_F(TreeUndoTest, TypingIsUndoneByReplacingOnlyItsLine) {
     Tree tree(u"P:\n\t- one\n\t- two\n\t- three\n");

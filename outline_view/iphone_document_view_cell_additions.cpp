@@ -78,7 +78,9 @@ std::optional<platform::Color> exclusiveTypeColor(std::string_view darkFlag, std
 
 std::u16string rowText(const model::Section& section) {
     if (section.type() != model::SectionTypeProject) return section.content();
-    std::u16string line = section.selfString();
+    // Written afresh: the line's cache would stay with every project measured.
+    std::u16string line;
+    section.writeSelfToString(line, true);
     std::erase(line, u'\n');
     return platform::trimWhitespaceAndNewlines(line);
 }

@@ -33,6 +33,9 @@ public:
     // Marks the rectangle stale; lastRowRect stays.
     void invalidateCachedRowRect() { rowRect = platform::Rect::zero(); }
     bool isStale() const { return rowRect == platform::Rect::zero(); }
+    // The height is a guess until the row is measured: rows out of sight are
+    // measured a few at a time after a reload.
+    bool isEstimated() const { return estimated_; }
 
     const std::shared_ptr<RowCell>& cell() const { return cell_; }
     // Unlinks the cell held before and links the new one back to this record.
@@ -43,6 +46,7 @@ private:
     std::shared_ptr<RowCell> cell_;
     // The view's pass in which the rectangles were last brought to the row's place.
     std::uint64_t placedInPass_ = 0;
+    bool estimated_ = false;
 };
 
 }  // namespace outline_view

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
 
 #include "model/section.hpp"
 #include "platform/foundation/platform_context.hpp"
+#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/ui/animation.hpp"
@@ -24,6 +26,17 @@ using platform::Rect;
 
 constexpr double kFirstRowTop = 5;
 constexpr double kSpaceBelowRows = 30;
+// A walk over every row measures at most this many rows out of sight; the
+// others get estimated heights and are measured in later turns, so opening a
+// long document costs what its first screens cost.
+constexpr std::uint64_t kRowsMeasuredInAWalk = 1000;
+// One later turn measures for about this long (and at most this many rows),
+// so keys typed meanwhile wait for no more than that.
+constexpr auto kMeasuringSlice = std::chrono::milliseconds(4);
+constexpr std::uint64_t kRowsMeasuredInASlice = 1000;
+constexpr std::uint64_t kRowsLookedAtInASlice = 20000;
+// The estimate before any row was measured: one line of the row font.
+constexpr double kFirstEstimatedHeight = 24;
 constexpr double kPlaceholderFontSize = 20;
 constexpr double kPlaceholderInkShade = 0.3;
 
@@ -279,7 +292,100 @@ double TaskView::measuredHeight(std::uint64_t row, double width) {
     double height = cell->sizeThatFits({width, std::numeric_limits<double>::max()}).height;
     // A cell of the pool goes back to it; one the view shows stays where it is.
     if (!cell->rowData() && !cell->superview()) enqueueReusableCell(cell);
+    measuredHeightSum_ += height;
+    ++measuredRowCount_;
     return height;
+}
+
+double TaskView::estimatedRowHeight() const {
+    return measuredRowCount_ == 0 ? kFirstEstimatedHeight : measuredHeightSum_ / static_cast<double>(measuredRowCount_);
+}
+
+bool TaskView::canMeasureEstimatedRows() {
+    const std::uint64_t count = rowDatas_.size();
+    return !isUpdating() && animatingCells_.empty() && (firstInvalidRowData_ == kRowNotFound || firstInvalidRowData_ >= count) &&
+           offsets_.size() == count && frame().size.width == measuredWidth_ && count == numberOfRows();
+}
+
+std::int64_t TaskView::measureEstimatedRow(std::uint64_t row, double width) {
+    RowData& record = *rowDatas_[row];
+    const double height = measuredHeight(row, width);
+    const std::int64_t step = RowOffsets::stepOf(height);
+    const std::int64_t delta = step - offsets_.step(row);
+    offsets_.setStep(row, step);
+    record.estimated_ = false;
+    record.row = row;
+    record.rowRect = record.lastRowRect = Rect(0, topOfRow(row), width, height);
+    return delta;
+}
+
+void TaskView::rowsMovedOutsideABatch() {
+    ++placingPass_;
+    passStepChanges_.clear();
+    // The cells go with their rows, so the layout pass keeps those in sight.
+    for (RowData* record : rowsWithCellsOnSurface())
+        if (record->row < rowDatas_.size() && rowDatas_[record->row].get() == record)
+            record->cell()->setFrame(placedRecord(record->row).rowRect);
+    updateContentSize();
+    setNeedsLayout();
+}
+
+void TaskView::measureEstimatedRowsIn(Rect rect) {
+    if (firstEstimatedRow_ == kRowNotFound || rowDatas_.empty()) return;
+    const RowRange range = rowsInRect(rect);
+    if (range.empty() || !canMeasureEstimatedRows()) return;
+    // The rows above the first one keep their places: measuring goes down
+    // until the rows measured fill the rectangle.
+    bool moved = false;
+    for (std::uint64_t row = std::max(range.location, firstEstimatedRow_);
+         row < rowDatas_.size() && topOfRow(row) < rect.maxY(); ++row)
+        if (rowDatas_[row]->estimated_ && measureEstimatedRow(row, measuredWidth_) != 0) moved = true;
+    if (moved) rowsMovedOutsideABatch();
+}
+
+void TaskView::measureEstimatedRowsLater() {
+    if (firstEstimatedRow_ == kRowNotFound || estimatedRowsMeasuringQueued_ || !platform::hasContext()) return;
+    estimatedRowsMeasuringQueued_ = true;
+    std::weak_ptr<platform::View> weakSelf = weak_from_this();
+    platform::RunLoop::main().performAfter(0, {this, "measureSomeEstimatedRows"}, [weakSelf] {
+        if (auto self = weakSelf.lock()) static_cast<TaskView&>(*self).measureSomeEstimatedRows();
+    }, weakSelf);
+}
+
+void TaskView::measureSomeEstimatedRows() {
+    estimatedRowsMeasuringQueued_ = false;
+    // A batch, an animation or a walk still to come asks again when it ends.
+    if (firstEstimatedRow_ == kRowNotFound || !canMeasureEstimatedRows()) return;
+    const auto until = std::chrono::steady_clock::now() + kMeasuringSlice;
+    const double visibleTop = rowsVisibleRect().minY();
+    const std::uint64_t count = rowDatas_.size();
+    // How far the rows above the visible ones grew: the view scrolls by as
+    // much, so that what is on screen stays where it is.
+    std::int64_t shiftAbove = 0;
+    bool moved = false;
+    std::uint64_t measured = 0, looked = 0;
+    std::uint64_t row = firstEstimatedRow_;
+    for (; row < count && measured < kRowsMeasuredInASlice && looked < kRowsLookedAtInASlice; ++row, ++looked) {
+        if (!rowDatas_[row]->estimated_) continue;
+        if (measured > 0 && measured % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
+        const double top = topOfRow(row);
+        const std::int64_t delta = measureEstimatedRow(row, measuredWidth_);
+        ++measured;
+        if (delta == 0) continue;
+        moved = true;
+        if (top < visibleTop + static_cast<double>(shiftAbove)) shiftAbove += delta;
+    }
+    firstEstimatedRow_ = row < count ? row : kRowNotFound;
+    if (moved) {
+        rowsMovedOutsideABatch();
+        if (shiftAbove != 0) {
+            Rect shifted = bounds();
+            shifted.origin.y += static_cast<double>(shiftAbove);
+            setBounds(shifted);
+        }
+        if (editedRow_ != kRowNotFound) updatedFieldEditorForRow(editedRow_);
+    }
+    measureEstimatedRowsLater();
 }
 
 void TaskView::measureRows(std::uint64_t toRow) {
@@ -290,15 +396,31 @@ void TaskView::measureRows(std::uint64_t toRow) {
     if (firstInvalidRowData_ > toRow) return;
 
     const double width = frame().size.width;
+    const Rect visible = rowsVisibleRect();
+    std::uint64_t measuringLeft = kRowsMeasuredInAWalk;
     const std::uint64_t from = firstInvalidRowData_;
     double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect));
     for (std::uint64_t row = from; row <= toRow; ++row) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
-        // A row keeps its height until it is reloaded or the width changes.
+        // A row keeps its height (or its estimate) until it is reloaded or the width changes.
         const bool heightKnown = !stale && record.rowRect.size.width == width;
         record.row = row;
-        const double height = heightKnown ? record.rowRect.size.height : measuredHeight(row, width);
+        double height = record.rowRect.size.height;
+        if (!heightKnown) {
+            // A row measured at another width takes its old height as its estimate.
+            const double estimate = stale ? estimatedRowHeight() : height;
+            const bool shown = y < visible.maxY() && y + estimate >= visible.minY();
+            if (shown || measuringLeft > 0) {
+                height = measuredHeight(row, width);
+                record.estimated_ = false;
+                if (measuringLeft > 0) --measuringLeft;
+            } else {
+                height = estimate;
+                record.estimated_ = true;
+                firstEstimatedRow_ = std::min(firstEstimatedRow_, row);
+            }
+        }
         const Rect rect(0, y, width, height);
         if (stale) {
             record.rowRect = rect;
@@ -319,6 +441,7 @@ void TaskView::measureRows(std::uint64_t toRow) {
     passStepChanges_.clear();
     for (auto& record : rowDatas_) record->placedInPass_ = placingPass_;
     allPlacedInPass_ = placingPass_;
+    measureEstimatedRowsLater();
 }
 
 void TaskView::measureReloadedRows(const std::vector<std::uint64_t>& rows) {
@@ -339,6 +462,7 @@ void TaskView::measureReloadedRows(const std::vector<std::uint64_t>& rows) {
         RowData& record = *rowDatas_[row];
         record.row = row;
         record.rowRect = record.lastRowRect = Rect(0, topOfRow(row), width, height);
+        record.estimated_ = false;
         record.placedInPass_ = placingPass_;
     }
 }
@@ -348,6 +472,8 @@ void TaskView::layoutSubviews() {
     if (placeHolderLabel_ && placeHolderLabel_->superview() == this) setPlaceholderText(placeHolderLabel_->text());
 
     const Rect visible = rowsVisibleRect();
+    // Rows scrolled into sight are measured before they get cells.
+    measureEstimatedRowsIn(visible);
     for (RowData* record : rowsWithCellsOnSurface()) {
         if (platform::intersects(record->cell()->frame(), visible)) continue;
         std::shared_ptr<RowCell> cell = record->cell();
@@ -448,6 +574,7 @@ void TaskView::animateLayoutSubviews() {
         applyCellMoves(moves);
     updateContentSize();
     updatedFieldEditorForRow(editedRow_);
+    measureEstimatedRowsLater();
 }
 
 TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
@@ -511,6 +638,8 @@ TaskView::RecordChanges TaskView::applyQueuedRowChanges() {
         }
         skipRemoved();
         rowDatas_ = std::move(records);
+        // Records after the first change moved up or down.
+        if (firstEstimatedRow_ != kRowNotFound) firstEstimatedRow_ = std::min(firstEstimatedRow_, changes.firstChanged);
         // The selection and the edit marker stay on their items.
         selectedRows_ = rowsAfterBatch(selectedRows_, rowsToRemove_, rowsToInsert_);
         selectedRowsCover_ = rowsAfterBatch(selectedRowsCover_, rowsToRemove_, rowsToInsert_);
@@ -645,12 +774,14 @@ void TaskView::layoutSubviewsAnimationDidStop() {
         }
     }
     animatingCells_.clear();
+    measureEstimatedRowsLater();
 }
 
 void TaskView::reloadData() {
     firstInvalidRowData_ = 0;
     for (RowData* record : rowsWithCellsOnSurface()) record->cell()->removeFromSuperview();
     rowDatas_ = RowData::rowDatasWithCapacity(numberOfRows());
+    firstEstimatedRow_ = kRowNotFound;
     // Every row is new: changes queued for the old ones no longer apply.
     rowsToInsert_.clear();
     rowsToReload_.clear();

@@ -181,6 +181,8 @@ public:
     // rows (rectForRow).
     const std::vector<std::unique_ptr<RowData>>& rowDatas() const;
     std::uint64_t firstInvalidRowData() const { return firstInvalidRowData_; }
+    // Whether some rows out of sight still have estimated heights.
+    bool hasEstimatedRows() const { return firstEstimatedRow_ != kRowNotFound; }
     const std::vector<std::shared_ptr<RowCell>>& reusableCells() const { return reusableCells_; }
     bool animateReloadRows() const { return animateReloadRows_; }
     bool isAnimatingCell(const RowCell* cell) const { return animatingCells_.contains(cell); }
@@ -212,6 +214,21 @@ private:
     // Measures only these rows (each stale); the rows below move with them.
     void measureReloadedRows(const std::vector<std::uint64_t>& rows);
     double measuredHeight(std::uint64_t row, double width);
+    // What a row not measured yet is taken to be: the mean of the rows measured so far.
+    double estimatedRowHeight() const;
+    // Rows out of sight start with estimated heights; later turns measure
+    // them a few at a time, keeping the rows on screen where they are.
+    void measureEstimatedRowsLater();
+    void measureSomeEstimatedRows();
+    // Measures the estimated rows that meet the rectangle.
+    void measureEstimatedRowsIn(platform::Rect rect);
+    // Measures one estimated row; returns how far the rows below it moved.
+    std::int64_t measureEstimatedRow(std::uint64_t row, double width);
+    // Whether estimated rows can be measured now: records in step with the
+    // delegate, all placed at the view's width, no batch or animation running.
+    bool canMeasureEstimatedRows();
+    // After heights changed outside a batch: every record learns its place anew.
+    void rowsMovedOutsideABatch();
 
     // Where rows lie: from the offsets, whatever the records still hold.
     double topOfRow(std::uint64_t row) const;
@@ -264,6 +281,12 @@ private:
     RowOffsets offsets_;
     // The width every record was last measured at.
     double measuredWidth_ = -1;
+    // The heights measured so far, for the estimates.
+    double measuredHeightSum_ = 0;
+    std::uint64_t measuredRowCount_ = 0;
+    // No record before this one is estimated; kRowNotFound when none is.
+    std::uint64_t firstEstimatedRow_ = kRowNotFound;
+    bool estimatedRowsMeasuringQueued_ = false;
     // Each application of a batch is a pass; a record learns its place once
     // a pass. The pass's height changes (row, change of its whole part), in
     // row order, give where the rows below lay before it.

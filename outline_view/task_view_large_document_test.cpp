@@ -1,6 +1,8 @@
-// A document of 100,000 rows: after the one measuring of a reload, scrolling,
-// layout passes and one-row batches ask the delegate only for the rows they
-// touch or bring into view, on a phone and on a pad.
+// A document of 100,000 rows: a reload measures its first rows and the
+// rows in sight at once and the others in later turns, keeping the rows on
+// screen where they are; after that scrolling, layout passes and one-row
+// batches ask the delegate only for the rows they touch or bring into view,
+// on a phone and on a pad.
 
 #include "outline_view/task_view.hpp"
 
@@ -16,6 +18,7 @@ namespace {
 using testing::PadTaskViewTest;
 using testing::TaskViewTest;
 using testing::TestRow;
+using platform::Rect;
 
 constexpr std::size_t kRows = 100000;
 
@@ -65,6 +68,50 @@ void expectWorkFollowsTheVisibleRows(testing::RowsDelegate& rows, TaskView& view
     settle();
     EXPECT_LE(rows.cellRequests - beforeInsert, 3);
     EXPECT_EQ(view.rowDatas().back()->rowRect, testing::expectedRowRects(rows.heights, 320).back());
+}
+
+// The first screen is shown after measuring no more than its own rows and
+// the first thousand; later turns measure the others while the rows on
+// screen stay where they are on the screen, wherever the view was scrolled to.
+void expectRowsShownBeforeTheOthersAreMeasured(testing::RowsDelegate& rows, TaskView& view, const std::function<void()>& oneTurn,
+                                               const std::function<void()>& settle) {
+    rows.setRows(largeDocument());
+    rows.cellRequests = 0;
+    view.reloadData();
+    EXPECT_LT(rows.cellRequests, 1100) << "measured at once";
+    EXPECT_TRUE(view.hasEstimatedRows());
+    ASSERT_NE(view.cellForRow(0), nullptr);
+    EXPECT_EQ(view.cellForRow(0)->frame(), Rect(0, 5, 320, 28.5));
+
+    // Far down, among rows not measured yet: the rows in sight are measured as they come into it.
+    view.setContentOffset({0, 1000000});
+    oneTurn();
+    const std::uint64_t top = view.rowAtPoint({0, view.contentOffset().y});
+    ASSERT_NE(top, kRowNotFound);
+    for (std::uint64_t row = top; row < top + 15; ++row) {
+        ASSERT_NE(view.cellForRow(row), nullptr) << row;
+        EXPECT_EQ(view.cellForRow(row)->frame().size.height, rows.heights[row]) << row;
+    }
+    const double topOnScreen = view.rectForRow(top).origin.y - view.contentOffset().y;
+    EXPECT_TRUE(view.hasEstimatedRows());
+
+    settle();
+    EXPECT_FALSE(view.hasEstimatedRows());
+    EXPECT_LT(rows.cellRequests, static_cast<int>(kRows) + 100) << "each row measured once";
+    const std::vector<Rect> expected = testing::expectedRowRects(rows.heights, 320);
+    for (std::uint64_t row : {std::uint64_t{0}, top, kRows / 2, kRows - 1}) EXPECT_EQ(view.rectForRow(row), expected[row]) << row;
+    EXPECT_EQ(view.rowAtPoint({0, view.contentOffset().y + topOnScreen + 1}), top) << "the screen kept its rows";
+    EXPECT_EQ(view.rectForRow(top).origin.y - view.contentOffset().y, topOnScreen);
+    EXPECT_EQ(view.cellForRow(top)->frame(), expected[top]);
+    EXPECT_EQ(view.contentSize.height, expected.back().maxY() + 30);
+}
+
+TEST_F(TaskViewTest, ALargeDocumentShowsItsRowsBeforeTheOthersAreMeasured) {
+    expectRowsShownBeforeTheOthersAreMeasured(rows, *view, [this] { runOneTurn(); }, [this] { settle(); });
+}
+
+TEST_F(PadTaskViewTest, ALargeDocumentShowsItsRowsBeforeTheOthersAreMeasuredOnAPad) {
+    expectRowsShownBeforeTheOthersAreMeasured(rows, *view, [this] { runOneTurn(); }, [this] { settle(); });
 }
 
 TEST_F(TaskViewTest, ALargeDocumentScrollsAndUpdatesWithWorkForTheVisibleRowsOnly) {

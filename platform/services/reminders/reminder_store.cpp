@@ -56,9 +56,16 @@ ReminderStore::ReminderStore(std::string filePath) : filePath_(std::move(filePat
     watch_ = std::make_unique<FileChangeWatch>(loop_, filePath_, [this, alive] {
         if (!alive.expired()) refresh();
     });
+    // Where the system gives no word of changes (no watch to be had), the file is looked at on a timer.
+    if (!watch_->watching())
+        timer_ = loop_.scheduleTimer(kUnwatchedCheckInterval, true, [this, alive](Timer&) {
+            if (!alive.expired()) refresh();
+        });
 }
 
-ReminderStore::~ReminderStore() = default;
+ReminderStore::~ReminderStore() {
+    if (timer_) timer_->invalidate();
+}
 
 AuthorizationStatus ReminderStore::authorizationStatus() { return access().status; }
 

@@ -14,7 +14,8 @@
 // it cannot be read. After each write, and when a check finds the file
 // changed from outside, "EKEventStoreChangedNotification" is posted on main
 // with the store as object. The check compares the file's modification and
-// change times and size, whenever the system says the file may have changed.
+// change times and size, whenever the system says the file may have changed
+// (every kUnwatchedCheckInterval s where it cannot say).
 //
 // Threads. The store is used on main. requestAccess and fetchReminders
 // complete on a background thread, as on the device; callers hop to main.
@@ -37,6 +38,7 @@ namespace platform {
 
 class FileChangeWatch;
 class RunLoop;
+class Timer;
 
 inline constexpr std::string_view EKEventStoreChangedNotification = "EKEventStoreChangedNotification";
 
@@ -108,7 +110,9 @@ private:
     bool readable_ = true;
     bool notificationQueued_ = false;
     std::string defaultCalendarId_ = RemindersFile::makeIdentifier();
+    static constexpr double kUnwatchedCheckInterval = 1.0;
     std::unique_ptr<FileChangeWatch> watch_;
+    std::shared_ptr<Timer> timer_;
     LifetimeToken alive_;
 };
 

@@ -1,0 +1,77 @@
+// A long text file picked from the folder list: the pane says at once that
+// it loads, the rows follow, and they can be edited like any others.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
+
+namespace app {
+namespace {
+
+using platform::desktop::Screenshot;
+using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+
+// About 20 MB in 480,000 lines: projects of tasks and notes, every line different.
+std::string longList() {
+    std::string text;
+    text.reserve(21'000'000);
+    for (int line = 0; line < 480'000; ++line) {
+        const std::string n = std::to_string(line);
+        if (line % 10 == 0)
+            text += "Project " + n + ":\n";
+        else if (line % 10 == 4)
+            text += "\tA note about item " + n + " that runs on for a while and then some more\n";
+        else
+            text += "\t- task " + n + " to do before the week ends @priority(" + std::to_string(line % 9 + 1) + ")\n";
+    }
+    return text;
+}
+
+// Some pixel of the outline row is dark: the row shows text.
+bool rowShowsText(const Screenshot& shot, int row) {
+    const screen::Spot spot = screen::outlineRow(row);
+    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
+        for (int x = static_cast<int>(spot.x); x < static_cast<int>(spot.x) + 200; ++x)
+            if (shot.distance(x, y, 0x000000) < 0x60) return true;
+    return false;
+}
+
+// The grey message at the middle of the empty document pane.
+bool paneSaysItLoads(const Screenshot& shot) {
+    return shot.contains(600, 370, 150, 30, 0xb0b0b0, 0x20) && !rowShowsText(shot, 0) && !rowShowsText(shot, 2);
+}
+
+TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
+    ProgramOnDesktop program;
+    const std::string text = longList();
+    program.putDocument("A long list.txt", text);
+    program.start();
+    program.openDocumentsFolder();
+
+    const screen::Spot picked = screen::browserRow(0);
+    program.window().click(picked.x, picked.y);
+    EXPECT_TRUE(program.window().waitForScreen(paneSaysItLoads, 5)) << "the click shows at once, with a sign of work";
+    ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0) && rowShowsText(shot, 1); },
+                                               120))
+        << program.process().output();
+    EXPECT_FALSE(paneSaysItLoads(program.window().screenshot()));
+    EXPECT_EQ(program.document("A long list.txt"), text) << "opening writes nothing";
+
+    // The rows are the document's: a double click right of the second one types at its end.
+    program.window().doubleClick(screen::outlineRowEnd(1).x, screen::outlineRowEnd(1).y);
+    program.window().waitUntilStill();
+    program.window().type(" soon");
+    program.window().close();
+    EXPECT_EQ(program.waitForExit(60), 0) << program.process().output();
+    const std::string secondLine = "\t- task 1 to do before the week ends @priority(2)";
+    std::string typed = text;
+    typed.insert(text.find(secondLine) + secondLine.size(), " soon");
+    EXPECT_TRUE(program.document("A long list.txt") == typed) << "the typed text reaches the file, the rest stays";
+}
+
+}  // namespace
+}  // namespace app
