@@ -97,6 +97,17 @@ TEST_F(ScreenDamageTest, TheKeptPictureFollowsEveryKindOfChange) {
         {"a new drawing", [&] { marked->redraw(Color::rgba(1, 0, 1), {1, 1}); }},
         {"a drawing past the frame", [&] { marked->redraw(Color::rgba(0, 0, 0), {20, 20}); }},
         {"that drawing back inside", [&] { marked->redraw(Color::rgba(0, 0, 0), {0, 0}); }},
+        {"a new drawing under a view in front of it",
+         [&] {
+             marked->setFrame(Rect(20, 20, 10, 10));
+             refresh();
+             marked->redraw(Color::rgba(0, 1, 0), {2, 2});
+         }},
+        {"a new drawing and a move in one look",
+         [&] {
+             marked->redraw(Color::rgba(1, 0, 0), {0, 0});
+             marked->setFrame(Rect(40, 5, 10, 10));
+         }},
         {"an order", [&] { window->bringSubviewToFront(back.get()); }},
         {"a scroll", [&] { scroller->setBounds(Rect(0, 8, 70, 30)); }},
         {"a view with a shadow moves",
@@ -122,6 +133,10 @@ TEST_F(ScreenDamageTest, OnlyWhatChangedIsRepainted) {
     // The marked view's 10 x 10 frame, widened to whole points with one for antialiasing.
     EXPECT_EQ(areas[0], Rect(39, 4, 12, 12));
     EXPECT_TRUE(refresh().empty()) << "and nothing the next time";
+    marked->setHidden(true);
+    refresh();
+    marked->redraw(Color::rgba(1, 1, 0), {0, 0});
+    EXPECT_TRUE(refresh().empty()) << "a new drawing of a hidden view";
 }
 
 TEST_F(ScreenDamageTest, AWholePictureAtTheFirstLookAndAfterAResize) {
