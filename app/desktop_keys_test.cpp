@@ -19,21 +19,10 @@ namespace {
 
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
+using platform::desktop::waitFor;
 
 // Sorts first in the folder list; its rows: 0 the project, 1 and 2 its tasks.
 constexpr const char* Errands = "Errands:\n\t- Post the letter\n\t- Buy milk\n";
-
-// Waits until `holds` is true of what `read` gives, and returns that.
-std::string waitFor(const std::function<std::string()>& read, const std::function<bool(const std::string&)>& holds,
-                    double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::string now = read();
-    while (!holds(now) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        now = read();
-    }
-    return now;
-}
 
 class DesktopKeys : public ::testing::Test {
 protected:

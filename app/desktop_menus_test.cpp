@@ -2,8 +2,8 @@
 // the Menu key opens a row's menu (or, in a row being typed in, its text's),
 // drawn as the desktop's own, whose entries act; tag names show while a tag is typed and the typing goes on;
 // Shift-click and Ctrl-click select rows for the next command; alerts close
-// by a click on OK and by Return, and hold the document's keys while they
-// show; the print panel closes after Print.
+// by a click on OK and by Return, and they and the settings sheet hold the
+// document's keys while they show; the print panel closes after Print.
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,10 @@ namespace {
 using platform::desktop::Screenshot;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
+using platform::desktop::waitFor;
 
 // Sorts first in the folder list; its rows: 0 the project, 1 and 2 its tasks.
 constexpr const char* Errands = "Errands:\n\t- Post the letter @due\n\t- Buy milk\n";
-
-// Waits until `holds` is true of what `read` gives, and returns that.
-std::string waitFor(const std::function<std::string()>& read, const std::function<bool(const std::string&)>& holds,
-                    double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::string now = read();
-    while (!holds(now) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        now = read();
-    }
-    return now;
-}
 
 // Whether text (dark pixels) is drawn in the area.
 bool showsText(const Screenshot& shot, const screen::Area& area) {
@@ -281,6 +270,27 @@ TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheStatisticsAlertShows) {
     window().key("BackSpace");
     EXPECT_EQ(errandsOnceItIs("Errands:\n\t- Buy milk\n"), "Errands:\n\t- Buy milk\n")
         << "only the row selected when the alert had gone is deleted";
+}
+
+// The settings sheet's "Dropbox" row, over the document's empty rows.
+constexpr screen::Area SettingsDropboxRowText{290, 220, 110, 16};
+
+// The settings sheet over a document takes the keys: Backspace there deletes no row behind it.
+TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheSettingsSheetShows) {
+    openDocument(Errands);
+    click(screen::outlineRow(1));
+    window().key("ctrl+shift+s");
+    ASSERT_TRUE(screenComesTo(SettingsDropboxRowText)) << "the sheet shows";
+    window().waitUntilStill();
+    window().key("BackSpace");
+    window().waitUntilStill();
+    click(screen::SettingsDone);
+    ASSERT_TRUE(screenComesTo(SettingsDropboxRowText, false)) << "the sheet is gone";
+    const Screenshot shot = window().screenshot();
+    EXPECT_TRUE(showsText(shot, screen::outlineRowArea(1)) && showsText(shot, screen::outlineRowArea(2)))
+        << "both tasks are still there";
+    window().key("BackSpace");
+    EXPECT_EQ(errandsOnceItIs("Errands:\n\t- Buy milk\n"), "Errands:\n\t- Buy milk\n") << "the key acts again";
 }
 
 }  // namespace

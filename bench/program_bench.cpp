@@ -274,8 +274,8 @@ int main(int argc, char** argv) {
             {"main thread while nothing happens, 100k lines open (ms/s)", large.idleWith, 1, true},
             {"one typed key at 1k lines (ms)", small.key, 2, false},
             {"one typed key at 100k lines (ms)", large.key, 2, false},
-            {"rows shown, 100k lines / 1k lines", large.shown / small.shown, 1.5, false},
-            {"editable, 100k lines / 1k lines", large.editable / small.editable, 1.5, false},
+            {"rows shown, 100k lines / 1k lines", large.shown / small.shown, 1.5, true},
+            {"editable, 100k lines / 1k lines", large.editable / small.editable, 1.5, true},
             {"the 100k-line document's memory / its file", large.memory / large.file, 8, false},
         };
         bool failed = false;

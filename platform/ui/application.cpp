@@ -21,10 +21,30 @@
 #include "platform/ui/screen.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/ui_context.hpp"
+#include "platform/ui/view.hpp"
+#include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform {
 namespace {
+
+// The controller presented in front of `window` when its first responder lies
+// outside it: what that screen or panel covers takes none of the keys.
+UIViewController* presentedInFrontOfFirstResponder(Window& window) {
+    Responder* first = window.firstResponder();
+    View* firstView = dynamic_cast<View*>(first);
+    if (auto* controller = dynamic_cast<UIViewController*>(first)) firstView = controller->viewIfLoaded().get();
+    const auto& views = window.subviews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        View& view = **it;
+        UIViewController* controller = view.viewController();
+        if (view.hidden() || !controller || !controller->presentingViewController() || controller->isBeingDismissed())
+            continue;
+        return firstView && firstView->isDescendant(view) ? nullptr : controller;
+    }
+    return nullptr;
+}
+
 std::function<void(BackgroundTaskId)>& expiredTaskHook() {
     static std::function<void(BackgroundTaskId)> hook;
     return hook;
@@ -289,6 +309,7 @@ bool Application::handleKeyCommand(std::u16string_view input, std::uint32_t modi
 Responder* Application::keyResponder() const {
     if (!keyWindow_) return nullptr;
     if (AlertController* alert = AlertController::shownIn(*keyWindow_)) return alert;
+    if (UIViewController* front = presentedInFrontOfFirstResponder(*keyWindow_)) return front;
     if (Responder* first = keyWindow_->firstResponder()) return first;
     if (auto root = keyWindow_->rootViewController()) return root.get();
     return keyWindow_;
@@ -305,8 +326,8 @@ UndoManager* Application::keyWindowUndoManager() const {
     Responder* start = keyResponder();
     if (!start) return nullptr;
     if (UndoManager* manager = start->undoManager()) return manager;
-    // Not the document's behind an alert.
-    if (dynamic_cast<AlertController*>(start)) return nullptr;
+    // Not the document's behind an alert or a presented screen.
+    if (start != keyWindow_->firstResponder()) return nullptr;
     auto root = keyWindow_->rootViewController();
     return root ? root->undoManager() : nullptr;
 }

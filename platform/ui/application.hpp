@@ -116,9 +116,10 @@ public:
     // can perform it. Letters match in either case; Shift counts only as a
     // modifier. False when nothing took the key.
     bool handleKeyCommand(std::u16string_view input, std::uint32_t modifiers);
-    // Where the key window's keys start: an alert it shows in front (which
-    // keeps them from what lies behind it), else its first responder, else
-    // its root controller, else itself.
+    // Where the key window's keys start: an alert it shows in front, else a
+    // controller presented over its first responder (both keep the keys from
+    // what lies behind them), else its first responder, else its root
+    // controller, else itself.
     Responder* keyResponder() const;
     // The desktop's Escape: hides the edit menu, or closes the key window's
     // alert or popover, or its topmost popup, or ends the editing of its text

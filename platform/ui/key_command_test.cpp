@@ -268,5 +268,39 @@ TEST_F(KeyCommandTest, WhileAnAlertShowsNoKeyReachesWhatLiesBehindIt) {
     EXPECT_EQ(view->menus, 1);
 }
 
+TEST_F(KeyCommandTest, AScreenPresentedOverTheFirstResponderTakesTheKeysUntilItCloses) {
+    auto document = std::make_shared<DocumentController>();
+    window->setRootViewController(document);
+    auto view = std::make_shared<CommandView>();
+    document->view()->addSubview(view);
+    view->commands = {{u"\b", 0, kMoveUp, u"Delete"}};
+    view->performs = {kMoveUp};
+    ASSERT_TRUE(view->becomeFirstResponder());
+    document->manager.beginUndoGrouping();
+    document->manager.registerUndo(this, [] {});
+    document->manager.endUndoGrouping();
+    Application& app = Application::shared();
+
+    auto settings = std::make_shared<UIViewController>();
+    ASSERT_TRUE(document->present(settings, false));
+    settle();
+    EXPECT_EQ(app.keyResponder(), settings.get());
+    EXPECT_FALSE(keys.press(u"\b"));
+    EXPECT_FALSE(app.canUndo());
+    // A field on the screen takes the keys as first responder.
+    auto field = std::make_shared<TextField>(Rect(0, 0, 80, 20));
+    settings->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_EQ(app.keyResponder(), field.get());
+    ASSERT_TRUE(view->becomeFirstResponder());
+
+    settings->dismiss(false);
+    settle();
+    EXPECT_EQ(app.keyResponder(), view.get());
+    EXPECT_TRUE(keys.press(u"\b"));
+    EXPECT_EQ(view->performed, (std::vector<std::string>{"moveUp:"}));
+    EXPECT_TRUE(app.canUndo());
+}
+
 }  // namespace
 }  // namespace platform

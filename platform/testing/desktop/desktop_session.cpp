@@ -115,6 +115,13 @@ bool eventually(const std::function<bool()>& done, double seconds) {
     }
 }
 
+std::string waitFor(const std::function<std::string()>& read, const std::function<bool(const std::string&)>& holds,
+                    double seconds) {
+    std::string now = read();
+    eventually([&] { return holds(now = read()); }, seconds);
+    return now;
+}
+
 Process::~Process() {
     if (!running()) return;
     signal(SIGTERM);

@@ -18,6 +18,9 @@ namespace platform::desktop {
 
 // Polls `done` until it answers true; false when `seconds` ran out first.
 bool eventually(const std::function<bool()>& done, double seconds = 10);
+// Reads with `read` until what it gives `holds`, or `seconds` ran out; what it gave last.
+std::string waitFor(const std::function<std::string()>& read, const std::function<bool(const std::string&)>& holds,
+                    double seconds = 10);
 
 // A process started by a session, with its output kept in a file.
 class Process {
