@@ -1,9 +1,13 @@
 // A long text file picked from the folder list: the pane says at once that
-// it loads, the rows follow, and they can be edited like any others.
+// it loads, the rows follow, and they can be edited like any others; the
+// writing of what is typed there leaves the window answering.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
@@ -11,6 +15,7 @@
 namespace app {
 namespace {
 
+using platform::desktop::eventually;
 using platform::desktop::Screenshot;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
@@ -71,6 +76,61 @@ TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     std::string typed = text;
     typed.insert(text.find(secondLine) + secondLine.size(), " soon");
     EXPECT_TRUE(program.document("A long list.txt") == typed) << "the typed text reaches the file, the rest stays";
+}
+
+// 100,000 lines, about 4 MB: projects of tasks and notes, every line different.
+std::string hundredThousandLines() {
+    std::string text;
+    text.reserve(4'500'000);
+    for (int line = 0; line < 100'000; ++line) {
+        const std::string n = std::to_string(line);
+        if (line % 12 == 0)
+            text += "Project " + n + " of the year:\n";
+        else if (line % 12 == 5)
+            text += "\tA note about item " + n + " that says a little more\n";
+        else
+            text += "\t- task " + n + " to do this week @priority(" + std::to_string(line % 9 + 1) + ")\n";
+    }
+    return text;
+}
+
+// The main thread's processor time so far, in milliseconds, from the scheduler's own count.
+double mainThreadMs(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long nanoseconds = 0;
+    in >> nanoseconds;
+    return static_cast<double>(nanoseconds) / 1e6;
+}
+
+// The pause after the last key writes the typed row. At 100,000 lines that
+// write takes the main thread for no longer than a few frames: keys typed
+// meanwhile show as they are typed.
+TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree) {
+    ProgramOnDesktop program;
+    const std::string text = hundredThousandLines();
+    program.putDocument("A long document.txt", text);
+    program.start();
+    program.openDocumentsFolder();
+    program.window().click(screen::browserRow(0).x, screen::browserRow(0).y);
+    ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0); }, 60))
+        << program.process().output();
+    program.window().doubleClick(screen::outlineRowEnd(1).x, screen::outlineRowEnd(1).y);
+    program.window().waitUntilStill();
+    program.window().type(" soon");
+    std::string typed = text;
+    const std::string secondLine = "\t- task 1 to do this week @priority(2)";
+    typed.insert(text.find(secondLine) + secondLine.size(), " soon");
+
+    // The keys' own work is done well before the pause ends; the write follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const int pid = program.process().pid();
+    const double before = mainThreadMs(pid);
+    ASSERT_TRUE(eventually([&] { return program.document("A long document.txt") == typed; }, 20))
+        << "the typing is not written";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double spent = mainThreadMs(pid) - before;
+    // It took 350 to 450 ms when the main thread read, compared and wrote the whole file.
+    EXPECT_LT(spent, 200) << "ms of the main thread around the write";
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TaskViewController::TaskViewController(const std::string& path,
 
 TaskViewController::~TaskViewController() {
     platform::RunLoop::main().cancelPerforms(this);
+    // A save running away still writes what it took.
+    if (saveAway_) saveAway_->waitForWork();
     // A window that closes takes its editor along: the single document keeps the text and saves as it closes.
     if (taskDocument_) handBackPlatformDocument();
     if (auto search = searchViewController()) search->setDelegate(nullptr);

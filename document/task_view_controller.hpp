@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "browser/document_view_controller.hpp"
+#include "document/file_save_away.hpp"
 #include "document/item_alarms.hpp"
+#include "document/known_file_text.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
@@ -95,7 +97,7 @@ public:
     const platform::TextEncoding& stringEncoding() const { return stringEncoding_; }
     // The text last known to be in the file (read from it, or written to
     // it): the base of the merge with the file.
-    const std::u16string& lastFileContents() const { return lastFileContents_; }
+    std::u16string lastFileContents() const { return lastFileContents_.text(); }
     // The file's line ending at the last read; recorded only.
     const std::u16string& lineEnding() const { return lineEnding_; }
 
@@ -375,10 +377,19 @@ private:
     // The first read of a long file, away from the main thread; the text is
     // then taken in as syncWithText does.
     void readFileAway(const std::string& file);
-    // Merges the text read from the file into the tree and writes what is unsaved.
-    void syncWithText(platform::Result<std::u16string> disk, bool write);
+    // Merges the text read from the file into the tree and writes what is unsaved;
+    // `read` is the file as it was found before the read.
+    void syncWithText(platform::Result<std::u16string> disk, bool write, const platform::FileInfo& read);
     // The save at the pause after the last keystroke.
     void scheduleTypingSave();
+    // A save of an outline whose file is there: the tree's text is taken
+    // here, the file checked and written away from the main thread
+    // (file_save_away.hpp). Any other save, and every read, first waits for
+    // that one to end.
+    void syncWithDiskAway();
+    void saveAway();
+    void savedAway(const std::string& file, SavedAway saved);
+    void finishSaveAway();
     // Where the user types, so that a merge that rebuilds the tree puts the editor back.
     struct TypingSpot {
         std::uint64_t row;
@@ -392,6 +403,8 @@ private:
     void installMergedText(const std::u16string& text);
     // Writes the tree to the path; on success the base is the written text.
     bool writeTree();
+    // What follows a write: the new encoding said, the sync told, the file's date taken.
+    void wroteFile(const std::string& file, bool existed, const platform::TextEncoding& written);
     // Moves the editor to a conflicted copy beside the file.
     bool moveToConflictCopy();
     // A file that cannot be shown: the user is told why and the document leaves the screen.
@@ -475,7 +488,7 @@ private:
     std::optional<std::u16string> sectionSearchString_;
     bool hasUnsavedChanges_ = false;
     platform::TextEncoding stringEncoding_ = platform::TextEncoding::UTF8;
-    std::u16string lastFileContents_;
+    KnownFileText lastFileContents_;
     std::u16string lineEnding_;
     std::string syncViewString_;
     std::shared_ptr<browser::Document> taskDocument_;
@@ -495,6 +508,11 @@ private:
     bool syncing_ = false;
     // A long file is being read away from the main thread.
     bool readingFile_ = false;
+    // The save running away from the main thread; another asked for meanwhile follows it.
+    std::shared_ptr<FileSaveAway> saveAway_;
+    bool saveAgainAfterAway_ = false;
+    // It is being finished for a save or read that follows at once.
+    bool finishingSaveAway_ = false;
     // That file's text, parsed there, for the first tree to take in.
     std::optional<model::Tree::ParsedText> parsedFileText_;
 

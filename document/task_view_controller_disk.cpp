@@ -80,12 +80,82 @@ void TaskViewController::saveNow(std::function<void()> done) {
 void TaskViewController::scheduleTypingSave() {
     platform::RunLoop& loop = platform::RunLoop::main();
     loop.cancelPerforms(this, kTypingSaveSelector);
-    loop.performAfter(kTypingPause, {this, kTypingSaveSelector}, [this] { saveNow(); }, alive_.watch());
+    loop.performAfter(kTypingPause, {this, kTypingSaveSelector}, [this] {
+        // As saveNow, with the file's part away from the main thread: keys typed meanwhile show at once.
+        if (syncing_ || !tree_ || tree_->isChangingSections()) return;
+        if (diskSyncMode() == shell::WindowModeNewCloud)
+            savePlatformDocumentNow(nullptr);
+        else
+            syncWithDiskAway();
+    }, alive_.watch());
+}
+
+void TaskViewController::syncWithDiskAway() {
+    if (syncing_ || readingFile_) return;
+    if (saveAway_) {
+        saveAgainAfterAway_ = true;
+        return;
+    }
+    const platform::FileInfo info = platform::FileManager::shared().stat(path(), true);
+    if (diskSyncMode() == shell::WindowModeNewCloud || !tree_ || !info.exists || info.isDirectory) {
+        syncWithDisk(false, true);
+        return;
+    }
+    saveAway();
+}
+
+void TaskViewController::saveAway() {
+    const std::string file = path();
+    std::shared_ptr<const std::string> text = treeTextInUTF8(*tree_, lastFileContents_.utf8().size());
+    // Edits made while it runs mark the tree unsaved again.
+    hasUnsavedChanges_ = false;
+    saveAway_ = FileSaveAway::start(
+        [file, known = lastFileContents_, text, encoding = stringEncoding_] {
+            return saveOverKnownText(file, known, text, encoding);
+        },
+        [this, file, alive = alive_.watch()](SavedAway saved) {
+            if (!alive.expired()) savedAway(file, std::move(saved));
+        });
+    // A worker that ran it at once (or one that was quick) leaves nothing to wait for.
+    if (std::shared_ptr<FileSaveAway> running = saveAway_; running->workDone()) running->finish();
+}
+
+void TaskViewController::savedAway(const std::string& file, SavedAway saved) {
+    saveAway_.reset();
+    if (saved.written) {
+        lastFileContents_ = std::move(saved.known);
+        wroteFile(file, true, saved.encoding);
+    } else {
+        hasUnsavedChanges_ = true;
+        if (saved.writeError) {
+            presentError(*saved.writeError);
+            saveAgainAfterAway_ = false;
+            return;
+        }
+    }
+    // What finishes it goes on to read and write by itself.
+    if (finishingSaveAway_) return;
+    // The file changed, went or cannot be read as it was: merged and written here.
+    if (!saved.written) {
+        saveAgainAfterAway_ = false;
+        syncWithDisk(false, true);
+        return;
+    }
+    if (std::exchange(saveAgainAfterAway_, false) && hasUnsavedChanges_) syncWithDiskAway();
+}
+
+void TaskViewController::finishSaveAway() {
+    std::shared_ptr<FileSaveAway> running = saveAway_;
+    if (!running) return;
+    ScopedFlag finishing(finishingSaveAway_);
+    running->finish();
+    saveAgainAfterAway_ = false;
 }
 
 void TaskViewController::syncWithDisk(bool animated, bool write) {
     // A file being read loads, merges and writes once the text is in.
     if (syncing_ || readingFile_) return;
+    finishSaveAway();
     ItemViewController::syncViewWithDisk(animated);
     // The single document of the system document browser is read through its platform document.
     if (diskSyncMode() == shell::WindowModeNewCloud) {
@@ -119,7 +189,12 @@ void TaskViewController::syncWithFile(bool write) {
         readFileAway(file);
         return;
     }
-    syncWithText(readDocumentText(file, stringEncoding_), write);
+    // The file as last read or written: nothing to read or merge.
+    if (tree_ && lastFileContents_.isFileStamp(info)) {
+        if (hasUnsavedChanges_ && write) writeTree();
+        return;
+    }
+    syncWithText(readDocumentText(file, stringEncoding_), write, info);
 }
 
 void TaskViewController::readFileAway(const std::string& file) {
@@ -128,13 +203,15 @@ void TaskViewController::readFileAway(const std::string& file) {
     outline->setPlaceholderText(platform::localized(u"Loading\u2026"));
     // Read, decoded and parsed away from the main thread: the window answers meanwhile.
     struct FileRead {
+        platform::FileInfo info;
         platform::Result<std::u16string> text;
         platform::TextEncoding encoding;
         std::u16string lineEnding;
         std::optional<model::Tree::ParsedText> parsed;
     };
     platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()] {
-        auto read = std::make_shared<FileRead>(FileRead{std::u16string(), encoding, {}, std::nullopt});
+        auto read = std::make_shared<FileRead>(
+            FileRead{platform::FileManager::shared().stat(file, true), std::u16string(), encoding, {}, std::nullopt});
         read->text = readDocumentText(file, read->encoding);
         if (read->text) {
             read->lineEnding = lineEndingOfText(*read->text);
@@ -157,7 +234,7 @@ void TaskViewController::readFileAway(const std::string& file) {
             if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read->parsed);
             {
                 ScopedFlag running(syncing_);
-                syncWithText(std::move(read->text), !isTyping());
+                syncWithText(std::move(read->text), !isTyping(), read->info);
             }
             parsedFileText_.reset();
             if (readable) lineEnding_ = read->lineEnding;
@@ -166,7 +243,8 @@ void TaskViewController::readFileAway(const std::string& file) {
     });
 }
 
-void TaskViewController::syncWithText(platform::Result<std::u16string> disk, bool write) {
+void TaskViewController::syncWithText(platform::Result<std::u16string> disk, bool write,
+                                      const platform::FileInfo& read) {
     if (!disk) {
         // Unsaved edits are never dropped for a file that cannot be read now.
         if (hasUnsavedChanges_ && tree_) {
@@ -179,16 +257,20 @@ void TaskViewController::syncWithText(platform::Result<std::u16string> disk, boo
     lineEnding_ = lineEndingOfText(*disk);
     normalizeCarriageReturnLineFeeds(*disk);
 
-    const std::u16string treeText = tree_ ? tree_->textContent() : std::u16string();
+    static const std::u16string noText;
+    // The tree's own text, which a merge that replaces the tree keeps until the end of this turn.
+    const std::u16string& treeText = tree_ ? tree_->textContent() : noText;
     if (treeText.empty() && disk->empty()) {
         installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, u""));
         loadDocumentIntoView();
-        lastFileContents_.clear();
+        lastFileContents_ = KnownFileText();
         hasUnsavedChanges_ = false;
         return;
     }
 
-    DiskMerge merge = mergeDiskChanges(lastFileContents_, *disk, treeText);
+    const bool known = lastFileContents_.holds(*disk);
+    DiskMerge merge;
+    if (!known) merge = mergeDiskChanges(lastFileContents_.text(), *disk, treeText);
     if (merge.changed) {
         // A change that cannot be merged keeps the file as it is on disk; the
         // merged text goes to a conflicted copy. Without one the tree stays
@@ -203,7 +285,8 @@ void TaskViewController::syncWithText(platform::Result<std::u16string> disk, boo
         if (merge.conflicted || merge.text != *disk) hasUnsavedChanges_ = true;
     }
     // The tree now holds the disk's text with the local edits on top.
-    lastFileContents_ = std::move(*disk);
+    if (!known) lastFileContents_ = KnownFileText(*disk);
+    lastFileContents_.setFileStamp(read);
     if (hasUnsavedChanges_ && write) writeTree();
 }
 
@@ -319,16 +402,23 @@ bool TaskViewController::writeTree() {
     const std::string folder = platform::path::deletingLastComponent(file);
     (void)platform::FileManager::shared().createDirectory(folder, true);
     const bool existed = platform::FileManager::shared().stat(file).exists;
-    const std::u16string text = tree_->textContent();
+    const std::u16string& text = tree_->textContent();
     platform::Result<platform::TextEncoding> written = writeDocumentText(file, text, stringEncoding_);
     if (!written) {
         presentError(written.error());
         return false;
     }
     hasUnsavedChanges_ = false;
-    lastFileContents_ = text;
-    if (!(*written == stringEncoding_)) {
-        stringEncoding_ = *written;
+    lastFileContents_ = KnownFileText(text);
+    lastFileContents_.setFileStamp(platform::FileManager::shared().stat(file, true));
+    wroteFile(file, existed, *written);
+    return true;
+}
+
+void TaskViewController::wroteFile(const std::string& file, bool existed, const platform::TextEncoding& written) {
+    const std::string folder = platform::path::deletingLastComponent(file);
+    if (!(written == stringEncoding_)) {
+        stringEncoding_ = written;
         presentAlert(platform::localized(u"Saved as UTF-8"),
                      platform::format(platform::localized(u"\"%@\" holds characters that its encoding cannot store, "
                                                           u"so it was saved in UTF-8."),
@@ -340,7 +430,7 @@ bool TaskViewController::writeTree() {
             shell::sharedStringFlags().BringSyncSpinnerView == "BringSyncSpinnerView")
             controller->enqueueFolderSyncPathOperationRequest(folder);
     }
-    return true;
+    ItemViewController::syncViewWithDisk(false);
 }
 
 void TaskViewController::saveToDisk() {
@@ -371,7 +461,10 @@ void TaskViewController::saveToDisk() {
         return;
     }
     if (platform::Application::shared().device().systemAtLeast(13)) syncViewString_ = std::string(shell::WindowModeLocalDoc);
-    syncViewWithDisk(false);
+    if (isTyping())
+        syncViewWithDisk(false);
+    else
+        syncWithDiskAway();
 }
 
 std::optional<TaskViewController::TypingSpot> TaskViewController::typingSpot() const {

@@ -106,12 +106,12 @@ void TaskViewController::mergePlatformDocument(browser::Document& document) {
         installTree(std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, u""));
         loadDocumentIntoView();
         knownDocumentText_ = held;
-        lastFileContents_.clear();
+        lastFileContents_ = KnownFileText();
         hasUnsavedChanges_ = false;
         return;
     }
 
-    DiskMerge merge = mergeDiskChanges(lastFileContents_, text, treeText);
+    DiskMerge merge = mergeDiskChanges(lastFileContents_.text(), text, treeText);
     if (merge.changed) {
         if (merge.conflicted) {
             // The change made elsewhere stays the document's; the local text goes beside it.
@@ -126,7 +126,7 @@ void TaskViewController::mergePlatformDocument(browser::Document& document) {
         }
     }
     knownDocumentText_ = held;
-    lastFileContents_ = std::move(text);
+    lastFileContents_ = KnownFileText(text);
     if (hasUnsavedChanges_) putTreeIntoPlatformDocument();
 }
 
@@ -157,12 +157,12 @@ void TaskViewController::putTreeIntoPlatformDocument() {
     std::u16string text = tree_->textContent();
     hasUnsavedChanges_ = false;
     if (taskDocument_->text() == text) {
-        lastFileContents_ = std::move(text);
+        lastFileContents_ = KnownFileText(text);
         return;
     }
     taskDocument_->setText(text);
     knownDocumentText_ = text;
-    lastFileContents_ = std::move(text);
+    lastFileContents_ = KnownFileText(text);
     taskDocument_->updateChangeCount(platform::DocumentChangeKind::Done);
 }
 
