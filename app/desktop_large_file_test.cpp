@@ -1,6 +1,7 @@
 // A long text file picked from the folder list: the pane says at once that
 // it loads, the rows follow, and they can be edited like any others; the
-// writing of what is typed there leaves the window answering.
+// writing of what is typed there leaves the window answering, and a start
+// that reopens it reads it once.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,42 @@ TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree
     const double spent = mainThreadMs(pid) - before;
     // It took 350 to 450 ms when the main thread read, compared and wrote the whole file.
     EXPECT_LT(spent, 200) << "ms of the main thread around the write";
+}
+
+// The bytes the program has read through the kernel so far (files, pipes and sockets; not what it maps).
+double bytesRead(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("rchar:", 0) == 0) return std::stod(line.substr(6));
+    return -1;
+}
+
+// A start that restores the long document and is also given it as its URL
+// asks for it as it launches, as its window connects and is laid out, and
+// for the URL: the file is read and parsed once for all of them.
+TEST(DesktopLargeFile, AStartThatReopensALongFileAndIsGivenItsURLReadsItOnce) {
+    ProgramOnDesktop program;
+    const std::string text = longList();
+    program.putDocument("A long list.txt", text);
+    program.start();
+    program.openDocumentsFolder();
+    program.window().click(screen::browserRow(0).x, screen::browserRow(0).y);
+    ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0); }, 120))
+        << program.process().output();
+    program.window().close();
+    ASSERT_EQ(program.waitForExit(60), 0) << program.process().output();
+
+    program.start({"--open-url", program.documents() + "/A long list.txt"});
+    ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0) && rowShowsText(shot, 1); },
+                                               120))
+        << program.process().output();
+    EXPECT_TRUE(eventually([&] { return program.window().title() == "A long list \u2014 Rellumo"; }))
+        << program.window().title();
+    // Let any further read end before counting.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double read = bytesRead(program.process().pid());
+    EXPECT_LT(read, 1.5 * static_cast<double>(text.size())) << "bytes read for a file of " << text.size();
+    EXPECT_GT(read, static_cast<double>(text.size()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
+#include "document/long_file_read.hpp"
 #include "document/scoped_flag.hpp"
 #include "document/task_view_controller.hpp"
 #include "model/nodewick_section.hpp"
@@ -202,44 +203,26 @@ void TaskViewController::readFileAway(const std::string& file) {
     std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
     outline->setPlaceholderText(platform::localized(u"Loading\u2026"));
     // Read, decoded and parsed away from the main thread: the window answers meanwhile.
-    struct FileRead {
-        platform::FileInfo info;
-        platform::Result<std::u16string> text;
-        platform::TextEncoding encoding;
-        std::u16string lineEnding;
-        std::optional<model::Tree::ParsedText> parsed;
-    };
-    platform::dispatchBackground([this, file, encoding = stringEncoding_, alive = alive_.watch()] {
-        auto read = std::make_shared<FileRead>(
-            FileRead{platform::FileManager::shared().stat(file, true), std::u16string(), encoding, {}, std::nullopt});
-        read->text = readDocumentText(file, read->encoding);
-        if (read->text) {
-            read->lineEnding = lineEndingOfText(*read->text);
-            normalizeCarriageReturnLineFeeds(*read->text);
-            if (!read->text->empty()) read->parsed = model::Tree::parse(*read->text);
+    readLongFileAway(file, stringEncoding_, alive_.watch(), [this, file](LongFileRead read) {
+        readingFile_ = false;
+        if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
+            outline->setPlaceholderText(u"");
+        // Moved or renamed meanwhile: the file of the new path is read.
+        if (file != path()) {
+            syncViewWithDisk(false);
+            return;
         }
-        platform::dispatchMain([this, file, read, alive] {
-            if (alive.expired()) return;
-            readingFile_ = false;
-            if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
-                outline->setPlaceholderText(u"");
-            // Moved or renamed meanwhile: the file of the new path is read.
-            if (file != path()) {
-                syncViewWithDisk(false);
-                return;
-            }
-            const bool readable = static_cast<bool>(read->text);
-            if (readable) stringEncoding_ = read->encoding;
-            // The first load's tree is the file's text: the parse is it.
-            if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read->parsed);
-            {
-                ScopedFlag running(syncing_);
-                syncWithText(std::move(read->text), !isTyping(), read->info);
-            }
-            parsedFileText_.reset();
-            if (readable) lineEnding_ = read->lineEnding;
-            ItemViewController::syncViewWithDisk(false);
-        });
+        const bool readable = static_cast<bool>(read.text);
+        if (readable) stringEncoding_ = read.encoding;
+        // The first load's tree is the file's text: the parse is it.
+        if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read.parsed);
+        {
+            ScopedFlag running(syncing_);
+            syncWithText(std::move(read.text), !isTyping(), read.info);
+        }
+        parsedFileText_.reset();
+        if (readable) lineEnding_ = read.lineEnding;
+        ItemViewController::syncViewWithDisk(false);
     });
 }
 

@@ -226,6 +226,8 @@ private:
     bool openFile(const std::string& path, bool editingPath, bool allowAutosync, bool animated, bool fullScreen);
     // Replaces the document pane's item without animation.
     bool replaceDocumentInPane(const std::string& path, bool editingPath);
+    // The stack's top screen is the document at the (standardized) path.
+    static bool showsDocument(NavigationStack* stack, const std::string& path);
     void queueFolderSync(const std::string& folder, bool animated);
     void newItem(bool folder);
     void searchIn(NavigationStack* stack, const std::u16string& text);

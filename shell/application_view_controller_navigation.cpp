@@ -187,7 +187,7 @@ bool ApplicationViewController::openFile(const std::string& path, bool editingPa
                                          bool fullScreen) {
     if (isPad() && fullScreen) {
         if (!replaceDocumentInPane(path, editingPath)) return false;
-    } else {
+    } else if (!showsDocument(primaryBrowser(), path)) {
         NavigationStack* stack = primaryBrowser();
         NavigationFactory* factory = navigationFactory();
         std::shared_ptr<ItemController> document = factory ? factory->makeDocumentViewController(path) : nullptr;
@@ -201,8 +201,17 @@ bool ApplicationViewController::openFile(const std::string& path, bool editingPa
     return true;
 }
 
+bool ApplicationViewController::showsDocument(NavigationStack* stack, const std::string& path) {
+    const ItemController* current = stack ? stack->currentItemViewController() : nullptr;
+    return current && current->isFileViewController() && platform::path::standardized(current->path()) == path;
+}
+
 bool ApplicationViewController::replaceDocumentInPane(const std::string& path, bool editingPath) {
     NavigationStack* stack = secondaryBrowser();
+    // Asked again for the document it shows (a start asks at launch, as the scene
+    // connects, as its window is laid out, and for a URL): the one opened, or
+    // being read, stays rather than being read and parsed once more.
+    if (showsDocument(stack, platform::path::standardized(path))) return true;
     NavigationFactory* factory = navigationFactory();
     std::shared_ptr<ItemController> document = factory ? factory->makeDocumentViewController(path) : nullptr;
     if (!stack || !document) return false;

@@ -1,0 +1,36 @@
+#pragma once
+// The first read of a long document file, away from the main thread: read,
+// decoded and parsed there, the result handed to the main thread. Screens
+// that ask for the same file while it is read share that read: a start with
+// restored state or a URL asks for its document several times (at launch,
+// as the scene connects, as its window is laid out, for the URL), and the
+// file is opened and parsed once. The parse goes to the first asker still
+// there; any other gets the text alone.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/tree.hpp"
+#include "platform/foundation/error.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/lifetime_token.hpp"
+#include "platform/foundation/text_file.hpp"
+
+namespace document {
+
+struct LongFileRead {
+    // The file as it was found before the read.
+    platform::FileInfo info;
+    platform::Result<std::u16string> text;
+    platform::TextEncoding encoding;
+    std::u16string lineEnding;
+    std::optional<model::Tree::ParsedText> parsed;
+};
+
+// `done` runs on the main thread unless `alive` has expired by then; the text's
+// line ends are normalized to LF, the file's own recorded in `lineEnding`.
+void readLongFileAway(const std::string& path, const platform::TextEncoding& encoding,
+                      platform::LifetimeToken::Watch alive, std::function<void(LongFileRead)> done);
+
+}  // namespace document
