@@ -269,18 +269,31 @@ const std::vector<Tag>& Section::cachedTags() const {
 
 std::vector<Tag> Section::tags() const { return cachedTags(); }
 
+template <typename Matches>
+std::optional<Tag> Section::firstTagWhere(Matches matches) const {
+    // Read without filling the cache: a look through every line (alarms,
+    // priorities) must not keep every line's tags.
+    const auto first = [&](const std::vector<Tag>& tags) -> std::optional<Tag> {
+        for (const Tag& tag : tags)
+            if (matches(tag)) return tag;
+        return std::nullopt;
+    };
+    return caches_ && caches_->tags ? first(*caches_->tags) : first(Tag::parseTagsInString(content_));
+}
+
 std::optional<Tag> Section::tagWithOnlyName(std::u16string_view name) const {
     if (name.empty()) return std::nullopt;
     for (const Tag& wanted : Tag::parseTagsInString(u"@" + std::u16string(name)))
-        for (const Tag& tag : cachedTags())
-            if (tag.name() == wanted.name()) return tag;
+        if (auto found = firstTagWhere([&](const Tag& tag) { return tag.name() == wanted.name(); })) return found;
     return std::nullopt;
 }
 
 std::optional<Tag> Section::findTagWithName(std::u16string_view name) const {
     for (const Tag& wanted : Tag::parseTagsInString(u"@" + std::u16string(name)))
-        for (const Tag& tag : cachedTags())
-            if (tag.name() == wanted.name() && tag.value().value_or(u"") == wanted.value().value_or(u"")) return tag;
+        if (auto found = firstTagWhere([&](const Tag& tag) {
+                return tag.name() == wanted.name() && tag.value().value_or(u"") == wanted.value().value_or(u"");
+            }))
+            return found;
     return std::nullopt;
 }
 
@@ -301,12 +314,7 @@ void Section::removeTag(const Tag& tag) {
 
 bool Section::isOpenTask() const {
     if (type() != SectionTypeTask) return false;
-    // Read without filling the cache: counting every task must not keep
-    // every task's tags.
-    const auto open = [](const std::vector<Tag>& tags) {
-        return std::none_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name() == u"done"; });
-    };
-    return caches_ && caches_->tags ? open(*caches_->tags) : open(Tag::parseTagsInString(content_));
+    return !firstTagWhere([](const Tag& tag) { return tag.name() == u"done"; });
 }
 
 // --- Navigation ------------------------------------------------------------

@@ -219,6 +219,9 @@ private:
     // The parsed tags, parsed on first use.
     const std::vector<Tag>& cachedTags() const;
     std::optional<Tag> findTagWithName(std::u16string_view name) const;
+    // The first of the content's tags that matches.
+    template <typename Matches>
+    std::optional<Tag> firstTagWhere(Matches matches) const;
     // The level rule: links this section under the nearest section at or
     // before `previous` (in document order) whose level is smaller.
     void fixTreeParentFromSection(Section* previous);
