@@ -202,7 +202,7 @@ void Section::setContent(std::u16string_view content) {
     if (std::any_of(content.begin(), content.end(), isLineBreak))
         throw platform::Exception("Bad Section String", "Provided section string contains more then one line.");
     willChangeLine();
-    content_ = std::u16string(content);
+    content_.assign(content);
     noteContentEdited();
     std::u16string line;
     writeSelfToString(line, true);
@@ -216,7 +216,7 @@ void Section::replaceContentInRange(platform::Range range, std::u16string_view s
                                                           std::to_string(range.length) + "} out of bounds; content length " +
                                                           std::to_string(length));
     ChangeBatch batch(tree_);
-    std::u16string content = content_;
+    std::u16string content = content_.str();
     content.replace(range.location, range.length, string);
     setContent(content);
     if (tree_) tree_->sectionUpdated(this, range, string);
@@ -263,7 +263,7 @@ void Section::noteSelfStringChanged() {
 
 const std::vector<Tag>& Section::cachedTags() const {
     std::optional<std::vector<Tag>>& cached = caches().tags;
-    if (!cached) cached = Tag::parseTagsInString(content_);
+    if (!cached) cached = Tag::parseTagsInString(content_.str());
     return *cached;
 }
 
@@ -278,7 +278,8 @@ std::optional<Tag> Section::firstTagWhere(Matches matches) const {
             if (matches(tag)) return tag;
         return std::nullopt;
     };
-    return caches_ && caches_->tags ? first(*caches_->tags) : first(Tag::parseTagsInString(content_));
+    if (caches_ && caches_->tags) return first(*caches_->tags);
+    return content_.contains(u'@') ? first(Tag::parseTagsInString(content_.str())) : std::nullopt;
 }
 
 std::optional<Tag> Section::tagWithOnlyName(std::u16string_view name) const {
@@ -306,10 +307,10 @@ std::optional<Tag> Section::tagWithName(std::u16string_view name, bool createIfN
     return std::nullopt;
 }
 
-void Section::addTag(const Tag& tag) { setContent(tag.contentByAddingTag(content_)); }
+void Section::addTag(const Tag& tag) { setContent(tag.contentByAddingTag(content_.str())); }
 
 void Section::removeTag(const Tag& tag) {
-    if (auto content = tag.contentByRemovingTag(content_)) setContent(*content);
+    if (auto content = tag.contentByRemovingTag(content_.str())) setContent(*content);
 }
 
 bool Section::isOpenTask() const {
