@@ -220,21 +220,27 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
                                                             std::size_t near, std::size_t apart, char16_t nearUnit,
                                                             char16_t farUnit, bool& probing, Candidate& candidate) {
     std::size_t position = from;
-    // The comparison runs `near` places ahead of the starts: what it skips
-    // at the beginning is compared here.
-    if (other && position + near <= compareEnd &&
-        std::memcmp(units + position, other + position, near * sizeof(char16_t)) != 0)
-        return kDiffer;
+    auto fits = [&](std::size_t at) {
+        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
+    };
+    // The loop's loads of `units` start at a cache line, each then reading
+    // one line, not parts of two: the starts before are tested one by one.
+    const std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(units + position + near) / sizeof(char16_t) % 32) % 32;
+    if (!probing || !fits(position + lead)) return position;
+    // The comparison runs `near` places ahead of the loop's starts: what
+    // lies before is compared here.
+    if (other && std::memcmp(units + position, other + position, (lead + near) * sizeof(char16_t)) != 0) return kDiffer;
+    for (const std::size_t end = position + lead; position < end; ++position) {
+        if (units[position + near] != nearUnit || units[position + near + apart] != farUnit) continue;
+        probing = candidate(position);
+        if (!probing) return position + 1;
+    }
     alignas(64) std::uint16_t shuffle[32];
     for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
     const __m512i farLanes = _mm512_load_si512(shuffle);
     const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
     const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
     __m512i differences = _mm512_setzero_si512();
-    auto fits = [&](std::size_t at) {
-        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
-    };
-    if (!probing || !fits(position)) return position;
     __m512i low = loadWideUnits(units + position + near);
     for (std::size_t round = 1; fits(position); position += 64, ++round) {
         const char16_t* at = units + position + near;
