@@ -41,7 +41,7 @@ inline int commonness(char16_t unit) {
 // unit; a shared count merely makes a unit look commoner.
 class TextSample {
 public:
-    static constexpr std::size_t kChunks = 64, kChunkLength = 64;
+    static constexpr std::size_t kChunks = 16, kChunkLength = 64;
 
     explicit TextSample(std::u16string_view text) : text_(text) {
         if (text.size() < 8 * kChunks * kChunkLength) return;
