@@ -290,9 +290,9 @@ private:
     // Each application of a batch is a pass; a record learns its place once
     // a pass. The pass's height changes (row, change of its whole part), in
     // row order, give where the rows below lay before it.
-    std::uint64_t placingPass_ = 0;
+    std::uint32_t placingPass_ = 0;
     std::vector<std::pair<std::uint64_t, std::int64_t>> passStepChanges_;
-    mutable std::uint64_t allPlacedInPass_ = 0;
+    mutable std::uint32_t allPlacedInPass_ = 0;
     RowIndexes rowsToInsert_, rowsToReload_, rowsToRemove_;
     bool animateReloadRows_ = true;
     std::unordered_map<const RowCell*, std::shared_ptr<RowCell>> animatingCells_;

@@ -68,10 +68,10 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
     EXPECT_TRUE(view->isAnimatingCell(oldCell.get()));
     EXPECT_TRUE(view->isAnimatingCell(newCell.get()));
     // A reloaded record was measured from stale: no previous rectangle to move from.
-    EXPECT_EQ(view->rowDatas()[2]->lastRowRect, Rect(0, 45, 320, 30));
+    EXPECT_EQ(view->rowDatas()[2]->lastRowRect(), Rect(0, 45, 320, 30));
     // The row below moves from where it was.
-    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 65, 320, 20));
-    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect(), Rect(0, 65, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->rowRect(), Rect(0, 75, 320, 20));
     EXPECT_EQ(cellBelow->frame(), Rect(0, 75, 320, 20));
     EXPECT_TRUE(view->isAnimatingCell(cellBelow.get()));
 
@@ -98,11 +98,11 @@ TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
     view->insertRows({6}, true);
     view->endUpdates();
 
-    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 95, 320, 20)) << "row 4 before the removal";
-    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect(), Rect(0, 95, 320, 20)) << "row 4 before the removal";
+    EXPECT_EQ(view->rowDatas()[3]->rowRect(), Rect(0, 75, 320, 20));
     EXPECT_EQ(view->cellForRow(3), cellOf4);
     EXPECT_TRUE(view->isAnimatingCell(cellOf4.get()));
-    EXPECT_EQ(view->rowDatas()[0]->lastRowRect, view->rowDatas()[0]->rowRect) << "row 0 did not move";
+    EXPECT_EQ(view->rowDatas()[0]->lastRowRect(), view->rowDatas()[0]->rowRect()) << "row 0 did not move";
     finishAnimations();
     EXPECT_EQ(cellOf4->frame(), Rect(0, 75, 320, 20));
 }
@@ -269,7 +269,7 @@ TEST_F(TaskViewTest, RecordsFollowTheRowsThroughRandomBatches) {
     view->setNeedsLayout();
     settle();
     EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
-    for (std::uint64_t row : rowsWithCells()) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect);
+    for (std::uint64_t row : rowsWithCells()) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect());
     for (RowCell* cell : rowCellSubviews()) EXPECT_EQ(cell->alpha(), 1);
     for (const auto& pooled : view->reusableCells()) {
         EXPECT_EQ(pooled->superview(), nullptr);

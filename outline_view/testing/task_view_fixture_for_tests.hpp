@@ -41,7 +41,7 @@ protected:
 
     std::vector<platform::Rect> rowRects() const {
         std::vector<platform::Rect> rects;
-        for (const auto& record : view->rowDatas()) rects.push_back(record->rowRect);
+        for (const auto& record : view->rowDatas()) rects.push_back(record->rowRect());
         return rects;
     }
     // The rows whose records have cells on the view, ascending.
@@ -57,7 +57,7 @@ protected:
         std::vector<std::uint64_t> result;
         const auto& records = view->rowDatas();
         for (std::uint64_t row = 0; row < records.size(); ++row)
-            if (platform::intersects(records[row]->rowRect, view->rowsVisibleRect())) result.push_back(row);
+            if (platform::intersects(records[row]->rowRect(), view->rowsVisibleRect())) result.push_back(row);
         return result;
     }
     std::vector<RowCell*> rowCellSubviews() const {
