@@ -170,6 +170,14 @@ Rect TaskView::rectForRow(std::uint64_t row) {
     return placedRecord(row).rowRect();
 }
 
+std::optional<double> TaskView::measuredHeightOfRow(std::uint64_t row, double width) const {
+    if (row >= rowDatas_.size() || offsets_.size() != rowDatas_.size() || measuredWidth_ != width) return std::nullopt;
+    if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) return std::nullopt;
+    const RowData& record = *rowDatas_[row];
+    if (record.isStale() || record.isEstimated() || record.rowRect().size.width != width) return std::nullopt;
+    return record.rowRect().size.height;
+}
+
 const std::vector<std::unique_ptr<RowData>>& TaskView::rowDatas() const {
     placeAllRecords();
     return rowDatas_;
@@ -676,24 +684,41 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     std::vector<std::shared_ptr<RowCell>>& fadingOut = moves.fadingOut;
     std::vector<std::shared_ptr<RowCell>>& fadingIn = moves.fadingIn;
     std::vector<RowData*>& moving = moves.moving;
+    // Without animation a reloaded row's cell stays where it is: it goes back to the pool, from which the
+    // delegate takes it again for its row, so that only the row's drawing changes on screen.
+    std::vector<std::shared_ptr<RowCell>> refilled;
+    // The reloaded records come first among the fresh ones.
+    std::set<const RowData*> reloaded;
+    if (!animateReloadRows_)
+        reloaded.insert(changes.fresh.begin(), changes.fresh.begin() + static_cast<std::ptrdiff_t>(changes.reloaded.size()));
     for (RowData* record : changes.leaving) {
         if (!record->cell()) continue;
         std::shared_ptr<RowCell> cell = record->cell();
-        fadingOut.push_back(cell);
-        sendSubviewToBack(cell.get());
         record->setCell(nullptr);
         leaveRemaining(record);
+        if (reloaded.contains(record) && !animatingCells_.contains(cell.get())) {
+            refilled.push_back(std::move(cell));
+            continue;
+        }
+        fadingOut.push_back(cell);
+        sendSubviewToBack(cell.get());
     }
+    // The pool hands out its last cell first: each row gets its own cell back.
+    for (auto it = refilled.rbegin(); it != refilled.rend(); ++it) enqueueReusableCell(*it);
     for (RowData* record : changes.fresh) {
         if (record->row >= rowCount || !platform::intersects(record->rowRect(), visible) || !taskDelegate_) continue;
         std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row);
         if (!cell) continue;
         record->setCell(cell);
         cell->setFrame(record->rowRect());
+        if (cell->superview() == this && std::find(refilled.begin(), refilled.end(), cell) != refilled.end()) continue;
         cell->setAlpha(0);
         fadingIn.push_back(cell);
         insertSubview(cell, 0);
     }
+    // Those no row took again wait in the pool, off the surface.
+    for (const auto& cell : refilled)
+        if (!cell->rowData() && cell->superview() == this) cell->removeFromSuperview();
     auto isFadingIn = [&](const std::shared_ptr<RowCell>& cell) {
         return cell && std::find(fadingIn.begin(), fadingIn.end(), cell) != fadingIn.end();
     };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,9 @@ public:
     // The row whose cached bottom is the first at or below the point's y;
     // kRowNotFound above the content, below the last row and with no rows.
     std::uint64_t rowAtPoint(platform::Point point) const;
+    // The row's height as last measured at this width; nothing for a row not measured so (stale,
+    // estimated, or records out of step with the rows).
+    std::optional<double> measuredHeightOfRow(std::uint64_t row, double width) const;
     // The rows that meet the rectangle (vertically), as (first, last − first).
     RowRange rowsInRect(platform::Rect rect);
     // The records of the row cells that are subviews, not animating and

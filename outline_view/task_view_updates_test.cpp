@@ -84,6 +84,31 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
     EXPECT_FALSE(view->isAnimatingCell(cellBelow.get()));
 }
 
+TEST_F(TaskViewTest, RowsReloadedWithoutAnimationAreFilledAgainInTheirOwnCellsWhereTheyLie) {
+    load(uniformRows(8));   // rows at 5, 25, 45, …
+    const std::vector<RowCell*> order = rowCellSubviews();
+    const std::shared_ptr<RowCell> cellOf2 = view->cellForRow(2), cellOf5 = view->cellForRow(5),
+                                   cellOf6 = view->cellForRow(6);
+    const int mark = rows.cellRequests;
+    rows.heights[2] = 30;
+    view->reloadRows({2, 5}, false);
+
+    EXPECT_EQ(view->cellForRow(2), cellOf2);
+    EXPECT_EQ(view->cellForRow(5), cellOf5);
+    EXPECT_TRUE(filledSince(2, mark));
+    EXPECT_TRUE(filledSince(5, mark));
+    EXPECT_FALSE(filledSince(6, mark));
+    EXPECT_EQ(cellOf2->frame(), Rect(0, 45, 320, 30));
+    EXPECT_EQ(cellOf5->frame(), Rect(0, 115, 320, 20)) << "below the taller row";
+    EXPECT_EQ(cellOf6->frame(), Rect(0, 135, 320, 20));
+    EXPECT_EQ(rowCellSubviews(), order) << "no cell came, went or changed places";
+    for (RowCell* cell : order) {
+        EXPECT_EQ(cell->alpha(), 1);
+        EXPECT_FALSE(view->isAnimatingCell(cell));
+    }
+    EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
+}
+
 TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
     load(uniformRows(8));
     // An earlier pass moved every row below row 0 by 10 points.
@@ -128,7 +153,8 @@ TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndApp
 
 TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBatch) {
     load(uniformRows(6));
-    const std::shared_ptr<RowCell> updatedCell = view->cellForRow(3), cellBelow = view->cellForRow(4);
+    const std::shared_ptr<RowCell> cellBelow = view->cellForRow(4);
+    const int mark = rows.cellRequests;
     rows.heights[3] = 33;
     rows.erase(1);
     view->beginUpdates();
@@ -138,9 +164,10 @@ TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBa
 
     const std::shared_ptr<RowCell> redrawn = view->cellForRow(2);
     ASSERT_NE(redrawn, nullptr);
-    EXPECT_NE(redrawn, updatedCell) << "drawn anew";
+    EXPECT_TRUE(filledSince(2, mark)) << "drawn anew";
     EXPECT_EQ(redrawn->frame(), Rect(0, 45, 320, 33));
     EXPECT_EQ(view->cellForRow(3), cellBelow) << "the row below only moved";
+    EXPECT_FALSE(filledSince(3, mark));
     EXPECT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320));
 }
 

@@ -60,6 +60,11 @@ protected:
             if (platform::intersects(records[row]->rowRect(), view->rowsVisibleRect())) result.push_back(row);
         return result;
     }
+    // Whether the cell showing the row was filled for it after the delegate's request `mark`: drawn again.
+    bool filledSince(std::uint64_t row, int mark) const {
+        auto cell = std::dynamic_pointer_cast<PlainCell>(view->cellForRow(row));
+        return cell && cell->filledAt > mark;
+    }
     std::vector<RowCell*> rowCellSubviews() const {
         std::vector<RowCell*> cells;
         for (const auto& subview : view->subviews())
