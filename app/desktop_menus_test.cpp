@@ -3,7 +3,7 @@
 // drawn as the desktop's own, whose entries act; tag names show while a tag is typed and the typing goes on;
 // Shift-click and Ctrl-click select rows for the next command; alerts close
 // by a click on OK and by Return, and they and the settings sheet hold the
-// document's keys while they show; the print panel closes after Print.
+// document's keys and clicks while they show; the print panel closes after Print.
 
 #include <gtest/gtest.h>
 
@@ -270,6 +270,23 @@ TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheStatisticsAlertShows) {
     window().key("BackSpace");
     EXPECT_EQ(errandsOnceItIs("Errands:\n\t- Buy milk\n"), "Errands:\n\t- Buy milk\n")
         << "only the row selected when the alert had gone is deleted";
+}
+
+// A click beside the alert, on another row behind it, neither selects that row nor closes the alert.
+TEST_F(DesktopMenus, AClickBesideTheStatisticsAlertReachesNothingBehindIt) {
+    openDocument(Errands);
+    click(screen::outlineRow(1));
+    window().key("ctrl+9");
+    ASSERT_TRUE(screenComesTo(screen::StatisticsAlertMessage));
+    click(screen::outlineRow(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(showsText(window().screenshotAsShown(), screen::StatisticsAlertMessage)) << "the alert stays";
+
+    window().key("Return");
+    ASSERT_TRUE(screenComesTo(screen::StatisticsAlertMessage, false)) << "the alert is gone";
+    window().key("BackSpace");
+    EXPECT_EQ(errandsOnceItIs("Errands:\n\t- Buy milk\n"), "Errands:\n\t- Buy milk\n")
+        << "the row selected before the alert is deleted, not the one clicked behind it";
 }
 
 // The settings sheet's "Dropbox" row, over the document's empty rows.

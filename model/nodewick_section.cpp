@@ -32,7 +32,8 @@ void NodewickSection::readLine(std::u16string_view line) {
     const std::size_t afterTabs = length - tabs;
     const std::size_t rest = afterTabs - runText.size();
     SectionType type;
-    std::u16string content;
+    std::u16string_view content;
+    std::u16string joined;   // a project's text and tags, without the colon between
     if (afterTabs >= 2 && line[tabs] == u'-' && line[tabs + 1] == u' ') {
         type = SectionTypeTask;
         if (rest > 2)
@@ -44,16 +45,21 @@ void NodewickSection::readLine(std::u16string_view line) {
         content = runText;
     } else if (line[tabs + rest - 1] == u':') {
         type = SectionTypeProject;
-        content.reserve(afterTabs - 1);
-        content = line.substr(tabs, rest - 1);
-        content += runText;
+        if (runText.empty()) {
+            content = line.substr(tabs, rest - 1);
+        } else {
+            joined.reserve(afterTabs - 1);
+            joined = line.substr(tabs, rest - 1);
+            joined += runText;
+            content = joined;
+        }
     } else {
         type = SectionTypeNote;
         content = line.substr(tabs);
     }
     colonAt_ = type == SectionTypeProject ? static_cast<std::uint32_t>(rest - 1) : kNoColon;
     storeType(type);
-    storeContent(std::move(content));
+    storeContent(content);
     clearSelfStringCache();
 
     const auto newLevel = static_cast<std::int64_t>(tabs);
@@ -68,20 +74,19 @@ void NodewickSection::readLine(std::u16string_view line) {
 
 void NodewickSection::writeSelfToString(std::u16string& string, bool /*includeTags*/) const {
     string.append(static_cast<std::size_t>(level()), u'\t');
-    const std::u16string& content = this->content();
     switch (type()) {
     case SectionTypeTask:
         string += u"- ";
-        string += content;
+        storedContent().appendTo(string);
         break;
     case SectionTypeProject: writeProject(string); break;
-    default: string += content; break;
+    default: storedContent().appendTo(string); break;
     }
     string += u'\n';
 }
 
 std::size_t NodewickSection::writtenLength() const {
-    const std::size_t length = static_cast<std::size_t>(level()) + content().size() + 1;
+    const std::size_t length = static_cast<std::size_t>(level()) + contentLength() + 1;
     switch (type()) {
     case SectionTypeTask: return length + 2;
     case SectionTypeProject: return colonAt_ != kNoColon ? length + 1 : Section::writtenLength();
@@ -113,14 +118,14 @@ std::u16string withColonAt(std::u16string_view content, std::size_t colon) {
 }  // namespace
 
 void NodewickSection::writeProject(std::u16string& string) const {
-    const std::u16string& content = this->content();
     if (colonAt_ != kNoColon) {
         // Read from a line: written back as it was.
-        string.append(content, 0, colonAt_);
+        storedContent().appendTo(string, 0, colonAt_);
         string += u':';
-        string.append(content, colonAt_);
+        storedContent().appendTo(string, colonAt_, contentLength() - colonAt_);
         return;
     }
+    const std::u16string content = this->content();
     // A content that starts as a task line does ("- " typed into a project's
     // row) reads back as that task whatever colon is added: written as it
     // stands, it keeps the characters the user typed and no colon of ours.
@@ -162,7 +167,7 @@ void NodewickSection::keepWrittenLine(std::u16string_view line) {
     ChangeBatch batch(tree());
     willChangeLine();
     clearTagsCache();
-    storeContent(std::u16string(content));
+    storeContent(content);
     noteSelfStringChanged();
 }
 
@@ -175,7 +180,7 @@ void NodewickSection::setType(SectionType type) {
 }
 
 void NodewickSection::takeEndingColonAsOwn() {
-    const std::u16string& content = this->content();
+    const std::u16string content = this->content();
     const Range run = Tag::parseTrailingTagsRangeInString(content);
     const std::size_t end = run.location == kNotFound ? content.size() : static_cast<std::size_t>(run.location);
     if (end == 0 || content[end - 1] != u':') return;
@@ -183,7 +188,7 @@ void NodewickSection::takeEndingColonAsOwn() {
     std::u16string own = content;
     own.erase(end - 1, 1);
     clearTagsCache();
-    storeContent(std::move(own));
+    storeContent(own);
     // Written where the user typed it.
     colonAt_ = static_cast<std::uint32_t>(end - 1);
 }

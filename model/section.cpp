@@ -202,7 +202,7 @@ void Section::setContent(std::u16string_view content) {
     if (std::any_of(content.begin(), content.end(), isLineBreak))
         throw platform::Exception("Bad Section String", "Provided section string contains more then one line.");
     willChangeLine();
-    content_ = std::u16string(content);
+    content_.assign(content);
     noteContentEdited();
     std::u16string line;
     writeSelfToString(line, true);
@@ -216,7 +216,7 @@ void Section::replaceContentInRange(platform::Range range, std::u16string_view s
                                                           std::to_string(range.length) + "} out of bounds; content length " +
                                                           std::to_string(length));
     ChangeBatch batch(tree_);
-    std::u16string content = content_;
+    std::u16string content = content_.str();
     content.replace(range.location, range.length, string);
     setContent(content);
     if (tree_) tree_->sectionUpdated(this, range, string);
@@ -263,24 +263,38 @@ void Section::noteSelfStringChanged() {
 
 const std::vector<Tag>& Section::cachedTags() const {
     std::optional<std::vector<Tag>>& cached = caches().tags;
-    if (!cached) cached = Tag::parseTagsInString(content_);
+    if (!cached) cached = Tag::parseTagsInString(content_.str());
     return *cached;
 }
 
 std::vector<Tag> Section::tags() const { return cachedTags(); }
 
+template <typename Matches>
+std::optional<Tag> Section::firstTagWhere(Matches matches) const {
+    // Read without filling the cache: a look through every line (alarms,
+    // priorities) must not keep every line's tags.
+    const auto first = [&](const std::vector<Tag>& tags) -> std::optional<Tag> {
+        for (const Tag& tag : tags)
+            if (matches(tag)) return tag;
+        return std::nullopt;
+    };
+    if (caches_ && caches_->tags) return first(*caches_->tags);
+    return content_.contains(u'@') ? first(Tag::parseTagsInString(content_.str())) : std::nullopt;
+}
+
 std::optional<Tag> Section::tagWithOnlyName(std::u16string_view name) const {
     if (name.empty()) return std::nullopt;
     for (const Tag& wanted : Tag::parseTagsInString(u"@" + std::u16string(name)))
-        for (const Tag& tag : cachedTags())
-            if (tag.name() == wanted.name()) return tag;
+        if (auto found = firstTagWhere([&](const Tag& tag) { return tag.name() == wanted.name(); })) return found;
     return std::nullopt;
 }
 
 std::optional<Tag> Section::findTagWithName(std::u16string_view name) const {
     for (const Tag& wanted : Tag::parseTagsInString(u"@" + std::u16string(name)))
-        for (const Tag& tag : cachedTags())
-            if (tag.name() == wanted.name() && tag.value().value_or(u"") == wanted.value().value_or(u"")) return tag;
+        if (auto found = firstTagWhere([&](const Tag& tag) {
+                return tag.name() == wanted.name() && tag.value().value_or(u"") == wanted.value().value_or(u"");
+            }))
+            return found;
     return std::nullopt;
 }
 
@@ -293,20 +307,15 @@ std::optional<Tag> Section::tagWithName(std::u16string_view name, bool createIfN
     return std::nullopt;
 }
 
-void Section::addTag(const Tag& tag) { setContent(tag.contentByAddingTag(content_)); }
+void Section::addTag(const Tag& tag) { setContent(tag.contentByAddingTag(content_.str())); }
 
 void Section::removeTag(const Tag& tag) {
-    if (auto content = tag.contentByRemovingTag(content_)) setContent(*content);
+    if (auto content = tag.contentByRemovingTag(content_.str())) setContent(*content);
 }
 
 bool Section::isOpenTask() const {
     if (type() != SectionTypeTask) return false;
-    // Read without filling the cache: counting every task must not keep
-    // every task's tags.
-    const auto open = [](const std::vector<Tag>& tags) {
-        return std::none_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name() == u"done"; });
-    };
-    return caches_ && caches_->tags ? open(*caches_->tags) : open(Tag::parseTagsInString(content_));
+    return !firstTagWhere([](const Tag& tag) { return tag.name() == u"done"; });
 }
 
 // --- Navigation ------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/compact_text.hpp"
 #include "model/section_enumerator.hpp"
 #include "model/tag.hpp"
 #include "platform/foundation/text.hpp"
@@ -70,8 +71,10 @@ public:
     std::uint64_t serial() const { return serial_; }
     // Leading tabs; -1 for a root.
     std::int64_t level() const { return level_; }
-    // The line without level tabs, task prefix and project colon; tags inline.
-    const std::u16string& content() const { return content_; }
+    // The line without level tabs, task prefix and project colon; tags inline
+    // (a copy: it is kept compactly).
+    std::u16string content() const { return content_.str(); }
+    std::size_t contentLength() const { return content_.size(); }
     SectionType type() const { return static_cast<SectionType>(type_); }
     Section* parent() const { return parent_; }
     Section* previousSibling() const { return previousSibling_; }
@@ -194,7 +197,8 @@ protected:
     static std::u16string_view withoutLineBreak(std::u16string_view line);
 
     void storeType(SectionType type) { type_ = static_cast<std::uint8_t>(type); }
-    void storeContent(std::u16string content) { content_ = std::move(content); }
+    void storeContent(std::u16string_view content) { content_.assign(content); }
+    const CompactText& storedContent() const { return content_; }
     // The content was set rather than read from a line: a kind that keeps
     // how its line was written forgets it.
     virtual void noteContentEdited() {}
@@ -219,6 +223,9 @@ private:
     // The parsed tags, parsed on first use.
     const std::vector<Tag>& cachedTags() const;
     std::optional<Tag> findTagWithName(std::u16string_view name) const;
+    // The first of the content's tags that matches.
+    template <typename Matches>
+    std::optional<Tag> firstTagWhere(Matches matches) const;
     // The level rule: links this section under the nearest section at or
     // before `previous` (in document order) whose level is smaller.
     void fixTreeParentFromSection(Section* previous);
@@ -239,10 +246,17 @@ private:
     }
 
     // Laid out so that a line costs as few bytes as it can: a document has
-    // one section per line.
+    // one section per line, and with its shared_ptr's count it fills one of
+    // the allocator's 160-byte slots (NodewickSection's field included).
     Tree* tree_ = nullptr;
-    std::uint64_t serial_;
-    std::u16string content_;
+    // 2^48 sections outlast any session.
+    std::uint64_t serial_ : 48;
+    std::uint64_t type_ : 8 = 0;
+    // Whether the children's index_ values are up to date.
+    mutable std::uint64_t childIndexesCounted_ : 1 = 0;
+    // Whether the tree's open-task count includes this section.
+    std::uint64_t countedAsOpenTask_ : 1 = 0;
+    CompactText content_;
     mutable std::unique_ptr<Caches> caches_;
     Section* parent_ = nullptr;
     Section* previousSibling_ = nullptr;
@@ -254,11 +268,6 @@ private:
     std::int32_t level_ = 0;
     std::uint32_t countOfChildren_ = 0;
     mutable std::uint32_t index_ = 0;
-    std::uint8_t type_ = 0;
-    // Whether the children's index_ values are up to date.
-    mutable bool childIndexesCounted_ = false;
-    // Whether the tree's open-task count includes this section.
-    bool countedAsOpenTask_ = false;
 };
 
 }  // namespace model

@@ -73,11 +73,6 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
 
 // --- Text ------------------------------------------------------------------
 
-const std::u16string& Tree::textContent() const {
-    if (!textContent_) textContent_ = writtenText();
-    return *textContent_;
-}
-
 std::u16string Tree::writtenText() const {
     std::u16string text;
     text.reserve(lineIndex_.length());
@@ -218,13 +213,11 @@ void Tree::undoPatch(const TextContentPatch& step) {
 
 void Tree::beginChangingSections() {
     ++changingSections_;
-    textContent_.reset();
 }
 
 void Tree::endChangingSections() {
     assert(changingSections_ > 0);
     --changingSections_;
-    textContent_.reset();
     if (changingSections_ == 0) {
         if (!uncommitedTextContentPatch_ && undoManager_) openUndoStep();
         // The sets are handed over before the post, so that a batch made by an

@@ -91,9 +91,9 @@ public:
 
     // --- Text --------------------------------------------------------------
 
-    // Every written line in document order; cached until a batch begins or
-    // ends, so the reference is valid until then.
-    const std::u16string& textContent() const;
+    // Every written line in document order, built anew: a copy kept between
+    // calls would double the memory of a large document.
+    std::u16string textContent() const { return writtenText(); }
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
     void setParsedText(ParsedText parsed);
@@ -218,7 +218,6 @@ private:
     };
     FlatTable<SectionForID, KeyOfID> uniqueIDsToSections_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
-    mutable std::optional<std::u16string> textContent_;
     TreeDelegate* delegate_ = nullptr;
     TextContentPatchPtr uncommitedTextContentPatch_;
     std::vector<TextContentPatchPtr> commitedTextContentPatches_;

@@ -183,10 +183,9 @@ TEST_F(TreeTest, OneEditOutsideABatchPostsOnce) {
     EXPECT_EQ(tree.textContent(), u"P:\nQ:\n\t- xt\n\t\t\tn\n");
 }
 
-TEST_F(TreeTest, TextContentIsCachedBetweenBatches) {
+TEST_F(TreeTest, TextContentFollowsEveryChange) {
     Tree tree(u"a\n");
-    const std::u16string* first = &tree.textContent();
-    EXPECT_EQ(&tree.textContent(), first);
+    EXPECT_EQ(tree.textContent(), u"a\n");
     tree.firstSection()->setContent(u"b");
     EXPECT_EQ(tree.textContent(), u"b\n");
     tree.setTextContent(std::u16string_view(u"x\n\ty\n"));

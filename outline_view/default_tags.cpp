@@ -23,7 +23,8 @@ std::vector<std::u16string> defaultTags() {
 bool hasDefaultTag(const model::Section& section, std::u16string_view name) {
     // Every row drawn or measured asks: a line without "@" and the name needs
     // no parsing, and keeps no parsed tags.
-    const std::u16string_view content = section.content();
+    const std::u16string copy = section.content();
+    const std::u16string_view content = copy;
     bool written = false;
     for (std::size_t at = content.find(u'@'); at != std::u16string_view::npos && !written; at = content.find(u'@', at + 1))
         written = content.substr(at + 1, name.size()) == name;

@@ -278,7 +278,9 @@ void DocumentTaskView::didChange(platform::TextInput& input) {
     const std::uint64_t row = rowOfEditedItem(*section);
     if (editor->text().empty() || section->content().empty()) editor->setNeedsDisplay();
     const platform::Size unbounded{bounds().size.width, std::numeric_limits<double>::max()};
-    const double heightBefore = outline_view::sizeThatFits(*section, unbounded).height;
+    // The row's measured height, when it has one, saves laying its text out again.
+    const std::optional<double> measured = measuredHeightOfRow(row, unbounded.width);
+    const double heightBefore = measured ? *measured : outline_view::sizeThatFits(*section, unbounded).height;
     if (section->content() != editor->text()) section->setContent(editor->text());
     if (outline_view::sizeThatFits(*section, unbounded).height != heightBefore) {
         // The rows below move at once.

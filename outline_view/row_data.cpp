@@ -1,5 +1,7 @@
 #include "outline_view/row_data.hpp"
 
+#include <cassert>
+
 #include "outline_view/row_cell.hpp"
 #include "outline_view/row_index.hpp"
 
@@ -15,6 +17,20 @@ std::vector<std::unique_ptr<RowData>> RowData::rowDatasWithCapacity(std::size_t 
     records.reserve(count);
     for (std::size_t i = 0; i < count; ++i) records.push_back(std::make_unique<RowData>());
     return records;
+}
+
+void RowData::setRowRect(const platform::Rect& rect) {
+    assert(rect.origin.x == 0 && "rows start at the view's left edge");
+    top_ = rect.origin.y;
+    width_ = rect.size.width;
+    height_ = rect.size.height;
+}
+
+void RowData::setLastRowRect(const platform::Rect& rect) {
+    assert(rect.origin.x == 0 && "rows start at the view's left edge");
+    lastTop_ = rect.origin.y;
+    lastWidth_ = rect.size.width;
+    lastHeight_ = rect.size.height;
 }
 
 void RowData::setCell(std::shared_ptr<RowCell> cell) {

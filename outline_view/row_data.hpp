@@ -26,13 +26,20 @@ public:
 
     // kRowNotFound in a new record.
     std::uint64_t row = kRowNotFound;
-    // The zero rectangle means stale (new or invalidated): it is measured again.
-    platform::Rect rowRect;
-    platform::Rect lastRowRect;
+
+    // Rows span the view from its left edge: a rectangle is kept as its top,
+    // width and height. The zero rectangle means stale (new or
+    // invalidated): it is measured again.
+    platform::Rect rowRect() const { return {0, top_, width_, height_}; }
+    void setRowRect(const platform::Rect& rect);
+    void setRowTop(double top) { top_ = top; }
+    // Where the row lay before the view's latest pass (where a moving cell starts from).
+    platform::Rect lastRowRect() const { return {0, lastTop_, lastWidth_, lastHeight_}; }
+    void setLastRowRect(const platform::Rect& rect);
 
     // Marks the rectangle stale; lastRowRect stays.
-    void invalidateCachedRowRect() { rowRect = platform::Rect::zero(); }
-    bool isStale() const { return rowRect == platform::Rect::zero(); }
+    void invalidateCachedRowRect() { top_ = width_ = height_ = 0; }
+    bool isStale() const { return top_ == 0 && width_ == 0 && height_ == 0; }
     // The height is a guess until the row is measured: rows out of sight are
     // measured a few at a time after a reload.
     bool isEstimated() const { return estimated_; }
@@ -43,9 +50,13 @@ public:
 
 private:
     friend class TaskView;
+    // A document has one record per row: they take 80 bytes each.
+    double top_ = 0, width_ = 0, height_ = 0;
+    double lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
     std::shared_ptr<RowCell> cell_;
-    // The view's pass in which the rectangles were last brought to the row's place.
-    std::uint64_t placedInPass_ = 0;
+    // The view's pass in which the rectangles were last brought to the row's
+    // place (the view counts passes in 32 bits, some four billion of them).
+    std::uint32_t placedInPass_ = 0;
     bool estimated_ = false;
 };
 

@@ -4,7 +4,8 @@
 // so every start is whole and the start of row k is the first start plus
 // the whole parts of the heights above it. Those whole parts are kept in a
 // Fenwick tree: one changed height, and the start of any row, cost
-// O(log n); a new set of rows costs O(n).
+// O(log n); a new set of rows costs O(n). The steps themselves are read
+// back from the tree (a few words on average), not kept beside it.
 
 #include <cstdint>
 #include <vector>
@@ -18,14 +19,13 @@ public:
 
     // One step per row.
     void assign(std::vector<std::int64_t> steps);
-    std::uint64_t size() const { return steps_.size(); }
-    std::int64_t step(std::uint64_t row) const { return steps_[row]; }
+    std::uint64_t size() const { return tree_.size(); }
+    std::int64_t step(std::uint64_t row) const;
     void setStep(std::uint64_t row, std::int64_t step);
     // The steps of the rows before `row` (row ≤ size).
     std::int64_t sumBefore(std::uint64_t row) const;
 
 private:
-    std::vector<std::int64_t> steps_;
     // tree_[i - 1] holds the sum of the steps in (i − lowbit(i), i].
     std::vector<std::int64_t> tree_;
 };

@@ -8,7 +8,7 @@
 namespace outline_view {
 namespace {
 
-TEST(RowOffsetsTest, SumsFollowEveryChangedStep) {
+TEST(RowOffsetsTest, SumsAndStepsFollowEveryChangedStep) {
     std::mt19937 random(3);
     for (std::size_t count : {0u, 1u, 2u, 7u, 64u, 1000u}) {
         std::vector<std::int64_t> steps(count);
@@ -25,6 +25,8 @@ TEST(RowOffsetsTest, SumsFollowEveryChangedStep) {
                 << count << " rows, before " << at;
         }
         EXPECT_EQ(offsets.sumBefore(count), std::accumulate(steps.begin(), steps.end(), std::int64_t{0}));
+        // Each step reads back from the sums as it was set.
+        for (std::size_t row = 0; row < count; ++row) ASSERT_EQ(offsets.step(row), steps[row]) << count << " rows, row " << row;
     }
     EXPECT_EQ(RowOffsets::stepOf(20.5), 20);
     EXPECT_EQ(RowOffsets::stepOf(21), 21);

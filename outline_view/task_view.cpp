@@ -167,7 +167,15 @@ Rect TaskView::rectForRow(std::uint64_t row) {
     assert(row < rowDatas_.size() && "rectForRow: no such row");
     if (row >= rowDatas_.size()) return Rect::zero();
     if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) validateRowDatasToRow(row);
-    return placedRecord(row).rowRect;
+    return placedRecord(row).rowRect();
+}
+
+std::optional<double> TaskView::measuredHeightOfRow(std::uint64_t row, double width) const {
+    if (row >= rowDatas_.size() || offsets_.size() != rowDatas_.size() || measuredWidth_ != width) return std::nullopt;
+    if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) return std::nullopt;
+    const RowData& record = *rowDatas_[row];
+    if (record.isStale() || record.isEstimated() || record.rowRect().size.width != width) return std::nullopt;
+    return record.rowRect().size.height;
 }
 
 const std::vector<std::unique_ptr<RowData>>& TaskView::rowDatas() const {
@@ -177,12 +185,12 @@ const std::vector<std::unique_ptr<RowData>>& TaskView::rowDatas() const {
 
 double TaskView::topOfRow(std::uint64_t row) const {
     // Records out of step with the delegate's rows are read as they are.
-    if (offsets_.size() != rowDatas_.size()) return rowDatas_[row]->rowRect.origin.y;
+    if (offsets_.size() != rowDatas_.size()) return rowDatas_[row]->rowRect().origin.y;
     return kFirstRowTop + static_cast<double>(offsets_.sumBefore(row));
 }
 
 double TaskView::bottomOfRow(std::uint64_t row) const {
-    return topOfRow(row) + rowDatas_[row]->rowRect.size.height;
+    return topOfRow(row) + rowDatas_[row]->rowRect().size.height;
 }
 
 std::int64_t TaskView::passShiftAbove(std::uint64_t row) const {
@@ -199,9 +207,10 @@ void TaskView::placeRecord(RowData& record, std::uint64_t row, double top, std::
     if (record.placedInPass_ == placingPass_) return;
     record.placedInPass_ = placingPass_;
     if (record.isStale()) return;   // measured, and so placed, when its turn comes
-    record.lastRowRect = record.rowRect;
-    record.lastRowRect.origin.y = top - static_cast<double>(shiftAbove);
-    record.rowRect.origin.y = top;
+    Rect last = record.rowRect();
+    last.origin.y = top - static_cast<double>(shiftAbove);
+    record.setLastRowRect(last);
+    record.setRowTop(top);
 }
 
 RowData& TaskView::placedRecord(std::uint64_t row) {
@@ -264,9 +273,9 @@ RowRange TaskView::rowsMeetingRect(Rect rect) {
     // A row that only touches the rectangle gets no cell: the layout pass
     // would take it away again at once.
     std::uint64_t first = range.location, last = range.last();
-    while (first < last && !platform::intersects(placedRecord(first).rowRect, rect)) ++first;
-    while (last > first && !platform::intersects(placedRecord(last).rowRect, rect)) --last;
-    if (!platform::intersects(placedRecord(first).rowRect, rect)) return {};
+    while (first < last && !platform::intersects(placedRecord(first).rowRect(), rect)) ++first;
+    while (last > first && !platform::intersects(placedRecord(last).rowRect(), rect)) --last;
+    if (!platform::intersects(placedRecord(first).rowRect(), rect)) return {};
     return {first, last - first};
 }
 
@@ -315,7 +324,9 @@ std::int64_t TaskView::measureEstimatedRow(std::uint64_t row, double width) {
     offsets_.setStep(row, step);
     record.estimated_ = false;
     record.row = row;
-    record.rowRect = record.lastRowRect = Rect(0, topOfRow(row), width, height);
+    const Rect rect(0, topOfRow(row), width, height);
+    record.setRowRect(rect);
+    record.setLastRowRect(rect);
     return delta;
 }
 
@@ -325,7 +336,7 @@ void TaskView::rowsMovedOutsideABatch() {
     // The cells go with their rows, so the layout pass keeps those in sight.
     for (RowData* record : rowsWithCellsOnSurface())
         if (record->row < rowDatas_.size() && rowDatas_[record->row].get() == record)
-            record->cell()->setFrame(placedRecord(record->row).rowRect);
+            record->cell()->setFrame(placedRecord(record->row).rowRect());
     updateContentSize();
     setNeedsLayout();
 }
@@ -399,14 +410,14 @@ void TaskView::measureRows(std::uint64_t toRow) {
     const Rect visible = rowsVisibleRect();
     std::uint64_t measuringLeft = kRowsMeasuredInAWalk;
     const std::uint64_t from = firstInvalidRowData_;
-    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect));
+    double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect()));
     for (std::uint64_t row = from; row <= toRow; ++row) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
         // A row keeps its height (or its estimate) until it is reloaded or the width changes.
-        const bool heightKnown = !stale && record.rowRect.size.width == width;
+        const bool heightKnown = !stale && record.rowRect().size.width == width;
         record.row = row;
-        double height = record.rowRect.size.height;
+        double height = record.rowRect().size.height;
         if (!heightKnown) {
             // A row measured at another width takes its old height as its estimate.
             const double estimate = stale ? estimatedRowHeight() : height;
@@ -422,20 +433,15 @@ void TaskView::measureRows(std::uint64_t toRow) {
             }
         }
         const Rect rect(0, y, width, height);
-        if (stale) {
-            record.rowRect = rect;
-            record.lastRowRect = rect;
-        } else {
-            record.lastRowRect = record.rowRect;
-            record.rowRect = rect;
-        }
+        record.setLastRowRect(stale ? rect : record.rowRect());
+        record.setRowRect(rect);
         y = std::trunc(y + height);
     }
     firstInvalidRowData_ = toRow + 1;
     if (firstInvalidRowData_ == rowDatas_.size()) measuredWidth_ = width;
     std::vector<std::int64_t> steps;
     steps.reserve(rowDatas_.size());
-    for (const auto& record : rowDatas_) steps.push_back(RowOffsets::stepOf(record->rowRect.size.height));
+    for (const auto& record : rowDatas_) steps.push_back(RowOffsets::stepOf(record->rowRect().size.height));
     offsets_.assign(std::move(steps));
     // The walk placed every record; the pass's own height changes are in it.
     passStepChanges_.clear();
@@ -461,7 +467,9 @@ void TaskView::measureReloadedRows(const std::vector<std::uint64_t>& rows) {
     for (const auto& [row, height] : measured) {
         RowData& record = *rowDatas_[row];
         record.row = row;
-        record.rowRect = record.lastRowRect = Rect(0, topOfRow(row), width, height);
+        const Rect rect(0, topOfRow(row), width, height);
+        record.setRowRect(rect);
+        record.setLastRowRect(rect);
         record.estimated_ = false;
         record.placedInPass_ = placingPass_;
     }
@@ -486,13 +494,13 @@ void TaskView::layoutSubviews() {
         for (std::uint64_t row = range.location; row <= range.last(); ++row) {
             RowData& record = placedRecord(row);
             if (record.cell()) {
-                record.cell()->setFrame(record.rowRect);
+                record.cell()->setFrame(record.rowRect());
                 continue;
             }
             if (row >= rowCount || !taskDelegate_) continue;   // records ahead of the delegate's rows
             std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, row);
             if (!cell) continue;
-            cell->setFrame(record.rowRect);
+            cell->setFrame(record.rowRect());
             record.setCell(cell);
             insertSubview(cell, 0);
         }
@@ -676,24 +684,41 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     std::vector<std::shared_ptr<RowCell>>& fadingOut = moves.fadingOut;
     std::vector<std::shared_ptr<RowCell>>& fadingIn = moves.fadingIn;
     std::vector<RowData*>& moving = moves.moving;
+    // Without animation a reloaded row's cell stays where it is: it goes back to the pool, from which the
+    // delegate takes it again for its row, so that only the row's drawing changes on screen.
+    std::vector<std::shared_ptr<RowCell>> refilled;
+    // The reloaded records come first among the fresh ones.
+    std::set<const RowData*> reloaded;
+    if (!animateReloadRows_)
+        reloaded.insert(changes.fresh.begin(), changes.fresh.begin() + static_cast<std::ptrdiff_t>(changes.reloaded.size()));
     for (RowData* record : changes.leaving) {
         if (!record->cell()) continue;
         std::shared_ptr<RowCell> cell = record->cell();
-        fadingOut.push_back(cell);
-        sendSubviewToBack(cell.get());
         record->setCell(nullptr);
         leaveRemaining(record);
+        if (reloaded.contains(record) && !animatingCells_.contains(cell.get())) {
+            refilled.push_back(std::move(cell));
+            continue;
+        }
+        fadingOut.push_back(cell);
+        sendSubviewToBack(cell.get());
     }
+    // The pool hands out its last cell first: each row gets its own cell back.
+    for (auto it = refilled.rbegin(); it != refilled.rend(); ++it) enqueueReusableCell(*it);
     for (RowData* record : changes.fresh) {
-        if (record->row >= rowCount || !platform::intersects(record->rowRect, visible) || !taskDelegate_) continue;
+        if (record->row >= rowCount || !platform::intersects(record->rowRect(), visible) || !taskDelegate_) continue;
         std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row);
         if (!cell) continue;
         record->setCell(cell);
-        cell->setFrame(record->rowRect);
+        cell->setFrame(record->rowRect());
+        if (cell->superview() == this && std::find(refilled.begin(), refilled.end(), cell) != refilled.end()) continue;
         cell->setAlpha(0);
         fadingIn.push_back(cell);
         insertSubview(cell, 0);
     }
+    // Those no row took again wait in the pool, off the surface.
+    for (const auto& cell : refilled)
+        if (!cell->rowData() && cell->superview() == this) cell->removeFromSuperview();
     auto isFadingIn = [&](const std::shared_ptr<RowCell>& cell) {
         return cell && std::find(fadingIn.begin(), fadingIn.end(), cell) != fadingIn.end();
     };
@@ -709,7 +734,7 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
                 record->setCell(cell);
                 insertSubview(cell, 0);
             }
-            record->cell()->setFrame(record->lastRowRect);
+            record->cell()->setFrame(record->lastRowRect());
             moving.push_back(record);
         }
     }
@@ -736,8 +761,8 @@ void TaskView::animateCellMoves(const CellMoves& moves) {
         cell->setAlpha(1);
     }
     for (RowData* record : moves.moving) {
-        if (record->rowRect == record->lastRowRect || !record->cell()) continue;
-        record->cell()->setFrame(record->rowRect);
+        if (record->rowRect() == record->lastRowRect() || !record->cell()) continue;
+        record->cell()->setFrame(record->rowRect());
         animatingCells_[record->cell().get()] = record->cell();
     }
     platform::animation::commit();
@@ -750,7 +775,7 @@ void TaskView::applyCellMoves(const CellMoves& moves) {
     }
     for (const auto& cell : moves.fadingIn) cell->setAlpha(1);
     for (RowData* record : moves.moving)
-        if (record->rowRect != record->lastRowRect && record->cell()) record->cell()->setFrame(record->rowRect);
+        if (record->rowRect() != record->lastRowRect() && record->cell()) record->cell()->setFrame(record->rowRect());
 }
 
 void TaskView::layoutSubviewsAnimationDidStop() {
@@ -762,7 +787,7 @@ void TaskView::layoutSubviewsAnimationDidStop() {
         // A pass that ran while the cell moved left it out: it goes to where its row lies now.
         if (RowData* record = cell->rowData();
             record && record->row < rowDatas_.size() && rowDatas_[record->row].get() == record) {
-            const Rect rect = placedRecord(record->row).rowRect;
+            const Rect rect = placedRecord(record->row).rowRect();
             if (!record->isStale() && cell->frame() != rect) cell->setFrame(rect);
         }
         // Faded out, out of sight, or left behind by a reload while it moved.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,9 @@ public:
     // The row whose cached bottom is the first at or below the point's y;
     // kRowNotFound above the content, below the last row and with no rows.
     std::uint64_t rowAtPoint(platform::Point point) const;
+    // The row's height as last measured at this width; nothing for a row not measured so (stale,
+    // estimated, or records out of step with the rows).
+    std::optional<double> measuredHeightOfRow(std::uint64_t row, double width) const;
     // The rows that meet the rectangle (vertically), as (first, last − first).
     RowRange rowsInRect(platform::Rect rect);
     // The records of the row cells that are subviews, not animating and
@@ -290,9 +294,9 @@ private:
     // Each application of a batch is a pass; a record learns its place once
     // a pass. The pass's height changes (row, change of its whole part), in
     // row order, give where the rows below lay before it.
-    std::uint64_t placingPass_ = 0;
+    std::uint32_t placingPass_ = 0;
     std::vector<std::pair<std::uint64_t, std::int64_t>> passStepChanges_;
-    mutable std::uint64_t allPlacedInPass_ = 0;
+    mutable std::uint32_t allPlacedInPass_ = 0;
     RowIndexes rowsToInsert_, rowsToReload_, rowsToRemove_;
     bool animateReloadRows_ = true;
     std::unordered_map<const RowCell*, std::shared_ptr<RowCell>> animatingCells_;

@@ -56,7 +56,7 @@ void expectWorkFollowsTheVisibleRows(testing::RowsDelegate& rows, TaskView& view
         settle();
         EXPECT_LE(rows.cellRequests - beforeReload, 2) << height;
     }
-    EXPECT_EQ(view.rowDatas().back()->rowRect, testing::expectedRowRects(rows.heights, 320).back());
+    EXPECT_EQ(view.rowDatas().back()->rowRect(), testing::expectedRowRects(rows.heights, 320).back());
 
     // Inserting and removing a row near the top: the new row is measured, and
     // the rows shifting under the screen bring a row into sight each time.
@@ -67,7 +67,7 @@ void expectWorkFollowsTheVisibleRows(testing::RowsDelegate& rows, TaskView& view
     view.removeRows({20}, false);
     settle();
     EXPECT_LE(rows.cellRequests - beforeInsert, 3);
-    EXPECT_EQ(view.rowDatas().back()->rowRect, testing::expectedRowRects(rows.heights, 320).back());
+    EXPECT_EQ(view.rowDatas().back()->rowRect(), testing::expectedRowRects(rows.heights, 320).back());
 }
 
 // The first screen is shown after measuring no more than its own rows and

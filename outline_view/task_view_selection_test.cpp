@@ -35,14 +35,16 @@ TEST_F(TaskViewTest, TheCoverIsEachSelectedRowsFollowingRunOfDeeperRows) {
 
 TEST_F(TaskViewTest, ChangingTheSelectionRedrawsOldAndNewRowsAtOnce) {
     load(nestedRows());
-    const auto cellOf0 = view->cellForRow(0), cellOf3 = view->cellForRow(3), cellOf6 = view->cellForRow(6);
+    const auto cellOf6 = view->cellForRow(6);
+    int mark = rows.cellRequests;
     view->setSelectedRows({2});
-    EXPECT_NE(view->cellForRow(3), cellOf3);   // covered: drawn again
+    EXPECT_TRUE(filledSince(3, mark));   // covered: drawn again
     EXPECT_EQ(view->cellForRow(6), cellOf6);
-    const auto coveredCell = view->cellForRow(3);
+    EXPECT_FALSE(filledSince(6, mark));
+    mark = rows.cellRequests;
     view->setSelectedRows({0});
-    EXPECT_NE(view->cellForRow(0), cellOf0);
-    EXPECT_NE(view->cellForRow(3), coveredCell);   // no longer covered: drawn again
+    EXPECT_TRUE(filledSince(0, mark));
+    EXPECT_TRUE(filledSince(3, mark));   // no longer covered: drawn again
     for (RowCell* cell : rowCellSubviews()) EXPECT_FALSE(view->isAnimatingCell(cell));
 }
 
@@ -70,11 +72,11 @@ TEST_F(TaskViewTest, TheEditMarkerSelectsItsRowAndClearingItLeavesTheSelection) 
     EXPECT_EQ(view->editedRow(), 3u);
     EXPECT_EQ(view->editedSection(), rows.sections[3].get());
 
-    const auto editedCell = view->cellForRow(3);
+    const int mark = rows.cellRequests;
     view->setEditedRow(kRowNotFound);
     EXPECT_EQ(view->selectedRows(), RowIndexes{3});
     EXPECT_EQ(view->editedSection(), nullptr);
-    EXPECT_NE(view->cellForRow(3), editedCell);   // the row that was edited is drawn again
+    EXPECT_TRUE(filledSince(3, mark));   // the row that was edited is drawn again
 
     view->setEditedSection(rows.sections[5].get());
     EXPECT_EQ(view->editedRow(), 5u);

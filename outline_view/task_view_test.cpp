@@ -90,7 +90,7 @@ TEST_F(TaskViewTest, OnlyVisibleRowsHaveCellsAndScrollingReusesThem) {
         for (std::uint64_t row = first; row <= last; ++row) expected.push_back(row);
         EXPECT_EQ(rowsWithCells(), expected);
         EXPECT_EQ(rowCellSubviews().size(), expected.size());
-        for (std::uint64_t row : expected) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect);
+        for (std::uint64_t row : expected) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect());
     };
     expectCellsOnVisibleRows(0, 19);
     EXPECT_EQ(view->cellsMade, 20);
@@ -111,7 +111,7 @@ TEST_F(TaskViewTest, AFrameChangeOnAPhoneOnlyPlacesCells) {
     const int requestsBefore = rows.cellRequests;
     view->setFrame(Rect(0, 0, 200, 400));
     settle();
-    EXPECT_EQ(view->rowDatas()[0]->rowRect.size.width, 320);
+    EXPECT_EQ(view->rowDatas()[0]->rowRect().size.width, 320);
     EXPECT_EQ(rows.cellRequests, requestsBefore);
 }
 

@@ -68,10 +68,10 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
     EXPECT_TRUE(view->isAnimatingCell(oldCell.get()));
     EXPECT_TRUE(view->isAnimatingCell(newCell.get()));
     // A reloaded record was measured from stale: no previous rectangle to move from.
-    EXPECT_EQ(view->rowDatas()[2]->lastRowRect, Rect(0, 45, 320, 30));
+    EXPECT_EQ(view->rowDatas()[2]->lastRowRect(), Rect(0, 45, 320, 30));
     // The row below moves from where it was.
-    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 65, 320, 20));
-    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect(), Rect(0, 65, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->rowRect(), Rect(0, 75, 320, 20));
     EXPECT_EQ(cellBelow->frame(), Rect(0, 75, 320, 20));
     EXPECT_TRUE(view->isAnimatingCell(cellBelow.get()));
 
@@ -82,6 +82,31 @@ TEST_F(TaskViewTest, AReloadedRowIsMeasuredAgainAndItsNewCellFadesInWhileTheRows
               view->reusableCells().end());
     EXPECT_EQ(view->cellForRow(3), cellBelow);
     EXPECT_FALSE(view->isAnimatingCell(cellBelow.get()));
+}
+
+TEST_F(TaskViewTest, RowsReloadedWithoutAnimationAreFilledAgainInTheirOwnCellsWhereTheyLie) {
+    load(uniformRows(8));   // rows at 5, 25, 45, …
+    const std::vector<RowCell*> order = rowCellSubviews();
+    const std::shared_ptr<RowCell> cellOf2 = view->cellForRow(2), cellOf5 = view->cellForRow(5),
+                                   cellOf6 = view->cellForRow(6);
+    const int mark = rows.cellRequests;
+    rows.heights[2] = 30;
+    view->reloadRows({2, 5}, false);
+
+    EXPECT_EQ(view->cellForRow(2), cellOf2);
+    EXPECT_EQ(view->cellForRow(5), cellOf5);
+    EXPECT_TRUE(filledSince(2, mark));
+    EXPECT_TRUE(filledSince(5, mark));
+    EXPECT_FALSE(filledSince(6, mark));
+    EXPECT_EQ(cellOf2->frame(), Rect(0, 45, 320, 30));
+    EXPECT_EQ(cellOf5->frame(), Rect(0, 115, 320, 20)) << "below the taller row";
+    EXPECT_EQ(cellOf6->frame(), Rect(0, 135, 320, 20));
+    EXPECT_EQ(rowCellSubviews(), order) << "no cell came, went or changed places";
+    for (RowCell* cell : order) {
+        EXPECT_EQ(cell->alpha(), 1);
+        EXPECT_FALSE(view->isAnimatingCell(cell));
+    }
+    EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
 }
 
 TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
@@ -98,11 +123,11 @@ TEST_F(TaskViewTest, RowsRenumberedByABatchStartFromWhereTheyLayBeforeIt) {
     view->insertRows({6}, true);
     view->endUpdates();
 
-    EXPECT_EQ(view->rowDatas()[3]->lastRowRect, Rect(0, 95, 320, 20)) << "row 4 before the removal";
-    EXPECT_EQ(view->rowDatas()[3]->rowRect, Rect(0, 75, 320, 20));
+    EXPECT_EQ(view->rowDatas()[3]->lastRowRect(), Rect(0, 95, 320, 20)) << "row 4 before the removal";
+    EXPECT_EQ(view->rowDatas()[3]->rowRect(), Rect(0, 75, 320, 20));
     EXPECT_EQ(view->cellForRow(3), cellOf4);
     EXPECT_TRUE(view->isAnimatingCell(cellOf4.get()));
-    EXPECT_EQ(view->rowDatas()[0]->lastRowRect, view->rowDatas()[0]->rowRect) << "row 0 did not move";
+    EXPECT_EQ(view->rowDatas()[0]->lastRowRect(), view->rowDatas()[0]->rowRect()) << "row 0 did not move";
     finishAnimations();
     EXPECT_EQ(cellOf4->frame(), Rect(0, 75, 320, 20));
 }
@@ -128,7 +153,8 @@ TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndApp
 
 TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBatch) {
     load(uniformRows(6));
-    const std::shared_ptr<RowCell> updatedCell = view->cellForRow(3), cellBelow = view->cellForRow(4);
+    const std::shared_ptr<RowCell> cellBelow = view->cellForRow(4);
+    const int mark = rows.cellRequests;
     rows.heights[3] = 33;
     rows.erase(1);
     view->beginUpdates();
@@ -138,9 +164,10 @@ TEST_F(TaskViewTest, AnUpdatedRowBelowARemovedOneIsRedrawnByItsNumberBeforeTheBa
 
     const std::shared_ptr<RowCell> redrawn = view->cellForRow(2);
     ASSERT_NE(redrawn, nullptr);
-    EXPECT_NE(redrawn, updatedCell) << "drawn anew";
+    EXPECT_TRUE(filledSince(2, mark)) << "drawn anew";
     EXPECT_EQ(redrawn->frame(), Rect(0, 45, 320, 33));
     EXPECT_EQ(view->cellForRow(3), cellBelow) << "the row below only moved";
+    EXPECT_FALSE(filledSince(3, mark));
     EXPECT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320));
 }
 
@@ -269,7 +296,7 @@ TEST_F(TaskViewTest, RecordsFollowTheRowsThroughRandomBatches) {
     view->setNeedsLayout();
     settle();
     EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
-    for (std::uint64_t row : rowsWithCells()) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect);
+    for (std::uint64_t row : rowsWithCells()) EXPECT_EQ(view->cellForRow(row)->frame(), view->rowDatas()[row]->rowRect());
     for (RowCell* cell : rowCellSubviews()) EXPECT_EQ(cell->alpha(), 1);
     for (const auto& pooled : view->reusableCells()) {
         EXPECT_EQ(pooled->superview(), nullptr);

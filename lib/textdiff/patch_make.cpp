@@ -340,47 +340,60 @@ std::vector<Diff> regionDiff(const DiffMatchPatch& dmp, View text1, View text2, 
 
 // Texts shorter than this take the plain way: it costs little there.
 constexpr std::size_t kLongText = std::size_t{1} << 16;
-// Where the probes compare the texts, and how much at each place.
-constexpr std::size_t kProbeStride = 2048, kProbeLength = 8;
+// The text the context's search picks its probes from.
+constexpr std::size_t kSampleLength = std::size_t{1} << 15;
+// Where the probes compare the texts, and how much at each place: first
+// far apart, then closely between the last two of those.
+constexpr std::size_t kCoarseProbeStride = 1 << 16, kProbeStride = 2048, kProbeLength = 8;
 // The probes ahead that are asked of the caches while one is compared:
 // far apart, each would otherwise wait for its own.
 constexpr std::size_t kProbesAhead = 8;
+
+// The last probe at or after `from`, `stride` apart, before the first one
+// that differs; `from` when that is the first. A probe at `at` compares
+// the units [at, at + kProbeLength) counted from one end of both texts,
+// `limit` of them in all; place(text, at) is where those units start.
+template <typename Place>
+std::size_t lastAgreeingProbe(View text1, View text2, std::size_t from, std::size_t limit, std::size_t stride,
+                              Place place) {
+    std::size_t agreed = from;
+    for (std::size_t at = from; at + kProbeLength <= limit; at += stride) {
+        const std::size_t ahead = at + kProbesAhead * stride;
+        if (ahead + kProbeLength <= limit) {
+            __builtin_prefetch(place(text1, ahead));
+            __builtin_prefetch(place(text2, ahead));
+        }
+        if (std::memcmp(place(text1, at), place(text2, at), kProbeLength * sizeof(char16_t)) != 0) break;
+        agreed = at;
+    }
+    return agreed;
+}
+
+// The probes from one end of the texts: the place before which they take
+// the texts to agree, from that end.
+template <typename Place>
+std::size_t probedAgreement(View text1, View text2, std::size_t limit, Place place) {
+    const std::size_t coarse = lastAgreeingProbe(text1, text2, 0, limit, kCoarseProbeStride, place);
+    return lastAgreeingProbe(text1, text2, coarse, std::min(limit, coarse + kCoarseProbeStride + kProbeLength),
+                             kProbeStride, place);
+}
 
 // The common prefix of two texts of different lengths, found from probes:
 // where the probes first differ, the texts differ not long before (after
 // the change, one is shifted against the other). The texts before the last
 // probe that agrees are taken to agree; the caller checks that they do.
 std::size_t probedPrefix(View text1, View text2) {
-    const std::size_t shorter = std::min(text1.size(), text2.size());
-    std::size_t agreed = 0;
-    for (std::size_t at = 0; at + kProbeLength <= shorter; at += kProbeStride) {
-        const std::size_t ahead = at + kProbesAhead * kProbeStride;
-        if (ahead + kProbeLength <= shorter) {
-            __builtin_prefetch(text1.data() + ahead);
-            __builtin_prefetch(text2.data() + ahead);
-        }
-        if (std::memcmp(text1.data() + at, text2.data() + at, kProbeLength * sizeof(char16_t)) != 0) break;
-        agreed = at;
-    }
+    const std::size_t agreed = probedAgreement(text1, text2, std::min(text1.size(), text2.size()),
+                                               [](View text, std::size_t at) { return text.data() + at; });
     return agreed + DiffMatchPatch::diff_commonPrefix(text1.substr(agreed), text2.substr(agreed));
 }
 
 // The common suffix of what follows the prefix, found from probes in the
 // same way.
 std::size_t probedSuffix(View text1, View text2, std::size_t prefix) {
-    const std::size_t limit = std::min(text1.size(), text2.size()) - prefix;
-    std::size_t agreed = 0;
-    for (std::size_t at = 0; at + kProbeLength <= limit; at += kProbeStride) {
-        const std::size_t ahead = at + kProbesAhead * kProbeStride;
-        if (ahead + kProbeLength <= limit) {
-            __builtin_prefetch(text1.data() + text1.size() - ahead - kProbeLength);
-            __builtin_prefetch(text2.data() + text2.size() - ahead - kProbeLength);
-        }
-        if (std::memcmp(text1.data() + text1.size() - at - kProbeLength, text2.data() + text2.size() - at - kProbeLength,
-                        kProbeLength * sizeof(char16_t)) != 0)
-            break;
-        agreed = at;
-    }
+    const std::size_t agreed =
+        probedAgreement(text1, text2, std::min(text1.size(), text2.size()) - prefix,
+                        [](View text, std::size_t at) { return text.data() + text.size() - at - kProbeLength; });
     return agreed + DiffMatchPatch::diff_commonSuffix(text1.substr(prefix, text1.size() - agreed - prefix),
                                                       text2.substr(prefix, text2.size() - agreed - prefix));
 }
@@ -406,7 +419,11 @@ std::optional<std::vector<Patch>> patchOfOneChange(const DiffMatchPatch& dmp, Vi
     const auto shift = static_cast<std::ptrdiff_t>(text2.size()) - static_cast<std::ptrdiff_t>(text1.size());
     const std::size_t after = text1.size() - suffix;   // where the suffix starts in text1
     if (contexts.searches()) {
-        const PatternSearch search(contexts.anchor(), text1);
+        // The probes' units are chosen from the text around the change:
+        // a sample from all over the text waits for memory far apart.
+        const std::size_t sampleFrom = std::min(prefix > kSampleLength / 2 ? prefix - kSampleLength / 2 : 0,
+                                                text1.size() - kSampleLength);
+        const PatternSearch search(contexts.anchor(), text1.substr(sampleFrom, kSampleLength));
         bool visiting = true;
         auto visit = [&](std::size_t position) {
             return position == contexts.anchorAt() || contexts.anchorAlsoAt(position, old);

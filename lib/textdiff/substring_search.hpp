@@ -41,7 +41,7 @@ inline int commonness(char16_t unit) {
 // unit; a shared count merely makes a unit look commoner.
 class TextSample {
 public:
-    static constexpr std::size_t kChunks = 64, kChunkLength = 64;
+    static constexpr std::size_t kChunks = 16, kChunkLength = 64;
 
     explicit TextSample(std::u16string_view text) : text_(text) {
         if (text.size() < 8 * kChunks * kChunkLength) return;
@@ -50,8 +50,13 @@ public:
         // all of them are asked for at once, not one after the other.
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
             for (std::size_t i = 0; i < kChunkLength; i += 16) __builtin_prefetch(text.data() + chunk * stride_ + i);
+        // Neighbouring units, often equal, go to separate tallies: one
+        // tally's increments would each wait for the one before.
+        int tallies[kTallies][256] = {};
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk)
-            for (std::size_t i = 0; i < kChunkLength; ++i) ++counts_[bucket(text[chunk * stride_ + i])];
+            for (std::size_t i = 0; i < kChunkLength; ++i) ++tallies[i % kTallies][bucket(text[chunk * stride_ + i])];
+        for (std::size_t b = 0; b < 256; ++b)
+            for (std::size_t t = 0; t < kTallies; ++t) counts_[b] += tallies[t][b];
     }
 
     bool sampled() const { return stride_ != 0; }
@@ -72,6 +77,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kTallies = 4;
     static std::size_t bucket(char16_t unit) { return (unit ^ (unit >> 8)) & 0xFF; }
 
     std::u16string_view text_;
@@ -158,7 +164,9 @@ __attribute__((target("avx2"))) std::size_t probeAvx2(const char16_t* units, con
             const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
             differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
             if (round % 8 == 0 && !_mm256_testz_si256(differences, differences)) return kDiffer;
-            if (!probing) continue;
+            // Once nothing is looked for, the comparison alone goes faster
+            // as the caller's.
+            if (!probing) return _mm256_testz_si256(differences, differences) ? position + 32 : kDiffer;
         }
         const __m256i low = agreeing(units + position, first, second, ones, twos);
         const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
@@ -212,21 +220,27 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
                                                             std::size_t near, std::size_t apart, char16_t nearUnit,
                                                             char16_t farUnit, bool& probing, Candidate& candidate) {
     std::size_t position = from;
-    // The comparison runs `near` places ahead of the starts: what it skips
-    // at the beginning is compared here.
-    if (other && position + near <= compareEnd &&
-        std::memcmp(units + position, other + position, near * sizeof(char16_t)) != 0)
-        return kDiffer;
+    auto fits = [&](std::size_t at) {
+        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
+    };
+    // The loop's loads of `units` start at a cache line, each then reading
+    // one line, not parts of two: the starts before are tested one by one.
+    const std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(units + position + near) / sizeof(char16_t) % 32) % 32;
+    if (!probing || !fits(position + lead)) return position;
+    // The comparison runs `near` places ahead of the loop's starts: what
+    // lies before is compared here.
+    if (other && std::memcmp(units + position, other + position, (lead + near) * sizeof(char16_t)) != 0) return kDiffer;
+    for (const std::size_t end = position + lead; position < end; ++position) {
+        if (units[position + near] != nearUnit || units[position + near + apart] != farUnit) continue;
+        probing = candidate(position);
+        if (!probing) return position + 1;
+    }
     alignas(64) std::uint16_t shuffle[32];
     for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
     const __m512i farLanes = _mm512_load_si512(shuffle);
     const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
     const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
     __m512i differences = _mm512_setzero_si512();
-    auto fits = [&](std::size_t at) {
-        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
-    };
-    if (!fits(position)) return position;
     __m512i low = loadWideUnits(units + position + near);
     for (std::size_t round = 1; fits(position); position += 64, ++round) {
         const char16_t* at = units + position + near;
@@ -238,18 +252,16 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
             differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnits(theirs + 32), 0xF6);
             if (round % 8 == 0 && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
         }
-        if (probing) {
-            const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
-                                          _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
-            const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
-                                           _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
-            if ((lowHits | highHits) != 0) {
-                visitWide(position, lowHits, probing, candidate);
-                visitWide(position + 32, highHits, probing, candidate);
-                if (!probing && !other) return position + 64;
-            }
-        } else if (!other) {
-            return position;
+        const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
+                                      _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
+        const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
+                                       _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
+        if ((lowHits | highHits) != 0) {
+            visitWide(position, lowHits, probing, candidate);
+            visitWide(position + 32, highHits, probing, candidate);
+            // Once nothing is looked for, the caller's comparison alone
+            // goes faster than this loop.
+            if (!probing) return other && _mm512_test_epi64_mask(differences, differences) != 0 ? kDiffer : position + 64;
         }
         low = next;
     }
@@ -332,7 +344,7 @@ public:
                                                             visiting, candidate);
             if (position == substring_search_detail::kDiffer) return false;
         }
-        if (m != 0 && substring_search_detail::hasAvx2()) {
+        if (m != 0 && visiting && substring_search_detail::hasAvx2()) {
             position = substring_search_detail::probeAvx2(text.data(), theirs, position, starts, first_, second_,
                                                           pattern_[first_], pattern_[second_], visiting, candidate);
             if (position == substring_search_detail::kDiffer) return false;

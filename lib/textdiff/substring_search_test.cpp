@@ -65,9 +65,10 @@ TEST(SubstringSearch, StopsWhenTheVisitSaysSo) {
 
 // One pass compares two texts over a range and finds the pattern's starts
 // in it: true with every start, in order, where the texts agree there;
-// false where a single unit differs, at the edges of the range included.
-// Long enough texts for the widest vector steps, patterns up to past their
-// probes' reach, ranges and shifts that fall anywhere.
+// false where a single unit differs, at the edges of the range included,
+// also when the search stopped before it. Long enough texts for the widest
+// vector steps, patterns up to past their probes' reach, ranges and shifts
+// that fall anywhere.
 TEST(SubstringSearch, ComparesAndFindsAsAPlainCompareAndSearchDo) {
     std::mt19937 random(11);
     auto pick = [&](std::size_t bound) { return static_cast<std::size_t>(random() % bound); };
@@ -91,12 +92,16 @@ TEST(SubstringSearch, ComparesAndFindsAsAPlainCompareAndSearchDo) {
         std::vector<std::size_t> expected;
         for (std::size_t at : plainSearch(text, pattern))
             if (at >= from && at < to) expected.push_back(at);
+        // In some runs the search is told to stop after a few starts.
+        const std::size_t wanted = pick(3) == 0 ? 1 + pick(4) : expected.size() + 1;
+        if (wanted < expected.size()) expected.resize(wanted);
         const PatternSearch search(pattern, text);
         std::vector<std::size_t> found;
-        bool visiting = true;
+        bool visiting = pick(8) != 0;
+        if (!visiting) expected.clear();
         auto visit = [&](std::size_t at) {
             found.push_back(at);
-            return true;
+            return found.size() < wanted;
         };
         const bool agreed = search.compareAndSearch(text, other, from, to, static_cast<std::ptrdiff_t>(shift), visit, visiting);
         ASSERT_EQ(agreed, agree) << "run " << run;

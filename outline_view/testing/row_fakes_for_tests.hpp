@@ -20,6 +20,8 @@ namespace outline_view::testing {
 class PlainCell : public RowCell {
 public:
     double height = 20;
+    // The delegate's count of cell requests when it last filled this cell.
+    int filledAt = 0;
     platform::Size sizeThatFits(platform::Size size) const override { return {size.width, height}; }
 };
 
@@ -80,8 +82,12 @@ public:
     }
     std::shared_ptr<RowCell> cellForRow(TaskView& view, std::uint64_t row) override {
         ++cellRequests;
-        auto cell = std::static_pointer_cast<PlainCell>(view.dequeueReusableCell());
-        cell->height = heights.at(row);
+        std::shared_ptr<RowCell> cell = view.dequeueReusableCell();
+        // A view of the document's own cells only asks for them.
+        if (auto* plain = dynamic_cast<PlainCell*>(cell.get())) {
+            plain->height = heights.at(row);
+            plain->filledAt = cellRequests;
+        }
         return cell;
     }
     void updateIconBadgeNumberCount() override { ++badgeRecounts; }

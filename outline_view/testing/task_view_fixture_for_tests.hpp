@@ -41,7 +41,7 @@ protected:
 
     std::vector<platform::Rect> rowRects() const {
         std::vector<platform::Rect> rects;
-        for (const auto& record : view->rowDatas()) rects.push_back(record->rowRect);
+        for (const auto& record : view->rowDatas()) rects.push_back(record->rowRect());
         return rects;
     }
     // The rows whose records have cells on the view, ascending.
@@ -57,8 +57,13 @@ protected:
         std::vector<std::uint64_t> result;
         const auto& records = view->rowDatas();
         for (std::uint64_t row = 0; row < records.size(); ++row)
-            if (platform::intersects(records[row]->rowRect, view->rowsVisibleRect())) result.push_back(row);
+            if (platform::intersects(records[row]->rowRect(), view->rowsVisibleRect())) result.push_back(row);
         return result;
+    }
+    // Whether the cell showing the row was filled for it after the delegate's request `mark`: drawn again.
+    bool filledSince(std::uint64_t row, int mark) const {
+        auto cell = std::dynamic_pointer_cast<PlainCell>(view->cellForRow(row));
+        return cell && cell->filledAt > mark;
     }
     std::vector<RowCell*> rowCellSubviews() const {
         std::vector<RowCell*> cells;

@@ -11,11 +11,15 @@
 namespace platform {
 namespace {
 
+// Alert views alive now: with none, no window needs its views searched for one (every key asks).
+std::size_t gAlertViews = 0;
+
 // Draws the alert's texts in a rounded box; the host shows it over the presenter. A click on an
 // action's line chooses that action.
 class AlertView : public View {
 public:
-    explicit AlertView(AlertController& controller) : controller_(controller) {}
+    explicit AlertView(AlertController& controller) : controller_(controller) { ++gAlertViews; }
+    ~AlertView() override { --gAlertViews; }
     void draw(Context& context, Rect) override {
         context.fillRect(bounds(), Color::dynamic(Color::white(0.97), Color::white(0.17)));
         layOut([&](const TextLayout& layout, Point origin, std::optional<std::size_t>) { layout.draw(context, origin); });
@@ -141,6 +145,7 @@ bool AlertController::chooseForReturn(Window& window) {
 }
 
 AlertController* AlertController::shownIn(Window& window) {
+    if (gAlertViews == 0) return nullptr;
     AlertView* shown = frontmostAlertView(window);
     return shown ? &shown->controller() : nullptr;
 }

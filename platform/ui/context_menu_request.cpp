@@ -2,7 +2,7 @@
 
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/edit_menu.hpp"
-#include "platform/ui/popover_outside_touch.hpp"
+#include "platform/ui/presentation_outside_touch.hpp"
 #include "platform/ui/responder.hpp"
 #include "platform/ui/window.hpp"
 
@@ -18,7 +18,7 @@ bool requestContextMenu(Window& window, std::optional<Point> point) {
     if (EditMenu* menu = EditMenu::ifMade(); menu && menu->isVisible()) menu->setVisible(false, true);
     Responder* first = nullptr;
     if (point) {
-        if (takeTouchOutsidePopover(window, *point)) return false;
+        if (takeTouchOutsidePresentation(window, *point)) return false;
         first = window.hitTest(*point, nullptr);
     } else if (AlertController* alert = AlertController::shownIn(window)) {
         first = alert;   // the Menu key, like every key, stays with an alert in front

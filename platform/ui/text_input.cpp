@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/graphics/context.hpp"
+#include "platform/graphics/graphics_environment.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/keyboard.hpp"
@@ -276,7 +277,7 @@ std::size_t TextInput::caretMoved(EditKey key, std::size_t from) const {
         case EditKey::TextEnd: return size;
         default: break;
     }
-    const TextLayout layout = textLayout();
+    const TextLayout& layout = textLayout();
     const auto& lines = layout.lines();
     if (lines.empty()) return key == EditKey::LineStart || key == EditKey::Up ? 0 : size;
     const std::size_t index = lineOf(layout, from);
@@ -453,13 +454,23 @@ std::u16string TextInput::displayText() const {
     return secureTextEntry ? std::u16string(text_.size(), u'\u2022') : text_;
 }
 
-TextLayout TextInput::textLayout() const {
+const TextLayout& TextInput::textLayout() const {
+    const TextEngine& engine = GraphicsEnvironment::current().textEngine();
+    const double width = layoutWidth();
+    const bool sameText = layout_ && layoutSecure_ == secureTextEntry &&
+                          (secureTextEntry ? layout_->text().size() == text_.size() : layout_->text() == text_);
+    if (sameText && layoutEngine_ == &engine && layout_->width() == width && layout_->style().font == font_ &&
+        layout_->style().color == textColor_ && layout_->style().alignment == alignment_)
+        return *layout_;
     TextStyle style;
     style.font = font_;
     style.color = textColor_;
     style.alignment = alignment_;
     style.lineBreak = LineBreak::WordWrap;
-    return TextLayout(displayText(), style, layoutWidth());
+    layout_.emplace(displayText(), std::move(style), width, engine);
+    layoutEngine_ = &engine;
+    layoutSecure_ = secureTextEntry;
+    return *layout_;
 }
 
 Rect TextInput::caretRect(std::size_t position) const {
@@ -564,7 +575,7 @@ void TextInput::touchesEnded(const TouchSet& touches, const Event& event) {
 
 void TextInput::draw(Context& context, Rect dirty) {
     View::draw(context, dirty);
-    TextLayout layout = textLayout();
+    const TextLayout& layout = textLayout();
     Point origin = textOrigin();
     if (editing_) {
         Color tint = tintColor_.value_or(Color::rgba(0, 0.478, 1));

@@ -136,8 +136,10 @@ public:
     static KeyboardAppearance defaultKeyboardAppearance();
     KeyboardAppearance effectiveKeyboardAppearance() const;
 
-    // The text as laid out and drawn, and where its origin lies.
-    TextLayout textLayout() const;
+    // The text as laid out and drawn, and where its origin lies. The layout
+    // is kept until its text, style, width or engine changes: a typed key
+    // asks for it for the caret, the scroll to it and the drawing.
+    const TextLayout& textLayout() const;
     virtual Point textOrigin() const = 0;
 
     bool canBecomeFirstResponder() const override;
@@ -196,6 +198,9 @@ private:
     std::vector<Snapshot> undoStack_, redoStack_;
     std::int64_t typingEnd_ = -1;   // where the current run of typing goes on; -1: none
     bool restoring_ = false;
+    mutable std::optional<TextLayout> layout_;
+    mutable const TextEngine* layoutEngine_ = nullptr;
+    mutable bool layoutSecure_ = false;
 };
 
 }  // namespace platform

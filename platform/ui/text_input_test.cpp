@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/graphics/text_layout.hpp"
@@ -311,6 +313,50 @@ TEST_F(TextInputTest, TheDesktopsEditingKeysMoveSelectAndDelete) {
     fieldDelegate.allowChange = false;
     field->handleEditKey(EditKey::DeleteForward);
     EXPECT_EQ(field->text(), start);
+}
+
+TEST_F(TextInputTest, TheKeptLayoutFollowsEveryChangeOfWhatItIsMadeOf) {
+    const std::u16string words = u"one two three four five six seven eight nine ten eleven twelve";
+    view->setText(words);
+    // As laid out afresh from the input's state at that moment.
+    auto fresh = [&] {
+        TextStyle style;
+        style.font = view->font();
+        style.color = view->textColor();
+        style.alignment = view->alignment();
+        const std::u16string shown = view->secureTextEntry ? std::u16string(view->text().size(), u'\u2022') : view->text();
+        return TextLayout(shown, style, view->bounds().size.width - 16);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"typed text", [&] { view->insertText(u" thirteen"); }},
+        {"set text", [&] { view->setText(u"short"); }},
+        {"font", [&] { view->setFont(Font::system(30)); }},
+        {"colour", [&] { view->setTextColor(Color::rgba(1, 0, 0)); }},
+        {"alignment", [&] { view->setAlignment(Alignment::Right); }},
+        {"width", [&] {
+             view->setText(words);
+             view->setFrame(Rect(0, 0, 120, 100));
+         }},
+        {"hidden typing", [&] { view->secureTextEntry = true; }},
+    };
+    for (const auto& c : changes) {
+        (void)view->textLayout();
+        c.apply();
+        const TextLayout& kept = view->textLayout();
+        const TextLayout expected = fresh();
+        EXPECT_EQ(kept.text(), expected.text()) << c.change;
+        EXPECT_EQ(kept.width(), expected.width()) << c.change;
+        EXPECT_EQ(kept.lineCount(), expected.lineCount()) << c.change;
+        EXPECT_EQ(kept.size(), expected.size()) << c.change;
+        EXPECT_EQ(kept.style().font, expected.style().font) << c.change;
+        EXPECT_EQ(kept.style().color, expected.style().color) << c.change;
+        EXPECT_EQ(kept.style().alignment, expected.style().alignment) << c.change;
+        EXPECT_EQ(view->caretRect(view->text().size()), Rect(kept.caretRect(view->text().size()).offsetBy(8, 8)))
+            << c.change;
+    }
 }
 
 TEST_F(TextInputTest, UpAndDownMoveBetweenTheWrappedLinesOfAView) {

@@ -6,7 +6,7 @@
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
-#include "platform/ui/popover_outside_touch.hpp"
+#include "platform/ui/presentation_outside_touch.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/window.hpp"
@@ -46,7 +46,7 @@ TouchRouter::~TouchRouter() {
 
 void TouchRouter::down(Window& window, int id, Point point, double time) {
     if (active_.count(id)) return;
-    if (takeTouchOutsidePopover(window, point)) return;
+    if (takeTouchOutsidePresentation(window, point)) return;
     View* hit = window.hitTest(point, nullptr);
     if (!hit) return;
     // Without multiple touches, a view that already follows a touch ignores the next.
@@ -219,6 +219,7 @@ void TouchRouter::finish(int id, Point point, double time, bool cancelled) {
 }
 
 void TouchRouter::wheel(Window& window, Point point, Point delta, bool gestureEnds) {
+    if (isBehindPresentation(window, point)) return;
     for (View* v = window.hitTest(point, nullptr); v; v = v->superview())
         if (auto* scroller = dynamic_cast<ScrollView*>(v); scroller && scroller->scrollEnabled) {
             scroller->wheel(delta, gestureEnds);

@@ -1,4 +1,4 @@
-#include "platform/ui/popover_outside_touch.hpp"
+#include "platform/ui/presentation_outside_touch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 #include "platform/ui/control.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/screen.hpp"
+#include "platform/ui/touch_router.hpp"
+#include "platform/ui/ui_context.hpp"
+#include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
@@ -135,9 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OutsideTouchRow{"OutsideOnAPhoneKeptAPopover", "iphone8-12", true, Nesting::Alone, kOutside,
                                     true, 0, 0},
                     OutsideTouchRow{"OutsideOverASheet", "ipad-14", false, Nesting::OverASheet, kOutside, true, 0, 0},
-                    // A sheet over the popover is the topmost: the popover stays, the touch goes on.
+                    // A sheet over the popover is the topmost: the popover stays, and the touch reaches
+                    // nothing behind the sheet either.
                     OutsideTouchRow{"OutsideUnderASheet", "ipad-14", false, Nesting::UnderASheet, kOutside, false,
-                                    0, 1}),
+                                    0, 0}),
     [](const testing::TestParamInfo<OutsideTouchRow>& info) { return std::string(info.param.name); });
 
 class ActionSheetOutsideTouchTest : public OutsideTouchTest {
@@ -168,6 +172,43 @@ TEST_F(ActionSheetOutsideTouchTest, ATouchOutsideRunsTheCancelActionOnceAndNoOth
         EXPECT_EQ(delegate.dismissals, 1);
         EXPECT_EQ(tapsBelow, 0);
     }
+}
+
+class ModalOutsideTouchTest : public OutsideTouchTest {
+protected:
+    ModalOutsideTouchTest() : OutsideTouchTest("ipad-14") {}
+};
+
+TEST_F(ModalOutsideTouchTest, ATouchOrWheelOutsideASheetOrAnAlertReachesNothingBehindItAndLeavesItShown) {
+    // Above the source, outside where a sheet or an alert shows.
+    auto scroller = std::make_shared<ScrollView>(Rect(0, 0, 90, 80));
+    scroller->contentSize = {90, 600};
+    root->view()->addSubview(scroller);
+    auto sheet = std::make_shared<UIViewController>();
+    sheet->modalPresentationStyle = PresentationStyle::FormSheet;
+    auto alert = AlertController::make(u"Delete?", std::nullopt, AlertStyle::Alert);
+    int cancels = 0;
+    alert->addAction(u"Cancel", ActionStyle::Cancel, [&] { ++cancels; });
+    for (const std::shared_ptr<UIViewController>& front : std::vector<std::shared_ptr<UIViewController>>{sheet, alert}) {
+        SCOPED_TRACE(front == sheet ? "a sheet" : "an alert");
+        ASSERT_TRUE(root->present(front, false));
+        settle();
+        tapAndSettle(kOutside);
+        ui().touchRouter().wheel(*window, {40, 40}, {0, 40}, true);
+        settle();
+        EXPECT_EQ(tapsBelow, 0);
+        EXPECT_EQ(scroller->contentOffset().y, 0);
+        EXPECT_EQ(root->presentedViewController(), front.get());
+        root->dismiss(false);
+        settle();
+    }
+    EXPECT_EQ(cancels, 0);
+    // With nothing presented the same click and wheel reach the views.
+    tapAndSettle(kOutside);
+    ui().touchRouter().wheel(*window, {40, 40}, {0, 40}, true);
+    settle();
+    EXPECT_EQ(tapsBelow, 1);
+    EXPECT_GT(scroller->contentOffset().y, 0);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "model/compact_text.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace model {
+
+void CompactText::assign(std::u16string_view text) {
+    // Made before the old text goes: `text` may lie in it.
+    void* data = nullptr;
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+    if (text.empty()) {
+    } else if (wide) {
+        auto* units = new char16_t[text.size()];
+        std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+        data = units;
+    } else {
+        auto* bytes = new unsigned char[text.size()];
+        for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+        data = bytes;
+    }
+    release();
+    data_ = data;
+    size_ = text.size();
+    wide_ = wide;
+}
+
+bool CompactText::contains(char16_t c) const {
+    if (wide_) return std::char_traits<char16_t>::find(static_cast<const char16_t*>(data_), size_, c) != nullptr;
+    return c <= 0xFF && size_ != 0 && std::memchr(data_, c, size_) != nullptr;
+}
+
+void CompactText::appendTo(std::u16string& text, std::size_t from, std::size_t count) const {
+    if (count == 0) return;
+    if (wide_) {
+        text.append(static_cast<const char16_t*>(data_) + from, count);
+        return;
+    }
+    const std::size_t at = text.size();
+    text.resize(at + count);
+    const unsigned char* bytes = static_cast<const unsigned char*>(data_) + from;
+    char16_t* out = text.data() + at;
+    for (std::size_t i = 0; i < count; ++i) out[i] = bytes[i];
+}
+
+bool operator==(const CompactText& text, std::u16string_view other) {
+    if (text.size() != other.size()) return false;
+    if (text.wide_) return std::equal(other.begin(), other.end(), static_cast<const char16_t*>(text.data_));
+    return std::equal(other.begin(), other.end(), static_cast<const unsigned char*>(text.data_));
+}
+
+void CompactText::release() {
+    if (wide_) delete[] static_cast<char16_t*>(data_);
+    else delete[] static_cast<unsigned char*>(data_);
+    data_ = nullptr;
+    size_ = 0;
+    wide_ = 0;
+}
+
+}  // namespace model

@@ -1,0 +1,53 @@
+#pragma once
+// A line's text at one byte a character while every character is below
+// U+0100, at two bytes otherwise; widened to UTF-16 when asked for. A
+// document holds one per line, and most lines are ASCII: the narrow form
+// halves their text and takes half the room of a std::u16string in the
+// section.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace model {
+
+class CompactText {
+public:
+    CompactText() = default;
+    explicit CompactText(std::u16string_view text) { assign(text); }
+    ~CompactText() { release(); }
+    CompactText(const CompactText&) = delete;
+    CompactText& operator=(const CompactText&) = delete;
+
+    void assign(std::u16string_view text);
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Whether it is held at one byte a character.
+    bool isNarrow() const { return !wide_; }
+    bool contains(char16_t c) const;
+    char16_t operator[](std::size_t i) const {
+        return wide_ ? static_cast<const char16_t*>(data_)[i] : static_cast<const unsigned char*>(data_)[i];
+    }
+
+    std::u16string str() const {
+        std::u16string text;
+        appendTo(text, 0, size_);
+        return text;
+    }
+    void appendTo(std::u16string& text) const { appendTo(text, 0, size_); }
+    // The `count` characters from `from` on (from + count ≤ size).
+    void appendTo(std::u16string& text, std::size_t from, std::size_t count) const;
+
+    friend bool operator==(const CompactText& text, std::u16string_view other);
+
+private:
+    void release();
+
+    void* data_ = nullptr;
+    std::uint64_t size_ : 63 = 0;
+    std::uint64_t wide_ : 1 = 0;
+};
+
+}  // namespace model
