@@ -13,7 +13,10 @@
 // what changed on disk since the text last known there (the base); a change
 // that cannot be merged, or that would drop a line the user edited, sends
 // the local text to a conflicted copy beside the file, which the editor
-// then edits.
+// then edits. The save at a pause in the typing or at the end of a batch
+// takes only the tree's text on the main thread; the file is checked and
+// written on a worker, and any other save or read, and the controller's end,
+// first waits for that write.
 
 #include <cstdint>
 #include <functional>
