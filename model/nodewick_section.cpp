@@ -60,7 +60,6 @@ void NodewickSection::readLine(std::u16string_view line) {
     colonAt_ = type == SectionTypeProject ? static_cast<std::uint32_t>(rest - 1) : kNoColon;
     storeType(type);
     storeContent(content);
-    clearSelfStringCache();
 
     const auto newLevel = static_cast<std::int64_t>(tabs);
     if (newLevel == level()) {

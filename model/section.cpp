@@ -179,22 +179,13 @@ std::uint64_t Section::index() const {
     return index_;
 }
 
-const std::u16string& Section::selfString() const {
-    std::optional<std::u16string>& cached = caches().selfString;
-    if (!cached) {
-        std::u16string line;
-        writeSelfToString(line, true);
-        cached = std::move(line);
-    }
-    return *cached;
-}
-
-std::size_t Section::writtenLength() const {
-    if (caches_ && caches_->selfString) return caches_->selfString->size();
+std::u16string Section::selfString() const {
     std::u16string line;
     writeSelfToString(line, true);
-    return line.size();
+    return line;
 }
+
+std::size_t Section::writtenLength() const { return selfString().size(); }
 
 // --- Line edits ------------------------------------------------------------
 
@@ -242,10 +233,7 @@ void Section::setLevel(std::int64_t level, bool includeChildren) {
     storeLevel(level);
     if (includeChildren) {
         // The descendants are outside any tree here: only their levels change.
-        for (Section* descendant : descendants()) {
-            descendant->storeLevel(descendant->level_ + delta);
-            descendant->clearSelfStringCache();
-        }
+        for (Section* descendant : descendants()) descendant->storeLevel(descendant->level_ + delta);
     }
     if (root) root->insertSubtreeSectionAfter(std::move(self), previous);
 }
@@ -255,7 +243,6 @@ void Section::willChangeLine() {
 }
 
 void Section::noteSelfStringChanged() {
-    clearSelfStringCache();
     if (tree_) tree_->sectionUpdated(this);
 }
 

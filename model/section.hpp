@@ -89,9 +89,10 @@ public:
     // Number of previous siblings; the positions of a parent's children are
     // counted once after each change of its children.
     std::uint64_t index() const;
-    // The written line with its final line feed, cached until the line changes.
-    const std::u16string& selfString() const;
-    std::int64_t selfStringLength() const { return static_cast<std::int64_t>(selfString().size()); }
+    // The written line with its final line feed, written anew: kept for every
+    // line a search or a print reads, a copy would outgrow the document.
+    std::u16string selfString() const;
+    std::int64_t selfStringLength() const { return static_cast<std::int64_t>(writtenLength()); }
     // "project", "task", "note" ("unknown" for other values) for a line of
     // the outline format; nullopt for a root.
     virtual std::optional<std::u16string> typeAsString() const { return std::nullopt; }
@@ -113,7 +114,7 @@ public:
     // children unless connected to root." for a detached section without
     // children included.
     virtual void setLevel(std::int64_t level, bool includeChildren);
-    // The written line changed: clears its cache and tells the tree.
+    // The written line changed: tells the tree.
     void noteSelfStringChanged();
     // Parses one line into level, type and content.
     virtual void setSelfString(std::u16string_view line) = 0;
@@ -206,9 +207,6 @@ protected:
     void clearTagsCache() {
         if (caches_) caches_->tags.reset();
     }
-    void clearSelfStringCache() {
-        if (caches_) caches_->selfString.reset();
-    }
     // Before the written line changes in place (the tree keeps what it was).
     void willChangeLine();
 
@@ -234,11 +232,11 @@ private:
     // Counted by the tree for the app-icon badge: a task not tagged done.
     bool isOpenTask() const;
 
-    // What is worked out from the line on first use. Most lines of a loaded
-    // document never need either, so both sit behind one pointer.
+    // What is worked out from the line on first use (the tags, which the
+    // look for tag names while one is typed reads for every line). Most
+    // lines of a loaded document never need it, so it sits behind a pointer.
     struct Caches {
         std::optional<std::vector<Tag>> tags;
-        std::optional<std::u16string> selfString;
     };
     Caches& caches() const {
         if (!caches_) caches_ = std::make_unique<Caches>();

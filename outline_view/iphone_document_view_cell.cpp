@@ -119,7 +119,9 @@ void IPhoneDocumentViewCell::draw(platform::Context& context, Rect dirty) {
     const platform::Font font = sectionFont(*section_);
     if ((selected_ || secondarySelected_) && !edited_) drawSelection(context, dirty);
     drawTagColor(context, dirty);
-    if (!section_->content().empty()) drawText(context, textRect, font);
+    // The row editor over an edited row shows its text: drawn here too it would only be laid out
+    // and painted again, unseen, at every typed key.
+    if (!section_->content().empty() && !edited_) drawText(context, textRect, font);
     if (section_->type() == model::SectionTypeTask) drawTaskSymbol(context, textRect, font);
 }
 

@@ -96,6 +96,15 @@ TEST_F(RowCellDrawingTest, AnOpenTaskShowsItsSymbolLeftOfTheIndentedText) {
     EXPECT_EQ(hub().bullet()->png(), images[0].image.png()) << "the symbol goes through the hub's bullet slot";
 
     EXPECT_EQ(fillColors(context), std::vector<Color>{paper()}) << "only the paper";
+
+    // Under the row editor, which shows the text, the row keeps its symbol and draws no text.
+    cell.setEdited(true);
+    auto edited = drawRow(u"\t\t- walk the dog");
+    EXPECT_TRUE(edited.opsOf<platform::TextOp>().empty());
+    ASSERT_EQ(edited.opsOf<platform::ImageOp>().size(), 1u);
+    EXPECT_EQ(edited.opsOf<platform::ImageOp>()[0].rect, Rect(28, 6, 14, 14));
+    cell.setEdited(false);
+    EXPECT_EQ(drawRow(u"\t\t- walk the dog").opsOf<platform::TextOp>().size(), 1u);
 }
 
 TEST_F(RowCellDrawingTest, TopLevelTasksHaveNoSymbolAndEmptyTasksOnlyTheirSymbol) {

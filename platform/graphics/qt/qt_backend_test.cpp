@@ -182,6 +182,52 @@ TEST_F(QtBackendTest, QtEngineMeasuresFractionallyAndAgreesWithItself) {
                 << std::string(sample.begin(), sample.end()) << " at " << width;
 }
 
+TEST_F(QtBackendTest, AParagraphAskedForAgainBreaksAsAFreshEngineBreaksIt) {
+    ensureGuiApplication();
+    QtTextEngine engine;
+    const std::u16string text = u"The quick brown fox jumps over the lazy dog again and again";
+    const struct {
+        std::u16string paragraph;
+        Font font;
+        double width;
+        bool wordWrap;
+    } asks[] = {
+        {text, Font::system(16), 120, true},
+        {text, Font::system(22), 120, true},
+        {text, Font::boldSystem(16), 120, true},
+        {text, Font::system(16), 60, true},
+        {text, Font::system(16), INFINITY, true},
+        {text, Font::system(16), 120, false},
+        {text + u" more", Font::system(16), 120, true},
+        {text.substr(0, 20), Font::system(16), 120, true},
+        {u"", Font::system(16), 120, true},
+        {u"Supercalifragilistic", Font::system(16), 40, true},
+    };
+    // Counted first or broken first, asked again at once, and again after more others than it keeps.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& ask : asks) {
+            const QtTextEngine fresh;
+            const std::string what = std::string(ask.paragraph.begin(), ask.paragraph.end()) + " at " +
+                                     std::to_string(ask.width) + " round " + std::to_string(round);
+            if (round == 1) {
+                EXPECT_EQ(engine.lineCount(ask.paragraph, ask.font, ask.width, ask.wordWrap),
+                          fresh.lineCount(ask.paragraph, ask.font, ask.width, ask.wordWrap)) << what;
+            }
+            for (int again = 0; again < 2; ++again) {
+                const auto kept = engine.breakLines(ask.paragraph, ask.font, ask.width, ask.wordWrap);
+                const auto made = fresh.breakLines(ask.paragraph, ask.font, ask.width, ask.wordWrap);
+                ASSERT_EQ(kept.size(), made.size()) << what;
+                for (std::size_t i = 0; i < kept.size(); ++i) {
+                    EXPECT_EQ(kept[i].start, made[i].start) << what;
+                    EXPECT_EQ(kept[i].length, made[i].length) << what;
+                    EXPECT_DOUBLE_EQ(kept[i].width, made[i].width) << what;
+                    EXPECT_EQ(kept[i].carets, made[i].carets) << what;
+                }
+                EXPECT_EQ(engine.lineCount(ask.paragraph, ask.font, ask.width, ask.wordWrap), made.size()) << what;
+            }
+        }
+}
+
 TEST_F(QtBackendTest, TextIsDrawnInsideItsLayout) {
     ensureGuiApplication();
     QtTextEngine engine;

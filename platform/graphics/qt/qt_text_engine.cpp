@@ -70,8 +70,11 @@ double QtTextEngine::advance(std::u16string_view text, const Font& font) const {
     return fm.horizontalAdvance(toQString(text));
 }
 
-std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragraph, const Font& font, double width,
-                                                      bool wordWrap) const {
+namespace {
+
+constexpr std::size_t kParagraphsRemembered = 8;
+
+std::vector<LineBreakResult> brokenLines(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) {
     QTextLayout layout(toQString(paragraph), toQFont(font), &measuringDevice());
     std::vector<LineBreakResult> lines;
     layOutLines(layout, width, wordWrap, [&](const QTextLine& line) {
@@ -88,12 +91,47 @@ std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragr
     return lines;
 }
 
-std::size_t QtTextEngine::lineCount(std::u16string_view paragraph, const Font& font, double width,
-                                    bool wordWrap) const {
+std::size_t countedLines(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) {
     QTextLayout layout(toQString(paragraph), toQFont(font), &measuringDevice());
     std::size_t count = 0;
     layOutLines(layout, width, wordWrap, [&](const QTextLine&) { ++count; });
     return std::max<std::size_t>(count, 1);
+}
+
+}  // namespace
+
+QtTextEngine::Broken* QtTextEngine::remembered(std::u16string_view paragraph, const Font& font, double width,
+                                               bool wordWrap) const {
+    for (auto it = broken_.rbegin(); it != broken_.rend(); ++it)
+        if (it->width == width && it->wordWrap == wordWrap && it->paragraph == paragraph && it->font == font)
+            return &*it;
+    return nullptr;
+}
+
+QtTextEngine::Broken& QtTextEngine::remember(std::u16string_view paragraph, const Font& font, double width,
+                                             bool wordWrap) const {
+    if (broken_.size() >= kParagraphsRemembered) broken_.erase(broken_.begin());
+    return broken_.emplace_back(Broken{std::u16string(paragraph), font, width, wordWrap, 0, {}});
+}
+
+std::vector<LineBreakResult> QtTextEngine::breakLines(std::u16string_view paragraph, const Font& font, double width,
+                                                      bool wordWrap) const {
+    std::lock_guard lock(brokenMutex_);
+    Broken* known = remembered(paragraph, font, width, wordWrap);
+    if (known && !known->lines.empty()) return known->lines;
+    Broken& entry = known ? *known : remember(paragraph, font, width, wordWrap);
+    entry.lines = brokenLines(paragraph, font, width, wordWrap);
+    entry.lineCount = entry.lines.size();
+    return entry.lines;
+}
+
+std::size_t QtTextEngine::lineCount(std::u16string_view paragraph, const Font& font, double width,
+                                    bool wordWrap) const {
+    std::lock_guard lock(brokenMutex_);
+    if (const Broken* known = remembered(paragraph, font, width, wordWrap)) return known->lineCount;
+    const std::size_t count = countedLines(paragraph, font, width, wordWrap);
+    remember(paragraph, font, width, wordWrap).lineCount = count;
+    return count;
 }
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 // font metrics on a 72-dpi device. Needs the GUI application object
 // (ensureGuiApplication).
 
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "platform/graphics/text_engine.hpp"
 
 namespace platform {
@@ -14,6 +19,22 @@ public:
     std::vector<LineBreakResult> breakLines(std::u16string_view paragraph, const Font& font, double width,
                                             bool wordWrap) const override;
     std::size_t lineCount(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) const override;
+
+private:
+    // The last paragraphs broken, kept because the same one is asked for again and again: a typed
+    // key measures its row, lays out the row editor and draws the row's cell, all of one text.
+    struct Broken {
+        std::u16string paragraph;
+        Font font;
+        double width;
+        bool wordWrap;
+        std::size_t lineCount;
+        std::vector<LineBreakResult> lines;   // empty while only counted
+    };
+    Broken* remembered(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) const;
+    Broken& remember(std::u16string_view paragraph, const Font& font, double width, bool wordWrap) const;
+    mutable std::mutex brokenMutex_;
+    mutable std::vector<Broken> broken_;   // the newest last
 };
 
 }  // namespace platform

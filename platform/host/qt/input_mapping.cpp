@@ -1,9 +1,11 @@
 #include "platform/host/qt/input_mapping.hpp"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <Qt>
 
+#include <map>
 #include <utility>
 
 #include "platform/ui/key_command.hpp"
@@ -50,9 +52,20 @@ std::optional<KeyInput> keyInputFromQt(int qtKey, std::uint32_t qtModifiers, std
 
 namespace {
 
+// As QKeyEvent::matches, with each standard key's bindings asked of the desktop's theme once
+// rather than at every key for every standard key.
 bool matches(int qtKey, std::uint32_t qtModifiers, QKeySequence::StandardKey standard) {
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(static_cast<int>(qtModifiers)));
-    return press.matches(standard);
+    if (!QGuiApplication::instance()) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(static_cast<int>(qtModifiers)));
+        return press.matches(standard);
+    }
+    static std::map<QKeySequence::StandardKey, QList<QKeySequence>> known;
+    auto bindings = known.find(standard);
+    if (bindings == known.end()) bindings = known.emplace(standard, QKeySequence::keyBindings(standard)).first;
+    // The keypad and group switch modifiers make no difference.
+    const auto pressed = static_cast<int>((qtModifiers | static_cast<std::uint32_t>(qtKey)) &
+                                          ~static_cast<std::uint32_t>(Qt::KeypadModifier | Qt::GroupSwitchModifier));
+    return bindings->second.contains(QKeySequence(pressed));
 }
 
 }  // namespace
