@@ -1,6 +1,8 @@
 #include "app/testing/user_steps.hpp"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "app/testing/screen_map.hpp"
 
@@ -19,12 +21,14 @@ void closeSettings(platform::desktop::DesktopWindow& window) {
     window.waitUntilStill();
 }
 
-// A new code is typed twice; each entry is checked a moment after its fourth digit.
+// A new code is typed twice; each entry is checked a moment (0.3 s) after its fourth digit, and the
+// screen may stand still before that moment: each wait starts after it.
 void typeCodeTwice(platform::desktop::DesktopWindow& window, const std::string& code) {
-    window.type(code);
-    window.waitUntilStill();
-    window.type(code);
-    window.waitUntilStill();
+    for (int entry = 0; entry < 2; ++entry) {
+        window.type(code);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        window.waitUntilStill();
+    }
 }
 
 }  // namespace
