@@ -9,6 +9,45 @@ KnownFileText::KnownFileText(std::u16string_view text)
 
 KnownFileText KnownFileText::fromUTF8(std::shared_ptr<const std::string> utf8) { return KnownFileText(std::move(utf8)); }
 
+namespace {
+
+// The code point at text[i], moving i past a surrogate pair; a lone surrogate reads as the
+// replacement character, as platform::utf8 writes it.
+char32_t codePointAt(std::u16string_view text, std::size_t& i) {
+    const char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        ++i;
+        return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
+    }
+    return c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
+}
+
+// Writes the code point's UTF-8 bytes; how many.
+std::size_t encodeUTF8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
 void appendUTF8(std::string& out, std::u16string_view text) {
     // Through a buffer on the stack: appending byte by byte costs a call each.
     char buffer[512];
@@ -18,28 +57,11 @@ void appendUTF8(std::string& out, std::u16string_view text) {
             out.append(buffer, used);
             used = 0;
         }
-        char32_t c = text[i];
-        if (c < 0x80) {
-            buffer[used++] = static_cast<char>(c);
+        if (text[i] < 0x80) {
+            buffer[used++] = static_cast<char>(text[i]);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            buffer[used++] = static_cast<char>(0xF0 | (c >> 18));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        used += encodeUTF8(codePointAt(text, i), buffer + used);
     }
     out.append(buffer, used);
 }
@@ -47,29 +69,15 @@ void appendUTF8(std::string& out, std::u16string_view text) {
 bool KnownFileText::holds(std::u16string_view text) const {
     const std::string& bytes = *utf8_;
     std::size_t at = 0;
-    const auto next = [&](unsigned char byte) { return at < bytes.size() && static_cast<unsigned char>(bytes[at++]) == byte; };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            if (!next(static_cast<unsigned char>(c))) return false;
+        if (text[i] < 0x80) {
+            if (at >= bytes.size() || bytes[at++] != static_cast<char>(text[i])) return false;
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            // A lone surrogate is written as the replacement character, as utf8() writes it.
-            c = 0xFFFD;
-        }
-        bool same;
-        if (c < 0x800)
-            same = next(0xC0 | (c >> 6)) && next(0x80 | (c & 0x3F));
-        else if (c < 0x10000)
-            same = next(0xE0 | (c >> 12)) && next(0x80 | ((c >> 6) & 0x3F)) && next(0x80 | (c & 0x3F));
-        else
-            same = next(0xF0 | (c >> 18)) && next(0x80 | ((c >> 12) & 0x3F)) && next(0x80 | ((c >> 6) & 0x3F)) &&
-                   next(0x80 | (c & 0x3F));
-        if (!same) return false;
+        char encoded[4];
+        const std::size_t length = encodeUTF8(codePointAt(text, i), encoded);
+        if (bytes.compare(at, length, encoded, length) != 0) return false;
+        at += length;
     }
     return at == bytes.size();
 }
