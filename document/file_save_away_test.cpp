@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/document_text_file.hpp"
@@ -76,7 +78,8 @@ TEST_F(FileSaveAwayTest, WritesOnlyOverTheKnownText) {
         if (c.written) {
             EXPECT_EQ(platform::fileContents(file), "one\ntwo!\n");
             EXPECT_TRUE(saved.known.holds(u"one\ntwo!\n"));
-            EXPECT_TRUE(saved.known.isFileStamp(platform::FileManager::shared().stat(file, true)));
+            EXPECT_FALSE(saved.known.isFileStamp(platform::FileManager::shared().stat(file, true)))
+                << "a stamp as fresh as the write is not trusted";
         } else if (!c.onDisk.empty()) {
             EXPECT_EQ(platform::fileContents(file), c.onDisk) << "left as it was";
         } else {
@@ -85,7 +88,7 @@ TEST_F(FileSaveAwayTest, WritesOnlyOverTheKnownText) {
     }
 }
 
-TEST_F(FileSaveAwayTest, WritesInTheFilesEncodingAndTrustsTheStampOfTheFileAsItWasWritten) {
+TEST_F(FileSaveAwayTest, WritesInTheFilesEncodingAndTrustsOnlyAStampOlderThanTheFileSystemsTick) {
     put(file, "caf\xE9\n");
     platform::TextEncoding eightBit = platform::TextEncoding::UTF8;
     ASSERT_TRUE(readDocumentText(file, eightBit));
@@ -94,13 +97,21 @@ TEST_F(FileSaveAwayTest, WritesInTheFilesEncodingAndTrustsTheStampOfTheFileAsItW
     ASSERT_TRUE(saved.written);
     EXPECT_EQ(saved.encoding, eightBit);
     EXPECT_EQ(platform::fileContents(file), "caf\xE9s\n");
-    // The same stamp: the file is not read again, so a known text that no longer matches it is not noticed...
-    SavedAway again = saveOverKnownText(file, saved.known, utf8("caf\xC3\xA9s!\n"), eightBit);
-    EXPECT_TRUE(again.written);
-    // ...while any write since gives the file a new stamp, and the file is held against the text.
-    put(file, "other\n");
-    EXPECT_FALSE(saveOverKnownText(file, again.known, utf8("mine\n"), eightBit).written);
-    EXPECT_EQ(platform::fileContents(file), "other\n");
+    // Another program rewrites it at once with as many bytes: within the file system's tick the
+    // stamp may stay the same, so the file is read and held against the text, and left as it is.
+    put(file, "CAF\xC9S\n");
+    EXPECT_FALSE(saveOverKnownText(file, saved.known, utf8("caf\xC3\xA9s!\n"), eightBit).written);
+    EXPECT_EQ(platform::fileContents(file), "CAF\xC9S\n");
+
+    // A stamp taken well after the file's last change is trusted: the file is not read again, so a
+    // known text that no longer matches it is not noticed...
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    KnownFileText stale(u"not what the file holds\n");
+    stale.setFileStamp(platform::FileManager::shared().stat(file, true));
+    EXPECT_TRUE(stale.isFileStamp(platform::FileManager::shared().stat(file, true)));
+    EXPECT_TRUE(saveOverKnownText(file, stale, utf8("mine\n"), eightBit).written);
+    // ...while any write since gives the file a new stamp.
+    EXPECT_FALSE(stale.isFileStamp(platform::FileManager::shared().stat(file, true)));
 }
 
 TEST_F(FileSaveAwayTest, ACharacterTheFilesEncodingCannotHoldIsWrittenInUTF8) {

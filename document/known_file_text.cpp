@@ -1,5 +1,7 @@
 #include "document/known_file_text.hpp"
 
+#include <chrono>
+
 #include "platform/foundation/text.hpp"
 
 namespace document {
@@ -83,10 +85,14 @@ bool KnownFileText::holds(std::u16string_view text) const {
 }
 
 void KnownFileText::setFileStamp(const platform::FileInfo& file) {
-    if (file.exists && !file.isDirectory)
-        stamp_ = Stamp{file.mtimeNs, file.ctimeNs, file.size};
-    else
-        stamp_.reset();
+    stamp_.reset();
+    if (!file.exists || file.isDirectory) return;
+    constexpr std::int64_t kTickMarginNs = 1'000'000'000;
+    const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+    if (nowNs - file.ctimeNs < kTickMarginNs) return;
+    stamp_ = Stamp{file.mtimeNs, file.ctimeNs, file.size};
 }
 
 bool KnownFileText::isFileStamp(const platform::FileInfo& file) const {

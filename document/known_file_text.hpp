@@ -5,7 +5,10 @@
 // from the main thread shares it rather than copying it. With it, the
 // file's stamp when it held the text: a file with the same stamp still
 // holds it and need not be read again. Any write or replacement of a file
-// gives it a new change time, which no program can set back.
+// gives it a new change time, which no program can set back; but a file
+// system keeps its times only to a tick (a few milliseconds, or seconds),
+// so a stamp taken within a second of the file's change time is not
+// trusted: another write in the same tick would leave the same stamp.
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +48,7 @@ private:
         std::uint64_t size;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
+    // Set only for a stamp taken long enough after the file's change time.
     std::optional<Stamp> stamp_;
 };
 
