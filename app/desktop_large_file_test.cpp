@@ -21,11 +21,12 @@ using platform::desktop::Screenshot;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
 
-// About 20 MB in 480,000 lines: projects of tasks and notes, every line different.
-std::string longList() {
+// Projects of tasks and notes, every line different, about 43 bytes a line: 480,000 lines make
+// about 20 MB, 100,000 about 4 MB.
+std::string outlineOfLines(int lines) {
     std::string text;
-    text.reserve(21'000'000);
-    for (int line = 0; line < 480'000; ++line) {
+    text.reserve(static_cast<std::size_t>(lines) * 44);
+    for (int line = 0; line < lines; ++line) {
         const std::string n = std::to_string(line);
         if (line % 10 == 0)
             text += "Project " + n + ":\n";
@@ -53,7 +54,7 @@ bool paneSaysItLoads(const Screenshot& shot) {
 
 TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     ProgramOnDesktop program;
-    const std::string text = longList();
+    const std::string text = outlineOfLines(480'000);
     program.putDocument("A long list.txt", text);
     program.start();
     program.openDocumentsFolder();
@@ -79,22 +80,6 @@ TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     EXPECT_TRUE(program.document("A long list.txt") == typed) << "the typed text reaches the file, the rest stays";
 }
 
-// 100,000 lines, about 4 MB: projects of tasks and notes, every line different.
-std::string hundredThousandLines() {
-    std::string text;
-    text.reserve(4'500'000);
-    for (int line = 0; line < 100'000; ++line) {
-        const std::string n = std::to_string(line);
-        if (line % 12 == 0)
-            text += "Project " + n + " of the year:\n";
-        else if (line % 12 == 5)
-            text += "\tA note about item " + n + " that says a little more\n";
-        else
-            text += "\t- task " + n + " to do this week @priority(" + std::to_string(line % 9 + 1) + ")\n";
-    }
-    return text;
-}
-
 // The main thread's processor time so far, in milliseconds, from the scheduler's own count.
 double mainThreadMs(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
@@ -108,7 +93,7 @@ double mainThreadMs(int pid) {
 // meanwhile show as they are typed.
 TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree) {
     ProgramOnDesktop program;
-    const std::string text = hundredThousandLines();
+    const std::string text = outlineOfLines(100'000);
     program.putDocument("A long document.txt", text);
     program.start();
     program.openDocumentsFolder();
@@ -119,7 +104,7 @@ TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree
     program.window().waitUntilStill();
     program.window().type(" soon");
     std::string typed = text;
-    const std::string secondLine = "\t- task 1 to do this week @priority(2)";
+    const std::string secondLine = "\t- task 1 to do before the week ends @priority(2)";
     typed.insert(text.find(secondLine) + secondLine.size(), " soon");
 
     // The keys' own work is done well before the pause ends; the write follows.
@@ -147,7 +132,7 @@ double bytesRead(int pid) {
 // for the URL: the file is read and parsed once for all of them.
 TEST(DesktopLargeFile, AStartThatReopensALongFileAndIsGivenItsURLReadsItOnce) {
     ProgramOnDesktop program;
-    const std::string text = longList();
+    const std::string text = outlineOfLines(480'000);
     program.putDocument("A long list.txt", text);
     program.start();
     program.openDocumentsFolder();
