@@ -11,15 +11,25 @@ using outline_view::kRowNotFound;
 
 SectionRows SectionRows::allSectionsOf(const model::Tree& tree) {
     std::vector<model::SectionPtr> all;
+    all.reserve(tree.lineCount());
     for (model::Section* section : tree.enumeratorOfSubtreeSections()) all.push_back(section->shared_from_this());
-    return SectionRows(std::move(all));
+    SectionRows rows;
+    rows.allLinesOf_ = &tree;
+    rows.assignKeepingKind(std::move(all));
+    return rows;
 }
 
 void SectionRows::assign(std::vector<model::SectionPtr> sections) {
+    allLinesOf_ = nullptr;
+    assignKeepingKind(std::move(sections));
+}
+
+void SectionRows::assignKeepingKind(std::vector<model::SectionPtr> sections) {
     sections_ = std::move(sections);
     indexed_ = false;
+    rows_ = {};
     // The outline view asks for rows of sections at once.
-    indexIfNeeded();
+    if (!allLinesOf_) indexIfNeeded();
 }
 
 void SectionRows::indexIfNeeded() const {
@@ -35,6 +45,10 @@ void SectionRows::indexIfNeeded() const {
 
 std::uint64_t SectionRows::rowOf(const model::Section* section) const {
     if (!section) return kRowNotFound;
+    if (allLinesOf_) {
+        const std::optional<std::size_t> line = allLinesOf_->lineNumberOf(*section);
+        if (line && *line < sections_.size() && sections_[*line].get() == section) return *line;
+    }
     indexIfNeeded();
     auto found = std::lower_bound(rows_.begin(), rows_.end(), section, [](const RowOfSection& entry, const model::Section* key) {
         return std::less<const model::Section*>()(entry.section, key);
@@ -102,7 +116,7 @@ SectionRows::Changes SectionRows::apply(const model::TreeChangedSections& change
         if (!result.deleted.contains(row)) rows.push_back(std::move(sections_[row]));
         placeFollowing(static_cast<std::int64_t>(row));
     }
-    assign(std::move(rows));
+    assignKeepingKind(std::move(rows));
     return result;
 }
 

@@ -26,7 +26,8 @@ public:
     SectionRows() = default;
     explicit SectionRows(std::vector<model::SectionPtr> sections) { assign(std::move(sections)); }
 
-    // Every section of the tree, in document order.
+    // Every section of the tree, in document order. Its rows are then the
+    // tree's own line numbers, and no index by section is kept for them.
     static SectionRows allSectionsOf(const model::Tree& tree);
 
     void assign(std::vector<model::SectionPtr> sections);
@@ -48,17 +49,23 @@ public:
     Changes apply(const model::TreeChangedSections& changes);
 
 private:
+    void assignKeepingKind(std::vector<model::SectionPtr> sections);
     void indexIfNeeded() const;
 
     std::vector<model::SectionPtr> sections_;
-    // The rows by section, sorted by address: a third of what a hash map
-    // holds for each row of a long document.
+    // The rows by section, sorted by address (a third of what a hash map
+    // holds for each row of a long document), made when first asked for.
     struct RowOfSection {
         const model::Section* section;
         std::uint64_t row;
     };
     mutable std::vector<RowOfSection> rows_;
     mutable bool indexed_ = false;
+    // The tree whose lines the rows are, all of them in order; nullptr for
+    // rows of a search. A line's number is then its row, but for the moment
+    // between a change of the tree and the rows' taking it, when the index
+    // answers. The tree outlives its sections' links to it.
+    const model::Tree* allLinesOf_ = nullptr;
 };
 
 }  // namespace document

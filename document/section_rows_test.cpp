@@ -49,6 +49,9 @@ TEST_F(SectionRowsTest, ABatchGivesRemovalsAndReloadsInTheOldNumberingAndInserti
         tree->insertSubtreeSectionAfter(model::Section::sectionWithString(u"x"), line(u"a"));
         tree->insertSubtreeSectionAfter(model::Section::sectionWithString(u"y"), line(u"e"));
     }
+    // Until the rows take the change they answer as they were, though the tree numbers its lines anew.
+    EXPECT_EQ(rows.rowOf(line(u"e")), 4u);
+    EXPECT_EQ(rows.rowOf(line(u"x")), outline_view::kRowNotFound);
     SectionRows::Changes changes = applyLast(rows);
     EXPECT_EQ(contents(rows), "a x D e y ");
     EXPECT_EQ(changes.deleted, (RowIndexes{1, 2}));

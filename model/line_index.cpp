@@ -37,6 +37,7 @@ std::size_t LineIndex::lengthBefore(const Block& block, std::size_t index) {
 void LineIndex::renumberFrom(std::size_t ordinal) {
     for (std::size_t i = ordinal; i < blocks_.size(); ++i) blocks_[i]->ordinal = i;
     sumsValid_ = false;
+    countsChanged();
 }
 
 // The blocks' lengths are kept in a Fenwick tree: sums_[i] covers the
@@ -70,6 +71,7 @@ void LineIndex::insertAll(SectionEnumerator lines, std::size_t count) {
 template <typename Lines>
 void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count) {
     if (count == 0) return;
+    countsChanged();
     if (blocks_.empty()) {
         blocks_.push_back(std::make_unique<Block>());
         sumsValid_ = false;
@@ -169,6 +171,7 @@ void LineIndex::mergeIfSmall(Block& block) {
 void LineIndex::remove(Section* first, std::size_t count) {
     if (count == 0) return;
     assert(contains(first));
+    countsChanged();
     Block* block = first->lineBlock_;
     std::size_t at = indexInBlock(first);
     const std::size_t offset = blockOffset(*block) + lengthBefore(*block, at);
@@ -229,6 +232,7 @@ void LineIndex::clear() {
         for (Block::Entry& entry : block->entries) entry.line->lineBlock_ = nullptr;
     blocks_.clear();
     sumsValid_ = false;
+    countsChanged();
     lineCount_ = 0;
     length_ = 0;
 }
@@ -250,6 +254,20 @@ std::size_t LineIndex::offsetOf(const Section* line) const {
     }
     assert(false);
     return offset;
+}
+
+std::size_t LineIndex::numberOf(const Section* line) const {
+    assert(contains(line));
+    if (!lineStartsValid_) {
+        lineStarts_.resize(blocks_.size());
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            lineStarts_[i] = start;
+            start += blocks_[i]->entries.size();
+        }
+        lineStartsValid_ = true;
+    }
+    return lineStarts_[line->lineBlock_->ordinal] + indexInBlock(line);
 }
 
 Section* LineIndex::lineAt(std::size_t offset, std::size_t* lineStart) const {

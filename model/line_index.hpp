@@ -55,6 +55,8 @@ public:
     void clear();
 
     std::size_t offsetOf(const Section* line) const;
+    // The line's place in document order, counted from 0.
+    std::size_t numberOf(const Section* line) const;
     // The line's place in document order, as its block and its index there;
     // orders lines without offsets.
     std::pair<std::size_t, std::size_t> positionOf(const Section* line) const {
@@ -100,6 +102,8 @@ private:
     static std::size_t lengthBefore(const Block& block, std::size_t index);
     void renumberFrom(std::size_t ordinal);
     void ensureSums() const;
+    // Blocks were added, removed or given more or fewer lines.
+    void countsChanged() { lineStartsValid_ = false; }
     void lengthChanged(const Block& block, std::ptrdiff_t delta);
     void splitIfLarge(Block& block);
     void mergeIfSmall(Block& block);
@@ -107,6 +111,10 @@ private:
     std::vector<std::unique_ptr<Block>> blocks_;
     mutable std::vector<std::size_t> sums_;
     mutable bool sumsValid_ = false;
+    // The number of the first line of each block, counted when asked for
+    // after a change of the blocks' line counts: a walk over the blocks.
+    mutable std::vector<std::size_t> lineStarts_;
+    mutable bool lineStartsValid_ = false;
     std::size_t lineCount_ = 0;
     std::size_t length_ = 0;
     GramIndex* grams_ = nullptr;

@@ -16,12 +16,13 @@ namespace {
 
 class LineIndexTest : public platform::TestContext {
 protected:
-    // Every line at its offset, in a block that holds it, no block empty or over full.
+    // Every line at its offset and its number, in a block that holds it, no block empty or over full.
     static void expectSoundIndex(const Tree& tree) {
         const LineIndex& index = TreeInternalsForTests::lineIndex(tree);
         std::size_t offset = 0, count = 0;
         for (const Section* section : tree.enumeratorOfSubtreeSections()) {
             ASSERT_EQ(index.offsetOf(section), offset) << count;
+            ASSERT_EQ(index.numberOf(section), count);
             std::size_t start = 0;
             ASSERT_EQ(index.lineAt(offset + section->selfString().size() - 1, &start), section) << count;
             ASSERT_EQ(start, offset);

@@ -101,6 +101,13 @@ public:
     void finishConstruction();
     // Where the line starts in the document text; the line is in this tree.
     std::size_t textOffsetOfLine(const Section& line) const { return lineIndex_.offsetOf(&line); }
+    std::size_t lineCount() const { return lineIndex_.lineCount(); }
+    // The line's place among the tree's lines in document order, from 0;
+    // nullopt for a section that is not one of them.
+    std::optional<std::size_t> lineNumberOf(const Section& line) const {
+        if (line.tree() != this || !lineIndex_.contains(&line)) return std::nullopt;
+        return lineIndex_.numberOf(&line);
+    }
     // The line holding the offset of the document text; nullptr at or past its end.
     Section* lineAtTextOffset(std::size_t offset) const { return lineIndex_.lineAt(offset, nullptr); }
     // An edit of the document text, applied by parsing anew the lines it touches.

@@ -13,8 +13,12 @@
 // arena of their own. "narenas:1": with an arena for each of a few dozen
 // threads, each holding a huge page of its own, the idle program's memory
 // doubled; its heavy allocation is on the main thread, and the per-thread
-// caches keep the others off the arena's lock.
+// caches keep the others off the arena's lock. "background_thread:true": a
+// thread of the allocator's own gives freed memory back to the system as it
+// ages (the text read and decoded while a document opens, the copies a save
+// writes); without it the allocator gives memory back only when it is called,
+// and the idle program kept those pages for good.
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "thp:always,oversize_threshold:0,narenas:1";
+const char* malloc_conf = "thp:always,oversize_threshold:0,narenas:1,background_thread:true";
 }

@@ -184,11 +184,24 @@ std::optional<std::u16string> u16Strict(BytesView bytes) {
 }
 
 std::string utf8(std::u16string_view text) {
-    std::string out(text.size() * 3, '\0');
+    // A unit per byte first, exact for ASCII; a text that needs more is
+    // counted by that pass and converted again into its exact size. A buffer
+    // for the worst case (three bytes a unit) would be filled and kept: a
+    // long document's text would hold three times its bytes.
+    std::string out(text.size(), '\0');
+    auto convert = [&](UErrorCode& status) {
+        int32_t length = 0;
+        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                           static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+        return length;
+    };
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    int32_t length = convert(status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.assign(static_cast<size_t>(length), '\0');
+        status = U_ZERO_ERROR;
+        length = convert(status);
+    }
     assert(U_SUCCESS(status));
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
     return out;
