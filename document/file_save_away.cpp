@@ -48,7 +48,7 @@ SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
     }
     saved.written = true;
     saved.encoding = *written;
-    saved.known = KnownFileText::fromUTF8(text);
+    saved.known = KnownFileText::fromUTF8(*text);
     saved.known.setFileStamp(platform::FileManager::shared().stat(path, true));
     return saved;
 }

@@ -44,6 +44,17 @@ TEST(KnownFileTextTest, HoldsExactlyTheTextItWasMadeOfInEveryPlaneAndNothingLong
         EXPECT_EQ(known.text(), platform::u16(platform::utf8(text)));
     }
     EXPECT_FALSE(KnownFileText(u"caf\u00e9").holds(u"cafe"));
+
+    // A long document's text, and the same text with one character changed in its middle.
+    std::u16string document;
+    for (int line = 0; line < 20000; ++line) document += u"\t- item " + platform::u16(std::to_string(line)) + u" @due\n";
+    const KnownFileText known(document);
+    EXPECT_TRUE(known.holds(document));
+    EXPECT_EQ(known.utf8Size(), document.size());
+    std::u16string changed = document;
+    changed[changed.size() / 2] = u'#';
+    EXPECT_FALSE(known.holds(changed));
+    EXPECT_EQ(KnownFileText::fromUTF8(known.utf8()).text(), document);
 }
 
 class FileSaveAwayTest : public platform::TestContext {

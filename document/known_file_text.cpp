@@ -1,15 +1,42 @@
 #include "document/known_file_text.hpp"
 
+#include <zstd.h>
+
+#include <cassert>
 #include <chrono>
+#include <new>
 
 #include "platform/foundation/text.hpp"
 
 namespace document {
 
-KnownFileText::KnownFileText(std::u16string_view text)
-    : utf8_(std::make_shared<const std::string>(platform::utf8(text))) {}
+KnownFileText::KnownFileText(std::u16string_view text) : KnownFileText(fromUTF8(platform::utf8(text))) {}
 
-KnownFileText KnownFileText::fromUTF8(std::shared_ptr<const std::string> utf8) { return KnownFileText(std::move(utf8)); }
+KnownFileText KnownFileText::fromUTF8(std::string_view utf8) {
+    KnownFileText known;
+    if (utf8.empty()) return known;
+    // The fastest level: a third of an outline's bytes, at several hundred megabytes a second.
+    constexpr int kLevel = 1;
+    std::string compressed(ZSTD_compressBound(utf8.size()), '\0');
+    const std::size_t size = ZSTD_compress(compressed.data(), compressed.size(), utf8.data(), utf8.size(), kLevel);
+    // Compressing into a buffer of the bound fails only when memory runs out.
+    if (ZSTD_isError(size)) throw std::bad_alloc();
+    compressed.resize(size);
+    compressed.shrink_to_fit();
+    known.compressed_ = std::make_shared<const std::string>(std::move(compressed));
+    known.utf8Size_ = utf8.size();
+    return known;
+}
+
+std::string KnownFileText::utf8() const {
+    std::string bytes(utf8Size_, '\0');
+    if (empty()) return bytes;
+    const std::size_t size = ZSTD_decompress(bytes.data(), bytes.size(), compressed_->data(), compressed_->size());
+    // Our own frame, of the size it was made from.
+    assert(!ZSTD_isError(size) && size == utf8Size_);
+    (void)size;
+    return bytes;
+}
 
 namespace {
 
@@ -69,7 +96,9 @@ void appendUTF8(std::string& out, std::u16string_view text) {
 }
 
 bool KnownFileText::holds(std::u16string_view text) const {
-    const std::string& bytes = *utf8_;
+    // Each UTF-16 unit is one to three bytes.
+    if (text.size() > utf8Size_ || text.size() * 3 < utf8Size_) return false;
+    const std::string bytes = utf8();
     std::size_t at = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) {
@@ -99,6 +128,6 @@ bool KnownFileText::isFileStamp(const platform::FileInfo& file) const {
     return stamp_ && file.exists && !file.isDirectory && *stamp_ == Stamp{file.mtimeNs, file.ctimeNs, file.size};
 }
 
-std::u16string KnownFileText::text() const { return platform::u16(*utf8_); }
+std::u16string KnownFileText::text() const { return platform::u16(utf8()); }
 
 }  // namespace document

@@ -1,8 +1,9 @@
 #pragma once
 // The text last known to be in a document's file (read from it or written
-// to it): the base of the merge with the file. Kept once, in UTF-8, which
-// for an outline's mostly-ASCII text is half its UTF-16 size; a save away
-// from the main thread shares it rather than copying it. With it, the
+// to it): the base of the merge with the file. It is read only when the file
+// is compared or merged, so it is kept compressed (its UTF-8 in a zstd
+// frame, for an outline's text about a third of its bytes, a tenth of the
+// UTF-16 text); copies share the compressed bytes. With it, the
 // file's stamp when it held the text: a file with the same stamp still
 // holds it and need not be read again. Any write or replacement of a file
 // gives it a new change time, which no program can set back; but a file
@@ -27,22 +28,24 @@ class KnownFileText {
 public:
     KnownFileText() = default;
     explicit KnownFileText(std::u16string_view text);
-    // Bytes that are the text in UTF-8 already (what a save took), shared.
-    static KnownFileText fromUTF8(std::shared_ptr<const std::string> utf8);
+    // Bytes that are the text in UTF-8 already (what a save wrote).
+    static KnownFileText fromUTF8(std::string_view utf8);
 
-    bool empty() const { return utf8_->empty(); }
-    // Whether `text` is this text, compared without building either in the other's form.
+    bool empty() const { return utf8Size_ == 0; }
+    // The length of its UTF-8.
+    std::size_t utf8Size() const { return utf8Size_; }
+    // Whether `text` is this text.
     bool holds(std::u16string_view text) const;
     std::u16string text() const;
-    const std::string& utf8() const { return *utf8_; }
+    std::string utf8() const;
 
     // The file held the text when it was so.
     void setFileStamp(const platform::FileInfo& file);
     bool isFileStamp(const platform::FileInfo& file) const;
 
 private:
-    explicit KnownFileText(std::shared_ptr<const std::string> utf8) : utf8_(std::move(utf8)) {}
-    std::shared_ptr<const std::string> utf8_ = std::make_shared<const std::string>();
+    std::shared_ptr<const std::string> compressed_;
+    std::size_t utf8Size_ = 0;
     struct Stamp {
         std::int64_t mtimeNs, ctimeNs;
         std::uint64_t size;

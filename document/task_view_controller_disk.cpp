@@ -107,7 +107,7 @@ void TaskViewController::syncWithDiskAway() {
 
 void TaskViewController::saveAway() {
     const std::string file = path();
-    std::shared_ptr<const std::string> text = treeTextInUTF8(*tree_, lastFileContents_.utf8().size());
+    std::shared_ptr<const std::string> text = treeTextInUTF8(*tree_, lastFileContents_.utf8Size());
     // Edits made while it runs mark the tree unsaved again.
     hasUnsavedChanges_ = false;
     saveAway_ = FileSaveAway::start(
