@@ -67,8 +67,7 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
         if (c < '0' || c > '9' || serial > (UINT64_MAX - 9) / 10) return nullptr;
         serial = serial * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    const SectionForID* found = uniqueIDsToSections_.find(serial + 1);
-    return found ? found->section : nullptr;
+    return uniqueIDsToSections_.find(serial);
 }
 
 // --- Text ------------------------------------------------------------------
@@ -109,7 +108,9 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
 void Tree::setParsedText(ParsedText parsed) {
     ChangeBatch batch(this);
     rootSection_ = std::move(parsed.root);
-    uniqueIDsToSections_.reserve(uniqueIDsToSections_.size() + parsed.lineCount + 1);
+    // The parse made the lines in document order, then the root.
+    if (Section* first = rootSection_->firstChild())
+        uniqueIDsToSections_.reserveRun(first->serial(), rootSection_->serial(), parsed.lineCount + 1);
     insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->setTree(this);
     lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
@@ -248,7 +249,7 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
-    uniqueIDsToSections_.insert({section->serial() + 1, section});
+    uniqueIDsToSections_.insert(section);
     insertedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     if (openTaskCount_) {
@@ -262,7 +263,7 @@ void Tree::removeSectionForID(Section* section) {
     deletedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     insertedSections_.erase(section);
-    uniqueIDsToSections_.erase(section->serial() + 1);
+    uniqueIDsToSections_.erase(section);
     if (openTaskCount_) {
         *openTaskCount_ -= section->countedAsOpenTask_;
         section->countedAsOpenTask_ = false;

@@ -20,12 +20,12 @@
 
 #include "lib/textdiff/diff_match_patch.hpp"
 #include "model/committed_text.hpp"
-#include "model/flat_table.hpp"
 #include "model/gram_index.hpp"
 #include "model/line_index.hpp"
 #include "model/root_section.hpp"
 #include "model/section.hpp"
 #include "model/section_set.hpp"
+#include "model/sections_by_id.hpp"
 #include "model/text_content_patch.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree_delegate.hpp"
@@ -215,15 +215,7 @@ private:
     std::shared_ptr<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
-    // By the section's number plus one.
-    struct SectionForID {
-        std::uint64_t key = 0;
-        Section* section = nullptr;
-    };
-    struct KeyOfID {
-        std::uint64_t operator()(const SectionForID& entry) const { return entry.key; }
-    };
-    FlatTable<SectionForID, KeyOfID> uniqueIDsToSections_;
+    SectionsByID uniqueIDsToSections_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
     TreeDelegate* delegate_ = nullptr;
     TextContentPatchPtr uncommitedTextContentPatch_;
