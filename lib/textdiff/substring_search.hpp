@@ -8,6 +8,7 @@
 // "-", most lines of an outline did, and the full compares cost more than
 // the scan.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -198,13 +199,70 @@ inline bool hasAvx512() {
 constexpr std::size_t kWideProbeReach = 32;
 
 __attribute__((target("avx512bw"))) inline __m512i loadWideUnits(const char16_t* at) { return _mm512_loadu_si512(at); }
+// Where the units lie across cache lines (the other text, shifted by the
+// change), two half-width loads each cross at most one line boundary, and
+// one full-width load always crossed one: loaded whole, they slowed the
+// pass by a fifth.
+__attribute__((target("avx512bw"))) inline __m512i loadWideUnitsInHalves(const char16_t* at) {
+    using Quarters = long long __attribute__((vector_size(32)));
+    const auto low = reinterpret_cast<Quarters>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+    const auto high = reinterpret_cast<Quarters>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)));
+    // Joined without the insert intrinsic, whose undefined upper lanes GCC 12 warns of.
+    return reinterpret_cast<__m512i>(__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7));
+}
+__attribute__((target("avx512bw"))) inline bool anyWideBits(__m512i bits) { return _mm512_test_epi64_mask(bits, bits) != 0; }
 
 template <typename Candidate>
-void visitWide(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+void visitWide(std::size_t position, std::uint64_t bits, bool& probing, Candidate& candidate) {
     while (bits != 0 && probing) {
-        probing = candidate(position + static_cast<std::size_t>(__builtin_ctz(bits)));
+        probing = candidate(position + static_cast<std::size_t>(__builtin_ctzll(bits)));
         bits &= bits - 1;
     }
+}
+
+// Where the wide loop stopped: at a block of 64 starts with a start where
+// both probes agree (bit i of `hits` for the block's start + i), or where
+// it had to stop, with no hits; `differs` once the compared texts differ.
+struct WideBlock {
+    std::size_t position;
+    std::uint64_t hits;
+    bool differs;
+};
+
+// The wide loop itself, sixty-four starts at a time from `position` while
+// below `stop`; `units` and `other` point at the units under the nearer
+// probe. Out of line and free of calls, so that its vectors stay in
+// registers: with the candidates' handling inlined into it, the compiler
+// kept them on the stack and the pass took a third longer.
+template <bool kCompare>
+__attribute__((target("avx512bw"), noinline)) WideBlock scanWide(const char16_t* units, const char16_t* other,
+                                                                 std::size_t position, std::size_t stop,
+                                                                 std::size_t apart, char16_t nearUnit, char16_t farUnit) {
+    alignas(64) std::uint16_t shuffle[32];
+    for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
+    const __m512i farLanes = _mm512_load_si512(shuffle);
+    const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
+    const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
+    __m512i differences = _mm512_setzero_si512();
+    __m512i low = loadWideUnits(units + position);
+    for (std::size_t round = 1; position < stop; position += 64, ++round) {
+        const char16_t* at = units + position;
+        const __m512i high = loadWideUnits(at + 32), next = loadWideUnits(at + 64);
+        if constexpr (kCompare) {
+            const char16_t* theirs = other + position;
+            // differences |= (low ^ their low) | (high ^ their high)
+            differences = _mm512_ternarylogic_epi64(differences, low, loadWideUnitsInHalves(theirs), 0xF6);
+            differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnitsInHalves(theirs + 32), 0xF6);
+            if (round % 8 == 0 && anyWideBits(differences)) return {position, 0, true};
+        }
+        const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
+                                      _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
+        const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
+                                       _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
+        if ((lowHits | highHits) != 0) return {position, lowHits | std::uint64_t{highHits} << 32, kCompare && anyWideBits(differences)};
+        low = next;
+    }
+    return {position, 0, kCompare && anyWideBits(differences)};
 }
 
 // As probeAvx2, sixty-four starts at a time, with fewer loads: the units
@@ -219,14 +277,16 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
                                                             std::size_t to, std::size_t compareEnd, std::size_t size,
                                                             std::size_t near, std::size_t apart, char16_t nearUnit,
                                                             char16_t farUnit, bool& probing, Candidate& candidate) {
+    // The blocks of 64 starts that fit start below `stop`: their loads
+    // reach 96 units past the nearer probe, their comparison 64.
+    std::size_t stop = 0;
+    if (to >= 64 && size >= near + 96 && (!other || compareEnd >= near + 64))
+        stop = std::min({to - 64, size - near - 96, other ? compareEnd - near - 64 : to}) + 1;
     std::size_t position = from;
-    auto fits = [&](std::size_t at) {
-        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
-    };
     // The loop's loads of `units` start at a cache line, each then reading
     // one line, not parts of two: the starts before are tested one by one.
     const std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(units + position + near) / sizeof(char16_t) % 32) % 32;
-    if (!probing || !fits(position + lead)) return position;
+    if (!probing || position + lead >= stop) return position;
     // The comparison runs `near` places ahead of the loop's starts: what
     // lies before is compared here.
     if (other && std::memcmp(units + position, other + position, (lead + near) * sizeof(char16_t)) != 0) return kDiffer;
@@ -235,37 +295,19 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
         probing = candidate(position);
         if (!probing) return position + 1;
     }
-    alignas(64) std::uint16_t shuffle[32];
-    for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
-    const __m512i farLanes = _mm512_load_si512(shuffle);
-    const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
-    const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
-    __m512i differences = _mm512_setzero_si512();
-    __m512i low = loadWideUnits(units + position + near);
-    for (std::size_t round = 1; fits(position); position += 64, ++round) {
-        const char16_t* at = units + position + near;
-        const __m512i high = loadWideUnits(at + 32), next = loadWideUnits(at + 64);
-        if (other) {
-            const char16_t* theirs = other + position + near;
-            // differences |= (low ^ their low) | (high ^ their high)
-            differences = _mm512_ternarylogic_epi64(differences, low, loadWideUnits(theirs), 0xF6);
-            differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnits(theirs + 32), 0xF6);
-            if (round % 8 == 0 && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
-        }
-        const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
-                                      _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
-        const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
-                                       _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
-        if ((lowHits | highHits) != 0) {
-            visitWide(position, lowHits, probing, candidate);
-            visitWide(position + 32, highHits, probing, candidate);
-            // Once nothing is looked for, the caller's comparison alone
-            // goes faster than this loop.
-            if (!probing) return other && _mm512_test_epi64_mask(differences, differences) != 0 ? kDiffer : position + 64;
-        }
-        low = next;
+    while (position < stop) {
+        const WideBlock block =
+            other ? scanWide<true>(units + near, other + near, position, stop, apart, nearUnit, farUnit)
+                  : scanWide<false>(units + near, nullptr, position, stop, apart, nearUnit, farUnit);
+        if (block.differs) return kDiffer;
+        position = block.position;
+        if (block.hits == 0) break;
+        visitWide(position, block.hits, probing, candidate);
+        position += 64;
+        // Once nothing is looked for, the caller's comparison alone goes
+        // faster than this loop.
+        if (!probing) break;
     }
-    if (other && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
     return position;
 }
 #endif
