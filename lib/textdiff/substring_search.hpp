@@ -119,13 +119,15 @@ inline bool hasAvx2() {
 
 constexpr std::size_t kDiffer = std::size_t(-1);
 
-// Tests the starts in [from, to) sixteen at a time for the two probes,
-// hands each start where both agree to candidate, and stops when it returns
-// false; with `other`, also compares the text from `from` on with `other`
-// from `from` on (a pointer already moved by any shift) and stops at once
-// where they differ. Returns where it stopped: the first start not tested,
-// or kDiffer. The loads of a start reach the larger probe past it, which
-// must be inside the text.
+// Where a vector loop stopped: at a block of starts with a start where both
+// probes agree (its bits in `hits`), or where it had to stop, with no hits;
+// `differs` once the compared texts differ.
+struct ProbedBlock {
+    std::size_t position;
+    std::uint64_t hits;
+    bool differs;
+};
+
 __attribute__((target("avx2"))) inline __m256i loadUnits(const char16_t* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -141,51 +143,76 @@ __attribute__((target("avx2"))) inline std::uint32_t bitsOf(__m256i agreeing) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(agreeing));
 }
 
+__attribute__((target("avx2"))) inline bool anyBits(__m256i bits) { return !_mm256_testz_si256(bits, bits); }
+
 template <typename Candidate>
-void visitAgreeing(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+void visitAgreeing(std::size_t position, std::uint64_t bits, bool& probing, Candidate& candidate) {
     while (bits != 0 && probing) {
-        const int bit = __builtin_ctz(bits);
-        bits &= ~(std::uint32_t{3} << bit);
+        const int bit = __builtin_ctzll(bits);
+        bits &= ~(std::uint64_t{3} << bit);
         probing = candidate(position + static_cast<std::size_t>(bit) / 2);
     }
 }
 
+// The AVX2 loop itself, thirty-two starts at a time from `position` while
+// below `stop` (two hit bits for each start), the texts compared as it
+// goes. Out of line and free of calls, so that its vectors stay in
+// registers: with the candidates' handling inlined into it, the compiler
+// kept them on the stack and the pass took twice as long.
+template <bool kCompare>
+__attribute__((target("avx2"), noinline)) ProbedBlock scanAvx2(const char16_t* units, const char16_t* other,
+                                                               std::size_t position, std::size_t stop, std::size_t first,
+                                                               std::size_t second, char16_t one, char16_t two) {
+    const __m256i ones = _mm256_set1_epi16(static_cast<short>(one));
+    const __m256i twos = _mm256_set1_epi16(static_cast<short>(two));
+    __m256i differences = _mm256_setzero_si256();
+    for (std::size_t round = 1; position < stop; position += 32, ++round) {
+        if constexpr (kCompare) {
+            const __m256i low = _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position));
+            const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
+            differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
+            if (round % 8 == 0 && anyBits(differences)) return {position, 0, true};
+        }
+        const __m256i low = agreeing(units + position, first, second, ones, twos);
+        const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
+        if (anyBits(_mm256_or_si256(low, high)))
+            return {position, bitsOf(low) | std::uint64_t{bitsOf(high)} << 32, kCompare && anyBits(differences)};
+    }
+    return {position, 0, kCompare && anyBits(differences)};
+}
+
+// Tests the starts in [from, to) for the two probes, hands each start where
+// both agree to candidate, and stops when it returns false; with `other`,
+// also compares the text from `from` on with `other` from `from` on (a
+// pointer already moved by any shift) and stops at once where they differ.
+// Returns where it stopped: the first start not tested, or kDiffer; with
+// `other`, the texts are compared up to there. The loads of a start reach
+// the larger probe past it, which must be inside the text.
 template <typename Candidate>
 __attribute__((target("avx2"))) std::size_t probeAvx2(const char16_t* units, const char16_t* other, std::size_t from,
                                                       std::size_t to, std::size_t first, std::size_t second,
                                                       char16_t one, char16_t two, bool& probing, Candidate& candidate) {
+    std::size_t position = from;
+    const std::size_t stop = to >= 32 ? to - 31 : 0;  // where the blocks of 32 starts end
+    while (probing && position < stop) {
+        const ProbedBlock block = other ? scanAvx2<true>(units, other, position, stop, first, second, one, two)
+                                        : scanAvx2<false>(units, nullptr, position, stop, first, second, one, two);
+        if (block.differs) return kDiffer;
+        position = block.position;
+        if (block.hits == 0) break;
+        visitAgreeing(position, block.hits, probing, candidate);
+        position += 32;
+    }
+    // The last starts, sixteen at a time.
     const __m256i ones = _mm256_set1_epi16(static_cast<short>(one));
     const __m256i twos = _mm256_set1_epi16(static_cast<short>(two));
     __m256i differences = _mm256_setzero_si256();
-    std::size_t position = from;
-    // Thirty-two starts at a time, the texts compared as they go.
-    for (std::size_t round = 1; position + 32 <= to; position += 32, ++round) {
-        if (other) {
-            const __m256i low = _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position));
-            const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
-            differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
-            if (round % 8 == 0 && !_mm256_testz_si256(differences, differences)) return kDiffer;
-            // Once nothing is looked for, the comparison alone goes faster
-            // as the caller's.
-            if (!probing) return _mm256_testz_si256(differences, differences) ? position + 32 : kDiffer;
-        }
-        const __m256i low = agreeing(units + position, first, second, ones, twos);
-        const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any)) continue;
-        visitAgreeing(position, bitsOf(low), probing, candidate);
-        visitAgreeing(position + 16, bitsOf(high), probing, candidate);
-        if (!probing && !other) return position + 32;
-    }
-    for (; position + 16 <= to; position += 16) {
-        if (other) {
+    for (; probing && position + 16 <= to; position += 16) {
+        if (other)
             differences = _mm256_or_si256(differences, _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position)));
-            if (!probing) continue;
-        }
         visitAgreeing(position, bitsOf(agreeing(units + position, first, second, ones, twos)), probing, candidate);
-        if (!probing && !other) return position + 16;
     }
-    if (other && !_mm256_testz_si256(differences, differences)) return kDiffer;
+    if (other && anyBits(differences)) return kDiffer;
     return position;
 }
 
@@ -220,22 +247,12 @@ void visitWide(std::size_t position, std::uint64_t bits, bool& probing, Candidat
     }
 }
 
-// Where the wide loop stopped: at a block of 64 starts with a start where
-// both probes agree (bit i of `hits` for the block's start + i), or where
-// it had to stop, with no hits; `differs` once the compared texts differ.
-struct WideBlock {
-    std::size_t position;
-    std::uint64_t hits;
-    bool differs;
-};
-
 // The wide loop itself, sixty-four starts at a time from `position` while
-// below `stop`; `units` and `other` point at the units under the nearer
-// probe. Out of line and free of calls, so that its vectors stay in
-// registers: with the candidates' handling inlined into it, the compiler
-// kept them on the stack and the pass took a third longer.
+// below `stop` (bit i of the hits for the block's start + i); `units` and
+// `other` point at the units under the nearer probe. Out of line for the
+// reason scanAvx2 is: inlined, the pass took a third longer.
 template <bool kCompare>
-__attribute__((target("avx512bw"), noinline)) WideBlock scanWide(const char16_t* units, const char16_t* other,
+__attribute__((target("avx512bw"), noinline)) ProbedBlock scanWide(const char16_t* units, const char16_t* other,
                                                                  std::size_t position, std::size_t stop,
                                                                  std::size_t apart, char16_t nearUnit, char16_t farUnit) {
     alignas(64) std::uint16_t shuffle[32];
@@ -296,7 +313,7 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
         if (!probing) return position + 1;
     }
     while (position < stop) {
-        const WideBlock block =
+        const ProbedBlock block =
             other ? scanWide<true>(units + near, other + near, position, stop, apart, nearUnit, farUnit)
                   : scanWide<false>(units + near, nullptr, position, stop, apart, nearUnit, farUnit);
         if (block.differs) return kDiffer;
