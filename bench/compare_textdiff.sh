@@ -141,9 +141,12 @@ for round in range(rounds):
 
 print(f"one-line changes in {int(sys.argv[3]) / 1e6:.2f} MB, processor time, medians of {rounds} rounds; "
       "python3-diff-match-patch / ours:")
-# The changes whose make + apply is not ten times as fast yet: a pass over
-# both texts (2 MB each in UTF-16) and a copy of one are most of ours, and
-# the reference is quick on these two.
+# The changes whose make + apply is not ten times as fast yet. Ours costs
+# what the bare compare and copy beside it cost, reading both texts whole
+# and writing the result once (2 MB each in UTF-16), and the reference is
+# quick on these two: the first line comes out at 10 to 12 times, at the
+# edge on a busy machine, and for the repeated lines the compare and copy
+# alone are under ten times as fast.
 not_met_yet = {"start", "repeated-neighbours"}
 
 print(f"  {'change':24} {'make + apply':>28} {'apply alone':>28} {'compare + copy':>28}")
