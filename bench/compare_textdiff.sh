@@ -3,7 +3,9 @@
 # in a generated outline document of about 1 MB, here (bench/textdiff_bench,
 # Release build) and in Debian's python3-diff-match-patch (run by the system's
 # /usr/bin/python3), on the same texts, and prints how many times faster ours
-# is. The changes ("edited " typed three characters into a line): in the
+# is; and how many times faster than the reference's make + apply a bare
+# compare of both texts and copy of the result are, the least any make and
+# apply of ours costs. The changes ("edited " typed three characters into a line): in the
 # first line, in the first line after the middle, in the last line, and in a
 # middle line whose neighbours occur again far away (the lines around it
 # copied to the start), so that the patch's context grows as far as it can.
@@ -113,7 +115,7 @@ EOF
 
 for ((round = 0; round < rounds; round++)); do
   "$reference_python" "$work/reference.py" "$work/shapes" >"$work/reference-$round.json"
-  "$build_dir/bench/textdiff_bench" --shapes="$work/shapes" --benchmark_filter='^BM_Patch(MakeAndApply|Apply)/' \
+  "$build_dir/bench/textdiff_bench" --shapes="$work/shapes" --benchmark_filter='^BM_(PatchMakeAndApply|PatchApply|CompareAndCopy)/' \
     --benchmark_min_time=0.1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/ours-$round.json"
 done
@@ -139,24 +141,27 @@ for round in range(rounds):
 
 print(f"one-line changes in {int(sys.argv[3]) / 1e6:.2f} MB, processor time, medians of {rounds} rounds; "
       "python3-diff-match-patch / ours:")
-# The changes whose make + apply is not ten times as fast yet: a pass over
-# both texts (2 MB each in UTF-16) and a copy of one are most of ours, and
-# the reference is quick on these two.
+# The changes whose make + apply is not ten times as fast yet. Ours costs
+# what the bare compare and copy beside it cost, reading both texts whole
+# and writing the result once (2 MB each in UTF-16), and the reference is
+# quick on these two: the first line comes out at 10 to 12 times, at the
+# edge on a busy machine, and for the repeated lines the compare and copy
+# alone are under ten times as fast.
 not_met_yet = {"start", "repeated-neighbours"}
 
-print(f"  {'change':24} {'make + apply':>28} {'apply alone':>28}")
+print(f"  {'change':24} {'make + apply':>28} {'apply alone':>28} {'compare + copy':>28}")
 failed = False
 for name in reference[0]:
     row, verdict = [], ""
-    for field, kind in (("both", "BM_PatchMakeAndApply"), ("apply", "BM_PatchApply")):
+    for field, kind in (("both", "BM_PatchMakeAndApply"), ("apply", "BM_PatchApply"), ("both", "BM_CompareAndCopy")):
         theirs = [r[name][field] for r in reference]
         mine = [o[(kind, name)] for o in ours]
         ratio = statistics.median(t / m for t, m in zip(theirs, mine))
         row.append(f"{statistics.median(theirs) * 1e3:7.3f} / {statistics.median(mine) * 1e3:6.3f} ms {ratio:5.1f}x")
-        if field == "both":
+        if kind == "BM_PatchMakeAndApply":
             verdict = "ok" if ratio >= 10 else "target not met" if name[2:] in not_met_yet else "FAILED"
             failed = failed or verdict == "FAILED"
-    print(f"  {name[2:]:24} {row[0]}   {row[1]}   {verdict}")
+    print(f"  {name[2:]:24} {row[0]}   {row[1]}   {row[2]}   {verdict}")
 print("target: make + apply at least 10x faster on every change")
 sys.exit(1 if failed else 0)
 EOF

@@ -7,11 +7,14 @@
 // With --shapes, for every NAME.before and NAME.after in the folder (UTF-8
 // texts that differ in one line, written by bench/compare_textdiff.sh, which
 // times the reference library on the same pairs), BM_PatchMakeAndApply/NAME
-// makes the patches of the pair and applies them to the text before, and
-// BM_PatchApply/NAME applies them alone.
+// makes the patches of the pair and applies them to the text before,
+// BM_PatchApply/NAME applies them alone, and BM_CompareAndCopy/NAME does
+// only what no make and apply can skip: it compares both texts whole and
+// writes the new text once.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/textdiff/diff_match_patch.hpp"
@@ -94,6 +98,27 @@ void patchApply(benchmark::State& state, const std::u16string& before, const std
     }
 }
 
+// The least a make and apply of the change can cost: every unit of both
+// texts read to tell that they differ only there, every unit of the result
+// written, with the C library's memcmp and the string's copy.
+void compareAndCopy(benchmark::State& state, const std::u16string& before, const std::u16string& after) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t prefix = 0, suffix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+    const std::u16string_view changed = std::u16string_view(after).substr(prefix, after.size() - prefix - suffix);
+    for (auto _ : state) {
+        const bool agree = std::memcmp(before.data(), after.data(), prefix * sizeof(char16_t)) == 0 &&
+                           std::memcmp(before.data() + before.size() - suffix, after.data() + after.size() - suffix,
+                                       suffix * sizeof(char16_t)) == 0;
+        std::u16string text;
+        text.reserve(after.size());
+        text.append(before, 0, prefix).append(changed).append(before, before.size() - suffix, suffix);
+        benchmark::DoNotOptimize(agree);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 void BM_PatchMakeAndApplyOneLineChange(benchmark::State& state) {
     const std::u16string before = document(static_cast<std::size_t>(state.range(0)));
     patchMakeAndApply(state, before, edited(before));
@@ -154,6 +179,8 @@ int main(int argc, char** argv) {
                                      [&before, &after](benchmark::State& state) { patchMakeAndApply(state, before, after); });
         benchmark::RegisterBenchmark(("BM_PatchApply/" + name).c_str(),
                                      [&before, &after](benchmark::State& state) { patchApply(state, before, after); });
+        benchmark::RegisterBenchmark(("BM_CompareAndCopy/" + name).c_str(),
+                                     [&before, &after](benchmark::State& state) { compareAndCopy(state, before, after); });
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());

@@ -8,6 +8,7 @@
 // "-", most lines of an outline did, and the full compares cost more than
 // the scan.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -118,13 +119,15 @@ inline bool hasAvx2() {
 
 constexpr std::size_t kDiffer = std::size_t(-1);
 
-// Tests the starts in [from, to) sixteen at a time for the two probes,
-// hands each start where both agree to candidate, and stops when it returns
-// false; with `other`, also compares the text from `from` on with `other`
-// from `from` on (a pointer already moved by any shift) and stops at once
-// where they differ. Returns where it stopped: the first start not tested,
-// or kDiffer. The loads of a start reach the larger probe past it, which
-// must be inside the text.
+// Where a vector loop stopped: at a block of starts with a start where both
+// probes agree (its bits in `hits`), or where it had to stop, with no hits;
+// `differs` once the compared texts differ.
+struct ProbedBlock {
+    std::size_t position;
+    std::uint64_t hits;
+    bool differs;
+};
+
 __attribute__((target("avx2"))) inline __m256i loadUnits(const char16_t* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -140,51 +143,76 @@ __attribute__((target("avx2"))) inline std::uint32_t bitsOf(__m256i agreeing) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(agreeing));
 }
 
+__attribute__((target("avx2"))) inline bool anyBits(__m256i bits) { return !_mm256_testz_si256(bits, bits); }
+
 template <typename Candidate>
-void visitAgreeing(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+void visitAgreeing(std::size_t position, std::uint64_t bits, bool& probing, Candidate& candidate) {
     while (bits != 0 && probing) {
-        const int bit = __builtin_ctz(bits);
-        bits &= ~(std::uint32_t{3} << bit);
+        const int bit = __builtin_ctzll(bits);
+        bits &= ~(std::uint64_t{3} << bit);
         probing = candidate(position + static_cast<std::size_t>(bit) / 2);
     }
 }
 
+// The AVX2 loop itself, thirty-two starts at a time from `position` while
+// below `stop` (two hit bits for each start), the texts compared as it
+// goes. Out of line and free of calls, so that its vectors stay in
+// registers: with the candidates' handling inlined into it, the compiler
+// kept them on the stack and the pass took twice as long.
+template <bool kCompare>
+__attribute__((target("avx2"), noinline)) ProbedBlock scanAvx2(const char16_t* units, const char16_t* other,
+                                                               std::size_t position, std::size_t stop, std::size_t first,
+                                                               std::size_t second, char16_t one, char16_t two) {
+    const __m256i ones = _mm256_set1_epi16(static_cast<short>(one));
+    const __m256i twos = _mm256_set1_epi16(static_cast<short>(two));
+    __m256i differences = _mm256_setzero_si256();
+    for (std::size_t round = 1; position < stop; position += 32, ++round) {
+        if constexpr (kCompare) {
+            const __m256i low = _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position));
+            const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
+            differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
+            if (round % 8 == 0 && anyBits(differences)) return {position, 0, true};
+        }
+        const __m256i low = agreeing(units + position, first, second, ones, twos);
+        const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
+        if (anyBits(_mm256_or_si256(low, high)))
+            return {position, bitsOf(low) | std::uint64_t{bitsOf(high)} << 32, kCompare && anyBits(differences)};
+    }
+    return {position, 0, kCompare && anyBits(differences)};
+}
+
+// Tests the starts in [from, to) for the two probes, hands each start where
+// both agree to candidate, and stops when it returns false; with `other`,
+// also compares the text from `from` on with `other` from `from` on (a
+// pointer already moved by any shift) and stops at once where they differ.
+// Returns where it stopped: the first start not tested, or kDiffer; with
+// `other`, the texts are compared up to there. The loads of a start reach
+// the larger probe past it, which must be inside the text.
 template <typename Candidate>
 __attribute__((target("avx2"))) std::size_t probeAvx2(const char16_t* units, const char16_t* other, std::size_t from,
                                                       std::size_t to, std::size_t first, std::size_t second,
                                                       char16_t one, char16_t two, bool& probing, Candidate& candidate) {
+    std::size_t position = from;
+    const std::size_t stop = to >= 32 ? to - 31 : 0;  // where the blocks of 32 starts end
+    while (probing && position < stop) {
+        const ProbedBlock block = other ? scanAvx2<true>(units, other, position, stop, first, second, one, two)
+                                        : scanAvx2<false>(units, nullptr, position, stop, first, second, one, two);
+        if (block.differs) return kDiffer;
+        position = block.position;
+        if (block.hits == 0) break;
+        visitAgreeing(position, block.hits, probing, candidate);
+        position += 32;
+    }
+    // The last starts, sixteen at a time.
     const __m256i ones = _mm256_set1_epi16(static_cast<short>(one));
     const __m256i twos = _mm256_set1_epi16(static_cast<short>(two));
     __m256i differences = _mm256_setzero_si256();
-    std::size_t position = from;
-    // Thirty-two starts at a time, the texts compared as they go.
-    for (std::size_t round = 1; position + 32 <= to; position += 32, ++round) {
-        if (other) {
-            const __m256i low = _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position));
-            const __m256i high = _mm256_xor_si256(loadUnits(units + position + 16), loadUnits(other + position + 16));
-            differences = _mm256_or_si256(differences, _mm256_or_si256(low, high));
-            if (round % 8 == 0 && !_mm256_testz_si256(differences, differences)) return kDiffer;
-            // Once nothing is looked for, the comparison alone goes faster
-            // as the caller's.
-            if (!probing) return _mm256_testz_si256(differences, differences) ? position + 32 : kDiffer;
-        }
-        const __m256i low = agreeing(units + position, first, second, ones, twos);
-        const __m256i high = agreeing(units + position + 16, first, second, ones, twos);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any)) continue;
-        visitAgreeing(position, bitsOf(low), probing, candidate);
-        visitAgreeing(position + 16, bitsOf(high), probing, candidate);
-        if (!probing && !other) return position + 32;
-    }
-    for (; position + 16 <= to; position += 16) {
-        if (other) {
+    for (; probing && position + 16 <= to; position += 16) {
+        if (other)
             differences = _mm256_or_si256(differences, _mm256_xor_si256(loadUnits(units + position), loadUnits(other + position)));
-            if (!probing) continue;
-        }
         visitAgreeing(position, bitsOf(agreeing(units + position, first, second, ones, twos)), probing, candidate);
-        if (!probing && !other) return position + 16;
     }
-    if (other && !_mm256_testz_si256(differences, differences)) return kDiffer;
+    if (other && anyBits(differences)) return kDiffer;
     return position;
 }
 
@@ -198,13 +226,60 @@ inline bool hasAvx512() {
 constexpr std::size_t kWideProbeReach = 32;
 
 __attribute__((target("avx512bw"))) inline __m512i loadWideUnits(const char16_t* at) { return _mm512_loadu_si512(at); }
+// Where the units lie across cache lines (the other text, shifted by the
+// change), two half-width loads each cross at most one line boundary, and
+// one full-width load always crossed one: loaded whole, they slowed the
+// pass by a fifth.
+__attribute__((target("avx512bw"))) inline __m512i loadWideUnitsInHalves(const char16_t* at) {
+    using Quarters = long long __attribute__((vector_size(32)));
+    const auto low = reinterpret_cast<Quarters>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+    const auto high = reinterpret_cast<Quarters>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)));
+    // Joined without the insert intrinsic, whose undefined upper lanes GCC 12 warns of.
+    return reinterpret_cast<__m512i>(__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7));
+}
+__attribute__((target("avx512bw"))) inline bool anyWideBits(__m512i bits) { return _mm512_test_epi64_mask(bits, bits) != 0; }
 
 template <typename Candidate>
-void visitWide(std::size_t position, std::uint32_t bits, bool& probing, Candidate& candidate) {
+void visitWide(std::size_t position, std::uint64_t bits, bool& probing, Candidate& candidate) {
     while (bits != 0 && probing) {
-        probing = candidate(position + static_cast<std::size_t>(__builtin_ctz(bits)));
+        probing = candidate(position + static_cast<std::size_t>(__builtin_ctzll(bits)));
         bits &= bits - 1;
     }
+}
+
+// The wide loop itself, sixty-four starts at a time from `position` while
+// below `stop` (bit i of the hits for the block's start + i); `units` and
+// `other` point at the units under the nearer probe. Out of line for the
+// reason scanAvx2 is: inlined, the pass took a third longer.
+template <bool kCompare>
+__attribute__((target("avx512bw"), noinline)) ProbedBlock scanWide(const char16_t* units, const char16_t* other,
+                                                                 std::size_t position, std::size_t stop,
+                                                                 std::size_t apart, char16_t nearUnit, char16_t farUnit) {
+    alignas(64) std::uint16_t shuffle[32];
+    for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
+    const __m512i farLanes = _mm512_load_si512(shuffle);
+    const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
+    const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
+    __m512i differences = _mm512_setzero_si512();
+    __m512i low = loadWideUnits(units + position);
+    for (std::size_t round = 1; position < stop; position += 64, ++round) {
+        const char16_t* at = units + position;
+        const __m512i high = loadWideUnits(at + 32), next = loadWideUnits(at + 64);
+        if constexpr (kCompare) {
+            const char16_t* theirs = other + position;
+            // differences |= (low ^ their low) | (high ^ their high)
+            differences = _mm512_ternarylogic_epi64(differences, low, loadWideUnitsInHalves(theirs), 0xF6);
+            differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnitsInHalves(theirs + 32), 0xF6);
+            if (round % 8 == 0 && anyWideBits(differences)) return {position, 0, true};
+        }
+        const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
+                                      _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
+        const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
+                                       _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
+        if ((lowHits | highHits) != 0) return {position, lowHits | std::uint64_t{highHits} << 32, kCompare && anyWideBits(differences)};
+        low = next;
+    }
+    return {position, 0, kCompare && anyWideBits(differences)};
 }
 
 // As probeAvx2, sixty-four starts at a time, with fewer loads: the units
@@ -219,14 +294,16 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
                                                             std::size_t to, std::size_t compareEnd, std::size_t size,
                                                             std::size_t near, std::size_t apart, char16_t nearUnit,
                                                             char16_t farUnit, bool& probing, Candidate& candidate) {
+    // The blocks of 64 starts that fit start below `stop`: their loads
+    // reach 96 units past the nearer probe, their comparison 64.
+    std::size_t stop = 0;
+    if (to >= 64 && size >= near + 96 && (!other || compareEnd >= near + 64))
+        stop = std::min({to - 64, size - near - 96, other ? compareEnd - near - 64 : to}) + 1;
     std::size_t position = from;
-    auto fits = [&](std::size_t at) {
-        return at + 64 <= to && at + near + 96 <= size && (!other || at + near + 64 <= compareEnd);
-    };
     // The loop's loads of `units` start at a cache line, each then reading
     // one line, not parts of two: the starts before are tested one by one.
     const std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(units + position + near) / sizeof(char16_t) % 32) % 32;
-    if (!probing || !fits(position + lead)) return position;
+    if (!probing || position + lead >= stop) return position;
     // The comparison runs `near` places ahead of the loop's starts: what
     // lies before is compared here.
     if (other && std::memcmp(units + position, other + position, (lead + near) * sizeof(char16_t)) != 0) return kDiffer;
@@ -235,37 +312,19 @@ __attribute__((target("avx512bw"))) std::size_t probeAvx512(const char16_t* unit
         probing = candidate(position);
         if (!probing) return position + 1;
     }
-    alignas(64) std::uint16_t shuffle[32];
-    for (std::size_t lane = 0; lane < 32; ++lane) shuffle[lane] = static_cast<std::uint16_t>(lane + apart);
-    const __m512i farLanes = _mm512_load_si512(shuffle);
-    const __m512i nears = _mm512_set1_epi16(static_cast<short>(nearUnit));
-    const __m512i fars = _mm512_set1_epi16(static_cast<short>(farUnit));
-    __m512i differences = _mm512_setzero_si512();
-    __m512i low = loadWideUnits(units + position + near);
-    for (std::size_t round = 1; fits(position); position += 64, ++round) {
-        const char16_t* at = units + position + near;
-        const __m512i high = loadWideUnits(at + 32), next = loadWideUnits(at + 64);
-        if (other) {
-            const char16_t* theirs = other + position + near;
-            // differences |= (low ^ their low) | (high ^ their high)
-            differences = _mm512_ternarylogic_epi64(differences, low, loadWideUnits(theirs), 0xF6);
-            differences = _mm512_ternarylogic_epi64(differences, high, loadWideUnits(theirs + 32), 0xF6);
-            if (round % 8 == 0 && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
-        }
-        const std::uint32_t lowHits = _mm512_cmpeq_epi16_mask(low, nears) &
-                                      _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(low, farLanes, high), fars);
-        const std::uint32_t highHits = _mm512_cmpeq_epi16_mask(high, nears) &
-                                       _mm512_cmpeq_epi16_mask(_mm512_permutex2var_epi16(high, farLanes, next), fars);
-        if ((lowHits | highHits) != 0) {
-            visitWide(position, lowHits, probing, candidate);
-            visitWide(position + 32, highHits, probing, candidate);
-            // Once nothing is looked for, the caller's comparison alone
-            // goes faster than this loop.
-            if (!probing) return other && _mm512_test_epi64_mask(differences, differences) != 0 ? kDiffer : position + 64;
-        }
-        low = next;
+    while (position < stop) {
+        const ProbedBlock block =
+            other ? scanWide<true>(units + near, other + near, position, stop, apart, nearUnit, farUnit)
+                  : scanWide<false>(units + near, nullptr, position, stop, apart, nearUnit, farUnit);
+        if (block.differs) return kDiffer;
+        position = block.position;
+        if (block.hits == 0) break;
+        visitWide(position, block.hits, probing, candidate);
+        position += 64;
+        // Once nothing is looked for, the caller's comparison alone goes
+        // faster than this loop.
+        if (!probing) break;
     }
-    if (other && _mm512_test_epi64_mask(differences, differences) != 0) return kDiffer;
     return position;
 }
 #endif
