@@ -113,10 +113,12 @@ TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree
     const double before = mainThreadMs(pid);
     ASSERT_TRUE(eventually([&] { return program.document("A long document.txt") == typed; }, 20))
         << "the typing is not written";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The notice of the change the write made follows at once: the file is held against its text again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const double spent = mainThreadMs(pid) - before;
-    // It took 350 to 450 ms when the main thread read, compared and wrote the whole file.
-    EXPECT_LT(spent, 200) << "ms of the main thread around the write";
+    // It took 350 to 450 ms when the main thread read, compared and wrote the whole file, and
+    // 150 when it wrote away but read the file again for that notice.
+    EXPECT_LT(spent, 100) << "ms of the main thread around the write";
 }
 
 // The bytes the program has read through the kernel so far (files, pipes and sockets; not what it maps).

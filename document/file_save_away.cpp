@@ -53,6 +53,23 @@ SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
     return saved;
 }
 
+SavedAway checkKnownText(const std::string& path, const KnownFileText& known, const platform::TextEncoding& encoding) {
+    SavedAway checked;
+    // Taken before the read: a change after it gives the file another stamp.
+    const platform::FileInfo info = platform::FileManager::shared().stat(path, true);
+    if (!info.exists || info.isDirectory) return checked;
+    platform::TextEncoding read = encoding;
+    platform::Result<std::u16string> disk = readDocumentText(path, read);
+    if (!disk || !(read == encoding)) return checked;
+    normalizeCarriageReturnLineFeeds(*disk);
+    if (!known.holds(*disk)) return checked;
+    checked.held = true;
+    checked.encoding = encoding;
+    checked.known = known;
+    checked.known.setFileStamp(info);
+    return checked;
+}
+
 std::shared_ptr<FileSaveAway> FileSaveAway::start(std::function<SavedAway()> work, std::function<void(SavedAway)> done) {
     auto save = std::make_shared<FileSaveAway>(std::move(work), std::move(done));
     platform::dispatchBackground([save] {

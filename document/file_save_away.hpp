@@ -29,6 +29,8 @@ namespace document {
 struct SavedAway {
     // The file held the known text and now holds the new one.
     bool written = false;
+    // Only checked: the file still held the known text (its stamp, as found, in `known`).
+    bool held = false;
     // Written: the encoding it was written in, and the new known text.
     platform::TextEncoding encoding;
     KnownFileText known;
@@ -42,6 +44,10 @@ std::shared_ptr<const std::string> treeTextInUTF8(const model::Tree& tree, std::
 // `text` is in UTF-8; when it is written in UTF-8 it becomes the new known text as it stands.
 SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
                             const std::shared_ptr<const std::string>& text, const platform::TextEncoding& encoding);
+
+// Reads the file and holds it against the known text, writing nothing: the
+// check that a long file is as last read or written, away from the main thread.
+SavedAway checkKnownText(const std::string& path, const KnownFileText& known, const platform::TextEncoding& encoding);
 
 class FileSaveAway : public std::enable_shared_from_this<FileSaveAway> {
 public:

@@ -65,8 +65,9 @@ protected:
     ~FileSaveAwayTest() override { std::filesystem::remove_all(folder); }
 };
 
-// What the file holds when the save runs, and whether the new text goes over it.
-TEST_F(FileSaveAwayTest, WritesOnlyOverTheKnownText) {
+// What the file holds when the save runs, and whether the new text goes over it; a check
+// finds the known text in the same files and writes nothing.
+TEST_F(FileSaveAwayTest, WritesOnlyOverTheKnownTextWhereACheckFindsIt) {
     struct Case {
         const char* name;
         std::string onDisk;   // empty: no file
@@ -82,6 +83,12 @@ TEST_F(FileSaveAwayTest, WritesOnlyOverTheKnownText) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(file);
         if (!c.onDisk.empty()) put(file, c.onDisk);
+        const SavedAway checked = checkKnownText(file, KnownFileText(u"one\ntwo\n"), platform::TextEncoding::UTF8);
+        EXPECT_EQ(checked.held, c.written);
+        EXPECT_FALSE(checked.written);
+        if (!c.onDisk.empty()) {
+            EXPECT_EQ(platform::fileContents(file), c.onDisk) << "a check writes nothing";
+        }
         const SavedAway saved =
             saveOverKnownText(file, KnownFileText(u"one\ntwo\n"), utf8("one\ntwo!\n"), platform::TextEncoding::UTF8);
         EXPECT_EQ(saved.written, c.written);

@@ -393,6 +393,11 @@ private:
     void saveAway();
     void savedAway(const std::string& file, SavedAway saved);
     void finishSaveAway();
+    // A long file with nothing unsaved, told of a change (its own write's,
+    // say) that may be none: read and held against the known text away from
+    // the main thread, merged here only when it changed.
+    bool checksFileAway(const platform::FileInfo& info) const;
+    void checkFileAway(bool animated);
     // Where the user types, so that a merge that rebuilds the tree puts the editor back.
     struct TypingSpot {
         std::uint64_t row;

@@ -56,9 +56,41 @@ bool coveredByAPresentation(const platform::View& outline) {
 }  // namespace
 
 void TaskViewController::syncViewWithDisk(bool animated) {
+    if (checksFileAway(platform::FileManager::shared().stat(path(), true))) {
+        checkFileAway(animated);
+        return;
+    }
     // While a row is typed in, a changed file is merged but nothing is
     // written: the pause after the last keystroke writes.
     syncWithDisk(animated, !isTyping());
+}
+
+bool TaskViewController::checksFileAway(const platform::FileInfo& info) const {
+    return tree_ && !hasUnsavedChanges_ && !syncing_ && !readingFile_ && !saveAway_ && !lastFileContents_.empty() &&
+           diskSyncMode() != shell::WindowModeNewCloud && info.exists && !info.isDirectory &&
+           info.size >= kLongReadBytes && !lastFileContents_.isFileStamp(info);
+}
+
+void TaskViewController::checkFileAway(bool animated) {
+    const std::string file = path();
+    saveAway_ = FileSaveAway::start(
+        [file, known = lastFileContents_, encoding = stringEncoding_] { return checkKnownText(file, known, encoding); },
+        [this, file, animated, alive = alive_.watch()](SavedAway checked) {
+            if (alive.expired()) return;
+            saveAway_.reset();
+            // What finishes it reads the file by itself.
+            if (finishingSaveAway_) return;
+            const bool saveAgain = std::exchange(saveAgainAfterAway_, false);
+            if (!checked.held || file != path()) {
+                syncWithDisk(animated, !isTyping());
+                return;
+            }
+            lastFileContents_ = std::move(checked.known);
+            ItemViewController::syncViewWithDisk(animated);
+            // The pause after typing came while it ran.
+            if (saveAgain && hasUnsavedChanges_) syncWithDiskAway();
+        });
+    if (std::shared_ptr<FileSaveAway> running = saveAway_; running->workDone()) running->finish();
 }
 
 void TaskViewController::saveNow() { saveNow(nullptr); }
