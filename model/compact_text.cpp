@@ -1,6 +1,7 @@
 #include "model/compact_text.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace model {
@@ -20,8 +21,9 @@ void CompactText::assign(std::u16string_view text) {
         data = bytes;
     }
     release();
+    assert(text.size() < (std::size_t{1} << 31));
     data_ = data;
-    size_ = text.size();
+    size_ = static_cast<std::uint32_t>(text.size());
     wide_ = wide;
 }
 

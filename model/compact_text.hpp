@@ -2,8 +2,9 @@
 // A line's text at one byte a character while every character is below
 // U+0100, at two bytes otherwise; widened to UTF-16 when asked for. A
 // document holds one per line, and most lines are ASCII: the narrow form
-// halves their text and takes half the room of a std::u16string in the
-// section.
+// halves their text. It takes twelve bytes of its section, aligned to four
+// (a pointer and a 31-bit length), so that the section can put a 4-byte
+// field beside it; a line holds fewer than 2^31 characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace model {
 
-class CompactText {
+class __attribute__((packed, aligned(4))) CompactText {
 public:
     CompactText() = default;
     explicit CompactText(std::u16string_view text) { assign(text); }
@@ -46,8 +47,8 @@ private:
     void release();
 
     void* data_ = nullptr;
-    std::uint64_t size_ : 63 = 0;
-    std::uint64_t wide_ : 1 = 0;
+    std::uint32_t size_ : 31 = 0;
+    std::uint32_t wide_ : 1 = 0;
 };
 
 }  // namespace model

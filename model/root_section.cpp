@@ -16,16 +16,18 @@ void RootSection::setLevel(std::int64_t, bool) { throw platform::Exception("Can'
 
 SectionPtr RootSection::parentRemoveChild(Section* parent, Section* child) {
     assert(child->parent_ == parent);
-    Section* previous = child->previousSibling_;
+    Section* previous = child->previousSibling();
+    Section* last = parent->lastChild();
     SectionPtr owned = previous ? std::move(previous->nextSibling_) : std::move(parent->firstChild_);
     SectionPtr next = std::move(child->nextSibling_);
-    if (next) next->previousSibling_ = previous;
-    if (parent->lastChild_ == child) parent->lastChild_ = previous;
+    Section* after = next.get();
     if (previous)
         previous->nextSibling_ = std::move(next);
     else
         parent->firstChild_ = std::move(next);
-    --parent->countOfChildren_;
+    // A new first child takes the last child as its back link below.
+    if (after) after->previousSibling_ = previous;
+    if (Section* first = parent->firstChild_.get()) first->previousSibling_ = last == child ? previous : last;
     parent->childIndexesCounted_ = false;
     child->previousSibling_ = nullptr;
     child->parent_ = nullptr;
@@ -36,7 +38,7 @@ void RootSection::parentInsertChildAfterSibling(Section* parent, SectionPtr chil
     if (child->parent_) child = parentRemoveChild(child->parent_, child.get());
     assert(!sibling || sibling->parent_ == parent);
     Section* section = child.get();
-    ++parent->countOfChildren_;
+    Section* last = parent->lastChild();
     parent->childIndexesCounted_ = false;
     if (sibling) {
         section->nextSibling_ = std::move(sibling->nextSibling_);
@@ -45,11 +47,11 @@ void RootSection::parentInsertChildAfterSibling(Section* parent, SectionPtr chil
         section->nextSibling_ = std::move(parent->firstChild_);
         parent->firstChild_ = std::move(child);
     }
+    Section* after = section->nextSibling_.get();
     section->previousSibling_ = sibling;
-    if (section->nextSibling_)
-        section->nextSibling_->previousSibling_ = section;
-    else
-        parent->lastChild_ = section;
+    if (after) after->previousSibling_ = section;
+    // The first child's back link: the last child.
+    parent->firstChild_->previousSibling_ = after ? last : section;
     section->parent_ = parent;
 }
 

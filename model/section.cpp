@@ -68,11 +68,7 @@ Section::~Section() {
         if (section->nextSibling_) pending.push_back(std::move(section->nextSibling_));
         section->parent_ = nullptr;
         section->previousSibling_ = nullptr;
-        if (section.use_count() == 1) {
-            if (section->firstChild_) pending.push_back(std::move(section->firstChild_));
-            section->lastChild_ = nullptr;
-            section->countOfChildren_ = 0;
-        }
+        if (section.use_count() == 1 && section->firstChild_) pending.push_back(std::move(section->firstChild_));
     }
 }
 
@@ -168,6 +164,12 @@ std::vector<Section*> Section::commonAncestorsForSections(const std::vector<Sect
 }
 
 // --- Properties --------------------------------------------------------------
+
+std::uint64_t Section::countOfChildren() const {
+    std::uint64_t count = 0;
+    for (const Section* child = firstChild_.get(); child; child = child->nextSibling_.get()) ++count;
+    return count;
+}
 
 std::uint64_t Section::index() const {
     if (!parent_) return 0;
@@ -321,7 +323,7 @@ Section* Section::treeOrderNext() const {
 }
 
 Section* Section::treeOrderPrevious() const {
-    if (previousSibling_) return previousSibling_->leftmostDescendantOrSelf();
+    if (Section* previous = previousSibling()) return previous->leftmostDescendantOrSelf();
     if (!parent_ || parent_->isRoot()) return nullptr;
     return parent_;
 }
@@ -334,7 +336,7 @@ Section* Section::treeOrderNextSkippingInterior() const {
 
 Section* Section::leftmostDescendantOrSelf() const {
     const Section* s = this;
-    while (s->lastChild_) s = s->lastChild_;
+    while (s->firstChild_) s = s->firstChild_->previousSibling_;
     return const_cast<Section*>(s);
 }
 
@@ -374,7 +376,7 @@ SectionEnumerator Section::enumeratorOfChildren() const {
 // --- Children --------------------------------------------------------------
 
 void Section::insertChildrenObjectBefore(SectionPtr section, Section* child) {
-    insertChildrenObjectAfter(std::move(section), child ? child->previousSibling_ : lastChild_);
+    insertChildrenObjectAfter(std::move(section), child ? child->previousSibling() : lastChild());
 }
 
 void Section::insertChildrenObjectAfter(SectionPtr section, Section* child) {

@@ -77,11 +77,12 @@ public:
     std::size_t contentLength() const { return content_.size(); }
     SectionType type() const { return static_cast<SectionType>(type_); }
     Section* parent() const { return parent_; }
-    Section* previousSibling() const { return previousSibling_; }
+    Section* previousSibling() const { return parent_ && parent_->firstChild_.get() == this ? nullptr : previousSibling_; }
     Section* nextSibling() const { return nextSibling_.get(); }
     Section* firstChild() const { return firstChild_.get(); }
-    Section* lastChild() const { return lastChild_; }
-    std::uint64_t countOfChildren() const { return countOfChildren_; }
+    Section* lastChild() const { return firstChild_ ? firstChild_->previousSibling_ : nullptr; }
+    // Counted along the children.
+    std::uint64_t countOfChildren() const;
     // The block of its tree's line index that holds the line; nullptr when
     // it is in no tree.
     LineIndexBlock* lineBlock() const { return lineBlock_; }
@@ -176,7 +177,7 @@ public:
     // Inserting detaches the section from its parent first and gives it this
     // section's level + 1, its descendants shifted by the same amount.
 
-    void addChildrenObject(SectionPtr section) { insertChildrenObjectAfter(std::move(section), lastChild_); }
+    void addChildrenObject(SectionPtr section) { insertChildrenObjectAfter(std::move(section), lastChild()); }
     // After child's previous sibling; nullptr: after the last child.
     void insertChildrenObjectBefore(SectionPtr section, Section* child);
     // After child's subtree; nullptr: first, directly after this line.
@@ -246,6 +247,8 @@ private:
     // Laid out so that a line costs as few bytes as it can: a document has
     // one section per line, and with its shared_ptr's count it fills one of
     // the allocator's 160-byte slots (NodewickSection's field included).
+    // The last child is the first child's back link, the children are
+    // counted when asked.
     Tree* tree_ = nullptr;
     // 2^48 sections outlast any session.
     std::uint64_t serial_ : 48;
@@ -255,16 +258,15 @@ private:
     // Whether the tree's open-task count includes this section.
     std::uint64_t countedAsOpenTask_ : 1 = 0;
     CompactText content_;
+    std::int32_t level_ = 0;
     mutable std::unique_ptr<Caches> caches_;
     Section* parent_ = nullptr;
+    // The previous sibling; for a first child, the last one.
     Section* previousSibling_ = nullptr;
     SectionPtr nextSibling_;
     SectionPtr firstChild_;
-    Section* lastChild_ = nullptr;
     // The block of the tree's line index that holds this line.
     LineIndexBlock* lineBlock_ = nullptr;
-    std::int32_t level_ = 0;
-    std::uint32_t countOfChildren_ = 0;
     mutable std::uint32_t index_ = 0;
 };
 
