@@ -99,7 +99,7 @@ private:
     void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
     void rehash(std::size_t capacity) {
         std::vector<Value> old = std::move(slots_);
-        slots_.assign(capacity, Value());
+        slots_ = std::vector<Value>(capacity);
         size_ = 0;
         for (Value& slot : old)
             if (keyOf(slot) != 0) insert(std::move(slot));

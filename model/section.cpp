@@ -250,13 +250,14 @@ void Section::noteSelfStringChanged() {
 
 // --- Tags ------------------------------------------------------------------
 
-const std::vector<Tag>& Section::cachedTags() const {
-    std::optional<std::vector<Tag>>& cached = caches().tags;
-    if (!cached) cached = Tag::parseTagsInString(content_.str());
-    return *cached;
+void Section::clearTagsCache() {
+    if (tree_) tree_->lineTags_.forget(*this);
 }
 
-std::vector<Tag> Section::tags() const { return cachedTags(); }
+std::vector<Tag> Section::tags() const {
+    if (tree_) return tree_->lineTags_.of(*this);
+    return Tag::parseTagsInString(content_.str());
+}
 
 template <typename Matches>
 std::optional<Tag> Section::firstTagWhere(Matches matches) const {
@@ -267,7 +268,8 @@ std::optional<Tag> Section::firstTagWhere(Matches matches) const {
             if (matches(tag)) return tag;
         return std::nullopt;
     };
-    if (caches_ && caches_->tags) return first(*caches_->tags);
+    if (tree_)
+        if (const std::vector<Tag>* kept = tree_->lineTags_.kept(*this)) return first(*kept);
     return content_.contains(u'@') ? first(Tag::parseTagsInString(content_.str())) : std::nullopt;
 }
 

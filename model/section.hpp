@@ -205,9 +205,8 @@ protected:
     // how its line was written forgets it.
     virtual void noteContentEdited() {}
     void storeLevel(std::int64_t level) { level_ = static_cast<std::int32_t>(level); }
-    void clearTagsCache() {
-        if (caches_) caches_->tags.reset();
-    }
+    // The line is parsed anew: its tree forgets the tags it kept for it.
+    void clearTagsCache();
     // Before the written line changes in place (the tree keeps what it was).
     void willChangeLine();
 
@@ -219,8 +218,6 @@ private:
     // rootSectionFromString, also counting the lines.
     static std::shared_ptr<RootSection> rootSectionFromString(std::optional<std::u16string_view> text,
                                                               std::size_t* lineCount);
-    // The parsed tags, parsed on first use.
-    const std::vector<Tag>& cachedTags() const;
     std::optional<Tag> findTagWithName(std::u16string_view name) const;
     // The first of the content's tags that matches.
     template <typename Matches>
@@ -233,16 +230,6 @@ private:
     // Counted by the tree for the app-icon badge: a task not tagged done.
     bool isOpenTask() const;
 
-    // What is worked out from the line on first use (the tags, which the
-    // look for tag names while one is typed reads for every line). Most
-    // lines of a loaded document never need it, so it sits behind a pointer.
-    struct Caches {
-        std::optional<std::vector<Tag>> tags;
-    };
-    Caches& caches() const {
-        if (!caches_) caches_ = std::make_unique<Caches>();
-        return *caches_;
-    }
 
     // Laid out so that a line costs as few bytes as it can: a document has
     // one section per line, and with its shared_ptr's count it fills one of
@@ -259,7 +246,6 @@ private:
     std::uint64_t countedAsOpenTask_ : 1 = 0;
     CompactText content_;
     std::int32_t level_ = 0;
-    mutable std::unique_ptr<Caches> caches_;
     Section* parent_ = nullptr;
     // The previous sibling; for a first child, the last one.
     Section* previousSibling_ = nullptr;

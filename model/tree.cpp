@@ -264,6 +264,7 @@ void Tree::removeSectionForID(Section* section) {
     updatedSections_.erase(section);
     insertedSections_.erase(section);
     uniqueIDsToSections_.erase(section);
+    lineTags_.forget(*section);
     if (openTaskCount_) {
         *openTaskCount_ -= section->countedAsOpenTask_;
         section->countedAsOpenTask_ = false;
@@ -290,14 +291,14 @@ std::vector<std::u16string> sorted(std::set<std::u16string> distinct) {
 std::vector<std::u16string> Tree::allTagNames() const {
     std::set<std::u16string> names;
     for (const Section* section : enumeratorOfSubtreeSections())
-        for (const Tag& tag : section->cachedTags()) names.insert(tag.name());
+        for (const Tag& tag : lineTags_.of(*section)) names.insert(tag.name());
     return sorted(std::move(names));
 }
 
 std::vector<std::u16string> Tree::sectionTags() const {
     std::set<std::u16string> written;
     for (const Section* section : enumeratorOfSubtreeSections())
-        for (const Tag& tag : section->cachedTags())
+        for (const Tag& tag : lineTags_.of(*section))
             if (tag.value() && !tag.value()->empty()) written.insert(tag.description());
     return sorted(std::move(written));
 }

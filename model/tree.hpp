@@ -22,6 +22,7 @@
 #include "model/committed_text.hpp"
 #include "model/gram_index.hpp"
 #include "model/line_index.hpp"
+#include "model/line_tags.hpp"
 #include "model/root_section.hpp"
 #include "model/section.hpp"
 #include "model/section_set.hpp"
@@ -226,6 +227,8 @@ private:
     platform::ObserverToken willUndoToken_, willRedoToken_;
     LineIndex lineIndex_;
     GramIndex grams_{lineIndex_};
+    // Read by const lookups, which keep what they parse.
+    mutable LineTags lineTags_;
     CommittedText committedText_;
 };
 
