@@ -90,8 +90,10 @@ inline constexpr Spot titleMenuRow(int row, double x = DocumentTitle.x) {
 }
 // "Sync All Now", below a separator at the end of a Documents window's title menu.
 inline constexpr Spot TitleMenuSyncAllNow{672, 202};
-// The share sheet under the title: its "Save As..." button.
+// The share sheet under the title: its "Save As...", "Mail" and "Open With Another App" buttons.
 inline constexpr Spot ShareSheetSaveAs{671, 154};
+inline constexpr Spot ShareSheetMail{671, 208};
+inline constexpr Spot ShareSheetOpenWithAnotherApp{671, 296};
 
 // A single document from the document browser ("Home" is its second row) fills the window:
 // its title is at the middle, its rows start at the left (outlineRowEnd still ends them).
