@@ -1,7 +1,7 @@
 // What a desktop user does to the files of the folder list and to a document's
 // output: deleting with a mouse drag, the Delete key or a row's context menu,
 // printing without a printer program and exporting, both through the file
-// dialog.
+// dialog, and sharing with no program to take the document.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,29 @@ TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWh
     window.waitUntilStill();
     EXPECT_FALSE(alertShown(window.screenshot()));
     EXPECT_FALSE(fs::exists(fs::path(home) / "Errands.txt"));
+}
+
+// With no program for the document or for mail, the share sheet's Open and Mail say so instead of doing nothing.
+TEST(DesktopBrowser, WithoutAProgramToTakeItTheShareSheetsOpenAndMailSaySo) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
+    fs::create_directories(bare);
+    program.start({}, {{"PATH", bare.string()}});
+    openErrands(program);
+    auto& window = program.window();
+    const struct {
+        const char* name;
+        screen::Spot spot;
+    } buttons[] = {{"Open With Another App", screen::ShareSheetOpenWithAnotherApp}, {"Mail", screen::ShareSheetMail}};
+    for (const auto& button : buttons) {
+        window.key("ctrl+o");
+        window.waitUntilStill();
+        window.click(button.spot.x, button.spot.y);
+        EXPECT_TRUE(window.waitForScreen(alertShown)) << button.name << " did nothing that a user sees";
+        window.key("Return");
+        EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return !alertShown(shot); }));
+    }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // Dropbox as a user links it: the program started with the local server's
 // address, Settings -> Dropbox -> "Link to Dropbox Account", the sign-in page
-// in the user's browser, and the server's documents in Documents.
+// in the user's browser, and the server's documents in Documents. On a
+// desktop that opens no web page, the page's address goes to the user instead.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_map.hpp"
 #include "platform/testing/desktop/desktop_session.hpp"
 
 namespace app {
@@ -17,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::LocalDropboxAccount;
 using testing::ProgramOnDesktop;
+namespace screen = testing::screen;
+using platform::desktop::Screenshot;
 
 TEST(DesktopSync, LinkingFromTheSettingsBringsTheServersDocumentsIntoDocuments) {
     ProgramOnDesktop program;
@@ -26,6 +31,47 @@ TEST(DesktopSync, LinkingFromTheSettingsBringsTheServersDocumentsIntoDocuments) 
         [&] { return fs::exists(fs::path(program.documents()) / "From the server.txt") &&
                      program.document("From the server.txt") == "- written on the server\n"; },
         30))
+        << program.process().output();
+}
+
+bool alertShown(const Screenshot& shot) {
+    const screen::Area& area = screen::AlertMessage;
+    return shot.width > area.x + area.width && shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120);
+}
+
+// No program opens web pages here: the alert says so and the address is on the clipboard. The user pastes it
+// into a row (to carry it to a browser), the browser opens it, and the link completes.
+TEST(DesktopSync, WithNoBrowserTheSignInAddressIsOnTheClipboardAndOpenedByHandItLinks) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", "Errands:\n\t- Post the letter\n");
+    LocalDropboxAccount account(program.session().folder(), {{"From the server.txt", "- written on the server\n"}});
+    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
+    fs::create_directories(bare);
+    program.start({"--dropbox-api", account.baseUrl()}, {{"PATH", bare.string()}});
+    testing::linkThroughSettings(program);
+    auto& window = program.window();
+    ASSERT_TRUE(window.waitForScreen(alertShown)) << "nothing said that the sign-in page did not open";
+    window.key("Return");
+    window.waitUntilStill();
+    window.click(screen::SettingsDone.x, screen::SettingsDone.y);
+    window.waitUntilStill();
+
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    window.doubleClick(screen::outlineRowEnd(1).x, screen::outlineRowEnd(1).y);
+    window.waitUntilStill();
+    window.key("ctrl+v");
+    window.key("Escape");
+    const std::regex address("http://127\\.0\\.0\\.1:[0-9]+/oauth2/authorize\\?[^\\s]+");
+    std::smatch pasted;
+    const std::string written = platform::desktop::waitFor(
+        [&] { return program.document("Errands.txt"); },
+        [&](const std::string& bytes) { return std::regex_search(bytes, address); });
+    ASSERT_TRUE(std::regex_search(written, pasted, address)) << "the clipboard held no sign-in address: " << written;
+
+    ASSERT_TRUE(testing::openInBrowser(pasted.str())) << "the browser got no answer from " << pasted.str();
+    EXPECT_TRUE(platform::desktop::eventually(
+        [&] { return program.document("From the server.txt") == "- written on the server\n"; }, 30))
         << program.process().output();
 }
 

@@ -1,7 +1,8 @@
 // What the program's windows show of themselves: the title names the shown
 // document or folder, the last document comes back at the next start, the
 // title bar's buttons are drawn, and on a tablet with its on-screen keyboard
-// the extra key row sits above the keyboard and types.
+// the extra key row sits above the keyboard and types. The help shown as a
+// page covers the settings it was opened from.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST(DesktopWindows, TheAddTaskButtonIsDrawn) {
     const auto button = screen::AddTaskButton;
     EXPECT_TRUE(program.window().waitForScreen(
         [&](const auto& shot) { return shot.contains(button.x - 12, button.y - 12, 24, 24, Ink, 60); }));
+}
+
+TEST(DesktopWindows, TheHelpViewedAsAPageCoversTheSettingsBehindIt) {
+    ProgramOnDesktop program;
+    program.start();
+    auto& window = program.window();
+    for (const screen::Spot spot : {screen::SettingsButton, screen::SettingsHelpRow}) {
+        window.click(spot.x, spot.y);
+        window.waitUntilStill();
+    }
+    const screen::Area close = screen::SettingsCloseTitle;
+    auto showsClose = [&](const platform::desktop::Screenshot& shot, int tolerance) {
+        return shot.contains(close.x, close.y, close.width, close.height, screen::BarButtonColour, tolerance);
+    };
+    ASSERT_TRUE(showsClose(window.screenshot(), 24)) << "the help screen's bar is not where the test looks";
+    window.click(screen::HelpViewAsAPage.x, screen::HelpViewAsAPage.y);
+    // Dimmed behind a page that lets it through, the blue is still blue.
+    EXPECT_TRUE(window.waitForScreen([&](const auto& shot) { return !shot.empty() && !showsClose(shot, 80); }))
+        << "the settings show through the help page";
 }
 
 // The date picker is a popover: its edge and shadow set it apart from the document around it.

@@ -11,13 +11,12 @@
 #include "browser/title_field_controller.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "document/task_view_controller_factory.hpp"
-#include "platform/foundation/url.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
-#include "platform/ui/application.hpp"
 #include "settings/screens/alternate_app_icon.hpp"
 #include "settings/screens/settings_sheet_services.hpp"
 #include "shell/button_factory.hpp"
 #include "shell/coordinator_background_sync.hpp"
+#include "shell/dropbox_sign_in_page.hpp"
 #include "shell/navigation_factory.hpp"
 #include "shell/scene_controller.hpp"
 #include "shell/scene_window_mode_host.hpp"
@@ -65,10 +64,7 @@ std::unique_ptr<shell::ApplicationController> makeApplicationController() {
     if (platform::DropboxClient* client = platform::DropboxClient::shared()) {
         platform::DropboxConfig config = client->config();
         config.deliverRedirect = [](const std::string& url) { deliverURL(url); };
-        // The authorization page opens where the application opens addresses: the desktop's browser.
-        config.openURL = [](const std::string& page) {
-            if (std::optional<platform::Url> url = platform::Url::parse(page)) platform::Application::shared().open(*url);
-        };
+        config.openURL = shell::openDropboxSignInPage;
         platform::DropboxClient::setup(std::move(config));
     }
     settings->setSync({delegate->pathController(), sync->coordinator()});

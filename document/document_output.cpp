@@ -221,6 +221,18 @@ void DocumentOutput::share() {
         std::vector<platform::ActivityItem>{platform::Url::file(controller_.path())});
     sheet->excludedActivityTypes = {std::string(platform::activity_type::PostToFacebook),
                                     std::string(platform::activity_type::PostToTwitter)};
+    // Mail and Open hand the file to another program; where none took it, nothing else would say so.
+    sheet->completion = [this, alive = alive_.watch(),
+                         name = platform::u16(platform::path::lastComponent(controller_.path()))](
+                            std::optional<std::string> type, bool completed) {
+        if (alive.expired() || completed || !type) return;
+        if (*type == platform::activity_type::OpenInApplication)
+            presentAlert(platform::localized(u"Could not open the document"),
+                         platform::format(platform::localized(u"No program on this computer opened “%@”."), {name}));
+        else if (*type == platform::activity_type::Mail)
+            presentAlert(platform::localized(u"Error Emailing Document"),
+                         platform::localized(u"No mail program could be opened."));
+    };
     if (device().idiom != platform::Idiom::Phone)
         if (platform::TextField* title = titleField(controller_)) {
             sheet->popover().sourceView = title;

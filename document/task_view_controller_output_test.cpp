@@ -279,6 +279,42 @@ TEST_F(DocumentOutputTest, ShareAndOpenInOfferTheFileAndExportCopiesIt) {
     }
 }
 
+// The share sheet's Mail and Open hand the file on; where no program takes it, the user hears so.
+TEST_F(DocumentOutputTest, TheShareSheetTellsWhenNoProgramTookTheDocument) {
+    writeText("Plan.txt", u"Home:\n");
+    auto controller = open("Plan.txt");
+    struct Case {
+        std::string_view activity;
+        bool programThere;
+        std::u16string title;   // none: no alert
+    } cases[] = {
+        {platform::activity_type::OpenInApplication, true, u""},
+        {platform::activity_type::OpenInApplication, false, u"Could not open the document"},
+        {platform::activity_type::Mail, true, u""},
+        {platform::activity_type::Mail, false, u"Error Emailing Document"},
+    };
+    for (const Case& c : cases) {
+        services->openSucceeds = c.programThere;
+        services->mailError = c.programThere ? std::nullopt : std::optional(platform::Error{"Mail", 1, u"No mail.", {}});
+        runMenuKeyword(*controller, menu_keyword::Share);
+        finishTransitions();
+        auto* sheet = dynamic_cast<platform::ActivityViewController*>(AlertDriver::topPresented());
+        ASSERT_TRUE(sheet);
+        sheet->perform(c.activity);
+        finishTransitions();
+        finishTransitions();
+        platform::AlertController* alert = AlertDriver::alert();
+        ASSERT_EQ(alert != nullptr, !c.title.empty()) << c.activity << (c.programThere ? " taken" : " not taken");
+        if (!alert) continue;
+        EXPECT_EQ(alert->alertTitle(), c.title);
+        if (c.activity == platform::activity_type::OpenInApplication) {
+            EXPECT_NE(alert->message().value_or(u"").find(u"Plan.txt"), std::u16string::npos);
+        }
+        AlertDriver::tap(u"OK");
+        finishTransitions();
+    }
+}
+
 TEST_F(DocumentOutputTest, ArchivingIsOneUndoStepAndTellsWhenThereIsNothingToArchive) {
     writeText("Plan.txt", u"Home:\n\t- Mow @done\n\t- Sweep\n");
     auto controller = open("Plan.txt");

@@ -35,6 +35,8 @@ private:
 
 // PATH for the program with the user's browser first: the desktop opens pages with it.
 std::string browserOnPath(const std::string& folder);
+// The user's browser itself, given an address by hand: it approves the sign-in and follows the redirect; whether it got an answer.
+bool openInBrowser(const std::string& address);
 // Settings -> Dropbox -> "Link to Dropbox Account", from the document browser.
 void linkThroughSettings(ProgramOnDesktop& program);
 

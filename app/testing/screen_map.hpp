@@ -30,6 +30,9 @@ inline constexpr Spot SettingsAdvancedRow{400, 360};
 inline constexpr Spot DropboxLinkButton{512, 272};
 // The sheet's "Done", which closes it.
 inline constexpr Spot SettingsDone{748, 96};
+// The root's "Help" row, and the help screen's "View As a Page" at the foot of the sheet.
+inline constexpr Spot SettingsHelpRow{400, 492};
+inline constexpr Spot HelpViewAsAPage{362, 672};
 inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
 // On a device with biometrics that row is "Passcode & Touch ID", whose screen's first row sets the code.
 inline constexpr Spot AdvancedBiometricLockRow{400, 492};
@@ -87,8 +90,10 @@ inline constexpr Spot titleMenuRow(int row, double x = DocumentTitle.x) {
 }
 // "Sync All Now", below a separator at the end of a Documents window's title menu.
 inline constexpr Spot TitleMenuSyncAllNow{672, 202};
-// The share sheet under the title: its "Save As..." button.
+// The share sheet under the title: its "Save As...", "Mail" and "Open With Another App" buttons.
 inline constexpr Spot ShareSheetSaveAs{671, 154};
+inline constexpr Spot ShareSheetMail{671, 208};
+inline constexpr Spot ShareSheetOpenWithAnotherApp{671, 296};
 
 // A single document from the document browser ("Home" is its second row) fills the window:
 // its title is at the middle, its rows start at the left (outlineRowEnd still ends them).
@@ -101,6 +106,10 @@ inline constexpr Spot titleMenuRow(int row) { return screen::titleMenuRow(row, D
 struct Area {
     int x, y, width, height;
 };
+// The settings sheet's "Close" (or "Done") at the right of its bar, drawn in the bars' blue; the
+// help page shown as a page leaves nothing written there.
+inline constexpr Area SettingsCloseTitle{720, 87, 56, 18};
+inline constexpr std::uint32_t BarButtonColour = 0x007aff;
 // The first rows of the document pane.
 inline constexpr Area OutlineRows{375, 70, 595, 180};
 // Where an alert centred over the window shows its message, and its first button.

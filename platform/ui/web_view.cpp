@@ -51,6 +51,9 @@ WebView::WebView(Rect frame)
       page_(std::make_shared<PageView>(*this)) {
     defaults_.font = Font::system(15);
     defaults_.color = Color::white(0);
+    // A page shows on white, as in a browser; one that lets what is behind it show, such as the
+    // help's introduction in its row, is made clear by its user.
+    setBackgroundColor(Color::white(1));
     scrollView_->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
     scrollView_->addSubview(page_);
     addSubview(scrollView_);

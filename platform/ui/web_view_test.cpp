@@ -8,11 +8,13 @@
 
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/graphics_environment.hpp"
+#include "platform/graphics/qt/bitmap_context.hpp"
 #include "platform/graphics/recording_context.hpp"
 #include "platform/testing/graphics/stub_rich_text_engine.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/compositor.hpp"
 #include "platform/ui/screen.hpp"
 #include "platform/ui/window.hpp"
 
@@ -135,6 +137,21 @@ TEST_F(WebViewTest, ItsPrintFormatterPagesThePage) {
     formatter->drawPage(1, context, {200, 72 + 40});
     ASSERT_EQ(context.opsOf<TextOp>().size(), 1u);
     EXPECT_EQ(context.opsOf<TextOp>()[0].text, u"b");
+}
+
+// Shown over another screen, such as the help page over the settings, the page hides what is behind it.
+TEST_F(WebViewTest, APageThatSetsNoBackgroundCoversWhatIsBehindItWithWhite) {
+    auto window = std::make_shared<Window>(Rect(0, 0, 60, 60));
+    window->setBackgroundColor(Color::rgba(1, 0, 0));
+    auto page = std::make_shared<WebView>(Rect(0, 0, 60, 60));
+    page->loadHTML(u"", std::nullopt);
+    window->addSubview(page);
+    settle();
+    BitmapContext bitmap({60, 60}, 1);
+    composite(*window, bitmap.context());
+    // The window's red shows unless the page is white.
+    const Rgba blank = bitmap.image().pixel(50, 50);
+    EXPECT_TRUE(blank.green > 0.97 && blank.blue > 0.97) << blank.red << "," << blank.green << "," << blank.blue;
 }
 
 }  // namespace

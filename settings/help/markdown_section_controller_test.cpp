@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/bundle.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/text_file.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/graphics_environment.hpp"
 #include "platform/graphics/qt/qt_rich_text_engine.hpp"
@@ -27,6 +29,7 @@
 #include "settings/help/single_help_doc_view_controller.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
+#include "support/string_helpers.hpp"
 
 namespace settings {
 namespace {
@@ -237,8 +240,18 @@ TEST_F(HelpPagesTest, HelpOffersThePageViewAndPrivacyHasNoToolBar) {
     const std::u16string& page = doc.webView().text();
     EXPECT_TRUE(page.starts_with(u"Rellumo keeps every list as a plain-text outline"));
     EXPECT_NE(page.find(u"\nWriting an outline\nEach line is a project"), std::u16string::npos);
-    EXPECT_TRUE(page.ends_with(u"to keep that folder in step with a Dropbox folder."));
     EXPECT_EQ(page.find(u"font-family"), std::u16string::npos);
+    // The page is the whole help: what its Markdown says, the keyboard's keys included.
+    const std::optional<std::string> helpFile = platform::Bundle::main().path("Help", "markdown");
+    ASSERT_TRUE(helpFile);
+    const auto helpText = platform::readTextDetecting(*helpFile);
+    ASSERT_TRUE(helpText);
+    const std::optional<std::u16string> helpHTML = shell::markdownToHTML(helpText->first);
+    ASSERT_TRUE(helpHTML);
+    auto markdown = std::make_shared<platform::WebView>(doc.webView().frame());
+    markdown->loadHTML(*helpHTML, std::nullopt);
+    finishTransitions();
+    EXPECT_EQ(platform::utf8(page), platform::utf8(markdown->text())) << "the page and the help say different things";
     EXPECT_EQ(doc.webView().pageTitle(), u"Rellumo Help");
     doc.navigationItem().rightItem->trigger();
     finishTransitions();

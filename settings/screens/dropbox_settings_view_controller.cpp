@@ -3,6 +3,7 @@
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/url.hpp"
@@ -19,6 +20,7 @@
 #include "settings/table/if_temporary_model.hpp"
 #include "settings/table/if_text_cell_controller.hpp"
 #include "settings/table/weak_screen.hpp"
+#include "shell/dropbox_sign_in_page.hpp"
 #include "shell/dropbox_sign_in_return.hpp"
 #include "shell/scene_controller.hpp"
 #include "support/shared_string_flags.hpp"
@@ -120,6 +122,12 @@ void DropboxSettingsViewController::viewDidLoad() {
         std::string(shell::DropboxLoginSuccessNotification), nullptr, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->loginStatusChanged();
         });
+    signInPageObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(shell::DropboxSignInPageNotOpenedNotification), nullptr, [weak](const platform::Notification& n) {
+            auto self = weak.lock();
+            auto page = n.userInfo.find(shell::DropboxSignInPageKey);
+            if (self && page != n.userInfo.end() && page->second.asString()) self->signInPageNotOpened(*page->second.asString());
+        });
 }
 
 void DropboxSettingsViewController::viewWillAppear(bool animated) {
@@ -207,6 +215,12 @@ void DropboxSettingsViewController::dropboxStatus() {
 }
 
 void DropboxSettingsViewController::loginStatusChanged() { updateAndReload(); }
+
+void DropboxSettingsViewController::signInPageNotOpened(const std::u16string& page) {
+    platform::Pasteboard::general().setString(page);
+    presentMessage(localized(u"No browser could open the Dropbox sign-in page. Its address is now on the clipboard: "
+                             u"paste it into a browser on this computer, and the link completes here."));
+}
 
 void DropboxSettingsViewController::presentMessage(std::u16string message) {
     auto alert = platform::AlertController::make(std::nullopt, std::move(message), platform::AlertStyle::Alert);

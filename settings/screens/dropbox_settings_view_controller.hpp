@@ -51,6 +51,8 @@ public:
     void unlink();
     void dropboxStatus();
     void loginStatusChanged();
+    // No browser opened the sign-in page: its address goes on the clipboard, for the user to open by hand.
+    void signInPageNotOpened(const std::u16string& page);
 
 private:
     void presentMessage(std::u16string message);
@@ -59,6 +61,7 @@ private:
     std::shared_ptr<syncing::PathController> pathController_;
     std::shared_ptr<syncing::SyncCoordinator> sync_;
     platform::ObserverToken loginObserver_;
+    platform::ObserverToken signInPageObserver_;
 };
 
 }  // namespace settings

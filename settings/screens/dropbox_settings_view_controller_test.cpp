@@ -7,6 +7,7 @@
 
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
@@ -23,6 +24,7 @@
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "settings/table/if_preferences_model.hpp"
 #include "settings/table/testing/if_table_test_support.hpp"
+#include "shell/dropbox_sign_in_page.hpp"
 #include "shell/dropbox_sign_in_return.hpp"
 #include "support/shared_string_flags.hpp"
 #include "sync/keychain_manager.hpp"
@@ -246,6 +248,28 @@ TEST_F(DropboxSettingsViewControllerTest, LinkOpensTheSignInOrSaysWhyItCannot) {
     EXPECT_EQ(openedAuthorization[0].rfind("http://127.0.0.1:1/oauth2/authorize?client_id=app-key", 0), 0u);
     EXPECT_EQ(platform::AlertDriver::alert(), nullptr);
     EXPECT_EQ(labels(0), notLinkedRows);
+}
+
+// The desktop has no browser for the page: the user gets its address to open by hand.
+TEST_F(DropboxSettingsViewControllerTest, ASignInPageNoBrowserOpenedIsOfferedOnTheClipboard) {
+    platform::DropboxConfig config = platform::DropboxClient::shared()->config();
+    config.appKey = "app-key";
+    config.openURL = shell::openDropboxSignInPage;
+    platform::DropboxClient::setup(config);
+    std::vector<std::string> handed;
+    platform::Application::shared().setOpener([&](const platform::Url& url, std::function<void(bool)> done) {
+        handed.push_back(url.absoluteString);
+        done(false);
+    });
+    show(screen);
+    tap(1, 0);
+    settle();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_NE(platform::AlertDriver::alert(), nullptr) << "nothing said that the page did not open";
+    EXPECT_NE(platform::AlertDriver::alert()->message().value_or(u"").find(u"clipboard"), std::u16string::npos);
+    EXPECT_EQ(platform::Pasteboard::general().string(), platform::u16(handed[0]));
+    ASSERT_TRUE(platform::AlertDriver::tap(u"OK"));
+    finishTransitions();
 }
 
 TEST_F(DropboxSettingsViewControllerTest, WithoutAClientLinkSaysSo) {
