@@ -9,7 +9,13 @@
 
 namespace model {
 
-LineIndex::LineIndex() = default;
+LineIndex::LineIndex(Tree* tree) : tree_(tree) {}
+
+std::unique_ptr<LineIndexBlock> LineIndex::newBlock() const {
+    auto block = std::make_unique<Block>();
+    block->tree = tree_;
+    return block;
+}
 
 LineIndex::~LineIndex() {
     for (const auto& block : blocks_)
@@ -73,7 +79,7 @@ void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count)
     if (count == 0) return;
     countsChanged();
     if (blocks_.empty()) {
-        blocks_.push_back(std::make_unique<Block>());
+        blocks_.push_back(newBlock());
         sumsValid_ = false;
     }
     Block* block = previous ? previous->lineBlock_ : blocks_.front().get();
@@ -124,7 +130,7 @@ void LineIndex::insertLines(Section* previous, Lines&& lines, std::size_t count)
 void LineIndex::place(const Block::Entry& entry, Pieces& pieces) {
     Block* piece = pieces.last;
     if (!piece->entries.empty() && (piece->entries.size() >= kMaxEntries / 2 || piece->length + entry.length > kMaxLength / 2)) {
-        pieces.added.push_back(std::make_unique<Block>());
+        pieces.added.push_back(newBlock());
         piece = pieces.last = pieces.added.back().get();
         piece->entries.reserve(kMaxEntries / 2);
     }

@@ -17,6 +17,7 @@
 namespace model {
 
 class GramIndex;
+class Tree;
 
 struct LineIndexBlock {
     struct Entry {
@@ -24,6 +25,8 @@ struct LineIndexBlock {
         std::uint32_t length;   // of the written line, its line feed included
     };
     std::vector<Entry> entries;
+    // The tree the lines are in: a line's tree is its block's.
+    Tree* tree = nullptr;
     std::size_t length = 0;     // the sum of the entries' lengths
     std::size_t ordinal = 0;    // the block's place in the index
     std::int32_t column = -1;   // its column in the gram index; -1 for none
@@ -33,7 +36,8 @@ class LineIndex {
 public:
     using Block = LineIndexBlock;
 
-    LineIndex();
+    // The index of the tree's lines.
+    explicit LineIndex(Tree* tree);
     ~LineIndex();
     LineIndex(const LineIndex&) = delete;
     LineIndex& operator=(const LineIndex&) = delete;
@@ -108,6 +112,10 @@ private:
     void splitIfLarge(Block& block);
     void mergeIfSmall(Block& block);
 
+    // A new block of the tree's.
+    std::unique_ptr<Block> newBlock() const;
+
+    Tree* tree_;
     std::vector<std::unique_ptr<Block>> blocks_;
     mutable std::vector<std::size_t> sums_;
     mutable bool sumsValid_ = false;

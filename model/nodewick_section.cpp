@@ -8,6 +8,10 @@
 
 namespace model {
 
+// With make_shared's counts (16 bytes) a line fills one of the allocator's 128-byte slots; a
+// document has one per line.
+static_assert(sizeof(NodewickSection) <= 112, "a line no longer fits a 128-byte slot");
+
 using platform::kNotFound;
 using platform::Range;
 

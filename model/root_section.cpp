@@ -76,7 +76,7 @@ void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previou
         last = following;
         following = next;
     }
-    inserted->setTree(tree());
+    inserted->moveRegistration(nullptr, tree());
 }
 
 void RootSection::insertSubtreeSectionBefore(SectionPtr section, Section* next) {
@@ -103,7 +103,7 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
                                  includeChildren ? section->treeOrderNextSkippingInterior() : section->treeOrderNext());
     }
     SectionPtr removed = parentRemoveChild(section->parent(), section);
-    section->setTree(nullptr);
+    section->moveRegistration(tree, nullptr);
     if (!includeChildren && section->firstChild()) {
         // The children stay where they were in document order and are placed
         // again by their levels.
@@ -112,7 +112,7 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
         moved.reserve(section->countOfChildren());
         while (Section* child = section->firstChild()) {
             parentInsertChildAfterSibling(under, parentRemoveChild(section, child), moved.empty() ? nullptr : moved.back());
-            child->setTree(tree);
+            child->moveRegistration(nullptr, tree);
             moved.push_back(child);
         }
         Section* before = under;

@@ -50,7 +50,13 @@ public:
     static void parentInsertChildAfterSibling(Section* parent, SectionPtr child, Section* sibling);
 
 private:
+    friend class Section;
+    friend class Tree;
+
     Section* lastSection() const { return firstChild() ? leftmostDescendantOrSelf() : nullptr; }
+
+    // The tree that owns the root; its lines reach it through their line index.
+    Tree* tree_ = nullptr;
 };
 
 }  // namespace model

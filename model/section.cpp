@@ -55,6 +55,11 @@ std::vector<Section*> SectionEnumerator::allObjects() {
 
 Section::Section() : serial_(sectionCounter++) {}
 
+Tree* Section::tree() const {
+    if (lineBlock_) return lineBlock_->tree;
+    return isRoot() ? static_cast<const RootSection*>(this)->tree_ : nullptr;
+}
+
 // Children and siblings are released one by one from a work list rather
 // than by the owning links' destructors, which would recurse once per line.
 // A section that someone else still holds survives as a detached subtree.
@@ -208,16 +213,16 @@ void Section::replaceContentInRange(platform::Range range, std::u16string_view s
         throw platform::Exception("NSRangeException", "Range {" + std::to_string(range.location) + ", " +
                                                           std::to_string(range.length) + "} out of bounds; content length " +
                                                           std::to_string(length));
-    ChangeBatch batch(tree_);
+    ChangeBatch batch(tree());
     std::u16string content = content_.str();
     content.replace(range.location, range.length, string);
     setContent(content);
-    if (tree_) tree_->sectionUpdated(this, range, string);
+    if (Tree* tree = this->tree()) tree->sectionUpdated(this, range, string);
 }
 
 void Section::setType(SectionType type) {
     if (type == this->type()) return;
-    ChangeBatch batch(tree_);
+    ChangeBatch batch(tree());
     willChangeLine();
     storeType(type);
     noteSelfStringChanged();
@@ -228,7 +233,7 @@ void Section::setLevel(std::int64_t level, bool includeChildren) {
     RootSection* root = this->root();
     if (!root && !includeChildren)
         throw platform::Exception("Can't set level without including children unless connected to root.", "");
-    ChangeBatch batch(tree_);
+    ChangeBatch batch(tree());
     Section* previous = treeOrderPrevious();
     SectionPtr self = root ? root->removeSubtreeSection(this, includeChildren, false) : nullptr;
     const std::int64_t delta = level - level_;
@@ -241,21 +246,21 @@ void Section::setLevel(std::int64_t level, bool includeChildren) {
 }
 
 void Section::willChangeLine() {
-    if (tree_) tree_->lineWillChange(this);
+    if (Tree* tree = this->tree()) tree->lineWillChange(this);
 }
 
 void Section::noteSelfStringChanged() {
-    if (tree_) tree_->sectionUpdated(this);
+    if (Tree* tree = this->tree()) tree->sectionUpdated(this);
 }
 
 // --- Tags ------------------------------------------------------------------
 
 void Section::clearTagsCache() {
-    if (tree_) tree_->lineTags_.forget(*this);
+    if (Tree* tree = this->tree()) tree->lineTags_.forget(*this);
 }
 
 std::vector<Tag> Section::tags() const {
-    if (tree_) return tree_->lineTags_.of(*this);
+    if (Tree* tree = this->tree()) return tree->lineTags_.of(*this);
     return Tag::parseTagsInString(content_.str());
 }
 
@@ -268,8 +273,8 @@ std::optional<Tag> Section::firstTagWhere(Matches matches) const {
             if (matches(tag)) return tag;
         return std::nullopt;
     };
-    if (tree_)
-        if (const std::vector<Tag>* kept = tree_->lineTags_.kept(*this)) return first(*kept);
+    if (Tree* tree = this->tree())
+        if (const std::vector<Tag>* kept = tree->lineTags_.kept(*this)) return first(*kept);
     return content_.contains(u'@') ? first(Tag::parseTagsInString(content_.str())) : std::nullopt;
 }
 
@@ -292,7 +297,7 @@ std::optional<Tag> Section::findTagWithName(std::u16string_view name) const {
 std::optional<Tag> Section::tagWithName(std::u16string_view name, bool createIfNeccessary) {
     if (auto found = findTagWithName(name)) return found;
     if (createIfNeccessary) {
-        ChangeBatch batch(tree_);
+        ChangeBatch batch(tree());
         for (const Tag& tag : Tag::parseTagsInString(u"@" + std::u16string(name))) addTag(tag);
     }
     return std::nullopt;
@@ -384,8 +389,10 @@ void Section::insertChildrenObjectBefore(SectionPtr section, Section* child) {
 void Section::insertChildrenObjectAfter(SectionPtr section, Section* child) {
     assert(section.get() != this && !isAncestor(section.get()));
     assert(!child || child->parent_ == this);
-    ChangeBatch sourceBatch(section->tree_ != tree_ ? section->tree_ : nullptr);
-    ChangeBatch batch(tree_);
+    Tree* const source = section->tree();
+    Tree* const tree = this->tree();
+    ChangeBatch sourceBatch(source != tree ? source : nullptr);
+    ChangeBatch batch(tree);
     if (section->parent_) section = section->parent_->removeChildrenObject(section.get());
     section->setLevel(level_ + 1);
     if (RootSection* root = this->root()) {
@@ -428,13 +435,12 @@ void Section::fixTreeParentFromSection(Section* previous) {
     if (q != parent_) RootSection::parentInsertChildAfterSibling(q, RootSection::parentRemoveChild(parent_, this), s);
 }
 
-void Section::setTree(Tree* tree) {
-    ChangeBatch oldBatch(tree_ != tree ? tree_ : nullptr);
-    ChangeBatch newBatch(tree);
+void Section::moveRegistration(Tree* from, Tree* to) {
+    ChangeBatch oldBatch(from != to ? from : nullptr);
+    ChangeBatch newBatch(to);
     for (Section* section : descendantsWithSelf()) {
-        if (section->tree_) section->tree_->removeSectionForID(section);
-        section->tree_ = tree;
-        if (tree) tree->setSectionForID(section);
+        if (from) from->removeSectionForID(section);
+        if (to) to->setSectionForID(section);
     }
 }
 

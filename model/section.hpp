@@ -64,7 +64,8 @@ public:
 
     // --- Properties --------------------------------------------------------
 
-    Tree* tree() const { return tree_; }
+    // The tree it is a line (or the root) of; nullptr when detached.
+    Tree* tree() const;
     // "n" and a process-wide counter; fixed for the section's life.
     std::string uniqueID() const { return "n" + std::to_string(serial_); }
     // The counter's value of uniqueID.
@@ -225,18 +226,19 @@ private:
     // The level rule: links this section under the nearest section at or
     // before `previous` (in document order) whose level is smaller.
     void fixTreeParentFromSection(Section* previous);
-    // Registers this section and its subtree with a tree, or unregisters them.
-    void setTree(Tree* tree);
+    // Moves the registration of this section and its subtree from one tree
+    // to another; either may be nullptr.
+    void moveRegistration(Tree* from, Tree* to);
     // Counted by the tree for the app-icon badge: a task not tagged done.
     bool isOpenTask() const;
 
 
     // Laid out so that a line costs as few bytes as it can: a document has
     // one section per line, and with its shared_ptr's count it fills one of
-    // the allocator's 160-byte slots (NodewickSection's field included).
+    // the allocator's 128-byte slots (NodewickSection's field included).
     // The last child is the first child's back link, the children are
-    // counted when asked.
-    Tree* tree_ = nullptr;
+    // counted when asked, the tree is the line's block's, and the tree keeps
+    // the tags it parsed.
     // 2^48 sections outlast any session.
     std::uint64_t serial_ : 48;
     std::uint64_t type_ : 8 = 0;

@@ -48,8 +48,9 @@ void Tree::finishConstruction() {
 }
 
 Tree::~Tree() {
-    // Sections and locations that others still hold outlive the tree.
-    for (Section* section : rootSection_->descendantsWithSelf()) section->tree_ = nullptr;
+    // Sections and locations that others still hold outlive the tree: they leave it first.
+    lineIndex_.clear();
+    if (rootSection_) rootSection_->tree_ = nullptr;
     for (auto& [id, locations] : trackedLocations_)
         for (auto& location : locations) location->tree_ = nullptr;
 }
@@ -100,7 +101,8 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
     committedText_.replaceAll(CommitPatches(lineIndex_, committedText_, grams_).committedText());
     if (rootSection_) {
         lineIndex_.clear();
-        rootSection_->setTree(nullptr);
+        rootSection_->moveRegistration(this, nullptr);
+        rootSection_->tree_ = nullptr;
     }
     setParsedText(parse(text));
 }
@@ -112,7 +114,8 @@ void Tree::setParsedText(ParsedText parsed) {
     if (Section* first = rootSection_->firstChild())
         uniqueIDsToSections_.reserveRun(first->serial(), rootSection_->serial(), parsed.lineCount + 1);
     insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
-    rootSection_->setTree(this);
+    rootSection_->tree_ = this;
+    rootSection_->moveRegistration(nullptr, this);
     lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
 }
 
@@ -128,7 +131,7 @@ void Tree::linesWillBeRemoved(const std::vector<Section*>& lines, Section* follo
 }
 
 void Tree::lineWillChange(Section* line) {
-    if (line->tree_ == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
+    if (line->tree() == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
 }
 
 // --- Undo --------------------------------------------------------------------
@@ -241,10 +244,10 @@ void Tree::endChangingSections() {
 
 void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view) {
     ChangeBatch batch(this);
-    if (section->tree_ == this) lineIndex_.lineChanged(section);
+    if (section->tree() == this) lineIndex_.lineChanged(section);
     if (!deletedSections_.contains(section) && !insertedSections_.contains(section))
         updatedSections_.insert(section->shared_from_this());
-    if (section->tree_ == this) recountOpenTask(section);
+    if (section->tree() == this) recountOpenTask(section);
 }
 
 void Tree::setSectionForID(Section* section) {

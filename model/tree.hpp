@@ -225,7 +225,7 @@ private:
     // Tasks not tagged done, kept while the badge is on; nullopt otherwise.
     std::optional<std::int64_t> openTaskCount_;
     platform::ObserverToken willUndoToken_, willRedoToken_;
-    LineIndex lineIndex_;
+    LineIndex lineIndex_{this};
     GramIndex grams_{lineIndex_};
     // Read by const lookups, which keep what they parse.
     mutable LineTags lineTags_;
