@@ -20,7 +20,8 @@ class GramIndex;
 class Tree;
 
 struct LineIndexBlock {
-    struct Entry {
+    // Twelve bytes, aligned to four: an index holds one for every line.
+    struct __attribute__((packed, aligned(4))) Entry {
         Section* line;
         std::uint32_t length;   // of the written line, its line feed included
     };
