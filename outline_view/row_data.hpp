@@ -1,7 +1,8 @@
 #pragma once
 // The outline view's layout record of one row: the row index it had when it
-// was last measured, its rectangle in content coordinates, the rectangle it
-// had before (where a moving cell starts from), and the cell showing it.
+// was last measured, its rectangle in content coordinates, and the rectangle
+// it had before (where a moving cell starts from). The cell showing the row,
+// when it has one, is in the view's RowCellTable.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +14,17 @@
 
 namespace outline_view {
 
-class RowCell;
-
 class RowData {
 public:
     RowData() = default;
-    ~RowData();
     RowData(const RowData&) = delete;
     RowData& operator=(const RowData&) = delete;
 
     static std::vector<std::unique_ptr<RowData>> rowDatasWithCapacity(std::size_t count);
 
     // kRowNotFound in a new record.
-    std::uint64_t row = kRowNotFound;
+    std::uint64_t row() const { return row_; }
+    void setRow(std::uint64_t row) { row_ = row; }
 
     // Rows span the view from its left edge: a rectangle is kept as its top,
     // width and height. The zero rectangle means stale (new or
@@ -36,6 +35,8 @@ public:
     // Where the row lay before the view's latest pass (where a moving cell starts from).
     platform::Rect lastRowRect() const { return {0, lastTop_, lastWidth_, lastHeight_}; }
     void setLastRowRect(const platform::Rect& rect);
+    // Whether the rectangle was measured at this width.
+    bool hasWidth(double width) const { return width_ == width; }
 
     // Marks the rectangle stale; lastRowRect stays.
     void invalidateCachedRowRect() { top_ = width_ = height_ = 0; }
@@ -44,16 +45,12 @@ public:
     // measured a few at a time after a reload.
     bool isEstimated() const { return estimated_; }
 
-    const std::shared_ptr<RowCell>& cell() const { return cell_; }
-    // Unlinks the cell held before and links the new one back to this record.
-    void setCell(std::shared_ptr<RowCell> cell);
-
 private:
     friend class TaskView;
-    // A document has one record per row: they take 80 bytes each.
+    // A document has one record per row: they take 64 bytes each.
+    std::uint64_t row_ = kRowNotFound;
     double top_ = 0, width_ = 0, height_ = 0;
     double lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
-    std::shared_ptr<RowCell> cell_;
     // The view's pass in which the rectangles were last brought to the row's
     // place (the view counts passes in 32 bits, some four billion of them).
     std::uint32_t placedInPass_ = 0;

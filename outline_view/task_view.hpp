@@ -21,6 +21,7 @@
 
 #include "outline_view/drag_indicator_view.hpp"
 #include "outline_view/row_cell.hpp"
+#include "outline_view/row_cell_table.hpp"
 #include "outline_view/row_data.hpp"
 #include "outline_view/row_index.hpp"
 #include "outline_view/row_offsets.hpp"
@@ -279,6 +280,8 @@ private:
     platform::EdgeInsets padding_;
     std::uint64_t updating_ = 0;
     std::vector<std::unique_ptr<RowData>> rowDatas_;
+    // The cells of the records that have them.
+    RowCellTable cells_;
     std::uint64_t firstInvalidRowData_ = 0;
     // The whole parts of the measured heights, one per record: where each
     // row starts without walking the rows above it.
