@@ -23,23 +23,26 @@ public:
     static std::vector<std::unique_ptr<RowData>> rowDatasWithCapacity(std::size_t count);
 
     // kRowNotFound in a new record.
-    std::uint64_t row() const { return row_; }
-    void setRow(std::uint64_t row) { row_ = row; }
+    std::uint64_t row() const { return row_ == kNoRow ? kRowNotFound : row_; }
+    void setRow(std::uint64_t row);
 
     // Rows span the view from its left edge: a rectangle is kept as its top,
     // width and height. The zero rectangle means stale (new or
     // invalidated): it is measured again.
-    platform::Rect rowRect() const { return {0, top_, width_, height_}; }
+    platform::Rect rowRect() const { return {0, static_cast<double>(top_), width_, height_}; }
     void setRowRect(const platform::Rect& rect);
-    void setRowTop(double top) { top_ = top; }
+    void setRowTop(double top) { top_ = keptTop(top); }
     // Where the row lay before the view's latest pass (where a moving cell starts from).
-    platform::Rect lastRowRect() const { return {0, lastTop_, lastWidth_, lastHeight_}; }
+    platform::Rect lastRowRect() const { return {0, static_cast<double>(lastTop_), lastWidth_, lastHeight_}; }
     void setLastRowRect(const platform::Rect& rect);
-    // Whether the rectangle was measured at this width.
-    bool hasWidth(double width) const { return width_ == width; }
+    // Whether the rectangle was measured at this width (as the record keeps widths).
+    bool hasWidth(double width) const { return width_ == static_cast<float>(width); }
 
     // Marks the rectangle stale; lastRowRect stays.
-    void invalidateCachedRowRect() { top_ = width_ = height_ = 0; }
+    void invalidateCachedRowRect() {
+        top_ = 0;
+        width_ = height_ = 0;
+    }
     bool isStale() const { return top_ == 0 && width_ == 0 && height_ == 0; }
     // The height is a guess until the row is measured: rows out of sight are
     // measured a few at a time after a reload.
@@ -47,14 +50,28 @@ public:
 
 private:
     friend class TaskView;
-    // A document has one record per row: they take 64 bytes each.
-    std::uint64_t row_ = kRowNotFound;
-    double top_ = 0, width_ = 0, height_ = 0;
-    double lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+    static constexpr std::uint32_t kNoRow = (std::uint32_t{1} << 31) - 1;
+    static std::int32_t keptTop(double top);
+
+    // A document has one record per row, so a record fits the allocator's
+    // 32-byte slot. Tops are whole numbers (each row starts at the bottom
+    // above it truncated) up to millions of points, past the whole numbers a
+    // float holds. Widths are the view's and heights come from text layout
+    // in 64ths of a point, which a float holds exactly; an estimated height
+    // is kept to a float's precision, and the view takes every height as kept.
+    std::int32_t top_ = 0, lastTop_ = 0;
+    float width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
     // The view's pass in which the rectangles were last brought to the row's
     // place (the view counts passes in 32 bits, some four billion of them).
     std::uint32_t placedInPass_ = 0;
-    bool estimated_ = false;
+    // Rows are counted in 31 bits, leaving the word's last bit to the
+    // estimate: two billion rows would take far more memory than a machine has.
+    std::uint32_t row_ : 31 = kNoRow;
+    bool estimated_ : 1 = false;
 };
+
+// 32 bytes: the records of a 100,000-row document take 3.2 MB, and a
+// pointer each in the view.
+static_assert(sizeof(RowData) <= 32, "one record per row of a long document: it must stay in a 32-byte slot");
 
 }  // namespace outline_view
