@@ -4,8 +4,9 @@
 // slot in every record. The table holds each cell and links it back to its
 // record (RowCell::rowData); a record must leave the table before it goes.
 
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "outline_view/row_cell.hpp"
 #include "outline_view/row_data.hpp"
@@ -14,7 +15,7 @@ namespace outline_view {
 
 class RowCellTable {
 public:
-    RowCellTable() = default;
+    RowCellTable();
     ~RowCellTable() { clear(); }
     RowCellTable(const RowCellTable&) = delete;
     RowCellTable& operator=(const RowCellTable&) = delete;
@@ -29,7 +30,22 @@ public:
     void clear();
 
 private:
-    std::unordered_map<const RowData*, std::shared_ptr<RowCell>> cells_;
+    struct Entry {
+        const RowData* record = nullptr;   // nullptr: a free slot
+        std::shared_ptr<RowCell> cell;
+    };
+    // Every layout pass and scrolled screen looks cells up and gives rows
+    // new ones: the slots are open addressed (linear probing, at most half
+    // full), so a lookup takes a step or two and nothing is allocated once
+    // the table has grown to a screen's cells.
+    std::size_t homeSlot(const RowData* record) const;
+    // The record's slot, else the free slot where it would go.
+    std::size_t slotOf(const RowData* record) const;
+    void insert(RowData& record, std::shared_ptr<RowCell> cell);
+    void erase(std::size_t slot);
+
+    std::vector<Entry> slots_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace outline_view

@@ -281,13 +281,18 @@ RowRange TaskView::rowsMeetingRect(Rect rect) {
 
 std::vector<RowData*> TaskView::rowsWithCellsOnSurface() const {
     std::vector<RowData*> records;
+    for (RowCell* cell : rowCellsOnSurface()) records.push_back(cell->rowData());
+    return records;
+}
+
+std::vector<RowCell*> TaskView::rowCellsOnSurface() const {
+    std::vector<RowCell*> cells;
     for (const auto& subview : subviews()) {
         auto* cell = dynamic_cast<RowCell*>(subview.get());
-        if (!cell || animatingCells_.contains(cell)) continue;
-        if (RowData* record = cell->rowData(); record && cells_.cellOf(*record).get() == cell)
-            records.push_back(record);
+        // The cell table links a cell back only to the record that has it.
+        if (cell && cell->rowData() && !animatingCells_.contains(cell)) cells.push_back(cell);
     }
-    return records;
+    return cells;
 }
 
 void TaskView::updateContentSize() {
@@ -479,12 +484,13 @@ void TaskView::layoutSubviews() {
     const Rect visible = rowsVisibleRect();
     // Rows scrolled into sight are measured before they get cells.
     measureEstimatedRowsIn(visible);
-    for (RowData* record : rowsWithCellsOnSurface()) {
-        std::shared_ptr<RowCell> cell = cells_.cellOf(*record);
-        if (platform::intersects(cell->frame(), visible)) continue;
+    for (RowCell* shown : rowCellsOnSurface()) {
+        if (platform::intersects(shown->frame(), visible)) continue;
+        RowData& record = *shown->rowData();
+        std::shared_ptr<RowCell> cell = cells_.cellOf(record);
         enqueueReusableCell(cell);
         cell->removeFromSuperview();
-        cells_.setCell(*record, nullptr);
+        cells_.setCell(record, nullptr);
     }
     if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
         const std::uint64_t rowCount = numberOfRows();
@@ -683,7 +689,7 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     CellMoves moves;
     std::vector<std::shared_ptr<RowCell>>& fadingOut = moves.fadingOut;
     std::vector<std::shared_ptr<RowCell>>& fadingIn = moves.fadingIn;
-    std::vector<RowData*>& moving = moves.moving;
+    auto& moving = moves.moving;
     // Without animation a reloaded row's cell stays where it is: it goes back to the pool, from which the
     // delegate takes it again for its row, so that only the row's drawing changes on screen.
     std::vector<std::shared_ptr<RowCell>> refilled;
@@ -736,13 +742,13 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
                 insertSubview(cell, 0);
             }
             cell->setFrame(record->lastRowRect());
-            moving.push_back(record);
+            moving.emplace_back(record, cell.get());
         }
     }
     // Cells still on screen whose rows went out of sight.
     for (RowData* record : remaining) {
         if (record->row() < rowDatas_.size() && rowDatas_[record->row()].get() == record) placedRecord(record->row());
-        moving.push_back(record);
+        moving.emplace_back(record, cells_.cellOf(*record).get());
     }
     return moves;
 }
@@ -761,11 +767,10 @@ void TaskView::animateCellMoves(const CellMoves& moves) {
         animatingCells_[cell.get()] = cell;
         cell->setAlpha(1);
     }
-    for (RowData* record : moves.moving) {
-        const std::shared_ptr<RowCell>& cell = cells_.cellOf(*record);
+    for (const auto& [record, cell] : moves.moving) {
         if (record->rowRect() == record->lastRowRect() || !cell) continue;
         cell->setFrame(record->rowRect());
-        animatingCells_[cell.get()] = cell;
+        animatingCells_[cell] = cells_.cellOf(*record);
     }
     platform::animation::commit();
 }
@@ -776,10 +781,8 @@ void TaskView::applyCellMoves(const CellMoves& moves) {
         cell->removeFromSuperview();
     }
     for (const auto& cell : moves.fadingIn) cell->setAlpha(1);
-    for (RowData* record : moves.moving) {
-        const std::shared_ptr<RowCell>& cell = cells_.cellOf(*record);
+    for (const auto& [record, cell] : moves.moving)
         if (cell && record->rowRect() != record->lastRowRect()) cell->setFrame(record->rowRect());
-    }
 }
 
 void TaskView::layoutSubviewsAnimationDidStop() {

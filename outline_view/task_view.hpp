@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "outline_view/drag_indicator_view.hpp"
@@ -207,6 +208,8 @@ protected:
     virtual platform::View* sharedFieldEditor() const = 0;
 
 private:
+    // The cells of rowsWithCellsOnSurface, in the same order.
+    std::vector<RowCell*> rowCellsOnSurface() const;
     void cancelPendingDragStart();
     void takeKeysFromOutside();
     // After the last touch of a sequence: no autoscroll, scrolling on again,
@@ -264,7 +267,8 @@ private:
     // The cells of one pass and where they go.
     struct CellMoves {
         std::vector<std::shared_ptr<RowCell>> fadingOut, fadingIn;
-        std::vector<RowData*> moving;
+        // Each with the cell it had when placed.
+        std::vector<std::pair<RowData*, RowCell*>> moving;
     };
     RecordChanges applyQueuedRowChanges();
     // Every row is walked when the pass renumbers rows or changes the width.
