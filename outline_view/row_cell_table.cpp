@@ -1,6 +1,5 @@
 #include "outline_view/row_cell_table.hpp"
 
-#include <cstdint>
 #include <utility>
 
 namespace outline_view {
@@ -13,25 +12,6 @@ constexpr std::size_t kFirstSlotCount = 64;
 }  // namespace
 
 RowCellTable::RowCellTable() : slots_(kFirstSlotCount) {}
-
-std::size_t RowCellTable::homeSlot(const RowData* record) const {
-    // Records are allocated in 32-byte blocks, so the low bits say nothing;
-    // Fibonacci hashing spreads the others over the slots.
-    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record) >> 5);
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-}
-
-std::size_t RowCellTable::slotOf(const RowData* record) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = homeSlot(record);
-    while (slots_[slot].record && slots_[slot].record != record) slot = (slot + 1) & mask;
-    return slot;
-}
-
-const std::shared_ptr<RowCell>& RowCellTable::cellOf(const RowData& record) const {
-    // A free slot's cell is nullptr.
-    return slots_[slotOf(&record)].cell;
-}
 
 void RowCellTable::setCell(RowData& record, std::shared_ptr<RowCell> cell) {
     if (const std::size_t held = slotOf(&record); slots_[held].record) {

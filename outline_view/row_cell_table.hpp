@@ -5,6 +5,7 @@
 // record (RowCell::rowData); a record must leave the table before it goes.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,8 @@ public:
     RowCellTable(const RowCellTable&) = delete;
     RowCellTable& operator=(const RowCellTable&) = delete;
 
-    // nullptr for a record without one.
-    const std::shared_ptr<RowCell>& cellOf(const RowData& record) const;
+    // nullptr for a record without one (a free slot's cell).
+    const std::shared_ptr<RowCell>& cellOf(const RowData& record) const { return slots_[slotOf(&record)].cell; }
     // Unlinks the cell the record had and links the new one (nullptr: none)
     // back to it. A cell shows one record at a time: the record it showed
     // before loses it.
@@ -38,9 +39,18 @@ private:
     // new ones: the slots are open addressed (linear probing, at most half
     // full), so a lookup takes a step or two and nothing is allocated once
     // the table has grown to a screen's cells.
-    std::size_t homeSlot(const RowData* record) const;
+    std::size_t homeSlot(const RowData* record) const {
+        // Records are allocated in 32-byte blocks, so the low bits say nothing;
+        // Fibonacci hashing spreads the others over the slots.
+        const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record) >> 5);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
     // The record's slot, else the free slot where it would go.
-    std::size_t slotOf(const RowData* record) const;
+    std::size_t slotOf(const RowData* record) const {
+        std::size_t slot = homeSlot(record);
+        while (slots_[slot].record && slots_[slot].record != record) slot = (slot + 1) & (slots_.size() - 1);
+        return slot;
+    }
     void insert(RowData& record, std::shared_ptr<RowCell> cell);
     void erase(std::size_t slot);
 

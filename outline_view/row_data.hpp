@@ -4,8 +4,11 @@
 // it had before (where a moving cell starts from). The cell showing the row,
 // when it has one, is in the view's RowCellTable.
 
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,17 +27,30 @@ public:
 
     // kRowNotFound in a new record.
     std::uint64_t row() const { return row_ == kNoRow ? kRowNotFound : row_; }
-    void setRow(std::uint64_t row);
+    void setRow(std::uint64_t row) {
+        assert(row < kNoRow && "a row index beyond what a record holds");
+        row_ = static_cast<std::uint32_t>(row);
+    }
 
     // Rows span the view from its left edge: a rectangle is kept as its top,
     // width and height. The zero rectangle means stale (new or
     // invalidated): it is measured again.
     platform::Rect rowRect() const { return {0, static_cast<double>(top_), width_, height_}; }
-    void setRowRect(const platform::Rect& rect);
+    void setRowRect(const platform::Rect& rect) {
+        assert(rect.origin.x == 0 && "rows start at the view's left edge");
+        top_ = keptTop(rect.origin.y);
+        width_ = static_cast<float>(rect.size.width);
+        height_ = static_cast<float>(rect.size.height);
+    }
     void setRowTop(double top) { top_ = keptTop(top); }
     // Where the row lay before the view's latest pass (where a moving cell starts from).
     platform::Rect lastRowRect() const { return {0, static_cast<double>(lastTop_), lastWidth_, lastHeight_}; }
-    void setLastRowRect(const platform::Rect& rect);
+    void setLastRowRect(const platform::Rect& rect) {
+        assert(rect.origin.x == 0 && "rows start at the view's left edge");
+        lastTop_ = keptTop(rect.origin.y);
+        lastWidth_ = static_cast<float>(rect.size.width);
+        lastHeight_ = static_cast<float>(rect.size.height);
+    }
     // Whether the rectangle was measured at this width (as the record keeps widths).
     bool hasWidth(double width) const { return width_ == static_cast<float>(width); }
 
@@ -51,7 +67,11 @@ public:
 private:
     friend class TaskView;
     static constexpr std::uint32_t kNoRow = (std::uint32_t{1} << 31) - 1;
-    static std::int32_t keptTop(double top);
+    static std::int32_t keptTop(double top) {
+        assert(top == std::trunc(top) && "row tops are whole numbers");
+        assert(std::abs(top) <= std::numeric_limits<std::int32_t>::max() && "a row top beyond what a record holds");
+        return static_cast<std::int32_t>(top);
+    }
 
     // A document has one record per row, so a record fits the allocator's
     // 32-byte slot. Tops are whole numbers (each row starts at the bottom

@@ -281,18 +281,22 @@ RowRange TaskView::rowsMeetingRect(Rect rect) {
 
 std::vector<RowData*> TaskView::rowsWithCellsOnSurface() const {
     std::vector<RowData*> records;
-    for (RowCell* cell : rowCellsOnSurface()) records.push_back(cell->rowData());
+    for (const auto& subview : subviews())
+        if (RowCell* cell = rowCellOnSurface(*subview)) records.push_back(cell->rowData());
     return records;
 }
 
 std::vector<RowCell*> TaskView::rowCellsOnSurface() const {
     std::vector<RowCell*> cells;
-    for (const auto& subview : subviews()) {
-        auto* cell = dynamic_cast<RowCell*>(subview.get());
-        // The cell table links a cell back only to the record that has it.
-        if (cell && cell->rowData() && !animatingCells_.contains(cell)) cells.push_back(cell);
-    }
+    for (const auto& subview : subviews())
+        if (RowCell* cell = rowCellOnSurface(*subview)) cells.push_back(cell);
     return cells;
+}
+
+RowCell* TaskView::rowCellOnSurface(platform::View& subview) const {
+    auto* cell = dynamic_cast<RowCell*>(&subview);
+    // The cell table links a cell back only to the record that has it.
+    return cell && cell->rowData() && !animatingCells_.contains(cell) ? cell : nullptr;
 }
 
 void TaskView::updateContentSize() {

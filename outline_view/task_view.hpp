@@ -210,6 +210,8 @@ protected:
 private:
     // The cells of rowsWithCellsOnSurface, in the same order.
     std::vector<RowCell*> rowCellsOnSurface() const;
+    // The subview as one of those cells; nullptr when it is none.
+    RowCell* rowCellOnSurface(platform::View& subview) const;
     void cancelPendingDragStart();
     void takeKeysFromOutside();
     // After the last touch of a sequence: no autoscroll, scrolling on again,
