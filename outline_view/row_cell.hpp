@@ -1,7 +1,8 @@
 #pragma once
 // What the outline view needs of a row cell: a view that measures itself
-// (sizeThatFits) and knows the layout record showing it. The record owns the
-// cell; the cell's link back does not own the record.
+// (sizeThatFits) and knows the layout record it shows. The view's
+// RowCellTable holds the cell for its record and keeps this link back, which
+// does not own the record.
 
 #include <string>
 
@@ -21,7 +22,7 @@ public:
     std::string className() const override { return "RowCell"; }
 
 private:
-    friend class RowData;
+    friend class RowCellTable;
     RowData* rowData_ = nullptr;
 };
 

@@ -1,10 +1,14 @@
 #pragma once
 // The outline view's layout record of one row: the row index it had when it
-// was last measured, its rectangle in content coordinates, the rectangle it
-// had before (where a moving cell starts from), and the cell showing it.
+// was last measured, its rectangle in content coordinates, and the rectangle
+// it had before (where a moving cell starts from). The cell showing the row,
+// when it has one, is in the view's RowCellTable.
 
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,51 +17,81 @@
 
 namespace outline_view {
 
-class RowCell;
-
 class RowData {
 public:
     RowData() = default;
-    ~RowData();
     RowData(const RowData&) = delete;
     RowData& operator=(const RowData&) = delete;
 
     static std::vector<std::unique_ptr<RowData>> rowDatasWithCapacity(std::size_t count);
 
     // kRowNotFound in a new record.
-    std::uint64_t row = kRowNotFound;
+    std::uint64_t row() const { return row_ == kNoRow ? kRowNotFound : row_; }
+    void setRow(std::uint64_t row) {
+        assert(row < kNoRow && "a row index beyond what a record holds");
+        row_ = static_cast<std::uint32_t>(row);
+    }
 
     // Rows span the view from its left edge: a rectangle is kept as its top,
     // width and height. The zero rectangle means stale (new or
     // invalidated): it is measured again.
-    platform::Rect rowRect() const { return {0, top_, width_, height_}; }
-    void setRowRect(const platform::Rect& rect);
-    void setRowTop(double top) { top_ = top; }
+    platform::Rect rowRect() const { return {0, static_cast<double>(top_), width_, height_}; }
+    void setRowRect(const platform::Rect& rect) {
+        assert(rect.origin.x == 0 && "rows start at the view's left edge");
+        top_ = keptTop(rect.origin.y);
+        width_ = static_cast<float>(rect.size.width);
+        height_ = static_cast<float>(rect.size.height);
+    }
+    void setRowTop(double top) { top_ = keptTop(top); }
     // Where the row lay before the view's latest pass (where a moving cell starts from).
-    platform::Rect lastRowRect() const { return {0, lastTop_, lastWidth_, lastHeight_}; }
-    void setLastRowRect(const platform::Rect& rect);
+    platform::Rect lastRowRect() const { return {0, static_cast<double>(lastTop_), lastWidth_, lastHeight_}; }
+    void setLastRowRect(const platform::Rect& rect) {
+        assert(rect.origin.x == 0 && "rows start at the view's left edge");
+        lastTop_ = keptTop(rect.origin.y);
+        lastWidth_ = static_cast<float>(rect.size.width);
+        lastHeight_ = static_cast<float>(rect.size.height);
+    }
+    // Whether the rectangle was measured at this width (as the record keeps widths).
+    bool hasWidth(double width) const { return width_ == static_cast<float>(width); }
 
     // Marks the rectangle stale; lastRowRect stays.
-    void invalidateCachedRowRect() { top_ = width_ = height_ = 0; }
+    void invalidateCachedRowRect() {
+        top_ = 0;
+        width_ = height_ = 0;
+    }
     bool isStale() const { return top_ == 0 && width_ == 0 && height_ == 0; }
     // The height is a guess until the row is measured: rows out of sight are
     // measured a few at a time after a reload.
     bool isEstimated() const { return estimated_; }
 
-    const std::shared_ptr<RowCell>& cell() const { return cell_; }
-    // Unlinks the cell held before and links the new one back to this record.
-    void setCell(std::shared_ptr<RowCell> cell);
-
 private:
     friend class TaskView;
-    // A document has one record per row: they take 80 bytes each.
-    double top_ = 0, width_ = 0, height_ = 0;
-    double lastTop_ = 0, lastWidth_ = 0, lastHeight_ = 0;
-    std::shared_ptr<RowCell> cell_;
+    static constexpr std::uint32_t kNoRow = (std::uint32_t{1} << 31) - 1;
+    static std::int32_t keptTop(double top) {
+        assert(top == std::trunc(top) && "row tops are whole numbers");
+        assert(std::abs(top) <= std::numeric_limits<std::int32_t>::max() && "a row top beyond what a record holds");
+        return static_cast<std::int32_t>(top);
+    }
+
+    // A document has one record per row, so a record fits the allocator's
+    // 32-byte slot. Tops are whole numbers (each row starts at the bottom
+    // above it truncated) up to millions of points, past the whole numbers a
+    // float holds. Widths are the view's and heights come from text layout
+    // in 64ths of a point, which a float holds exactly; an estimated height
+    // is kept to a float's precision, and the view takes every height as kept.
+    std::int32_t top_ = 0, lastTop_ = 0;
+    float width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
     // The view's pass in which the rectangles were last brought to the row's
     // place (the view counts passes in 32 bits, some four billion of them).
     std::uint32_t placedInPass_ = 0;
-    bool estimated_ = false;
+    // Rows are counted in 31 bits, leaving the word's last bit to the
+    // estimate: two billion rows would take far more memory than a machine has.
+    std::uint32_t row_ : 31 = kNoRow;
+    bool estimated_ : 1 = false;
 };
+
+// 32 bytes: the records of a 100,000-row document take 3.2 MB, and a
+// pointer each in the view.
+static_assert(sizeof(RowData) <= 32, "one record per row of a long document: it must stay in a 32-byte slot");
 
 }  // namespace outline_view

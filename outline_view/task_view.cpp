@@ -145,7 +145,7 @@ std::uint64_t TaskView::rowForSection(const model::Section* section) {
 
 std::shared_ptr<RowCell> TaskView::cellForRow(std::uint64_t row) const {
     if (row >= rowDatas_.size()) return nullptr;
-    return rowDatas_[row]->cell();
+    return cells_.cellOf(*rowDatas_[row]);
 }
 
 std::shared_ptr<RowCell> TaskView::dequeueReusableCell() {
@@ -174,7 +174,7 @@ std::optional<double> TaskView::measuredHeightOfRow(std::uint64_t row, double wi
     if (row >= rowDatas_.size() || offsets_.size() != rowDatas_.size() || measuredWidth_ != width) return std::nullopt;
     if (firstInvalidRowData_ != kRowNotFound && row >= firstInvalidRowData_) return std::nullopt;
     const RowData& record = *rowDatas_[row];
-    if (record.isStale() || record.isEstimated() || record.rowRect().size.width != width) return std::nullopt;
+    if (record.isStale() || record.isEstimated() || !record.hasWidth(width)) return std::nullopt;
     return record.rowRect().size.height;
 }
 
@@ -203,7 +203,7 @@ std::int64_t TaskView::passShiftAbove(std::uint64_t row) const {
 }
 
 void TaskView::placeRecord(RowData& record, std::uint64_t row, double top, std::int64_t shiftAbove) const {
-    record.row = row;
+    record.setRow(row);
     if (record.placedInPass_ == placingPass_) return;
     record.placedInPass_ = placingPass_;
     if (record.isStale()) return;   // measured, and so placed, when its turn comes
@@ -281,12 +281,22 @@ RowRange TaskView::rowsMeetingRect(Rect rect) {
 
 std::vector<RowData*> TaskView::rowsWithCellsOnSurface() const {
     std::vector<RowData*> records;
-    for (const auto& subview : subviews()) {
-        auto* cell = dynamic_cast<RowCell*>(subview.get());
-        if (!cell || animatingCells_.contains(cell)) continue;
-        if (RowData* record = cell->rowData(); record && record->cell().get() == cell) records.push_back(record);
-    }
+    for (const auto& subview : subviews())
+        if (RowCell* cell = rowCellOnSurface(*subview)) records.push_back(cell->rowData());
     return records;
+}
+
+std::vector<RowCell*> TaskView::rowCellsOnSurface() const {
+    std::vector<RowCell*> cells;
+    for (const auto& subview : subviews())
+        if (RowCell* cell = rowCellOnSurface(*subview)) cells.push_back(cell);
+    return cells;
+}
+
+RowCell* TaskView::rowCellOnSurface(platform::View& subview) const {
+    auto* cell = dynamic_cast<RowCell*>(&subview);
+    // The cell table links a cell back only to the record that has it.
+    return cell && cell->rowData() && !animatingCells_.contains(cell) ? cell : nullptr;
 }
 
 void TaskView::updateContentSize() {
@@ -318,15 +328,15 @@ bool TaskView::canMeasureEstimatedRows() {
 
 std::int64_t TaskView::measureEstimatedRow(std::uint64_t row, double width) {
     RowData& record = *rowDatas_[row];
-    const double height = measuredHeight(row, width);
-    const std::int64_t step = RowOffsets::stepOf(height);
-    const std::int64_t delta = step - offsets_.step(row);
-    offsets_.setStep(row, step);
+    const Rect rect(0, topOfRow(row), width, measuredHeight(row, width));
     record.estimated_ = false;
-    record.row = row;
-    const Rect rect(0, topOfRow(row), width, height);
+    record.setRow(row);
     record.setRowRect(rect);
     record.setLastRowRect(rect);
+    // The step is the height as the record keeps it, as every step is.
+    const std::int64_t step = RowOffsets::stepOf(record.rowRect().size.height);
+    const std::int64_t delta = step - offsets_.step(row);
+    offsets_.setStep(row, step);
     return delta;
 }
 
@@ -335,8 +345,8 @@ void TaskView::rowsMovedOutsideABatch() {
     passStepChanges_.clear();
     // The cells go with their rows, so the layout pass keeps those in sight.
     for (RowData* record : rowsWithCellsOnSurface())
-        if (record->row < rowDatas_.size() && rowDatas_[record->row].get() == record)
-            record->cell()->setFrame(placedRecord(record->row).rowRect());
+        if (record->row() < rowDatas_.size() && rowDatas_[record->row()].get() == record)
+            cells_.cellOf(*record)->setFrame(placedRecord(record->row()).rowRect());
     updateContentSize();
     setNeedsLayout();
 }
@@ -415,8 +425,8 @@ void TaskView::measureRows(std::uint64_t toRow) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
         // A row keeps its height (or its estimate) until it is reloaded or the width changes.
-        const bool heightKnown = !stale && record.rowRect().size.width == width;
-        record.row = row;
+        const bool heightKnown = !stale && record.hasWidth(width);
+        record.setRow(row);
         double height = record.rowRect().size.height;
         if (!heightKnown) {
             // A row measured at another width takes its old height as its estimate.
@@ -435,7 +445,8 @@ void TaskView::measureRows(std::uint64_t toRow) {
         const Rect rect(0, y, width, height);
         record.setLastRowRect(stale ? rect : record.rowRect());
         record.setRowRect(rect);
-        y = std::trunc(y + height);
+        // The next row starts below the height as the record keeps it, which the steps are made of.
+        y = std::trunc(y + record.rowRect().size.height);
     }
     firstInvalidRowData_ = toRow + 1;
     if (firstInvalidRowData_ == rowDatas_.size()) measuredWidth_ = width;
@@ -452,26 +463,21 @@ void TaskView::measureRows(std::uint64_t toRow) {
 
 void TaskView::measureReloadedRows(const std::vector<std::uint64_t>& rows) {
     const double width = frame().size.width;
-    std::vector<std::pair<std::uint64_t, double>> measured;
-    measured.reserve(rows.size());
+    // In row order: a row's top takes in the new heights of the rows above it.
     for (std::uint64_t row : rows) {
-        const double height = measuredHeight(row, width);
-        const std::int64_t step = RowOffsets::stepOf(height);
-        if (const std::int64_t delta = step - offsets_.step(row); delta != 0) {
-            offsets_.setStep(row, step);
-            passStepChanges_.emplace_back(row, delta);
-        }
-        measured.emplace_back(row, height);
-    }
-    // Measured from stale: no earlier place to move from.
-    for (const auto& [row, height] : measured) {
         RowData& record = *rowDatas_[row];
-        record.row = row;
-        const Rect rect(0, topOfRow(row), width, height);
+        record.setRow(row);
+        const Rect rect(0, topOfRow(row), width, measuredHeight(row, width));
+        // Measured from stale: no earlier place to move from.
         record.setRowRect(rect);
         record.setLastRowRect(rect);
         record.estimated_ = false;
         record.placedInPass_ = placingPass_;
+        const std::int64_t step = RowOffsets::stepOf(record.rowRect().size.height);
+        if (const std::int64_t delta = step - offsets_.step(row); delta != 0) {
+            offsets_.setStep(row, step);
+            passStepChanges_.emplace_back(row, delta);
+        }
     }
 }
 
@@ -482,26 +488,27 @@ void TaskView::layoutSubviews() {
     const Rect visible = rowsVisibleRect();
     // Rows scrolled into sight are measured before they get cells.
     measureEstimatedRowsIn(visible);
-    for (RowData* record : rowsWithCellsOnSurface()) {
-        if (platform::intersects(record->cell()->frame(), visible)) continue;
-        std::shared_ptr<RowCell> cell = record->cell();
+    for (RowCell* shown : rowCellsOnSurface()) {
+        if (platform::intersects(shown->frame(), visible)) continue;
+        RowData& record = *shown->rowData();
+        std::shared_ptr<RowCell> cell = cells_.cellOf(record);
         enqueueReusableCell(cell);
         cell->removeFromSuperview();
-        record->setCell(nullptr);
+        cells_.setCell(record, nullptr);
     }
     if (RowRange range = rowsMeetingRect(visible); !range.empty()) {
         const std::uint64_t rowCount = numberOfRows();
         for (std::uint64_t row = range.location; row <= range.last(); ++row) {
             RowData& record = placedRecord(row);
-            if (record.cell()) {
-                record.cell()->setFrame(record.rowRect());
+            if (const std::shared_ptr<RowCell>& shown = cells_.cellOf(record)) {
+                shown->setFrame(record.rowRect());
                 continue;
             }
             if (row >= rowCount || !taskDelegate_) continue;   // records ahead of the delegate's rows
             std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, row);
             if (!cell) continue;
             cell->setFrame(record.rowRect());
-            record.setCell(cell);
+            cells_.setCell(record, cell);
             insertSubview(cell, 0);
         }
     }
@@ -576,6 +583,9 @@ void TaskView::animateLayoutSubviews() {
     RecordChanges changes = applyQueuedRowChanges();
     measureChangedRows(changes, walksAll);
     CellMoves moves = placeCells(changes, std::move(onSurface));
+    assert(std::none_of(changes.removed.begin(), changes.removed.end(),
+                        [&](const std::unique_ptr<RowData>& record) { return cells_.cellOf(*record) != nullptr; }) &&
+           "a removed record's cell was dealt with");
     if (animateReloadRows_)
         animateCellMoves(moves);
     else
@@ -683,7 +693,7 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     CellMoves moves;
     std::vector<std::shared_ptr<RowCell>>& fadingOut = moves.fadingOut;
     std::vector<std::shared_ptr<RowCell>>& fadingIn = moves.fadingIn;
-    std::vector<RowData*>& moving = moves.moving;
+    auto& moving = moves.moving;
     // Without animation a reloaded row's cell stays where it is: it goes back to the pool, from which the
     // delegate takes it again for its row, so that only the row's drawing changes on screen.
     std::vector<std::shared_ptr<RowCell>> refilled;
@@ -692,9 +702,9 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     if (!animateReloadRows_)
         reloaded.insert(changes.fresh.begin(), changes.fresh.begin() + static_cast<std::ptrdiff_t>(changes.reloaded.size()));
     for (RowData* record : changes.leaving) {
-        if (!record->cell()) continue;
-        std::shared_ptr<RowCell> cell = record->cell();
-        record->setCell(nullptr);
+        std::shared_ptr<RowCell> cell = cells_.cellOf(*record);
+        if (!cell) continue;
+        cells_.setCell(*record, nullptr);
         leaveRemaining(record);
         if (reloaded.contains(record) && !animatingCells_.contains(cell.get())) {
             refilled.push_back(std::move(cell));
@@ -706,10 +716,10 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
     // The pool hands out its last cell first: each row gets its own cell back.
     for (auto it = refilled.rbegin(); it != refilled.rend(); ++it) enqueueReusableCell(*it);
     for (RowData* record : changes.fresh) {
-        if (record->row >= rowCount || !platform::intersects(record->rowRect(), visible) || !taskDelegate_) continue;
-        std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row);
+        if (record->row() >= rowCount || !platform::intersects(record->rowRect(), visible) || !taskDelegate_) continue;
+        std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, record->row());
         if (!cell) continue;
-        record->setCell(cell);
+        cells_.setCell(*record, cell);
         cell->setFrame(record->rowRect());
         if (cell->superview() == this && std::find(refilled.begin(), refilled.end(), cell) != refilled.end()) continue;
         cell->setAlpha(0);
@@ -726,22 +736,23 @@ TaskView::CellMoves TaskView::placeCells(const RecordChanges& changes, std::vect
         for (std::uint64_t row = range.location; row <= range.last(); ++row) {
             RowData* record = &placedRecord(row);
             leaveRemaining(record);
-            if (isFadingIn(record->cell())) continue;
-            if (!record->cell()) {
+            std::shared_ptr<RowCell> cell = cells_.cellOf(*record);
+            if (isFadingIn(cell)) continue;
+            if (!cell) {
                 if (row >= rowCount || !taskDelegate_) continue;
-                std::shared_ptr<RowCell> cell = taskDelegate_->cellForRow(*this, row);
+                cell = taskDelegate_->cellForRow(*this, row);
                 if (!cell) continue;
-                record->setCell(cell);
+                cells_.setCell(*record, cell);
                 insertSubview(cell, 0);
             }
-            record->cell()->setFrame(record->lastRowRect());
-            moving.push_back(record);
+            cell->setFrame(record->lastRowRect());
+            moving.emplace_back(record, cell.get());
         }
     }
     // Cells still on screen whose rows went out of sight.
     for (RowData* record : remaining) {
-        if (record->row < rowDatas_.size() && rowDatas_[record->row].get() == record) placedRecord(record->row);
-        moving.push_back(record);
+        if (record->row() < rowDatas_.size() && rowDatas_[record->row()].get() == record) placedRecord(record->row());
+        moving.emplace_back(record, cells_.cellOf(*record).get());
     }
     return moves;
 }
@@ -760,10 +771,10 @@ void TaskView::animateCellMoves(const CellMoves& moves) {
         animatingCells_[cell.get()] = cell;
         cell->setAlpha(1);
     }
-    for (RowData* record : moves.moving) {
-        if (record->rowRect() == record->lastRowRect() || !record->cell()) continue;
-        record->cell()->setFrame(record->rowRect());
-        animatingCells_[record->cell().get()] = record->cell();
+    for (const auto& [record, cell] : moves.moving) {
+        if (record->rowRect() == record->lastRowRect() || !cell) continue;
+        cell->setFrame(record->rowRect());
+        animatingCells_[cell] = cells_.cellOf(*record);
     }
     platform::animation::commit();
 }
@@ -774,8 +785,8 @@ void TaskView::applyCellMoves(const CellMoves& moves) {
         cell->removeFromSuperview();
     }
     for (const auto& cell : moves.fadingIn) cell->setAlpha(1);
-    for (RowData* record : moves.moving)
-        if (record->rowRect() != record->lastRowRect() && record->cell()) record->cell()->setFrame(record->rowRect());
+    for (const auto& [record, cell] : moves.moving)
+        if (cell && record->rowRect() != record->lastRowRect()) cell->setFrame(record->rowRect());
 }
 
 void TaskView::layoutSubviewsAnimationDidStop() {
@@ -786,8 +797,8 @@ void TaskView::layoutSubviewsAnimationDidStop() {
         if (!cell) continue;
         // A pass that ran while the cell moved left it out: it goes to where its row lies now.
         if (RowData* record = cell->rowData();
-            record && record->row < rowDatas_.size() && rowDatas_[record->row].get() == record) {
-            const Rect rect = placedRecord(record->row).rowRect();
+            record && record->row() < rowDatas_.size() && rowDatas_[record->row()].get() == record) {
+            const Rect rect = placedRecord(record->row()).rowRect();
             if (!record->isStale() && cell->frame() != rect) cell->setFrame(rect);
         }
         // Faded out, out of sight, or left behind by a reload while it moved.
@@ -795,7 +806,7 @@ void TaskView::layoutSubviewsAnimationDidStop() {
             enqueueReusableCell(cell);
             cell->removeFromSuperview();
             cell->setAlpha(1);
-            if (RowData* record = cell->rowData()) record->setCell(nullptr);
+            if (RowData* record = cell->rowData()) cells_.setCell(*record, nullptr);
         }
     }
     animatingCells_.clear();
@@ -804,7 +815,9 @@ void TaskView::layoutSubviewsAnimationDidStop() {
 
 void TaskView::reloadData() {
     firstInvalidRowData_ = 0;
-    for (RowData* record : rowsWithCellsOnSurface()) record->cell()->removeFromSuperview();
+    for (RowData* record : rowsWithCellsOnSurface()) cells_.cellOf(*record)->removeFromSuperview();
+    // The records go, and their cells' links to them with them.
+    cells_.clear();
     rowDatas_ = RowData::rowDatasWithCapacity(numberOfRows());
     firstEstimatedRow_ = kRowNotFound;
     // Every row is new: changes queued for the old ones no longer apply.

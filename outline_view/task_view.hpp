@@ -17,10 +17,12 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "outline_view/drag_indicator_view.hpp"
 #include "outline_view/row_cell.hpp"
+#include "outline_view/row_cell_table.hpp"
 #include "outline_view/row_data.hpp"
 #include "outline_view/row_index.hpp"
 #include "outline_view/row_offsets.hpp"
@@ -206,6 +208,10 @@ protected:
     virtual platform::View* sharedFieldEditor() const = 0;
 
 private:
+    // The cells of rowsWithCellsOnSurface, in the same order.
+    std::vector<RowCell*> rowCellsOnSurface() const;
+    // The subview as one of those cells; nullptr when it is none.
+    RowCell* rowCellOnSurface(platform::View& subview) const;
     void cancelPendingDragStart();
     void takeKeysFromOutside();
     // After the last touch of a sequence: no autoscroll, scrolling on again,
@@ -263,7 +269,8 @@ private:
     // The cells of one pass and where they go.
     struct CellMoves {
         std::vector<std::shared_ptr<RowCell>> fadingOut, fadingIn;
-        std::vector<RowData*> moving;
+        // Each with the cell it had when placed.
+        std::vector<std::pair<RowData*, RowCell*>> moving;
     };
     RecordChanges applyQueuedRowChanges();
     // Every row is walked when the pass renumbers rows or changes the width.
@@ -279,6 +286,8 @@ private:
     platform::EdgeInsets padding_;
     std::uint64_t updating_ = 0;
     std::vector<std::unique_ptr<RowData>> rowDatas_;
+    // The cells of the records that have them.
+    RowCellTable cells_;
     std::uint64_t firstInvalidRowData_ = 0;
     // The whole parts of the measured heights, one per record: where each
     // row starts without walking the rows above it.

@@ -2,10 +2,11 @@
 // rows in sight at once and the others in later turns, keeping the rows on
 // screen where they are; after that scrolling, layout passes and one-row
 // batches ask the delegate only for the rows they touch or bring into view,
-// on a phone and on a pad.
+// on a phone and on a pad. Rows millions of points down keep their exact places.
 
 #include "outline_view/task_view.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,37 @@ TEST_F(TaskViewTest, ALargeDocumentScrollsAndUpdatesWithWorkForTheVisibleRowsOnl
 TEST_F(PadTaskViewTest, ALargeDocumentScrollsAndUpdatesWithWorkForTheVisibleRowsOnlyOnAPad) {
     load(largeDocument());
     expectWorkFollowsTheVisibleRows(rows, *view, [this] { settle(); });
+}
+
+// The first row whose rectangle is not the one expected; the row count when none is.
+std::size_t firstMisplacedRow(const std::vector<Rect>& rects, const std::vector<Rect>& expected) {
+    if (rects.size() != expected.size()) return 0;
+    return static_cast<std::size_t>(std::mismatch(rects.begin(), rects.end(), expected.begin()).first - rects.begin());
+}
+
+// 20,000 rows of some 900 points reach past 2^24 points, beyond which a
+// float no longer holds every whole number.
+TEST_F(TaskViewTest, RowsMillionsOfPointsDownLieExactlyWhereTheirHeightsPutThem) {
+    std::vector<TestRow> tall;
+    for (int i = 0; i < 20000; ++i) tall.push_back({i % 3 == 0 ? 900.25 : 901.0});
+    load(tall);
+    ASSERT_FALSE(view->hasEstimatedRows());
+    ASSERT_GT(rowRects().back().origin.y, 16777216.0);
+    EXPECT_EQ(firstMisplacedRow(rowRects(), testing::expectedRowRects(rows.heights, 320)), tall.size());
+
+    // One row near the top grows: every row below moves by whole points.
+    rows.heights[2] = 950.5;
+    view->reloadRows({2}, false);
+    settle();
+    const std::vector<Rect> expected = testing::expectedRowRects(rows.heights, 320);
+    EXPECT_EQ(firstMisplacedRow(rowRects(), expected), tall.size());
+
+    view->setContentOffset({0, expected[19990].origin.y});
+    settle();
+    const std::vector<std::uint64_t> shown = rowsWithCells();
+    ASSERT_FALSE(shown.empty());
+    for (std::uint64_t row : shown) EXPECT_EQ(view->cellForRow(row)->frame(), expected[row]) << row;
+    EXPECT_EQ(view->contentSize.height, expected.back().maxY() + 30);
 }
 
 }  // namespace

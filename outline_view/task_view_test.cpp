@@ -32,7 +32,7 @@ TEST_F(TaskViewTest, RowsStartAtFiveAndEachNextOneAtThePreviousBottomTruncated) 
     load({{20.5}, {20.5}, {20.5}});
     EXPECT_EQ(rowRects(), (std::vector<Rect>{Rect(0, 5, 320, 20.5), Rect(0, 25, 320, 20.5), Rect(0, 45, 320, 20.5)}));
     for (std::uint64_t row = 0; row < 3; ++row) {
-        EXPECT_EQ(view->rowDatas()[row]->row, row);
+        EXPECT_EQ(view->rowDatas()[row]->row(), row);
         EXPECT_EQ(view->rectForRow(row), rowRects()[row]);
     }
     EXPECT_EQ(view->firstInvalidRowData(), 3u);

@@ -147,7 +147,7 @@ TEST_F(TaskViewTest, InsertionsNameRowsAfterTheRemovalsAndPositionsPastTheEndApp
 
     ASSERT_EQ(view->rowDatas().size(), 5u);
     EXPECT_EQ(rowRects(), testing::expectedRowRects({30, 20, 23, 31, 32}, 320));
-    for (std::uint64_t row = 0; row < 5; ++row) EXPECT_EQ(view->rowDatas()[row]->row, row);
+    for (std::uint64_t row = 0; row < 5; ++row) EXPECT_EQ(view->rowDatas()[row]->row(), row);
     EXPECT_EQ(rowsWithCells(), rowsMeetingVisibleRect());
 }
 
@@ -182,7 +182,7 @@ TEST_F(TaskViewTest, RowsBelowAReplacedRunOfTheSameHeightAreNumberedAnew) {
     view->endUpdates();
     // The rows below lie where they were, one row up.
     EXPECT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320));
-    for (std::uint64_t row = 0; row < 4; ++row) EXPECT_EQ(view->rowDatas()[row]->row, row);
+    for (std::uint64_t row = 0; row < 4; ++row) EXPECT_EQ(view->rowDatas()[row]->row(), row);
 }
 
 TEST_F(TaskViewTest, AReloadWhileCellsAnimateLeavesNoStrayCellBehind) {
@@ -233,7 +233,7 @@ TEST_F(TaskViewTest, RowsMovedByHeightChangesLieWhereTheRuleSaysWithoutBeingWalk
         EXPECT_EQ(view->contentSize.height, std::max(400.0, expected.back().maxY() + 30));
         for (RowCell* cell : rowCellSubviews()) {
             if (view->isAnimatingCell(cell) || !cell->rowData()) continue;
-            ASSERT_EQ(cell->frame(), expected[cell->rowData()->row]) << "round " << round;
+            ASSERT_EQ(cell->frame(), expected[cell->rowData()->row()]) << "round " << round;
         }
     }
 }
@@ -290,7 +290,7 @@ TEST_F(TaskViewTest, RecordsFollowTheRowsThroughRandomBatches) {
         ASSERT_EQ(rowRects(), testing::expectedRowRects(rows.heights, 320)) << "round " << round;
         ASSERT_EQ(view->firstInvalidRowData(), rows.heights.size());
         for (std::uint64_t row = 0; row < view->rowDatas().size(); ++row)
-            ASSERT_EQ(view->rowDatas()[row]->row, row);
+            ASSERT_EQ(view->rowDatas()[row]->row(), row);
     }
     finishAnimations();
     view->setNeedsLayout();

@@ -47,9 +47,9 @@ protected:
     // The rows whose records have cells on the view, ascending.
     std::vector<std::uint64_t> rowsWithCells() const {
         std::vector<std::uint64_t> result;
-        const auto& records = view->rowDatas();
-        for (std::uint64_t row = 0; row < records.size(); ++row)
-            if (records[row]->cell() && records[row]->cell()->superview() == view.get()) result.push_back(row);
+        const std::uint64_t count = view->rowDatas().size();
+        for (std::uint64_t row = 0; row < count; ++row)
+            if (auto cell = view->cellForRow(row); cell && cell->superview() == view.get()) result.push_back(row);
         return result;
     }
     // The rows whose rectangles meet the visible rectangle.
