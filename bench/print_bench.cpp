@@ -48,8 +48,7 @@ std::u16string documentOf(std::int64_t lines) {
 const std::u16string& pageText() {
     static const std::u16string text = [] {
         model::Tree tree(documentOf(kLines));
-        std::vector<model::SectionPtr> shown;
-        for (model::Section* section : tree.enumeratorOfSubtreeSections()) shown.push_back(section->shared_from_this());
+        std::vector<model::Section*> shown = tree.enumeratorOfSubtreeSections().allObjects();
         return document::printedPageText(shown);
     }();
     return text;

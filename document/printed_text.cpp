@@ -6,9 +6,9 @@ namespace document {
 
 namespace {
 
-std::u16string printed(const std::vector<model::SectionPtr>& shown, std::u16string_view tab, bool doubleLineEnds) {
+std::u16string printed(const std::vector<model::Section*>& shown, std::u16string_view tab, bool doubleLineEnds) {
     std::u16string lines;
-    for (const model::SectionPtr& section : shown) model::SectionPrinter::printSelfToString(*section, lines);
+    for (const model::Section* section : shown) model::SectionPrinter::printSelfToString(*section, lines);
     std::u16string text;
     text.reserve(lines.size() + lines.size() / 4);
     for (char16_t c : lines) {
@@ -24,8 +24,8 @@ std::u16string printed(const std::vector<model::SectionPtr>& shown, std::u16stri
 
 }  // namespace
 
-std::u16string printedPageText(const std::vector<model::SectionPtr>& shown) { return printed(shown, u"   ", true); }
+std::u16string printedPageText(const std::vector<model::Section*>& shown) { return printed(shown, u"   ", true); }
 
-std::u16string printedMailText(const std::vector<model::SectionPtr>& shown) { return printed(shown, u"    ", false); }
+std::u16string printedMailText(const std::vector<model::Section*>& shown) { return printed(shown, u"    ", false); }
 
 }  // namespace document

@@ -11,8 +11,8 @@
 namespace document {
 
 // Three blanks a tab, every line end doubled.
-std::u16string printedPageText(const std::vector<model::SectionPtr>& shown);
+std::u16string printedPageText(const std::vector<model::Section*>& shown);
 // Four blanks a tab, line ends kept.
-std::u16string printedMailText(const std::vector<model::SectionPtr>& shown);
+std::u16string printedMailText(const std::vector<model::Section*>& shown);
 
 }  // namespace document

@@ -10,9 +10,9 @@ namespace document {
 using outline_view::kRowNotFound;
 
 SectionRows SectionRows::allSectionsOf(const model::Tree& tree) {
-    std::vector<model::SectionPtr> all;
+    std::vector<model::Section*> all;
     all.reserve(tree.lineCount());
-    for (model::Section* section : tree.enumeratorOfSubtreeSections()) all.push_back(section->shared_from_this());
+    for (model::Section* section : tree.enumeratorOfSubtreeSections()) all.push_back(section);
     SectionRows rows;
     rows.allLinesOf_ = &tree;
     rows.assignKeepingKind(std::move(all));
@@ -21,10 +21,13 @@ SectionRows SectionRows::allSectionsOf(const model::Tree& tree) {
 
 void SectionRows::assign(std::vector<model::SectionPtr> sections) {
     allLinesOf_ = nullptr;
-    assignKeepingKind(std::move(sections));
+    std::vector<model::Section*> shown;
+    shown.reserve(sections.size());
+    for (const model::SectionPtr& section : sections) shown.push_back(section.get());
+    assignKeepingKind(std::move(shown));
 }
 
-void SectionRows::assignKeepingKind(std::vector<model::SectionPtr> sections) {
+void SectionRows::assignKeepingKind(std::vector<model::Section*> sections) {
     sections_ = std::move(sections);
     indexed_ = false;
     rows_ = {};
@@ -36,7 +39,7 @@ void SectionRows::indexIfNeeded() const {
     if (indexed_) return;
     rows_.clear();
     rows_.reserve(sections_.size());
-    for (std::uint64_t row = 0; row < sections_.size(); ++row) rows_.push_back({sections_[row].get(), row});
+    for (std::uint64_t row = 0; row < sections_.size(); ++row) rows_.push_back({sections_[row], row});
     std::sort(rows_.begin(), rows_.end(), [](const RowOfSection& a, const RowOfSection& b) {
         return std::less<const model::Section*>()(a.section, b.section);
     });
@@ -47,7 +50,7 @@ std::uint64_t SectionRows::rowOf(const model::Section* section) const {
     if (!section) return kRowNotFound;
     if (allLinesOf_) {
         const std::optional<std::size_t> line = allLinesOf_->lineNumberOf(*section);
-        if (line && *line < sections_.size() && sections_[*line].get() == section) return *line;
+        if (line && *line < sections_.size() && sections_[*line] == section) return *line;
     }
     indexIfNeeded();
     auto found = std::lower_bound(rows_.begin(), rows_.end(), section, [](const RowOfSection& entry, const model::Section* key) {
@@ -101,19 +104,19 @@ SectionRows::Changes SectionRows::apply(const model::TreeChangedSections& change
         following[anchor].push_back(section);
     }
 
-    std::vector<model::SectionPtr> rows;
+    std::vector<model::Section*> rows;
     rows.reserve(sections_.size() - result.deleted.size() + ordered.size());
     auto placeFollowing = [&](std::int64_t anchor) {
         auto group = following.find(anchor);
         if (group == following.end()) return;
         for (model::Section* section : group->second) {
             result.inserted.insert(rows.size());
-            rows.push_back(section->shared_from_this());
+            rows.push_back(section);
         }
     };
     placeFollowing(kFirst);
     for (std::uint64_t row = 0; row < sections_.size(); ++row) {
-        if (!result.deleted.contains(row)) rows.push_back(std::move(sections_[row]));
+        if (!result.deleted.contains(row)) rows.push_back(sections_[row]);
         placeFollowing(static_cast<std::int64_t>(row));
     }
     assignKeepingKind(std::move(rows));

@@ -4,6 +4,10 @@
 // row found in constant time. A tree's change batch is applied to the rows
 // as the outline view takes it: removed and reloaded rows in the numbering
 // from before the batch, inserted rows in the numbering after it.
+//
+// The rows do not own their sections: a row's section is in the tree, or
+// was removed by the batch not yet taken, and a tree keeps what it removed
+// until its "TreeChanged" has been delivered, where the rows take the batch.
 
 #include <cstdint>
 #include <memory>
@@ -34,13 +38,11 @@ public:
     std::uint64_t size() const { return sections_.size(); }
     bool empty() const { return sections_.empty(); }
     // nullptr beyond the last row.
-    model::Section* sectionAt(std::uint64_t row) const {
-        return row < sections_.size() ? sections_[row].get() : nullptr;
-    }
+    model::Section* sectionAt(std::uint64_t row) const { return row < sections_.size() ? sections_[row] : nullptr; }
     // kRowNotFound when the section is not shown.
     std::uint64_t rowOf(const model::Section* section) const;
     bool contains(const model::Section* section) const { return rowOf(section) != outline_view::kRowNotFound; }
-    const std::vector<model::SectionPtr>& sections() const { return sections_; }
+    const std::vector<model::Section*>& sections() const { return sections_; }
 
     // Deleted sections leave the rows; each inserted one is shown right after
     // the nearest shown section before it in document order (first when none
@@ -49,10 +51,10 @@ public:
     Changes apply(const model::TreeChangedSections& changes);
 
 private:
-    void assignKeepingKind(std::vector<model::SectionPtr> sections);
+    void assignKeepingKind(std::vector<model::Section*> sections);
     void indexIfNeeded() const;
 
-    std::vector<model::SectionPtr> sections_;
+    std::vector<model::Section*> sections_;
     // The rows by section, sorted by address (a third of what a hash map
     // holds for each row of a long document), made when first asked for.
     struct RowOfSection {

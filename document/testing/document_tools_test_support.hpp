@@ -37,7 +37,7 @@ protected:
     // The contents of the rows shown, in order.
     Texts rows() const {
         Texts texts;
-        for (const model::SectionPtr& section : controller->sections().sections()) texts.push_back(section->content());
+        for (const model::Section* section : controller->sections().sections()) texts.push_back(section->content());
         return texts;
     }
     void select(const Texts& contents) {
