@@ -22,18 +22,29 @@ std::shared_ptr<const std::string> treeTextInUTF8(const model::Tree& tree, std::
     return text;
 }
 
+namespace {
+
+// Whether the file holds the known text: a file kept in UTF-8 is first
+// compared as it stands (no text to decode, nothing kept); any other, or
+// one that differs so (line ends, a byte order mark), is read as the editor
+// reads it.
+bool fileHoldsKnownText(const std::string& path, const KnownFileText& known, const platform::TextEncoding& encoding) {
+    if (encoding.isSameEncoding(platform::TextEncoding::UTF8) && known.isUTF8InFile(path)) return true;
+    platform::TextEncoding read = encoding;
+    platform::Result<std::u16string> disk = readDocumentText(path, read);
+    if (!disk || !(read == encoding)) return false;
+    normalizeCarriageReturnLineFeeds(*disk);
+    return known.holds(*disk);
+}
+
+}  // namespace
+
 SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
                             const std::shared_ptr<const std::string>& text, const platform::TextEncoding& encoding) {
     SavedAway saved;
     const platform::FileInfo info = platform::FileManager::shared().stat(path, true);
     if (!info.exists || info.isDirectory) return saved;
-    if (!known.isFileStamp(info)) {
-        platform::TextEncoding read = encoding;
-        platform::Result<std::u16string> disk = readDocumentText(path, read);
-        if (!disk || !(read == encoding)) return saved;
-        normalizeCarriageReturnLineFeeds(*disk);
-        if (!known.holds(*disk)) return saved;
-    }
+    if (!known.isFileStamp(info) && !fileHoldsKnownText(path, known, encoding)) return saved;
     platform::Result<platform::TextEncoding> written = platform::TextEncoding::UTF8;
     if (encoding == platform::TextEncoding::UTF8) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
@@ -57,12 +68,7 @@ SavedAway checkKnownText(const std::string& path, const KnownFileText& known, co
     SavedAway checked;
     // Taken before the read: a change after it gives the file another stamp.
     const platform::FileInfo info = platform::FileManager::shared().stat(path, true);
-    if (!info.exists || info.isDirectory) return checked;
-    platform::TextEncoding read = encoding;
-    platform::Result<std::u16string> disk = readDocumentText(path, read);
-    if (!disk || !(read == encoding)) return checked;
-    normalizeCarriageReturnLineFeeds(*disk);
-    if (!known.holds(*disk)) return checked;
+    if (!info.exists || info.isDirectory || !fileHoldsKnownText(path, known, encoding)) return checked;
     checked.held = true;
     checked.encoding = encoding;
     checked.known = known;

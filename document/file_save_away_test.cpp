@@ -55,6 +55,30 @@ TEST(KnownFileTextTest, HoldsExactlyTheTextItWasMadeOfInEveryPlaneAndNothingLong
     changed[changed.size() / 2] = u'#';
     EXPECT_FALSE(known.holds(changed));
     EXPECT_EQ(KnownFileText::fromUTF8(known.utf8()).text(), document);
+
+    // Held against a file's bytes a piece at a time: the same bytes, one changed, one more, CRLF line ends.
+    const std::string folder = platform::makeTemporaryFolder("known-file-text");
+    const std::string file = folder + "/List.txt";
+    const std::string bytes = platform::utf8(document);
+    struct Case {
+        const char* name;
+        std::string onDisk;
+        bool held;
+    } cases[] = {
+        {"the text", bytes, true},
+        {"one byte changed", bytes.substr(0, bytes.size() - 2) + "#\n", false},
+        {"one byte more", bytes + "x", false},
+        {"CRLF line ends", std::string("a\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file, c.onDisk);
+        EXPECT_EQ(known.isUTF8InFile(file), c.held);
+    }
+    put(file, "");
+    EXPECT_TRUE(KnownFileText().isUTF8InFile(file));
+    EXPECT_FALSE(known.isUTF8InFile(folder + "/none.txt"));
+    std::filesystem::remove_all(folder);
 }
 
 class FileSaveAwayTest : public platform::TestContext {

@@ -2,8 +2,10 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstring>
 #include <new>
 
 #include "platform/foundation/text.hpp"
@@ -126,6 +128,37 @@ void KnownFileText::setFileStamp(const platform::FileInfo& file) {
 
 bool KnownFileText::isFileStamp(const platform::FileInfo& file) const {
     return stamp_ && file.exists && !file.isDirectory && *stamp_ == Stamp{file.mtimeNs, file.ctimeNs, file.size};
+}
+
+bool KnownFileText::isUTF8InFile(std::string_view path) const {
+    std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(), ZSTD_freeDStream);
+    if (!stream) return false;
+    ZSTD_inBuffer in{compressed_ ? compressed_->data() : nullptr, compressed_ ? compressed_->size() : 0, 0};
+    std::string out(ZSTD_DStreamOutSize(), '\0');
+    std::size_t outAt = 0, outEnd = 0;
+    bool sameSize = false, same = true;
+    const platform::Result<void> read = platform::FileManager::shared().readPieces(
+        path, [&](std::uint64_t size) { sameSize = size == utf8Size_; },
+        [&](platform::BytesView piece) {
+            if (!sameSize) return same = false;
+            for (std::size_t at = 0; at < piece.size();) {
+                if (outAt == outEnd) {
+                    // The text's next bytes; a file as long as the text never runs past them.
+                    ZSTD_outBuffer next{out.data(), out.size(), 0};
+                    if (ZSTD_isError(ZSTD_decompressStream(stream.get(), &next, &in))) return same = false;
+                    if (next.pos == 0 && in.pos == in.size) return same = false;
+                    outAt = 0;
+                    outEnd = next.pos;
+                    continue;
+                }
+                const std::size_t length = std::min(piece.size() - at, outEnd - outAt);
+                if (std::memcmp(piece.data() + at, out.data() + outAt, length) != 0) return same = false;
+                at += length;
+                outAt += length;
+            }
+            return true;
+        });
+    return read && sameSize && same;
 }
 
 std::u16string KnownFileText::text() const { return platform::u16(utf8()); }

@@ -36,6 +36,8 @@ public:
     std::size_t utf8Size() const { return utf8Size_; }
     // Whether `text` is this text.
     bool holds(std::u16string_view text) const;
+    // Whether the file's bytes are this text's UTF-8, read and compared a piece at a time.
+    bool isUTF8InFile(std::string_view path) const;
     std::u16string text() const;
     std::string utf8() const;
 

@@ -5,7 +5,9 @@
 // the whole parts of the heights above it. Those whole parts are kept in a
 // Fenwick tree: one changed height, and the start of any row, cost
 // O(log n); a new set of rows costs O(n). The steps themselves are read
-// back from the tree (a few words on average), not kept beside it.
+// back from the tree (a few words on average), not kept beside it. The sums
+// are kept in 32 bits, as the rows' records keep their tops: a document's
+// rows reach no further down than 2^31 points.
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,7 @@ public:
     static std::int64_t stepOf(double height);
 
     // One step per row.
-    void assign(std::vector<std::int64_t> steps);
+    void assign(std::vector<std::int32_t> steps);
     std::uint64_t size() const { return tree_.size(); }
     std::int64_t step(std::uint64_t row) const;
     void setStep(std::uint64_t row, std::int64_t step);
@@ -27,7 +29,7 @@ public:
 
 private:
     // tree_[i - 1] holds the sum of the steps in (i − lowbit(i), i].
-    std::vector<std::int64_t> tree_;
+    std::vector<std::int32_t> tree_;
 };
 
 }  // namespace outline_view

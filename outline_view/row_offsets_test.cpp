@@ -11,7 +11,7 @@ namespace {
 TEST(RowOffsetsTest, SumsAndStepsFollowEveryChangedStep) {
     std::mt19937 random(3);
     for (std::size_t count : {0u, 1u, 2u, 7u, 64u, 1000u}) {
-        std::vector<std::int64_t> steps(count);
+        std::vector<std::int32_t> steps(count);
         for (auto& step : steps) step = std::uniform_int_distribution<int>(0, 60)(random);
         RowOffsets offsets;
         offsets.assign(steps);

@@ -450,9 +450,10 @@ void TaskView::measureRows(std::uint64_t toRow) {
     }
     firstInvalidRowData_ = toRow + 1;
     if (firstInvalidRowData_ == rowDatas_.size()) measuredWidth_ = width;
-    std::vector<std::int64_t> steps;
+    std::vector<std::int32_t> steps;
     steps.reserve(rowDatas_.size());
-    for (const auto& record : rowDatas_) steps.push_back(RowOffsets::stepOf(record->rowRect().size.height));
+    for (const auto& record : rowDatas_)
+        steps.push_back(static_cast<std::int32_t>(RowOffsets::stepOf(record->rowRect().size.height)));
     offsets_.assign(std::move(steps));
     // The walk placed every record; the pass's own height changes are in it.
     passStepChanges_.clear();
