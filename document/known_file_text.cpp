@@ -19,13 +19,14 @@ KnownFileText KnownFileText::fromUTF8(std::string_view utf8) {
     if (utf8.empty()) return known;
     // The fastest level: a third of an outline's bytes, at several hundred megabytes a second.
     constexpr int kLevel = 1;
-    std::string compressed(ZSTD_compressBound(utf8.size()), '\0');
-    const std::size_t size = ZSTD_compress(compressed.data(), compressed.size(), utf8.data(), utf8.size(), kLevel);
+    // Into a buffer of the bound that is not filled first: only the pages the
+    // compressed text reaches are touched, a third of the bound's.
+    const std::size_t bound = ZSTD_compressBound(utf8.size());
+    const std::unique_ptr<char[]> buffer(new char[bound]);
+    const std::size_t size = ZSTD_compress(buffer.get(), bound, utf8.data(), utf8.size(), kLevel);
     // Compressing into a buffer of the bound fails only when memory runs out.
     if (ZSTD_isError(size)) throw std::bad_alloc();
-    compressed.resize(size);
-    compressed.shrink_to_fit();
-    known.compressed_ = std::make_shared<const std::string>(std::move(compressed));
+    known.compressed_ = std::make_shared<const std::string>(buffer.get(), size);
     known.utf8Size_ = utf8.size();
     return known;
 }
