@@ -125,7 +125,7 @@ SectionPtr RootSection::removeSubtreeSection(Section* section, bool includeChild
         Section* target = previous ? previous : (firstChild() ? firstChild() : this);
         const std::uint64_t offset = previous ? static_cast<std::uint64_t>(previous->writtenLength() - 1) : 0;
         for (const auto& location : locations) {
-            location->setSectionID(target->uniqueID());
+            location->setSection(*target);
             location->setSectionOffset(offset);
         }
     }

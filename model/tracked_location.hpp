@@ -29,6 +29,9 @@ public:
 
     // Files the location anew under the id in its tree.
     void setSectionID(std::string sectionID);
+    // The same with the id of a section at hand, which the location then
+    // reaches by link rather than through the tree's sections by id.
+    void setSection(const Section& section);
     // Not checked against the line's length.
     void setSectionOffset(std::uint64_t offset) { sectionOffset_ = offset; }
 
@@ -36,6 +39,11 @@ private:
     friend class Tree;
     Tree* tree_ = nullptr;
     std::string sectionID_;
+    // The section of sectionID_, where the location was given it: while it
+    // lives, it is the section registered under the id exactly when it is in
+    // the location's tree.
+    std::weak_ptr<const Section> section_;
+    bool linked_ = false;
     std::uint64_t sectionOffset_;
 };
 

@@ -101,6 +101,16 @@ TEST_F(TrackedLocationTest, RegistrationAndIds) {
     EXPECT_EQ(location->section(), nullptr);
     EXPECT_TRUE(tree.trackedLocationsFor(tree.lastSection()).empty());
 
+    // Left on a line taken out without repairs, a location has no section until the line is back.
+    auto onFirst = TrackedLocation::trackedLocationWithSection(*tree.firstSection(), 0);
+    tree.addTrackedLocation(onFirst);
+    Section* first = tree.firstSection();
+    SectionPtr taken = tree.rootSection()->removeSubtreeSection(first, true, false);
+    EXPECT_EQ(onFirst->section(), nullptr);
+    tree.insertSubtreeSectionAfter(taken, tree.lastSection());
+    EXPECT_EQ(onFirst->section(), first);
+    tree.removeTrackedLocation(onFirst.get());
+
     // A location outlives its tree.
     auto survivor = TrackedLocation::trackedLocationWithSection(*tree.firstSection(), 0);
     {

@@ -68,7 +68,22 @@ Section* Tree::valueInSectionsWithID(std::string_view uniqueID) const {
         if (c < '0' || c > '9' || serial > (UINT64_MAX - 9) / 10) return nullptr;
         serial = serial * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return uniqueIDsToSections_.find(serial);
+    return sectionsByID().find(serial);
+}
+
+const SectionsByID& Tree::sectionsByID() const {
+    if (uniqueIDsToSections_) return *uniqueIDsToSections_;
+    SectionsByID& byID = uniqueIDsToSections_.emplace();
+    std::uint64_t first = rootSection_->serial(), last = first;
+    std::size_t count = 0;
+    for (const Section* section : rootSection_->descendantsWithSelf()) {
+        first = std::min(first, section->serial());
+        last = std::max(last, section->serial());
+        ++count;
+    }
+    byID.reserveRun(first, last, count);
+    for (Section* section : rootSection_->descendantsWithSelf()) byID.insert(section);
+    return byID;
 }
 
 // --- Text ------------------------------------------------------------------
@@ -111,8 +126,8 @@ void Tree::setParsedText(ParsedText parsed) {
     ChangeBatch batch(this);
     rootSection_ = std::move(parsed.root);
     // The parse made the lines in document order, then the root.
-    if (Section* first = rootSection_->firstChild())
-        uniqueIDsToSections_.reserveRun(first->serial(), rootSection_->serial(), parsed.lineCount + 1);
+    if (Section* first = rootSection_->firstChild(); first && uniqueIDsToSections_)
+        uniqueIDsToSections_->reserveRun(first->serial(), rootSection_->serial(), parsed.lineCount + 1);
     insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->tree_ = this;
     rootSection_->moveRegistration(nullptr, this);
@@ -252,7 +267,7 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
-    uniqueIDsToSections_.insert(section);
+    if (uniqueIDsToSections_) uniqueIDsToSections_->insert(section);
     insertedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     if (openTaskCount_) {
@@ -266,7 +281,7 @@ void Tree::removeSectionForID(Section* section) {
     deletedSections_.insert(section->shared_from_this());
     updatedSections_.erase(section);
     insertedSections_.erase(section);
-    uniqueIDsToSections_.erase(section);
+    if (uniqueIDsToSections_) uniqueIDsToSections_->erase(section);
     lineTags_.forget(*section);
     if (openTaskCount_) {
         *openTaskCount_ -= section->countedAsOpenTask_;

@@ -216,7 +216,10 @@ private:
     std::shared_ptr<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
-    SectionsByID uniqueIDsToSections_;
+    // Made on first use, then kept in step: the tracked locations reach
+    // their sections by link.
+    const SectionsByID& sectionsByID() const;
+    mutable std::optional<SectionsByID> uniqueIDsToSections_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TrackedLocation>>> trackedLocations_;
     TreeDelegate* delegate_ = nullptr;
     TextContentPatchPtr uncommitedTextContentPatch_;
