@@ -28,6 +28,17 @@ std::map<std::string, std::shared_ptr<ReadUnderWay>>& readsUnderWay() {
     return reads;
 }
 
+// Parses `read`'s text on a worker and hands it to `asker` on the main thread.
+void parseAwayFor(Asker asker, LongFileRead read) {
+    auto parsing = std::make_shared<std::pair<Asker, LongFileRead>>(std::move(asker), std::move(read));
+    platform::dispatchBackground([parsing] {
+        parsing->second.parsed = model::Tree::parse(*parsing->second.text);
+        platform::dispatchMain([parsing] {
+            if (!parsing->first.alive.expired()) parsing->first.done(std::move(parsing->second));
+        });
+    });
+}
+
 }  // namespace
 
 void readLongFileAway(const std::string& path, const platform::TextEncoding& encoding,
@@ -58,8 +69,14 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
             for (std::size_t i = 0; i < askers.size(); ++i) {
                 // Each asker's own copy of the text; the parse makes one tree only.
                 LongFileRead own{read->info, read->text, read->encoding, read->lineEnding, std::nullopt};
-                if (i == 0) own.parsed = std::exchange(read->parsed, std::nullopt);
                 if (i + 1 == askers.size()) own.text = std::move(read->text);
+                if (i == 0) {
+                    own.parsed = std::exchange(read->parsed, std::nullopt);
+                } else if (own.text && !own.text->empty()) {
+                    // Another tree is parsed away too, rather than on the main thread as it takes the text.
+                    parseAwayFor(std::move(askers[i]), std::move(own));
+                    continue;
+                }
                 // An earlier asker's turn may have ended this one.
                 if (!askers[i].alive.expired()) askers[i].done(std::move(own));
             }

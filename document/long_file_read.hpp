@@ -4,8 +4,9 @@
 // that ask for the same file while it is read share that read: a start with
 // restored state or a URL asks for its document several times (at launch,
 // as the scene connects, as its window is laid out, for the URL), and the
-// file is opened and parsed once. The parse goes to the first asker still
-// there; any other gets the text alone.
+// file is opened and read once. The parse goes to the first asker still
+// there; any other gets a tree of its own, parsed away from the main thread
+// as well, a moment later.
 
 #include <functional>
 #include <optional>

@@ -1,5 +1,6 @@
 // Screens that ask for the same long file while it is read share one read:
-// the first still there gets the parse, every one still there the text.
+// the first still there gets its parse, every other one still there the text
+// and a parse of its own, both made away from the main thread.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     std::string file = folder + "/List.txt";
 };
 
-TEST_F(LongFileReadTest, AsksForTheSameFileWhileItIsReadShareTheReadAndTheFirstStillThereGetsTheParse) {
+TEST_F(LongFileReadTest, AsksForTheSameFileWhileItIsReadShareTheReadAndEachStillThereGetsATreeParsedAway) {
     std::ofstream(file) << "Project:\r\n\t- one\r\n";
     auto gone = std::make_unique<platform::LifetimeToken>();
     platform::LifetimeToken first, second;
@@ -36,6 +37,11 @@ TEST_F(LongFileReadTest, AsksForTheSameFileWhileItIsReadShareTheReadAndTheFirstS
     gone.reset();
     platformContext().dispatcher().runAllJobs();
     runUntilIdle();
+    EXPECT_TRUE(toFirst && toFirst->parsed);
+    EXPECT_FALSE(toSecond) << "the second's tree is parsed away before it hears";
+    EXPECT_EQ(platformContext().dispatcher().pendingJobs(), 1u);
+    platformContext().dispatcher().runAllJobs();
+    runUntilIdle();
 
     EXPECT_FALSE(toGone);
     ASSERT_TRUE(toFirst && toSecond);
@@ -45,8 +51,10 @@ TEST_F(LongFileReadTest, AsksForTheSameFileWhileItIsReadShareTheReadAndTheFirstS
         EXPECT_EQ(read->lineEnding, u"\r\n");
         EXPECT_EQ(read->info.size, 18u);
     }
-    EXPECT_TRUE(toFirst->parsed);
-    EXPECT_FALSE(toSecond->parsed);
+    for (LongFileRead* read : {&*toFirst, &*toSecond}) {
+        ASSERT_TRUE(read->parsed);
+        EXPECT_EQ(model::Tree(std::move(*read->parsed)).textContent(), u"Project:\n\t- one\n");
+    }
 
     // Once it has ended, the next ask reads the file again.
     readLongFileAway(file, platform::TextEncoding::UTF8, first.watch(), [](LongFileRead) {});

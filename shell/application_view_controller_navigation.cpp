@@ -189,9 +189,10 @@ bool ApplicationViewController::openFile(const std::string& path, bool editingPa
         if (!replaceDocumentInPane(path, editingPath)) return false;
     } else if (!showsDocument(primaryBrowser(), path)) {
         NavigationStack* stack = primaryBrowser();
+        if (!stack) return false;
         NavigationFactory* factory = navigationFactory();
         std::shared_ptr<ItemController> document = factory ? factory->makeDocumentViewController(path) : nullptr;
-        if (!stack || !document) return false;
+        if (!document) return false;
         // Whatever the stack shows stays below the document.
         stack->beginUpdates();
         stack->push(std::move(document), animated);
@@ -212,9 +213,11 @@ bool ApplicationViewController::replaceDocumentInPane(const std::string& path, b
     // connects, as its window is laid out, and for a URL): the one opened, or
     // being read, stays rather than being read and parsed once more.
     if (showsDocument(stack, platform::path::standardized(path))) return true;
+    // No pane yet (a scene that connects before its hub is laid out): no screen is made only to be dropped.
+    if (!stack) return false;
     NavigationFactory* factory = navigationFactory();
     std::shared_ptr<ItemController> document = factory ? factory->makeDocumentViewController(path) : nullptr;
-    if (!stack || !document) return false;
+    if (!document) return false;
     stack->beginUpdates();
     if (stack->currentItemViewController()) stack->pop(false);
     stack->push(std::move(document), false);
