@@ -49,6 +49,15 @@ void openErrands(ProgramOnDesktop& program) {
     program.openDocumentRow(0);
 }
 
+// As on a machine with no other programs (no lp, no dialog or mail programs): an empty PATH, "Errands" open.
+void startWithErrandsAndNoOtherPrograms(ProgramOnDesktop& program) {
+    program.putDocument("Errands.txt", Errands);
+    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
+    fs::create_directories(bare);
+    program.start({}, {{"PATH", bare.string()}});
+    openErrands(program);
+}
+
 TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragTheDeleteKeyOrItsContextMenu) {
     ProgramOnDesktop program;
     program.putDocument("Errands.txt", Errands);
@@ -103,11 +112,7 @@ TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragTheDeleteKeyOrItsContext
 // A user's machine may have no printer program and no dialog programs: the program's own file dialog asks.
 TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWhereTheFileWent) {
     ProgramOnDesktop program;
-    program.putDocument("Errands.txt", Errands);
-    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
-    fs::create_directories(bare);
-    program.start({}, {{"PATH", bare.string()}});
-    openErrands(program);
+    startWithErrandsAndNoOtherPrograms(program);
     auto& window = program.window();
     const std::string home = program.session().environment().at("HOME");
     auto saveDialog = [&]() -> std::optional<DesktopWindow> {
@@ -162,11 +167,7 @@ TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWh
 // With no program for the document or for mail, the share sheet's Open and Mail say so instead of doing nothing.
 TEST(DesktopBrowser, WithoutAProgramToTakeItTheShareSheetsOpenAndMailSaySo) {
     ProgramOnDesktop program;
-    program.putDocument("Errands.txt", Errands);
-    const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
-    fs::create_directories(bare);
-    program.start({}, {{"PATH", bare.string()}});
-    openErrands(program);
+    startWithErrandsAndNoOtherPrograms(program);
     auto& window = program.window();
     const struct {
         const char* name;

@@ -60,11 +60,21 @@ TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     program.openDocumentsFolder();
 
     const screen::Spot picked = screen::browserRow(0);
+    const auto clicked = std::chrono::steady_clock::now();
     program.window().click(picked.x, picked.y);
-    EXPECT_TRUE(program.window().waitForScreen(paneSaysItLoads, 5)) << "the click shows at once, with a sign of work";
-    ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0) && rowShowsText(shot, 1); },
-                                               120))
+    // Once the pane has faded in, well within a second of the click, it says that it loads until
+    // its rows show (a fast machine may have them before the fade ends): it is never left empty.
+    bool leftEmpty = false;
+    ASSERT_TRUE(program.window().waitForScreen(
+        [&](const Screenshot& shot) {
+            if (rowShowsText(shot, 0) && rowShowsText(shot, 1)) return true;
+            const bool fadedIn = std::chrono::steady_clock::now() - clicked > std::chrono::seconds(1);
+            if (fadedIn && !paneSaysItLoads(shot) && !rowShowsText(shot, 0)) leftEmpty = true;
+            return false;
+        },
+        120))
         << program.process().output();
+    EXPECT_FALSE(leftEmpty) << "the pane showed neither that it loads nor its rows";
     EXPECT_FALSE(paneSaysItLoads(program.window().screenshot()));
     EXPECT_EQ(program.document("A long list.txt"), text) << "opening writes nothing";
 
