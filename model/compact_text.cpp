@@ -9,16 +9,24 @@ namespace model {
 void CompactText::assign(std::u16string_view text) {
     // Made before the old text goes: `text` may lie in it.
     void* data = nullptr;
-    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
-    if (text.empty()) {
-    } else if (wide) {
-        auto* units = new char16_t[text.size()];
-        std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
-        data = units;
-    } else {
+    bool wide = false;
+    if (!text.empty()) {
+        // Narrowed in one pass that also sees whether every unit fits a byte;
+        // the rare text that does not is kept at two bytes a unit instead.
         auto* bytes = new unsigned char[text.size()];
-        for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+        char16_t seen = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            seen |= text[i];
+            bytes[i] = static_cast<unsigned char>(text[i]);
+        }
         data = bytes;
+        wide = seen > 0xFF;
+        if (wide) {
+            delete[] bytes;
+            auto* units = new char16_t[text.size()];
+            std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+            data = units;
+        }
     }
     release();
     assert(text.size() < (std::size_t{1} << 31));

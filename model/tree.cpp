@@ -37,6 +37,7 @@ Tree::Tree(ParsedText parsed) {
 }
 
 void Tree::finishConstruction() {
+    listsChanges_ = true;
     committedText_.commit();
     undoManager_ = std::make_unique<TreeUndoManager>();
     // A pending step (typing, say) closes before an undo or redo runs.
@@ -128,7 +129,7 @@ void Tree::setParsedText(ParsedText parsed) {
     // The parse made the lines in document order, then the root.
     if (Section* first = rootSection_->firstChild(); first && uniqueIDsToSections_)
         uniqueIDsToSections_->reserveRun(first->serial(), rootSection_->serial(), parsed.lineCount + 1);
-    insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
+    if (listsChanges_) insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->tree_ = this;
     rootSection_->moveRegistration(nullptr, this);
     lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
@@ -268,8 +269,10 @@ void Tree::sectionUpdated(Section* section, platform::Range, std::u16string_view
 void Tree::setSectionForID(Section* section) {
     ChangeBatch batch(this);
     if (uniqueIDsToSections_) uniqueIDsToSections_->insert(section);
-    insertedSections_.insert(section->shared_from_this());
-    updatedSections_.erase(section);
+    if (listsChanges_) {
+        insertedSections_.insert(section->shared_from_this());
+        updatedSections_.erase(section);
+    }
     if (openTaskCount_) {
         section->countedAsOpenTask_ = section->isOpenTask();
         *openTaskCount_ += section->countedAsOpenTask_;

@@ -216,6 +216,9 @@ private:
     std::shared_ptr<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
+    // A tree being made has no observers yet: the lines it is made with are
+    // registered without being listed as inserted for its TreeChanged.
+    bool listsChanges_ = false;
     // Made on first use, then kept in step: the tracked locations reach
     // their sections by link.
     const SectionsByID& sectionsByID() const;

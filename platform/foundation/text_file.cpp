@@ -113,8 +113,11 @@ size_t encodedSizeHint(std::u16string_view text, const TextEncoding& encoding, c
 // the worst case would be several times the text, every page of it touched.
 class PieceEncoder {
 public:
-    PieceEncoder(std::u16string_view text, Converter converter, BytesView prefix)
-        : converter_(std::move(converter)), source_(text.data()), end_(text.data() + text.size()), prefix_(prefix) {}
+    // `utf8`: the converter's encoding is UTF-8, which is encoded here
+    // rather than by the converter.
+    PieceEncoder(std::u16string_view text, Converter converter, BytesView prefix, bool utf8 = false)
+        : converter_(std::move(converter)), source_(text.data()), end_(text.data() + text.size()), prefix_(prefix),
+          utf8_(utf8) {}
 
     // The next piece, valid until the next call; empty after the last, and
     // nullopt at a character the encoding cannot take.
@@ -123,21 +126,64 @@ public:
         if (done_) return BytesView();
         char* const start = buffer_.get();
         char* target = start;
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter_.get(), &target, start + kPieceSize, &source_, end_, nullptr, true, &status);
-        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;
-        done_ = status != U_BUFFER_OVERFLOW_ERROR;
+        if (utf8_) {
+            if (!encodeUtf8(target)) return std::nullopt;
+        } else {
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_fromUnicode(converter_.get(), &target, start + kPieceSize, &source_, end_, nullptr, true, &status);
+            if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;
+            done_ = status != U_BUFFER_OVERFLOW_ERROR;
+        }
         return BytesView(reinterpret_cast<const std::uint8_t*>(start), size_t(target - start));
     }
 
 private:
     // On the heap: writers may run on threads with small stacks.
     static constexpr size_t kPieceSize = size_t{1} << 16;
+    static constexpr size_t kAsciiBlock = 16;
+
+    // Fills the piece from `target` on with UTF-8, the most common text
+    // (ASCII) a block at a time; false at a surrogate without its other half.
+    bool encodeUtf8(char*& target) {
+        char* const limit = buffer_.get() + kPieceSize - 4;   // room for the longest character
+        while (source_ < end_ && target <= limit) {
+            while (end_ - source_ >= std::ptrdiff_t(kAsciiBlock) && limit - target >= std::ptrdiff_t(kAsciiBlock)) {
+                char16_t seen = 0;
+                for (size_t i = 0; i < kAsciiBlock; ++i) seen |= source_[i];
+                if (seen >= 0x80) break;
+                for (size_t i = 0; i < kAsciiBlock; ++i) target[i] = static_cast<char>(source_[i]);
+                source_ += kAsciiBlock;
+                target += kAsciiBlock;
+            }
+            if (source_ == end_) break;
+            const char32_t c = *source_++;
+            if (c < 0x80) {
+                *target++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *target++ = static_cast<char>(0xC0 | (c >> 6));
+                *target++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (!U16_IS_SURROGATE(c)) {
+                *target++ = static_cast<char>(0xE0 | (c >> 12));
+                *target++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *target++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                if (!U16_IS_LEAD(c) || source_ == end_ || !U16_IS_TRAIL(*source_)) return false;
+                const char32_t scalar = U16_GET_SUPPLEMENTARY(c, *source_++);
+                *target++ = static_cast<char>(0xF0 | (scalar >> 18));
+                *target++ = static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
+                *target++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+                *target++ = static_cast<char>(0x80 | (scalar & 0x3F));
+            }
+        }
+        done_ = source_ == end_;
+        return true;
+    }
 
     Converter converter_;
     const UChar* source_;
     const UChar* end_;
     BytesView prefix_;
+    bool utf8_;
     bool done_ = false;
     std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
 };
@@ -183,10 +229,21 @@ private:
 bool encodable(std::u16string_view text, const TextEncoding& encoding) {
     // UTF-8 takes everything but a surrogate without its other half.
     if (encoding.isSameEncoding(TextEncoding::UTF8)) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (!U16_IS_SURROGATE(text[i])) continue;
-            if (!U16_IS_LEAD(text[i]) || i + 1 == text.size() || !U16_IS_TRAIL(text[i + 1])) return false;
-            ++i;
+        // Surrogates are rare: a block without one is passed over at once.
+        constexpr size_t kBlock = 64;
+        for (size_t i = 0; i < text.size();) {
+            const size_t stop = std::min(text.size(), i + kBlock);
+            bool surrogate = false;
+            for (size_t k = i; k < stop; ++k) surrogate |= U16_IS_SURROGATE(text[k]);
+            if (!surrogate) {
+                i = stop;
+                continue;
+            }
+            for (; i < stop; ++i) {
+                if (!U16_IS_SURROGATE(text[i])) continue;
+                if (!U16_IS_LEAD(text[i]) || i + 1 == text.size() || !U16_IS_TRAIL(text[i + 1])) return false;
+                ++i;   // the pair's other half, which may open the next block
+            }
         }
         return true;
     }
@@ -365,7 +422,7 @@ Result<Bytes> encodeText(std::u16string_view text, const TextEncoding& encoding,
     const BytesView mark = markOf(encoding);
     Bytes bytes;
     bytes.reserve(mark.size() + encodedSizeHint(text, encoding, c.get()));
-    PieceEncoder pieces(text, std::move(c), mark);
+    PieceEncoder pieces(text, std::move(c), mark, encoding.isSameEncoding(TextEncoding::UTF8));
     for (;;) {
         std::optional<BytesView> piece = pieces.next();
         if (!piece) return notEncodable(p, encoding);
@@ -378,7 +435,7 @@ Result<void> writeText(std::string_view p, std::u16string_view text, TextEncodin
     Converter c = strictConverter(encoding);
     if (!c || text.size() > size_t(INT32_MAX) / 4 || !encodable(text, encoding)) return notEncodable(p, encoding);
     // Written as it is encoded, a piece at a time.
-    PieceEncoder pieces(text, std::move(c), markOf(encoding));
+    PieceEncoder pieces(text, std::move(c), markOf(encoding), encoding.isSameEncoding(TextEncoding::UTF8));
     auto next = [&]() -> Result<BytesView> {
         if (std::optional<BytesView> piece = pieces.next()) return *piece;
         return notEncodable(p, encoding);

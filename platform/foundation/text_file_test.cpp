@@ -133,6 +133,29 @@ TEST_F(TextFileTest, WriteEncodesStrictlyAndLeavesTheFileOnFailure) {
     EXPECT_EQ(contents(p), "short");   // truncated, not overlaid
 }
 
+// UTF-8 is written as ICU encodes it, whichever characters meet the ends of
+// the pieces it is written in; and a lone surrogate anywhere writes nothing.
+TEST_F(TextFileTest, Utf8IsWrittenAsICUEncodesItAcrossItsPieces) {
+    const std::u16string ascii(65'533, u'a');
+    const std::u16string texts[] = {
+        u"plain",
+        ascii + u"𝄞" + u"é€ and on",                  // a four-byte character at the end of a piece
+        ascii + u"a€" + ascii,                                   // a three-byte one
+        std::u16string(63, u'b') + u"😀" + std::u16string(40, u'c'),   // a pair across a block of the check
+        u"mixed é text € with ascii runs of more than sixteen units 😀 here",
+    };
+    const std::string p = file("out.txt", "");
+    for (const std::u16string& text : texts) {
+        ASSERT_TRUE(writeText(p, text, TextEncoding::UTF8, false));
+        EXPECT_TRUE(contents(p) == utf8(text)) << text.size();
+    }
+    for (const std::u16string& lone : {ascii + char16_t(0xD834) + u"x", std::u16string(64, u'd') + char16_t(0xDD1E)}) {
+        file("out.txt", "before");
+        EXPECT_FALSE(writeText(p, lone, TextEncoding::UTF8, false));
+        EXPECT_EQ(contents(p), "before");
+    }
+}
+
 // Invisible characters are characters: an 8-bit encoding without bytes for
 // one cannot hold the text, so it is refused (and the document saved as
 // UTF-8) rather than written without it. So is a character the converter

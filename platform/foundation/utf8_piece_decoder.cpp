@@ -10,6 +10,14 @@ namespace {
 // later with the bytes taken after it).
 std::size_t sequenceLength(std::uint8_t lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
+constexpr std::size_t kAsciiBlock = 16;
+
+bool isAsciiBlock(const std::uint8_t* bytes) {
+    std::uint8_t seen = 0;
+    for (std::size_t i = 0; i < kAsciiBlock; ++i) seen |= bytes[i];
+    return seen < 0x80;
+}
+
 }  // namespace
 
 bool Utf8PieceDecoder::add(BytesView piece) {
@@ -45,13 +53,35 @@ bool Utf8PieceDecoder::decode(BytesView bytes) {
     if (bytes.empty()) return true;
     const std::size_t before = text_.size();
     text_.resize(before + bytes.size());
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(text_.data() + before, static_cast<int32_t>(bytes.size()), &length,
-                  reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
-    failed_ = U_FAILURE(status);
-    text_.resize(failed_ ? before : before + static_cast<std::size_t>(length));
-    return !failed_;
+    char16_t* out = text_.data() + before;
+    // ASCII, the most common text, is widened a block at a time; the bytes
+    // between such blocks go to ICU, which holds them to well-formed UTF-8.
+    // A cut before an ASCII byte falls between characters.
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        while (at + kAsciiBlock <= bytes.size() && isAsciiBlock(bytes.data() + at)) {
+            for (std::size_t i = 0; i < kAsciiBlock; ++i) out[i] = bytes[at + i];
+            at += kAsciiBlock;
+            out += kAsciiBlock;
+        }
+        std::size_t end = at;
+        for (; end < bytes.size(); ++end)
+            if (bytes[end] < 0x80 && end + kAsciiBlock <= bytes.size() && isAsciiBlock(bytes.data() + end)) break;
+        if (end == at) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strFromUTF8(out, static_cast<int32_t>(end - at), &length, reinterpret_cast<const char*>(bytes.data() + at),
+                      static_cast<int32_t>(end - at), &status);
+        if (U_FAILURE(status)) {
+            failed_ = true;
+            text_.resize(before);
+            return false;
+        }
+        out += length;
+        at = end;
+    }
+    text_.resize(static_cast<std::size_t>(out - text_.data()));
+    return true;
 }
 
 std::optional<std::u16string> Utf8PieceDecoder::finish() {

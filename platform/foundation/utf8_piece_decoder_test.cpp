@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/foundation/text.hpp"
 
 namespace platform {
@@ -37,8 +40,16 @@ TEST(Utf8PieceDecoder, CutsAnywhereGiveTheWholeDecoding) {
         "\xF5\x80\x80\x80",                           // past U+10FFFF
         "\xE2\x82\xAC\x82",                           // one continuation too many
     };
-    for (std::string_view bytes : inputs) {
-        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    // Each also between and after runs of ASCII long enough to be widened a block at a time.
+    const std::string run = "twenty ascii bytes..";
+    std::vector<std::string> cases;
+    for (std::string_view input : inputs) {
+        cases.emplace_back(input);
+        cases.push_back(run + std::string(input) + run);
+        cases.push_back(std::string(input) + run + run);
+    }
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
         const std::optional<std::u16string> whole = u16Strict(viewOf(bytes));
         EXPECT_EQ(decodeInPieces(bytes, {}), whole);
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) EXPECT_EQ(decodeInPieces(bytes, {cut}), whole) << cut;
