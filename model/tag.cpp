@@ -107,7 +107,11 @@ Range Tag::parseTrailingTagsRangeInString(std::u16string_view string, Range rang
     if (range.location < 0 || range.location > static_cast<std::int64_t>(string.size())) return notFound;
     const auto begin = static_cast<std::size_t>(range.location);
     const std::size_t end = std::min(string.size(), begin + static_cast<std::size_t>(std::max<std::int64_t>(range.length, 0)));
-    if (string.substr(begin, end - begin).find(u'@') == std::u16string_view::npos) return notFound;
+    const std::size_t firstAt = string.substr(begin, end - begin).find(u'@');
+    if (firstAt == std::u16string_view::npos) return notFound;
+    // A run starts at an "@" or at the white space just before one: nothing
+    // before the first "@" but that one character can start or shape a run.
+    const std::size_t scanFrom = firstAt > 0 ? begin + firstAt - 1 : begin;
     // TrailingTagsRegex read from the end: for every "@", where the run of
     // tags that starts there ends, trying as the pattern does first a value,
     // then a further tag, then the end of the text.
@@ -134,7 +138,7 @@ Range Tag::parseTrailingTagsRangeInString(std::u16string_view string, Range rang
     std::size_t stopClose = end;   // where `stop` is a "(", the first ")" after it
     std::size_t close = end;       // the first ")" after the current character
     std::size_t start = kNone, runEnd = 0;
-    for (std::size_t at = end; at-- > begin;) {
+    for (std::size_t at = end; at-- > scanFrom;) {
         const char16_t c = string[at];
         if (c == u'@') {
             const std::size_t found = stop < end && string[stop] == u'(' ? (stopClose < end ? continuing(stopClose + 1) : kNone)
