@@ -151,8 +151,8 @@ void DesktopSystemServices::chooseSaveLocation(std::u16string suggestedName,
     if (name.empty() || name.front() == '.') name.insert(0, "Untitled");
     if (!saveDialog_) return later([done = std::move(done)] { done(std::nullopt); });
     saveDialog_(unusedName(documentsFolder(), name), [done = std::move(done)](std::optional<std::string> chosen) {
-        if (chosen && (chosen->empty() || chosen->front() != '/')) chosen.reset();
-        done(std::move(chosen));
+        const bool absolute = chosen && !chosen->empty() && chosen->front() == '/';
+        done(absolute ? std::move(chosen) : std::nullopt);
     });
 }
 
