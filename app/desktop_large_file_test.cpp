@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/testing/main_thread_time.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
 
@@ -17,6 +18,7 @@ namespace app {
 namespace {
 
 using platform::desktop::eventually;
+using testing::mainThreadMs;
 using platform::desktop::Screenshot;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
@@ -90,14 +92,6 @@ TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     EXPECT_TRUE(program.document("A long list.txt") == typed) << "the typed text reaches the file, the rest stays";
 }
 
-// The main thread's processor time so far, in milliseconds, from the scheduler's own count.
-double mainThreadMs(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    unsigned long long nanoseconds = 0;
-    in >> nanoseconds;
-    return static_cast<double>(nanoseconds) / 1e6;
-}
-
 // The pause after the last key writes the typed row. At 100,000 lines that
 // write takes the main thread for no longer than a few frames: keys typed
 // meanwhile show as they are typed.
@@ -110,6 +104,8 @@ TEST(DesktopLargeFile, TheWriteOfALongDocumentAfterTypingLeavesTheMainThreadFree
     program.window().click(screen::browserRow(0).x, screen::browserRow(0).y);
     ASSERT_TRUE(program.window().waitForScreen([](const Screenshot& shot) { return rowShowsText(shot, 0); }, 60))
         << program.process().output();
+    // Past the measuring of the rows out of sight, a slice at a time after they show: the write's cost alone.
+    ASSERT_TRUE(testing::waitUntilMainThreadQuiet(program.process().pid()));
     program.window().doubleClick(screen::outlineRowEnd(1).x, screen::outlineRowEnd(1).y);
     program.window().waitUntilStill();
     program.window().type(" soon");

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/main_thread_time.hpp"
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
 #include "platform/testing/temporary_files.hpp"
@@ -32,7 +33,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using app::testing::mainThreadMs;
 using app::testing::ProgramOnDesktop;
+using app::testing::waitUntilMainThreadQuiet;
 using platform::desktop::DesktopWindow;
 namespace screen = app::testing::screen;
 
@@ -40,37 +43,12 @@ void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The main thread's processor time so far, in milliseconds: the scheduler's
-// own count in nanoseconds, finer than the clock ticks of /proc/PID/stat.
-double mainThreadMs(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
-    std::ifstream in(path);
-    unsigned long long nanoseconds = 0;
-    if (!(in >> nanoseconds)) throw std::runtime_error("cannot read " + path + ": has the program ended?");
-    return static_cast<double>(nanoseconds) / 1e6;
-}
-
 // The program's resident memory, in bytes.
 double residentBytes(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024;
     throw std::runtime_error("the program's resident memory is not known");
-}
-
-// Waits until the main thread has used less than a millisecond in the last `quiet` seconds; false
-// when it was still busy after `seconds`.
-bool waitUntilQuiet(pid_t pid, double seconds = 60, double quiet = 0.5) {
-    const auto start = Clock::now();
-    std::vector<std::pair<double, double>> samples;   // (time, processor time)
-    while (since(start) < seconds) {
-        const double now = since(start);
-        samples.emplace_back(now, mainThreadMs(pid));
-        while (samples.size() > 1 && samples[1].first <= now - quiet) samples.erase(samples.begin());
-        if (samples.front().first <= now - quiet && samples.back().second - samples.front().second < 1) return true;
-        pause(0.05);
-    }
-    return false;
 }
 
 // The main thread's processor time per second of wall time, in milliseconds, over `seconds`.
@@ -137,7 +115,7 @@ Try measure(const std::string& documentText, bool idleWithout) {
     DesktopWindow& window = program.start();
     const pid_t pid = program.process().pid();
     program.openDocumentsFolder();
-    if (!waitUntilQuiet(pid)) throw std::runtime_error("the program kept busy in Documents");
+    if (!waitUntilMainThreadQuiet(pid)) throw std::runtime_error("the program kept busy in Documents");
     Try result;
     if (idleWithout) result.idleWithout = idleMsPerSecond(pid);
     const double before = residentBytes(pid);
@@ -161,7 +139,7 @@ Try measure(const std::string& documentText, bool idleWithout) {
     // Past the writing of the typed row, two seconds after its last key, and what follows a
     // write a few seconds later (a sync's look at the network): five quiet seconds.
     pause(2.5);
-    if (!waitUntilQuiet(pid, 60, 5)) throw std::runtime_error("the program kept busy with the document open");
+    if (!waitUntilMainThreadQuiet(pid, 60, 5)) throw std::runtime_error("the program kept busy with the document open");
     result.idleWith = idleMsPerSecond(pid);
     result.memory = residentBytes(pid) - before;
 
@@ -172,7 +150,7 @@ Try measure(const std::string& documentText, bool idleWithout) {
     for (int burst = 0; burst < BurstsPerTry; ++burst) {
         const double start = mainThreadMs(pid);
         window.type(Burst);
-        waitUntilQuiet(pid, 1.4);
+        waitUntilMainThreadQuiet(pid, 1.4);
         result.keys.push_back((mainThreadMs(pid) - start) / static_cast<double>(std::string(Burst).size()));
     }
     return result;

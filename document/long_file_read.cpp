@@ -53,12 +53,15 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
     reads[path] = underWay;
     platform::dispatchBackground([path, underWay] {
         auto read = std::make_shared<LongFileRead>(
-            LongFileRead{platform::FileManager::shared().stat(path, true), std::u16string(), underWay->encoding, {}, {}});
+            LongFileRead{platform::FileManager::shared().stat(path, true), std::u16string(), underWay->encoding, {}, {}, {}});
         read->text = readDocumentText(path, read->encoding);
         if (read->text) {
             read->lineEnding = lineEndingOfText(*read->text);
             normalizeCarriageReturnLineFeeds(*read->text);
-            if (!read->text->empty()) read->parsed = model::Tree::parse(*read->text);
+            if (!read->text->empty()) {
+                read->parsed = model::Tree::parse(*read->text);
+                read->known = KnownFileText(*read->text);
+            }
         }
         platform::dispatchMain([path, underWay, read] {
             auto& reads = readsUnderWay();
@@ -68,7 +71,7 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
                 if (!asker.alive.expired()) askers.push_back(std::move(asker));
             for (std::size_t i = 0; i < askers.size(); ++i) {
                 // Each asker's own copy of the text; the parse makes one tree only.
-                LongFileRead own{read->info, read->text, read->encoding, read->lineEnding, std::nullopt};
+                LongFileRead own{read->info, read->text, read->encoding, read->lineEnding, std::nullopt, read->known};
                 if (i + 1 == askers.size()) own.text = std::move(read->text);
                 if (i == 0) {
                     own.parsed = std::exchange(read->parsed, std::nullopt);

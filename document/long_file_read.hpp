@@ -4,7 +4,8 @@
 // that ask for the same file while it is read share that read: a start with
 // restored state or a URL asks for its document several times (at launch,
 // as the scene connects, as its window is laid out, for the URL), and the
-// file is opened and read once. The parse goes to the first asker still
+// file is opened and read once, and its text compressed as the known text
+// once. The parse goes to the first asker still
 // there; any other gets a tree of its own, parsed away from the main thread
 // as well, a moment later.
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "document/known_file_text.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -27,6 +29,8 @@ struct LongFileRead {
     platform::TextEncoding encoding;
     std::u16string lineEnding;
     std::optional<model::Tree::ParsedText> parsed;
+    // The text kept as the file's last known text, made there too.
+    std::optional<KnownFileText> known;
 };
 
 // `done` runs on the main thread unless `alive` has expired by then; the text's

@@ -50,6 +50,8 @@ TEST_F(LongFileReadTest, AsksForTheSameFileWhileItIsReadShareTheReadAndEachStill
         EXPECT_EQ(*read->text, u"Project:\n\t- one\n");
         EXPECT_EQ(read->lineEnding, u"\r\n");
         EXPECT_EQ(read->info.size, 18u);
+        ASSERT_TRUE(read->known) << "the known text is made away as well";
+        EXPECT_TRUE(read->known->holds(u"Project:\n\t- one\n"));
     }
     for (LongFileRead* read : {&*toFirst, &*toSecond}) {
         ASSERT_TRUE(read->parsed);

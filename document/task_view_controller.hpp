@@ -521,8 +521,10 @@ private:
     bool saveAgainAfterAway_ = false;
     // It is being finished for a save or read that follows at once.
     bool finishingSaveAway_ = false;
-    // That file's text, parsed there, for the first tree to take in.
+    // That file's text, parsed there, for the first tree to take in, and
+    // compressed there as the known text.
     std::optional<model::Tree::ParsedText> parsedFileText_;
+    std::optional<KnownFileText> readKnownText_;
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;

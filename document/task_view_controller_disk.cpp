@@ -237,8 +237,10 @@ void TaskViewController::readFileAway(const std::string& file) {
     // Read, decoded and parsed away from the main thread: the window answers meanwhile.
     readLongFileAway(file, stringEncoding_, alive_.watch(), [this, file](LongFileRead read) {
         readingFile_ = false;
-        if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
-            outline->setPlaceholderText(u"");
+        // The pane says that it loads until the rows it loaded are shown, with no empty pane between.
+        if (file != path() || !read.text)
+            if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
+                outline->setPlaceholderText(u"");
         // Moved or renamed meanwhile: the file of the new path is read.
         if (file != path()) {
             syncViewWithDisk(false);
@@ -248,11 +250,13 @@ void TaskViewController::readFileAway(const std::string& file) {
         if (readable) stringEncoding_ = read.encoding;
         // The first load's tree is the file's text: the parse is it.
         if (!tree_ && lastFileContents_.empty()) parsedFileText_ = std::move(read.parsed);
+        readKnownText_ = std::move(read.known);
         {
             ScopedFlag running(syncing_);
             syncWithText(std::move(read.text), !isTyping(), read.info);
         }
         parsedFileText_.reset();
+        readKnownText_.reset();
         if (readable) lineEnding_ = read.lineEnding;
         ItemViewController::syncViewWithDisk(false);
     });
@@ -300,7 +304,10 @@ void TaskViewController::syncWithText(platform::Result<std::u16string> disk, boo
         if (merge.conflicted || merge.text != *disk) hasUnsavedChanges_ = true;
     }
     // The tree now holds the disk's text with the local edits on top.
-    if (!known) lastFileContents_ = KnownFileText(*disk);
+    if (!known) {
+        std::optional<KnownFileText> made = std::exchange(readKnownText_, std::nullopt);
+        lastFileContents_ = made ? std::move(*made) : KnownFileText(*disk);
+    }
     lastFileContents_.setFileStamp(read);
     if (hasUnsavedChanges_ && write) writeTree();
 }
@@ -356,7 +363,10 @@ void TaskViewController::loadDocumentIntoView() {
     std::weak_ptr<outline_view::DocumentTaskView> weakOutline = outline;
     loop.cancelPerforms(this, "reloadData");
     loop.performAfter(kLoadDelay, {this, "reloadData"}, [weakOutline] {
-        if (auto shown = weakOutline.lock()) shown->reloadData();
+        if (auto shown = weakOutline.lock()) {
+            shown->setPlaceholderText(u"");
+            shown->reloadData();
+        }
     }, alive_.watch());
     // A document reloaded in its window (a merge from disk) takes the keys from
     // nobody who is typing. One just opened is not in its window yet: once it
