@@ -35,31 +35,18 @@ public:
     // Rows span the view from its left edge: a rectangle is kept as its top,
     // width and height. The zero rectangle means stale (new or
     // invalidated): it is measured again.
-    platform::Rect rowRect() const { return {0, static_cast<double>(top_), width_, height_}; }
-    void setRowRect(const platform::Rect& rect) {
-        assert(rect.origin.x == 0 && "rows start at the view's left edge");
-        top_ = keptTop(rect.origin.y);
-        width_ = static_cast<float>(rect.size.width);
-        height_ = static_cast<float>(rect.size.height);
-    }
-    void setRowTop(double top) { top_ = keptTop(top); }
+    platform::Rect rowRect() const { return rect_.rect(); }
+    void setRowRect(const platform::Rect& rect) { rect_.set(rect); }
+    void setRowTop(double top) { rect_.top = keptTop(top); }
     // Where the row lay before the view's latest pass (where a moving cell starts from).
-    platform::Rect lastRowRect() const { return {0, static_cast<double>(lastTop_), lastWidth_, lastHeight_}; }
-    void setLastRowRect(const platform::Rect& rect) {
-        assert(rect.origin.x == 0 && "rows start at the view's left edge");
-        lastTop_ = keptTop(rect.origin.y);
-        lastWidth_ = static_cast<float>(rect.size.width);
-        lastHeight_ = static_cast<float>(rect.size.height);
-    }
+    platform::Rect lastRowRect() const { return lastRect_.rect(); }
+    void setLastRowRect(const platform::Rect& rect) { lastRect_.set(rect); }
     // Whether the rectangle was measured at this width (as the record keeps widths).
-    bool hasWidth(double width) const { return width_ == static_cast<float>(width); }
+    bool hasWidth(double width) const { return rect_.width == static_cast<float>(width); }
 
     // Marks the rectangle stale; lastRowRect stays.
-    void invalidateCachedRowRect() {
-        top_ = 0;
-        width_ = height_ = 0;
-    }
-    bool isStale() const { return top_ == 0 && width_ == 0 && height_ == 0; }
+    void invalidateCachedRowRect() { rect_ = {}; }
+    bool isStale() const { return rect_.top == 0 && rect_.width == 0 && rect_.height == 0; }
     // The height is a guess until the row is measured: rows out of sight are
     // measured a few at a time after a reload.
     bool isEstimated() const { return estimated_; }
@@ -73,14 +60,27 @@ private:
         return static_cast<std::int32_t>(top);
     }
 
+    // A row's rectangle as a record keeps it: its top, width and height.
+    struct KeptRect {
+        std::int32_t top = 0;
+        float width = 0, height = 0;
+
+        platform::Rect rect() const { return {0, static_cast<double>(top), width, height}; }
+        void set(const platform::Rect& rect) {
+            assert(rect.origin.x == 0 && "rows start at the view's left edge");
+            top = keptTop(rect.origin.y);
+            width = static_cast<float>(rect.size.width);
+            height = static_cast<float>(rect.size.height);
+        }
+    };
+
     // A document has one record per row, so a record fits the allocator's
     // 32-byte slot. Tops are whole numbers (each row starts at the bottom
     // above it truncated) up to millions of points, past the whole numbers a
     // float holds. Widths are the view's and heights come from text layout
     // in 64ths of a point, which a float holds exactly; an estimated height
     // is kept to a float's precision, and the view takes every height as kept.
-    std::int32_t top_ = 0, lastTop_ = 0;
-    float width_ = 0, height_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+    KeptRect rect_, lastRect_;
     // The view's pass in which the rectangles were last brought to the row's
     // place (the view counts passes in 32 bits, some four billion of them).
     std::uint32_t placedInPass_ = 0;
