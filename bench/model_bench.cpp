@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_context.hpp"
+#include "bench/write_as_saved.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"
@@ -208,14 +209,14 @@ void undoTypedLine(benchmark::State& state) {
 BENCHMARK(undoTypedLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Opening and saving a file: read and decode it, parse it into a tree,
-// write the tree's text back.
+// write the tree's text back as a save does.
 void readParseWrite(benchmark::State& state) {
     const std::string path = documentFile(static_cast<int>(state.range(0)));
     const std::string out = container + "/written.txt";
     for (auto _ : state) {
         auto read = platform::readTextDetecting(path);
         auto tree = std::make_unique<Tree>(read.value().first);
-        (void)platform::writeText(out, tree->textContent(), read.value().second, false);
+        (void)writeAsSaved(out, *tree, read.value().second);
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();

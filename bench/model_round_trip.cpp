@@ -1,6 +1,7 @@
 // Reads an outline file, parses it into a tree and writes the tree's text
 // back: the whole of what opening and saving a document costs the model,
 // as one process, for bench/compare_model.sh to set beside outside tools.
+// The text is written as the program saves it.
 //
 //     model_round_trip INPUT OUTPUT
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_context.hpp"
+#include "bench/write_as_saved.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/text_file.hpp"
 
@@ -29,8 +31,7 @@ int main(int argc, char** argv) {
     // go once the document is open (assigning an empty string would keep
     // its buffer).
     std::u16string().swap(read->first);
-    auto written = platform::writeText(argv[2], tree->textContent(), read->second, false);
-    if (!written) {
+    if (!writeAsSaved(argv[2], *tree, read->second)) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);
         return 1;
     }

@@ -10,18 +10,6 @@
 
 namespace document {
 
-std::shared_ptr<const std::string> treeTextInUTF8(const model::Tree& tree, std::size_t sizeHint) {
-    auto text = std::make_shared<std::string>();
-    text->reserve(sizeHint + sizeHint / 16);
-    std::u16string line;
-    for (const model::Section* section = tree.firstSection(); section; section = section->treeOrderNext()) {
-        line.clear();
-        section->writeSelfToString(line, true);
-        appendUTF8(*text, line);
-    }
-    return text;
-}
-
 namespace {
 
 // Whether the file holds the known text: a file kept in UTF-8 is first

@@ -38,9 +38,6 @@ struct SavedAway {
     std::optional<platform::Error> writeError;
 };
 
-// The tree's text in UTF-8, built straight from its lines: the one copy of it a save takes.
-std::shared_ptr<const std::string> treeTextInUTF8(const model::Tree& tree, std::size_t sizeHint);
-
 // `text` is in UTF-8; when it is written in UTF-8 it becomes the new known text as it stands.
 SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
                             const std::shared_ptr<const std::string>& text, const platform::TextEncoding& encoding);

@@ -33,9 +33,6 @@ TEST(KnownFileTextTest, HoldsExactlyTheTextItWasMadeOfInEveryPlaneAndNothingLong
         SCOPED_TRACE(platform::utf8(text));
         const KnownFileText known(text);
         EXPECT_EQ(known.utf8(), platform::utf8(text));
-        std::string appended;
-        appendUTF8(appended, text);
-        EXPECT_EQ(appended, platform::utf8(text));
         EXPECT_TRUE(known.holds(text));
         EXPECT_FALSE(known.holds(text + u"x"));
         if (!text.empty()) {
@@ -199,12 +196,6 @@ TEST_F(FileSaveAwayTest, FinishingRunsTheWorkOnTheSpotOrWaitsForItAndThenTheEndO
     runUntilIdle();
     EXPECT_EQ(works, 2);
     EXPECT_EQ(ends, 2);
-}
-
-TEST_F(FileSaveAwayTest, TheTextTakenFromTheTreeIsItsTextContentInUTF8) {
-    const std::u16string text = u"Project caf\u00e9:\n\t- task @done(2026-01-01)\n\t\tnote \U0001F600\n- last";
-    const model::Tree tree(text);
-    EXPECT_EQ(*treeTextInUTF8(tree, 0), platform::utf8(tree.textContent()));
 }
 
 }  // namespace

@@ -21,9 +21,6 @@
 
 namespace document {
 
-// Appends `text` in UTF-8, a lone surrogate as the replacement character, as platform::utf8 writes it.
-void appendUTF8(std::string& out, std::u16string_view text);
-
 class KnownFileText {
 public:
     KnownFileText() = default;

@@ -139,7 +139,8 @@ void TaskViewController::syncWithDiskAway() {
 
 void TaskViewController::saveAway() {
     const std::string file = path();
-    std::shared_ptr<const std::string> text = treeTextInUTF8(*tree_, lastFileContents_.utf8Size());
+    // The one copy of the text a save takes.
+    auto text = std::make_shared<const std::string>(tree_->textContentInUTF8());
     // Edits made while it runs mark the tree unsaved again.
     hasUnsavedChanges_ = false;
     saveAway_ = FileSaveAway::start(

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/foundation/unit_blocks.hpp"
+
 namespace model {
 
 void CompactText::assign(std::u16string_view text) {
@@ -14,13 +16,8 @@ void CompactText::assign(std::u16string_view text) {
         // Narrowed in one pass that also sees whether every unit fits a byte;
         // the rare text that does not is kept at two bytes a unit instead.
         auto* bytes = new unsigned char[text.size()];
-        char16_t seen = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            seen |= text[i];
-            bytes[i] = static_cast<unsigned char>(text[i]);
-        }
         data = bytes;
-        wide = seen > 0xFF;
+        wide = platform::unit_blocks::narrow(text.data(), text.size(), bytes) > 0xFF;
         if (wide) {
             delete[] bytes;
             auto* units = new char16_t[text.size()];
@@ -48,9 +45,7 @@ void CompactText::appendTo(std::u16string& text, std::size_t from, std::size_t c
     }
     const std::size_t at = text.size();
     text.resize(at + count);
-    const unsigned char* bytes = static_cast<const unsigned char*>(data_) + from;
-    char16_t* out = text.data() + at;
-    for (std::size_t i = 0; i < count; ++i) out[i] = bytes[i];
+    platform::unit_blocks::widen(static_cast<const unsigned char*>(data_) + from, count, text.data() + at);
 }
 
 bool operator==(const CompactText& text, std::u16string_view other) {

@@ -288,6 +288,17 @@ TEST_F(NodewickDocument, TextsRoundTripLineForLine) {
     }
 }
 
+TEST_F(NodewickDocument, EveryLineBreakEndsItsLineAtAnyOffsetIntoTheText) {
+    // The breaks are looked for several units at a time: each kind at every
+    // place in and across those blocks, and a long line ending the text.
+    for (std::u16string_view lineBreak : {u"\n", u"\r", u"\r\n", u"\u2029"})
+        for (std::size_t length = 0; length < 20; ++length) {
+            const std::u16string first(length, u'a'), last(length + 9, u'b');
+            Tree tree(first + std::u16string(lineBreak) + last + std::u16string(lineBreak) + last);
+            EXPECT_EQ(tree.textContent(), first + u"\n" + last + u"\n" + last + u"\n") << length;
+        }
+}
+
 TEST_F(NodewickDocument, WholeTextOperations) {
     auto sections = Section::sectionsFromString(std::u16string_view(u"A:\n\t- a1\nB\n"));
     ASSERT_EQ(sections.size(), 2u);

@@ -10,6 +10,7 @@
 #include "model/root_section.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/unit_blocks.hpp"
 
 namespace model {
 
@@ -21,20 +22,10 @@ bool isLineBreak(char16_t c) { return c <= u'\r' ? c == u'\n' || c == u'\r' : c 
 
 // The length of the line that starts at `start`, its line break included.
 std::size_t lineLength(std::u16string_view text, std::size_t start) {
-    std::size_t i = start;
     const std::size_t size = text.size();
-    const char16_t* chars = text.data();
-    // Passed over a block at a time while no unit in it can break the line
-    // (every break is at most "\r" or is U+2029).
-    constexpr std::size_t kBlock = 16;
-    for (; i + kBlock <= size; i += kBlock) {
-        bool mayBreak = false;
-        for (std::size_t k = 0; k < kBlock; ++k) mayBreak |= chars[i + k] <= u'\r' || chars[i + k] == u'\u2029';
-        if (mayBreak) break;
-    }
-    while (i < size && (chars[i] > u'\r' ? chars[i] != u'\u2029' : chars[i] != u'\n' && chars[i] != u'\r')) ++i;
-    if (i == text.size()) return i - start;
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') return i + 2 - start;
+    const std::size_t i = platform::unit_blocks::findAnyOf(text.data(), start, size, u'\n', u'\r', u'\u2029');
+    if (i == size) return i - start;
+    if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') return i + 2 - start;
     return i + 1 - start;
 }
 

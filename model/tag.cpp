@@ -7,6 +7,7 @@
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/regex.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/unit_blocks.hpp"
 
 namespace model {
 
@@ -107,8 +108,9 @@ Range Tag::parseTrailingTagsRangeInString(std::u16string_view string, Range rang
     if (range.location < 0 || range.location > static_cast<std::int64_t>(string.size())) return notFound;
     const auto begin = static_cast<std::size_t>(range.location);
     const std::size_t end = std::min(string.size(), begin + static_cast<std::size_t>(std::max<std::int64_t>(range.length, 0)));
-    const std::size_t firstAt = string.substr(begin, end - begin).find(u'@');
-    if (firstAt == std::u16string_view::npos) return notFound;
+    const std::size_t at = platform::unit_blocks::findAnyOf(string.data(), begin, end, u'@', u'@', u'@');
+    if (at == end) return notFound;
+    const std::size_t firstAt = at - begin;
     // A run starts at an "@" or at the white space just before one: nothing
     // before the first "@" but that one character can start or shape a run.
     const std::size_t scanFrom = firstAt > 0 ? begin + firstAt - 1 : begin;

@@ -95,6 +95,9 @@ public:
     // Every written line in document order, built anew: a copy kept between
     // calls would double the memory of a large document.
     std::u16string textContent() const { return writtenText(); }
+    // The same text in UTF-8, made a line at a time with no UTF-16 copy of
+    // the whole: what a save writes.
+    std::string textContentInUTF8() const;
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
     void setParsedText(ParsedText parsed);

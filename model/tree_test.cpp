@@ -41,6 +41,14 @@ TEST_F(TreeTest, CreationAndEmptyTrees) {
     EXPECT_EQ(empty.textContent(), u"\n");
 }
 
+TEST_F(TreeTest, TheTextInUTF8IsTheTextContentEncodedAlsoAfterAnEdit) {
+    Tree tree(u"Project caf\u00e9:\n\t- task @done(2026-01-01)\n\t\tnote \U0001F600\n- last");
+    EXPECT_EQ(tree.textContentInUTF8(), platform::utf8(tree.textContent()));
+    tree.firstSection()->setContent(u"\u20ac renamed");
+    EXPECT_EQ(tree.textContentInUTF8(), platform::utf8(tree.textContent()));
+    EXPECT_EQ(Tree().textContentInUTF8(), "");
+}
+
 TEST_F(TreeTest, NestedBatchesPostOnceAndSaveAtEveryEnd) {
     Tree tree(u"a\nb\n");
     RecordingDelegate delegate;

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/foundation/unit_blocks.hpp"
+
 namespace platform {
 namespace {
 
@@ -205,6 +207,63 @@ std::string utf8(std::u16string_view text) {
     assert(U_SUCCESS(status));
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
     return out;
+}
+
+namespace {
+
+// Writes the code point's UTF-8 bytes; how many.
+std::size_t encodeCodePoint(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+std::size_t encodeUTF8At(std::u16string_view text, std::size_t& i, char* out) {
+    const char32_t c = text[i];
+    if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
+        ++i;
+        return encodeCodePoint(U16_GET_SUPPLEMENTARY(c, text[i]), out);
+    }
+    return encodeCodePoint(U16_IS_SURROGATE(c) ? 0xFFFD : c, out);
+}
+
+void appendUTF8(std::string& out, std::u16string_view text) {
+    // An ASCII text, most lines of an outline, goes straight in at a byte a unit.
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    std::size_t i = unit_blocks::narrowAscii(text.data(), text.size(), out.data() + at);
+    if (i == text.size()) return;
+    out.resize(at + i);
+    // The rest through a buffer on the stack: appending byte by byte costs a call each.
+    char buffer[512];
+    std::size_t used = 0;
+    for (; i < text.size(); ++i) {
+        if (used > sizeof buffer - 4) {
+            out.append(buffer, used);
+            used = 0;
+        }
+        used += encodeUTF8At(text, i, buffer + used);
+    }
+    out.append(buffer, used);
 }
 
 std::u16string nfc(std::u16string_view text) {

@@ -5,6 +5,18 @@
 namespace platform {
 namespace {
 
+TEST(Text, AppendingUTF8WritesWhatTheWholeConversionWritesAfterWhatIsThere) {
+    // ASCII only, a wide character at the start, in the middle and last, a pair split by the end, lone halves,
+    // and a text longer than the encoder's buffer with wide characters past it.
+    const std::u16string texts[] = {u"", u"plain", u"\u00e9t\u00e9", u"a\u20acb", u"ab\U0001F600", u"a\xD800z",
+                                    u"\xDC00", u"x\xD83D", std::u16string(600, u'\u00e9') + u"\U0001F600"};
+    for (const std::u16string& text : texts) {
+        std::string out = "before ";
+        appendUTF8(out, text);
+        EXPECT_EQ(out, "before " + utf8(text)) << utf8(text);
+    }
+}
+
 TEST(Text, Utf8ConversionsKeepNonBmpAndRejectOrReplaceBadBytes) {
     const std::u16string text = u"a😀é";
     EXPECT_EQ(utf8(text), "a\xF0\x9F\x98\x80\xC3\xA9");

@@ -1,0 +1,98 @@
+#pragma once
+// The loops that pass over every unit of a document's text as it is read,
+// parsed and written, eight UTF-16 units at a time. They are written with
+// the compiler's vector types, which it turns into SSE2 on x86-64 (and into
+// plain loops where there is no such unit): at -O2 it vectorizes none of
+// these loops by itself, and each costs several times as much a unit alone.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::unit_blocks {
+
+using Units = std::uint16_t __attribute__((vector_size(16)));
+// What comparing two blocks of units gives: all ones in a lane that holds.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+inline constexpr std::size_t kUnits = sizeof(Units) / sizeof(std::uint16_t);
+
+inline Units load(const char16_t* units) {
+    Units block;
+    std::memcpy(&block, units, sizeof block);
+    return block;
+}
+
+// The first lane that is set in a compare's lanes (all ones or all zeros
+// each), kUnits for none.
+inline std::size_t firstSetLane(Lanes lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    if (halves[0]) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 16;
+    if (halves[1]) return kUnits / 2 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 16;
+    return kUnits;
+}
+
+// The first position in [from, size) whose unit is a, b or c; size for none.
+inline std::size_t findAnyOf(const char16_t* units, std::size_t from, std::size_t size, char16_t a, char16_t b,
+                             char16_t c) {
+    const Units as = Units{} + a, bs = Units{} + b, cs = Units{} + c;
+    std::size_t i = from;
+    for (; i + kUnits <= size; i += kUnits) {
+        const Units block = load(units + i);
+        const std::size_t lane = firstSetLane((block == as) | (block == bs) | (block == cs));
+        if (lane < kUnits) return i + lane;
+    }
+    for (; i < size; ++i)
+        if (units[i] == a || units[i] == b || units[i] == c) return i;
+    return size;
+}
+
+// Writes the `count` bytes as as many units.
+inline void widen(const unsigned char* bytes, std::size_t count, char16_t* out) {
+    std::size_t i = 0;
+    for (; i + kUnits <= count; i += kUnits) {
+        Bytes block;
+        std::memcpy(&block, bytes + i, sizeof block);
+        const Units wide = __builtin_convertvector(block, Units);
+        std::memcpy(out + i, &wide, sizeof wide);
+    }
+    for (; i < count; ++i) out[i] = bytes[i];
+}
+
+// Writes the low byte of each of the `count` units; answers all the units
+// or'ed together, which is above 0xFF when one of them did not fit a byte.
+inline char16_t narrow(const char16_t* units, std::size_t count, unsigned char* out) {
+    Units seen{};
+    std::size_t i = 0;
+    for (; i + kUnits <= count; i += kUnits) {
+        const Units block = load(units + i);
+        seen |= block;
+        const Bytes narrowed = __builtin_convertvector(block, Bytes);
+        std::memcpy(out + i, &narrowed, sizeof narrowed);
+    }
+    char16_t all = 0;
+    for (std::size_t lane = 0; lane < kUnits; ++lane) all |= seen[lane];
+    for (; i < count; ++i) {
+        all |= units[i];
+        out[i] = static_cast<unsigned char>(units[i]);
+    }
+    return all;
+}
+
+// Writes the units before the first that is not ASCII as bytes; how many.
+inline std::size_t narrowAscii(const char16_t* units, std::size_t count, char* out) {
+    const Units high = Units{} + 0xFF80;
+    std::size_t i = 0;
+    for (; i + kUnits <= count; i += kUnits) {
+        const Units block = load(units + i);
+        if (firstSetLane((block & high) != 0) < kUnits) break;
+        const Bytes narrowed = __builtin_convertvector(block, Bytes);
+        std::memcpy(out + i, &narrowed, sizeof narrowed);
+    }
+    for (; i < count && units[i] < 0x80; ++i) out[i] = static_cast<char>(units[i]);
+    return i;
+}
+
+}  // namespace platform::unit_blocks

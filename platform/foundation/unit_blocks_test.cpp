@@ -1,0 +1,47 @@
+#include "platform/foundation/unit_blocks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform::unit_blocks {
+namespace {
+
+// Every answer is checked against the plain loop, for the odd unit at each
+// place in, across and after the eight-unit blocks, within texts of each
+// length around them.
+TEST(UnitBlocks, EachLoopAnswersAsTheUnitByUnitLoopWhereverTheOddUnitStands) {
+    for (std::size_t length = 0; length <= 26; ++length)
+        for (std::size_t odd = 0; odd <= length; ++odd)
+            for (char16_t unit : {u'\n', u'\u2029', u'\u00e9', u'\u20ac', u'\u0080'}) {
+                std::u16string text(length, u'a');
+                if (odd < length) text[odd] = unit;
+                SCOPED_TRACE(testing::Message() << "length " << length << ", odd unit " << int(unit) << " at " << odd);
+
+                for (std::size_t from = 0; from <= length; from += 5) {
+                    std::size_t expected = from;
+                    while (expected < length && text[expected] != u'\n' && text[expected] != u'\u2029') ++expected;
+                    EXPECT_EQ(findAnyOf(text.data(), from, length, u'\n', u'\r', u'\u2029'), expected) << "from " << from;
+                }
+
+                std::string bytes(length, '\0');
+                auto* narrowed = reinterpret_cast<unsigned char*>(bytes.data());
+                char16_t all = 0;
+                for (char16_t c : text) all |= c;
+                EXPECT_EQ(narrow(text.data(), length, narrowed), all);
+                for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(narrowed[i], text[i] & 0xFF) << i;
+
+                std::u16string widened(length, u'\0');
+                widen(narrowed, length, widened.data());
+                for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(widened[i], narrowed[i]) << i;
+
+                std::string ascii(length, '\0');
+                std::size_t asciiLength = 0;
+                while (asciiLength < length && text[asciiLength] < 0x80) ++asciiLength;
+                EXPECT_EQ(narrowAscii(text.data(), length, ascii.data()), asciiLength);
+                for (std::size_t i = 0; i < asciiLength; ++i) ASSERT_EQ(ascii[i], static_cast<char>(text[i])) << i;
+            }
+}
+
+}  // namespace
+}  // namespace platform::unit_blocks
