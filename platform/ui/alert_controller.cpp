@@ -1,5 +1,6 @@
 #include "platform/ui/alert_controller.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,28 @@ namespace {
 
 // Alert views alive now: with none, no window needs its views searched for one (every key asks).
 std::size_t gAlertViews = 0;
+
+// The alert's lines from the top, each laid out `width` wide: the title,
+// the message, then the actions (with their index); answers the height
+// they take with their margins.
+double layOutAlert(const AlertController& controller, double width,
+                   const std::function<void(const TextLayout&, Point, std::optional<std::size_t>)>& each) {
+    TextStyle style;
+    style.color = Color::dynamic(Color::white(0), Color::white(1));
+    style.alignment = Alignment::Center;
+    double y = 16;
+    auto line = [&](const std::u16string& text, Font font, std::optional<std::size_t> action) {
+        style.font = font;
+        TextLayout layout(text, style, width - 32);
+        each(layout, {16, y}, action);
+        y += layout.size().height + 8;
+    };
+    if (controller.alertTitle()) line(*controller.alertTitle(), Font::boldSystem(17), std::nullopt);
+    if (controller.message()) line(*controller.message(), Font::system(13), std::nullopt);
+    for (std::size_t i = 0; i < controller.actions().size(); ++i)
+        line(controller.actions()[i].title, Font::system(17), i);
+    return y + 8;
+}
 
 // Draws the alert's texts in a rounded box; the host shows it over the presenter. A click on an
 // action's line chooses that action.
@@ -40,22 +63,8 @@ public:
     AlertController& controller() const { return controller_; }
 
 private:
-    // Each line from the top: the title, the message, then the actions (with their index).
     void layOut(const std::function<void(const TextLayout&, Point, std::optional<std::size_t>)>& each) const {
-        TextStyle style;
-        style.color = Color::dynamic(Color::white(0), Color::white(1));
-        style.alignment = Alignment::Center;
-        double y = 16, width = bounds().size.width - 32;
-        auto line = [&](const std::u16string& text, Font font, std::optional<std::size_t> action) {
-            style.font = font;
-            TextLayout layout(text, style, width);
-            each(layout, {16, y}, action);
-            y += layout.size().height + 8;
-        };
-        if (controller_.alertTitle()) line(*controller_.alertTitle(), Font::boldSystem(17), std::nullopt);
-        if (controller_.message()) line(*controller_.message(), Font::system(13), std::nullopt);
-        for (std::size_t i = 0; i < controller_.actions().size(); ++i)
-            line(controller_.actions()[i].title, Font::system(17), i);
+        layOutAlert(controller_, bounds().size.width, each);
     }
 
     AlertController& controller_;
@@ -81,7 +90,18 @@ AlertController::AlertController(std::optional<std::u16string> title, std::optio
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
     modalPresentationStyle = style == AlertStyle::ActionSheet ? PresentationStyle::Popover : PresentationStyle::FormSheet;
     modalTransitionStyle = TransitionStyle::CrossDissolve;
-    preferredContentSize = {270, 200};
+    preferredContentSize = {kWidth, 200};
+}
+
+void AlertController::fitToContent() {
+    preferredContentSize.height =
+        layOutAlert(*this, kWidth, [](const TextLayout&, Point, std::optional<std::size_t>) {});
+    std::shared_ptr<View> shown = viewIfLoaded();
+    if (!shown || !shown->window()) return;
+    // Shown already: it grows or shrinks about its centre, within its window.
+    const Rect frame = shown->frame();
+    const double height = std::min(preferredContentSize.height, shown->window()->bounds().size.height);
+    shown->setFrame(Rect(frame.origin.x, frame.midY() - height / 2, frame.size.width, height));
 }
 
 std::shared_ptr<AlertController> AlertController::make(std::optional<std::u16string> title,
@@ -91,12 +111,18 @@ std::shared_ptr<AlertController> AlertController::make(std::optional<std::u16str
 
 void AlertController::addAction(std::u16string title, ActionStyle style, std::function<void()> handler) {
     actions_.push_back({std::move(title), style, std::move(handler)});
-    if (auto v = viewIfLoaded()) v->setNeedsDisplay();
+    if (auto v = viewIfLoaded()) {
+        fitToContent();
+        v->setNeedsDisplay();
+    }
 }
 
 void AlertController::setMessage(std::u16string message) {
     message_ = std::move(message);
-    if (auto v = viewIfLoaded()) v->setNeedsDisplay();
+    if (auto v = viewIfLoaded()) {
+        fitToContent();
+        v->setNeedsDisplay();
+    }
 }
 
 void AlertController::chooseAction(std::size_t index) {
@@ -164,6 +190,8 @@ void AlertController::loadView() {
     auto v = std::make_shared<AlertView>(*this);
     v->layer().cornerRadius = 13;
     setView(v);
+    // Presenting loads the view and then places it: as tall as its lines.
+    fitToContent();
 }
 
 }  // namespace platform

@@ -63,6 +63,10 @@ public:
     AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message, AlertStyle style);
 
 private:
+    static constexpr double kWidth = 270;
+
+    // Its height, that of its lines; a shown alert takes it at once.
+    void fitToContent();
     // Dismisses, animated; `then` runs once the alert is gone.
     void close(std::function<void()> then);
 

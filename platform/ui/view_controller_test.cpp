@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/testing/ui/alert_driver.hpp"
+#include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -200,6 +201,31 @@ TEST_F(ViewControllerTest, AlertActionsDismissThenRunTheirHandler) {
     EXPECT_EQ(handled, 1);
     ASSERT_NE(AlertDriver::alert(), nullptr);
     EXPECT_EQ(AlertDriver::alert()->alertTitle(), u"Again");
+}
+
+TEST_F(ViewControllerTest, AnAlertIsAsTallAsItsLinesSoThatAClickReachesItsLastAction) {
+    // A long message and four actions, then a longer message while it shows.
+    std::u16string message;
+    for (int i = 0; i < 8; ++i) message += u"The file could not be read. ";
+    auto alert = AlertController::make(u"Title", message, AlertStyle::Alert);
+    std::optional<std::u16string> chosen;
+    for (const char16_t* title : {u"First", u"Second", u"Third", u"Fourth"})
+        alert->addAction(title, ActionStyle::Default, [&chosen, title] { chosen = title; });
+    ASSERT_TRUE(root->present(alert, false));
+    const Rect frame = alert->view()->frame();
+    EXPECT_GT(frame.size.height, 200);
+    EXPECT_NEAR(frame.midY(), window->bounds().midY(), 1);
+    alert->setMessage(message + message);
+    EXPECT_GT(alert->view()->frame().size.height, frame.size.height);
+    EXPECT_LT(alert->view()->frame().size.height, window->bounds().size.height);
+
+    const Rect shown = alert->view()->frame();
+    TouchInjector touches(*window, loop());
+    touches.tap({shown.midX(), shown.maxY() - 20});
+    settle();
+    advanceBy(0.5);
+    settle();
+    EXPECT_EQ(chosen, u"Fourth");
 }
 
 TEST_F(ViewControllerTest, ReturnChoosesAnAlertsDefaultButtonButNeverADestructiveOne) {

@@ -22,4 +22,13 @@ void SettingsNavigationController::viewDidDisappear(bool animated) {
     setShowing(false);
 }
 
+void SettingsNavigationController::dismissForEscape() {
+    auto* screen = viewControllers().empty() ? nullptr
+                                             : dynamic_cast<IFGenericTableViewController*>(viewControllers().back().get());
+    if (screen)
+        screen->dismissModalViewControllerAction();
+    else
+        dismiss(true);
+}
+
 }  // namespace settings

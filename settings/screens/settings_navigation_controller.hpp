@@ -21,6 +21,9 @@ public:
     platform::OrientationMask supportedInterfaceOrientations() const override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The desktop's Escape closes the sheet as the Done button of the screen in front does.
+    bool closesOnEscape() const override { return true; }
+    void dismissForEscape() override;
 
 protected:
     virtual void setShowing(bool showing) = 0;

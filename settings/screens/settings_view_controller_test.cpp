@@ -118,6 +118,16 @@ TEST_F(SettingsViewControllerTest, TheSheetIsAFormSheetOverANewStoreAndFollowsTh
     EXPECT_FALSE(SettingsViewController::showing());
 }
 
+TEST_F(SettingsViewControllerTest, EscapeClosesTheSheetAsDoneDoesAlsoFromAScreenOpenedInIt) {
+    present();
+    tap(1, 1);
+    ASSERT_EQ(container->viewControllers().size(), 2u);
+    EXPECT_TRUE(platform::Application::shared().handleEscape());
+    finishTransitions();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(SettingsViewController::showing());
+}
+
 TEST_F(SettingsViewControllerTest, ListsTheVersionTheScreensAndTheOutsidePages) {
     present();
     EXPECT_EQ(screen->title, u"Settings");
