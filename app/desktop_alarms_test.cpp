@@ -10,7 +10,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <cstdlib>
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
@@ -100,8 +99,6 @@ TEST(DesktopAlarms, AnAlarmDueWhileTheProgramWasClosedShowsAtTheNextStart) {
     // The window that starts active shows it as its alert; a start still without an active window
     // hands it to the desktop.
     const bool inWindow = window.waitForScreen([](const Screenshot& shot) { return showsText(shot, screen::AlertMessage); });
-    window.screenshot();
-    std::system(("cp " + program.session().folder() + "/shot-" + window.id() + ".png /tmp/dbg_e1.png").c_str());
     if (inWindow) {
         EXPECT_TRUE(service.notifications().empty());
         window.click(screen::AlertFirstButton.x, screen::AlertFirstButton.y);
@@ -110,8 +107,6 @@ TEST(DesktopAlarms, AnAlarmDueWhileTheProgramWasClosedShowsAtTheNextStart) {
         service.invokeAction(service.notifications().front().id, "check");
     }
     EXPECT_TRUE(window.waitForScreen(filteredToTheItem)) << "its Check did not show the item";
-    window.screenshot();
-    std::system(("cp " + program.session().folder() + "/shot-" + window.id() + ".png /tmp/dbg_e2.png").c_str());
 }
 
 }  // namespace

@@ -292,7 +292,8 @@ TEST_F(DesktopMenus, AClickBesideTheStatisticsAlertReachesNothingBehindIt) {
 // The settings sheet's "Dropbox" row, over the document's empty rows.
 constexpr screen::Area SettingsDropboxRowText{290, 220, 110, 16};
 
-// The settings sheet over a document takes the keys: Backspace there deletes no row behind it.
+// The settings sheet over a document takes the keys: Backspace there deletes no row behind it, and
+// Escape closes it.
 TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheSettingsSheetShows) {
     openDocument(Errands);
     click(screen::outlineRow(1));
@@ -301,7 +302,8 @@ TEST_F(DesktopMenus, TheDocumentsKeysWaitWhileTheSettingsSheetShows) {
     window().waitUntilStill();
     window().key("BackSpace");
     window().waitUntilStill();
-    click(screen::SettingsDone);
+    // Escape closes it as its Done button does.
+    window().key("Escape");
     ASSERT_TRUE(screenComesTo(SettingsDropboxRowText, false)) << "the sheet is gone";
     const Screenshot shot = window().screenshot();
     EXPECT_TRUE(showsText(shot, screen::outlineRowArea(1)) && showsText(shot, screen::outlineRowArea(2)))

@@ -90,12 +90,12 @@ AlertController::AlertController(std::optional<std::u16string> title, std::optio
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
     modalPresentationStyle = style == AlertStyle::ActionSheet ? PresentationStyle::Popover : PresentationStyle::FormSheet;
     modalTransitionStyle = TransitionStyle::CrossDissolve;
-    preferredContentSize = {kWidth, 200};
+    preferredContentSize = {kWidth, kLeastHeight};
 }
 
 void AlertController::fitToContent() {
-    preferredContentSize.height =
-        layOutAlert(*this, kWidth, [](const TextLayout&, Point, std::optional<std::size_t>) {});
+    preferredContentSize.height = std::max(
+        kLeastHeight, layOutAlert(*this, kWidth, [](const TextLayout&, Point, std::optional<std::size_t>) {}));
     std::shared_ptr<View> shown = viewIfLoaded();
     if (!shown || !shown->window()) return;
     // Shown already: it grows or shrinks about its centre, within its window.

@@ -63,9 +63,10 @@ public:
     AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message, AlertStyle style);
 
 private:
-    static constexpr double kWidth = 270;
+    static constexpr double kWidth = 270, kLeastHeight = 200;
 
-    // Its height, that of its lines; a shown alert takes it at once.
+    // Its height, that of its lines, and never less than the least; a shown
+    // alert takes it at once.
     void fitToContent();
     // Dismisses, animated; `then` runs once the alert is gone.
     void close(std::function<void()> then);
