@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/foundation/text.hpp"
 #include "platform/foundation/unit_blocks.hpp"
 
 namespace model {
@@ -46,6 +47,26 @@ void CompactText::appendTo(std::u16string& text, std::size_t from, std::size_t c
     const std::size_t at = text.size();
     text.resize(at + count);
     platform::unit_blocks::widen(static_cast<const unsigned char*>(data_) + from, count, text.data() + at);
+}
+
+void CompactText::appendUTF8To(std::string& out, std::size_t from, std::size_t count) const {
+    if (count == 0) return;
+    if (wide_) {
+        platform::appendUTF8(out, std::u16string_view(static_cast<const char16_t*>(data_) + from, count));
+        return;
+    }
+    // Narrow: ASCII as it is, a byte of U+0080 to U+00FF as its two.
+    const unsigned char* bytes = static_cast<const unsigned char*>(data_) + from;
+    const std::size_t ascii = platform::unit_blocks::asciiPrefix(bytes, count);
+    out.append(reinterpret_cast<const char*>(bytes), ascii);
+    for (std::size_t i = ascii; i < count; ++i) {
+        if (bytes[i] < 0x80) {
+            out += static_cast<char>(bytes[i]);
+            continue;
+        }
+        out += static_cast<char>(0xC0 | (bytes[i] >> 6));
+        out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+    }
 }
 
 bool operator==(const CompactText& text, std::u16string_view other) {

@@ -41,6 +41,9 @@ public:
     // The `count` characters from `from` on (from + count ≤ size).
     void appendTo(std::u16string& text, std::size_t from, std::size_t count) const;
 
+    // The same characters appended in UTF-8, as platform::utf8 writes them.
+    void appendUTF8To(std::string& out, std::size_t from, std::size_t count) const;
+
     friend bool operator==(const CompactText& text, std::u16string_view other);
 
 private:

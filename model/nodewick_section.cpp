@@ -5,6 +5,7 @@
 #include "model/tag.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree.hpp"
+#include "platform/foundation/text.hpp"
 
 namespace model {
 
@@ -86,6 +87,31 @@ void NodewickSection::writeSelfToString(std::u16string& string, bool /*includeTa
     default: storedContent().appendTo(string); break;
     }
     string += u'\n';
+}
+
+void NodewickSection::writeSelfInUTF8(std::string& out) const {
+    // A project whose content was set places its colon by what the line
+    // reads back as: that is worked out on its UTF-16 line.
+    if (type() == SectionTypeProject && colonAt_ == kNoColon) {
+        std::u16string line;
+        writeSelfToString(line, true);
+        platform::appendUTF8(out, line);
+        return;
+    }
+    out.append(static_cast<std::size_t>(level()), '\t');
+    switch (type()) {
+    case SectionTypeTask:
+        out += "- ";
+        storedContent().appendUTF8To(out, 0, contentLength());
+        break;
+    case SectionTypeProject:
+        storedContent().appendUTF8To(out, 0, colonAt_);
+        out += ':';
+        storedContent().appendUTF8To(out, colonAt_, contentLength() - colonAt_);
+        break;
+    default: storedContent().appendUTF8To(out, 0, contentLength()); break;
+    }
+    out += '\n';
 }
 
 std::size_t NodewickSection::writtenLength() const {

@@ -22,6 +22,8 @@ public:
 
     void setSelfString(std::u16string_view line) override;
     void writeSelfToString(std::u16string& string, bool includeTags) const override;
+    // Straight from the content, with no UTF-16 copy of the line in between.
+    void writeSelfInUTF8(std::string& out) const override;
     std::size_t writtenLength() const override;
     // A task line whose text between "- " and its trailing tags is one blank
     // keeps that blank in its content.

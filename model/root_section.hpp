@@ -20,6 +20,7 @@ public:
     // A root's line is never parsed and writes nothing.
     void setSelfString(std::u16string_view) override {}
     void writeSelfToString(std::u16string&, bool) const override {}
+    void writeSelfInUTF8(std::string&) const override {}
     using Section::setLevel;
     // Raises "Can't set level on root".
     void setLevel(std::int64_t level, bool includeChildren) override;

@@ -122,6 +122,8 @@ public:
     virtual void setSelfString(std::u16string_view line) = 0;
     // Appends the written line, final line feed included.
     virtual void writeSelfToString(std::u16string& string, bool includeTags) const = 0;
+    // The same line appended in UTF-8, as platform::utf8 writes it.
+    virtual void writeSelfInUTF8(std::string& out) const = 0;
     // The length of the written line.
     virtual std::size_t writtenLength() const;
     // Where parsing the line (with its line feed) writes it back otherwise,

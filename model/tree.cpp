@@ -101,13 +101,8 @@ std::string Tree::textContentInUTF8() const {
     // A byte a unit while ASCII; room for a few wider characters besides.
     std::string text;
     text.reserve(lineIndex_.length() + lineIndex_.length() / 16);
-    std::u16string line;
     for (const auto& block : lineIndex_.blocks())
-        for (const LineIndexBlock::Entry& entry : block->entries) {
-            line.clear();
-            entry.line->writeSelfToString(line, true);
-            platform::appendUTF8(text, line);
-        }
+        for (const LineIndexBlock::Entry& entry : block->entries) entry.line->writeSelfInUTF8(text);
     return text;
 }
 

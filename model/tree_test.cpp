@@ -41,10 +41,15 @@ TEST_F(TreeTest, CreationAndEmptyTrees) {
     EXPECT_EQ(empty.textContent(), u"\n");
 }
 
-TEST_F(TreeTest, TheTextInUTF8IsTheTextContentEncodedAlsoAfterAnEdit) {
-    Tree tree(u"Project caf\u00e9:\n\t- task @done(2026-01-01)\n\t\tnote \U0001F600\n- last");
+TEST_F(TreeTest, TheTextInUTF8IsTheTextContentEncodedForEveryKindOfLine) {
+    // Projects read with their colon inside and at the end, tasks and notes at several levels, characters
+    // kept at a byte (ASCII, U+0080 to U+00FF) and at two (beyond, a pair, a lone half), a long ASCII run.
+    Tree tree(u"Project caf\u00e9: @due(2026-01-01)\nEnd colon:\n\t- task \u00a0\u00ff @done(2026-01-01)\n"
+              u"\t\tnote \U0001F600 \u20ac\n- lone \xD800 half\n" + std::u16string(40, u'x') + u"\u00e9\n\n");
     EXPECT_EQ(tree.textContentInUTF8(), platform::utf8(tree.textContent()));
-    tree.firstSection()->setContent(u"\u20ac renamed");
+    // Content set from outside: a project places its colon anew, a task and a note keep theirs.
+    tree.firstSection()->setContent(u"\u20ac renamed @today");
+    tree.firstSection()->treeOrderNext()->treeOrderNext()->setContent(u"\u00e9t\u00e9");
     EXPECT_EQ(tree.textContentInUTF8(), platform::utf8(tree.textContent()));
     EXPECT_EQ(Tree().textContentInUTF8(), "");
 }

@@ -81,6 +81,19 @@ inline char16_t narrow(const char16_t* units, std::size_t count, unsigned char* 
     return all;
 }
 
+// How many of the `count` bytes come before the first that is not ASCII.
+inline std::size_t asciiPrefix(const unsigned char* bytes, std::size_t count) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + sizeof kHighBits <= count; i += sizeof kHighBits) {
+        std::uint64_t block;
+        std::memcpy(&block, bytes + i, sizeof block);
+        if (block & kHighBits) break;
+    }
+    while (i < count && bytes[i] < 0x80) ++i;
+    return i;
+}
+
 // Writes the units before the first that is not ASCII as bytes; how many.
 inline std::size_t narrowAscii(const char16_t* units, std::size_t count, char* out) {
     const Units high = Units{} + 0xFF80;

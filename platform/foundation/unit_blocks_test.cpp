@@ -31,6 +31,10 @@ TEST(UnitBlocks, EachLoopAnswersAsTheUnitByUnitLoopWhereverTheOddUnitStands) {
                 EXPECT_EQ(narrow(text.data(), length, narrowed), all);
                 for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(narrowed[i], text[i] & 0xFF) << i;
 
+                std::size_t asciiBytes = 0;
+                while (asciiBytes < length && narrowed[asciiBytes] < 0x80) ++asciiBytes;
+                EXPECT_EQ(asciiPrefix(narrowed, length), asciiBytes);
+
                 std::u16string widened(length, u'\0');
                 widen(narrowed, length, widened.data());
                 for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(widened[i], narrowed[i]) << i;
