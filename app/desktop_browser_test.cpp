@@ -91,6 +91,12 @@ TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragTheDeleteKeyOrItsContext
     window.key("Return");
     EXPECT_TRUE(platform::desktop::eventually([&] { return !fs::exists(program.documents() + "/Errands.txt"); }))
         << program.process().output();
+    // Its row goes once the folder is listed anew, a moment after the file: till then a right
+    // click on the first row is one on "Errands", whose menu then deletes nothing.
+    const screen::Spot second = screen::folderRow(1);
+    ASSERT_TRUE(window.waitForScreen([&](const Screenshot& shot) {
+        return !shot.contains(32, static_cast<int>(second.y) - 10, 250, 20, 0x000000, 120);
+    })) << "the deleted row stayed";
     window.waitUntilStill();
 
     // A right click on a row opens its menu, whose Delete deletes it.
