@@ -209,10 +209,7 @@ std::string utf8(std::u16string_view text) {
     return out;
 }
 
-namespace {
-
-// Writes the code point's UTF-8 bytes; how many.
-std::size_t encodeCodePoint(char32_t c, char* out) {
+std::size_t encodeUTF8(char32_t c, char* out) {
     if (c < 0x80) {
         out[0] = static_cast<char>(c);
         return 1;
@@ -235,15 +232,13 @@ std::size_t encodeCodePoint(char32_t c, char* out) {
     return 4;
 }
 
-}  // namespace
-
 std::size_t encodeUTF8At(std::u16string_view text, std::size_t& i, char* out) {
     const char32_t c = text[i];
     if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
         ++i;
-        return encodeCodePoint(U16_GET_SUPPLEMENTARY(c, text[i]), out);
+        return encodeUTF8(U16_GET_SUPPLEMENTARY(c, text[i]), out);
     }
-    return encodeCodePoint(U16_IS_SURROGATE(c) ? 0xFFFD : c, out);
+    return encodeUTF8(U16_IS_SURROGATE(c) ? 0xFFFD : c, out);
 }
 
 void appendUTF8(std::string& out, std::u16string_view text) {

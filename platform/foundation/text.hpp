@@ -32,6 +32,8 @@ std::optional<std::u16string> u16Strict(BytesView utf8);
 std::string utf8(std::u16string_view text);
 // Appends the text's UTF-8 as utf8 writes it (a lone surrogate as U+FFFD).
 void appendUTF8(std::string& out, std::u16string_view text);
+// The code point's UTF-8 into `out` (room for four bytes); how many bytes.
+std::size_t encodeUTF8(char32_t codePoint, char* out);
 // The UTF-8 of the character at text[i] into `out` (room for four bytes),
 // moving i past a surrogate pair; how many bytes.
 std::size_t encodeUTF8At(std::u16string_view text, std::size_t& i, char* out);

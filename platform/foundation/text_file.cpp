@@ -15,6 +15,7 @@
 
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/unit_blocks.hpp"
 #include "platform/foundation/utf8_piece_decoder.hpp"
 
 namespace platform {
@@ -140,40 +141,26 @@ public:
 private:
     // On the heap: writers may run on threads with small stacks.
     static constexpr size_t kPieceSize = size_t{1} << 16;
-    static constexpr size_t kAsciiBlock = 16;
 
     // Fills the piece from `target` on with UTF-8, the most common text
     // (ASCII) a block at a time; false at a surrogate without its other half.
     bool encodeUtf8(char*& target) {
         char* const limit = buffer_.get() + kPieceSize - 4;   // room for the longest character
         while (source_ < end_ && target <= limit) {
-            while (end_ - source_ >= std::ptrdiff_t(kAsciiBlock) && limit - target >= std::ptrdiff_t(kAsciiBlock)) {
-                char16_t seen = 0;
-                for (size_t i = 0; i < kAsciiBlock; ++i) seen |= source_[i];
-                if (seen >= 0x80) break;
-                for (size_t i = 0; i < kAsciiBlock; ++i) target[i] = static_cast<char>(source_[i]);
-                source_ += kAsciiBlock;
-                target += kAsciiBlock;
-            }
-            if (source_ == end_) break;
+            // Up to the piece's end: past `limit` the loop ends.
+            const auto room = static_cast<std::size_t>(limit - target) + 4;
+            const std::size_t ascii =
+                unit_blocks::narrowAscii(source_, std::min(static_cast<std::size_t>(end_ - source_), room), target);
+            source_ += ascii;
+            target += ascii;
+            if (source_ == end_ || target > limit) continue;
             const char32_t c = *source_++;
-            if (c < 0x80) {
-                *target++ = static_cast<char>(c);
-            } else if (c < 0x800) {
-                *target++ = static_cast<char>(0xC0 | (c >> 6));
-                *target++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else if (!U16_IS_SURROGATE(c)) {
-                *target++ = static_cast<char>(0xE0 | (c >> 12));
-                *target++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *target++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                if (!U16_IS_LEAD(c) || source_ == end_ || !U16_IS_TRAIL(*source_)) return false;
-                const char32_t scalar = U16_GET_SUPPLEMENTARY(c, *source_++);
-                *target++ = static_cast<char>(0xF0 | (scalar >> 18));
-                *target++ = static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-                *target++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-                *target++ = static_cast<char>(0x80 | (scalar & 0x3F));
+            if (!U16_IS_SURROGATE(c)) {
+                target += encodeUTF8(c, target);
+                continue;
             }
+            if (!U16_IS_LEAD(c) || source_ == end_ || !U16_IS_TRAIL(*source_)) return false;
+            target += encodeUTF8(U16_GET_SUPPLEMENTARY(c, *source_++), target);
         }
         done_ = source_ == end_;
         return true;
