@@ -60,12 +60,8 @@ void CompactText::appendUTF8To(std::string& out, std::size_t from, std::size_t c
     const std::size_t ascii = platform::unit_blocks::asciiPrefix(bytes, count);
     out.append(reinterpret_cast<const char*>(bytes), ascii);
     for (std::size_t i = ascii; i < count; ++i) {
-        if (bytes[i] < 0x80) {
-            out += static_cast<char>(bytes[i]);
-            continue;
-        }
-        out += static_cast<char>(0xC0 | (bytes[i] >> 6));
-        out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+        char encoded[4];
+        out.append(encoded, platform::encodeUTF8(bytes[i], encoded));
     }
 }
 

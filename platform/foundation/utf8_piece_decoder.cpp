@@ -2,6 +2,8 @@
 
 #include <unicode/ustring.h>
 
+#include "platform/foundation/unit_blocks.hpp"
+
 namespace platform {
 
 namespace {
@@ -10,12 +12,11 @@ namespace {
 // later with the bytes taken after it).
 std::size_t sequenceLength(std::uint8_t lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
+// The ASCII run long enough to be widened apart from ICU's run around it.
 constexpr std::size_t kAsciiBlock = 16;
 
-bool isAsciiBlock(const std::uint8_t* bytes) {
-    std::uint8_t seen = 0;
-    for (std::size_t i = 0; i < kAsciiBlock; ++i) seen |= bytes[i];
-    return seen < 0x80;
+bool startsAsciiBlock(const std::uint8_t* bytes, std::size_t size) {
+    return size >= kAsciiBlock && unit_blocks::asciiPrefix(bytes, kAsciiBlock) == kAsciiBlock;
 }
 
 }  // namespace
@@ -54,20 +55,19 @@ bool Utf8PieceDecoder::decode(BytesView bytes) {
     const std::size_t before = text_.size();
     text_.resize(before + bytes.size());
     char16_t* out = text_.data() + before;
-    // ASCII, the most common text, is widened a block at a time; the bytes
-    // between such blocks go to ICU, which holds them to well-formed UTF-8.
-    // A cut before an ASCII byte falls between characters.
+    // ASCII, the most common text, is widened as it stands; the bytes from
+    // there to the next long ASCII run go to ICU, which holds them to
+    // well-formed UTF-8. A cut before an ASCII byte falls between characters.
     std::size_t at = 0;
     while (at < bytes.size()) {
-        while (at + kAsciiBlock <= bytes.size() && isAsciiBlock(bytes.data() + at)) {
-            for (std::size_t i = 0; i < kAsciiBlock; ++i) out[i] = bytes[at + i];
-            at += kAsciiBlock;
-            out += kAsciiBlock;
-        }
+        const std::size_t ascii = unit_blocks::asciiPrefix(bytes.data() + at, bytes.size() - at);
+        unit_blocks::widen(bytes.data() + at, ascii, out);
+        at += ascii;
+        out += ascii;
+        if (at == bytes.size()) break;
         std::size_t end = at;
         for (; end < bytes.size(); ++end)
-            if (bytes[end] < 0x80 && end + kAsciiBlock <= bytes.size() && isAsciiBlock(bytes.data() + end)) break;
-        if (end == at) continue;
+            if (bytes[end] < 0x80 && startsAsciiBlock(bytes.data() + end, bytes.size() - end)) break;
         UErrorCode status = U_ZERO_ERROR;
         int32_t length = 0;
         u_strFromUTF8(out, static_cast<int32_t>(end - at), &length, reinterpret_cast<const char*>(bytes.data() + at),

@@ -23,9 +23,7 @@ void SettingsNavigationController::viewDidDisappear(bool animated) {
 }
 
 void SettingsNavigationController::dismissForEscape() {
-    auto* screen = viewControllers().empty() ? nullptr
-                                             : dynamic_cast<IFGenericTableViewController*>(viewControllers().back().get());
-    if (screen)
+    if (auto* screen = dynamic_cast<IFGenericTableViewController*>(top()))
         screen->dismissModalViewControllerAction();
     else
         dismiss(true);
