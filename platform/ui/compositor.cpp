@@ -58,26 +58,30 @@ void render(const Scene& scene, const View& view, Context& context, double inher
     double alpha = inheritedAlpha * p.alpha;
     if (alpha <= 0) return;
     bool clips = view.clipsToBounds();
-    if (!intersects(visible, p.drawnFrame) && (clips || view.subviews().empty())) return;
+    // Everything the view itself puts down (shadow, background, drawing,
+    // border) lies in its drawn frame; subviews of a view that does not clip
+    // may reach past it, so they are visited even where the view draws nothing.
+    const bool drawsHere = intersects(visible, p.drawnFrame);
+    if (!drawsHere && (clips || view.subviews().empty())) return;
 
     const Layer& layer = view.layer();
     Rect local(0, 0, p.frame.size.width, p.frame.size.height);
     context.save();
     context.translate(p.frame.origin.x, p.frame.origin.y);
     context.setAlpha(alpha);
-    drawShadow(layer, local, context);
+    if (drawsHere) drawShadow(layer, local, context);
     if (clips) {
         if (layer.cornerRadius > 0) context.clipPath(roundedRect(local, layer.cornerRadius), FillRule::Winding);
         else context.clipRect(local);
     }
-    if (p.background) {
+    if (p.background && drawsHere) {
         if (layer.cornerRadius > 0) context.fillPath(roundedRect(local, layer.cornerRadius), *p.background);
         else context.fillRect(local, *p.background);
     }
 
     context.save();
     context.translate(-p.bounds.origin.x, -p.bounds.origin.y);
-    view.displayList().replay(context, alpha);
+    if (drawsHere) view.displayList().replay(context, alpha);
     Rect inside = visible.offsetBy(-p.frame.origin.x + p.bounds.origin.x, -p.frame.origin.y + p.bounds.origin.y);
     if (clips) inside = intersection(inside, p.bounds);
     if (!inside.isNull())
@@ -85,7 +89,7 @@ void render(const Scene& scene, const View& view, Context& context, double inher
             render(scene, *child, context, alpha, inside);
     context.restore();
 
-    if (layer.borderWidth > 0 && layer.borderColor) {
+    if (drawsHere && layer.borderWidth > 0 && layer.borderColor) {
         Rect edge = inset(local, layer.borderWidth / 2, layer.borderWidth / 2);
         Path border = layer.cornerRadius > 0 ? roundedRect(edge, layer.cornerRadius) : Path();
         if (layer.cornerRadius <= 0) border.addRect(edge);

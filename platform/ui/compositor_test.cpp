@@ -116,6 +116,30 @@ TEST_F(CompositorTest, OnlyVisibleSubtreesAreVisited) {
 }
 
 // The screen's snapshot keeps what the visible windows showed when it was
+// Repainting part of a window draws only what lies in that part: a view
+// that does not clip is still visited for a subview reaching into the part,
+// without putting down its own drawing, background or border elsewhere.
+TEST_F(CompositorTest, ARepaintedPartDrawsOnlyWhatLiesInIt) {
+    auto holder = std::make_shared<Painted>(Rect(0, 0, 10, 10));
+    holder->setBackgroundColor(Color::rgba(1, 0, 0));
+    holder->layer().borderWidth = 1;
+    holder->layer().borderColor = Color::rgba(0, 0, 0);
+    auto reaching = std::make_shared<Painted>(Rect(0, 40, 10, 10));
+    holder->addSubview(reaching);
+    window->addSubview(holder);
+    settle();
+
+    RecordingContext recording;
+    composite(*window, recording, Rect(0, 30, 60, 30));
+    EXPECT_EQ(recording.opsOf<FillRectOp>().size(), 1u) << "the subview's drawing alone";
+    EXPECT_TRUE(recording.opsOf<StrokePathOp>().empty()) << "no border of the holder";
+
+    recording.clear();
+    composite(*window, recording, Rect(0, 0, 60, 20));
+    EXPECT_EQ(recording.opsOf<FillRectOp>().size(), 2u) << "the holder's background and drawing";
+    EXPECT_EQ(recording.opsOf<StrokePathOp>().size(), 1u);
+}
+
 // taken, at their places on the screen, whatever happens to them later.
 TEST_F(CompositorTest, ScreenSnapshotKeepsWhatTheVisibleWindowsShowed) {
     window->setBackgroundColor(Color::rgba(1, 0, 0));
