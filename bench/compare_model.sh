@@ -19,7 +19,10 @@
 # them is slow (a virtual machine whose host takes back the memory a
 # process frees, about 30 times): past it the script says "target not met",
 # and it fails past 45 times, more than any machine it was measured on took,
-# which is a regression rather than the machine. It also says whether the
+# which is a regression rather than the machine. The round trip should also
+# take less processor time than the Python read-and-split's work after its
+# start-up; where it does not, the script says "target not met" too (on the
+# machine of 30 times, it took twice that work). It also says whether the
 # kernel gave the program's allocator the huge pages it asks for: on small
 # pages the kernel's first-touch faults are most of the round trip's time.
 #
@@ -143,6 +146,8 @@ if ratio("model", "wc", "cpu") > 45:
     sys.exit(1)
 if ratio("model", "wc", "cpu") > 20:
     print("compare_model: target not met: the round trip takes over 20 times the processor time of wc -l")
+if work > 0 and median("model", "cpu") >= work:
+    print("compare_model: target not met: the round trip takes longer than the Python read-and-split's work")
 EOF
 
 [[ "$ratios_only" == --ratios-only ]] && exit 0
