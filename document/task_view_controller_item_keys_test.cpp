@@ -79,6 +79,38 @@ TEST_F(ItemKeysTest, IndentAndOutdentMoveEverySelectedItemAloneAndJoinTheNextUnd
     EXPECT_EQ(platform::utf8(readText("Tools.txt")), "A:\n- b\n\t\tnote\n- c\n");
 }
 
+// A line whose new place makes the lines after it its children, as an indent
+// or its undo can, leaves every line one row.
+TEST_F(ItemKeysTest, TheRowsStayOneForEachLineThroughMovesThatRegroupTheLinesBelow) {
+    const std::u16string text = u"Inbox:\n\t- Call Bob\n\t\tA note about Bob\n\t\t- Sub task one\n\t- Old thing\nTwo:\n\t- w\n";
+    auto lines = [&] {
+        Texts texts;
+        for (const model::Section* section : controller->tree()->enumeratorOfSubtreeSections())
+            texts.push_back(section->content());
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        void (TaskViewController::*move)();
+    } cases[] = {
+        {"indent", &TaskViewController::moveItemRight},
+        {"outdent", &TaskViewController::moveItemLeft},
+        {"move down", &TaskViewController::moveItemDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openText(text);
+        select({u"Call Bob"});
+        (controller.get()->*c.move)();
+        settle();
+        EXPECT_EQ(rows(), lines());
+        while (undo().canUndo()) undo().undo();
+        settle();
+        EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)), platform::utf8(text));
+        EXPECT_EQ(rows(), lines());
+    }
+}
+
 TEST_F(ItemKeysTest, DoneAndTodayToggleTheirTagsAsOneUndoStepEach) {
     openText(u"- a @alarm(2030-01-01 10:00)\n- b @done(2020-01-01)\n- c\n");
     platform::UserDefaults::standard().set(AddDateToDoneTagKey, true);

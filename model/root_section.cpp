@@ -64,6 +64,9 @@ void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previou
     parentInsertChildAfterSibling(previous ? previous : this, std::move(section), nullptr);
     if (Tree* tree = this->tree()) tree->linesInserted(previous, inserted->descendantsWithSelf().allObjects());
     inserted->fixTreeParentFromSection(previous);
+    // Registered before the lines below it move under it: they stay in the
+    // tree, and were no insertion.
+    inserted->moveRegistration(nullptr, tree());
     // The lines after it that are deeper move under it, with their subtrees.
     Section* last = inserted->leftmostDescendantOrSelf();
     while (following && following->level() > inserted->level()) {
@@ -76,7 +79,6 @@ void RootSection::insertSubtreeSectionAfter(SectionPtr section, Section* previou
         last = following;
         following = next;
     }
-    inserted->moveRegistration(nullptr, tree());
 }
 
 void RootSection::insertSubtreeSectionBefore(SectionPtr section, Section* next) {

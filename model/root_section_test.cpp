@@ -50,6 +50,30 @@ TEST_F(StructuralEdit, InsertionPlacesByLevel) {
     EXPECT_EQ(outlineShape(*tree.rootSection()), "0|a\n0|x\n0|b\n0|z\n1|\tend\n");
 }
 
+TEST_F(StructuralEdit, AnInsertionThatAdoptsTheLinesAfterItReportsOnlyItsOwnSubtree) {
+    Tree tree(u"P:\n\t\tn\n\t\t- t\nQ:\n");
+    Section* n = line(tree, u"\t\tn");
+    Section* t = line(tree, u"\t\t- t");
+    SectionSet inserted, deleted;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        std::string(TreeChanged), &tree, [&](const platform::Notification& notification) {
+            const auto& sets = std::any_cast<const TreeChangedSections&>(notification.payload);
+            inserted = sets.at(std::string(InsertedSectionsKey));
+            deleted = sets.at(std::string(DeletedSectionsKey));
+        });
+    SectionPtr added = Section::sectionWithString(u"\t- new");
+    added->addChildrenObject(Section::sectionWithString(u"\t\tits own"));
+    Section* own = added->firstChild();
+    tree.insertSubtreeSectionAfter(added, line(tree, u"P:"));
+    // The lines below it now are its children, but they never left the tree.
+    ASSERT_EQ(outlineShape(*tree.rootSection()), "0|P:\n1|\t- new\n2|\t\tits own\n2|\t\tn\n2|\t\t- t\n0|Q:\n");
+    EXPECT_TRUE(inserted.contains(added.get()) && inserted.contains(own));
+    EXPECT_EQ(inserted.size(), 2u);
+    EXPECT_FALSE(deleted.contains(n) || deleted.contains(t));
+    EXPECT_EQ(tree.valueInSectionsWithID(n->uniqueID()), n);
+    EXPECT_EQ(tree.valueInSectionsWithID(own->uniqueID()), own);
+}
+
 TEST_F(StructuralEdit, RemovalWithoutChildrenKeepsThemInPlace) {
     Tree tree(u"A\n\t- a1\nP:\n\t- t1\n\t\tn\n\t- t2\nB\n");
     Section* p = line(tree, u"P:");
