@@ -106,6 +106,39 @@ TEST(DesktopFiles, TwoCreatesWithinASecondAreTwoItems) {
     EXPECT_EQ(lines, (std::multiset<std::string>{"- buy milk", "- call Ann"}));
 }
 
+// Some pixel of the folder list's row is dark: the row names an item.
+bool folderRowShowsText(const platform::desktop::Screenshot& shot, int row) {
+    const screen::Spot spot = screen::folderRow(row);
+    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
+        for (int x = static_cast<int>(spot.x) - 50; x < static_cast<int>(spot.x) + 100; ++x)
+            if (shot.distance(x, y, 0x000000) < 0x60) return true;
+    return false;
+}
+
+// What another program adds by a URL shows at once: the line in the open document, the new
+// document in its folder's list.
+TEST(DesktopFiles, WhatAURLAddsShowsInTheOpenDocumentAndInTheFolderList) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    ASSERT_TRUE(rowShowsText(program.window().screenshot(), 1));
+    ASSERT_FALSE(rowShowsText(program.window().screenshot(), 3));
+
+    // The line break before the text follows the file's own, leaving an empty line.
+    EXPECT_EQ(program.runAgain({"--open-url", "rellumo://open/Errands?append=%09-%20Buy%20stamps"}), 0);
+    EXPECT_TRUE(program.window().waitForScreen([](const auto& shot) { return rowShowsText(shot, 3); }))
+        << program.process().output();
+    EXPECT_EQ(program.document("Errands.txt"), std::string(Errands) + "\n\t- Buy stamps");
+
+    // Errands, Hello, Tips & Tricks, then the new one.
+    ASSERT_FALSE(folderRowShowsText(program.window().screenshot(), 3));
+    EXPECT_EQ(program.runAgain({"--open-url", "rellumo://create?body=-%20call%20Ann"}), 0);
+    EXPECT_TRUE(program.window().waitForScreen([](const auto& shot) { return folderRowShowsText(shot, 3); }))
+        << program.process().output();
+}
+
 // The desktop entry's actions, as its menu starts them: a new document in Documents, shown in the
 // window, and the settings over it.
 TEST(DesktopFiles, TheDesktopActionsReachTheRunningProgram) {

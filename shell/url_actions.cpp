@@ -5,24 +5,36 @@
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
+#include "shell/application_hub.hpp"
 #include "shell/application_view_controller.hpp"
 #include "shell/text_append.hpp"
 #include "shell/url_path_guard.hpp"
 #include "support/string_helpers.hpp"
+#include "sync/path_change_keys.hpp"
+#include "sync/path_controller.hpp"
 
 namespace shell {
 namespace {
 
 namespace path = platform::path;
 
-void append(ApplicationViewController& hub, std::u16string_view text, const std::string& file) {
-    if (auto added = appendText(text, file); !added) hub.presentError(added.error());
+// Adds the text to the file, and tells the screens showing it or its folder: the file's
+// folder lists it, and the document open on it takes the text in as a change on disk.
+void append(ApplicationViewController& hub, std::u16string_view text, const std::string& file,
+            AppendPlacement placement = AppendPlacement::AtTheEnd) {
+    const bool existed = platform::FileManager::shared().stat(file, true).exists;
+    if (auto added = appendText(text, file, placement); !added) {
+        hub.presentError(added.error());
+        return;
+    }
+    if (syncing::PathController* paths = applicationPathController())
+        paths->enqueuePathChangedNotification(file, existed ? syncing::ModifiedPathsKey : syncing::CreatedPathsKey);
 }
 
 // The text of a new item: in a file that already holds text it starts a line of its own
 // (two creates within one second share a file).
 void appendItem(ApplicationViewController& hub, std::u16string_view text, const std::string& file) {
-    if (auto added = appendText(text, file, AppendPlacement::OnANewLine); !added) hub.presentError(added.error());
+    append(hub, text, file, AppendPlacement::OnANewLine);
 }
 
 std::string withDefaultExtension(const std::string& name, const UrlActionPlace& place) {
