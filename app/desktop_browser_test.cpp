@@ -116,6 +116,27 @@ TEST(DesktopBrowser, AFolderRowIsDeletedByASlowMouseDragTheDeleteKeyOrItsContext
 }
 
 // A user's machine may have no printer program and no dialog programs: the program's own file dialog asks.
+// A new folder made while a row is typed into takes the keys for its name: the row keeps its typing.
+TEST(DesktopBrowser, ANewFolderMadeWhileARowIsTypedInIsNamedByTheKeysTypedNext) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.start();
+    openErrands(program);
+    DesktopWindow& window = program.window();
+    window.doubleClick(screen::outlineRowEnd(1).x, screen::outlineRowEnd(1).y);
+    window.type(" and eggs");
+    window.click(screen::NewFolderButton.x, screen::NewFolderButton.y);
+    EXPECT_TRUE(platform::desktop::eventually([&] { return fs::is_directory(program.documents() + "/Untitled Folder"); }))
+        << program.process().output();
+    window.waitUntilStill();
+    window.type("Plans");
+    window.key("Return");
+    EXPECT_TRUE(platform::desktop::eventually([&] { return fs::is_directory(program.documents() + "/Plans"); }))
+        << program.process().output();
+    EXPECT_FALSE(fs::exists(program.documents() + "/Untitled Folder"));
+    EXPECT_EQ(program.document("Errands.txt"), "Errands:\n\t- milk and eggs\n");
+}
+
 TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWhereTheFileWent) {
     ProgramOnDesktop program;
     startWithErrandsAndNoOtherPrograms(program);

@@ -15,6 +15,7 @@
 #include "platform/foundation/undo_manager.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/ui/snippets/snippet_expansion_client.hpp"
+#include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
@@ -220,7 +221,12 @@ void DocumentTaskView::removeFieldEditor() {
     // Let go of the editor first, so that its end of editing does not come back here.
     editor->delegate = nullptr;
     if (fieldEditorTextExpander_) fieldEditorTextExpander_->nextDelegate = nullptr;
-    becomeFirstResponder();
+    // The keyboard commands come here, unless another field took the keyboard from the
+    // editor (a new folder's title, say).
+    const platform::Window* shownIn = window();
+    const platform::Responder* focused =
+        shownIn ? (shownIn->firstResponder() ? shownIn->firstResponder() : shownIn->incomingFirstResponder()) : nullptr;
+    if (!focused || focused == editor) becomeFirstResponder();
     editor->removeFromSuperview();
     editor->setUncommitedChanges(false);
     editedItem_.reset();

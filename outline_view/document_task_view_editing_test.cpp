@@ -19,6 +19,7 @@
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/key_command.hpp"
+#include "platform/ui/text_field.hpp"
 #include "platform/ui/keyboard.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
@@ -114,6 +115,22 @@ TEST_F(RowEditorTest, TypingWritesEachChangeAtOnceAndCommandKCommitsOneTypingSte
     EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
     rows.tree->undoManager()->undo();
     EXPECT_EQ(rows.tree->textContent(), u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+}
+
+TEST_F(RowEditorTest, AFieldThatTakesTheKeyboardFromTheEditorKeepsIt) {
+    view->beginFieldEditorForRow(1);
+    ASSERT_TRUE(keyboard.type(u"x"));
+    auto title = std::make_shared<platform::TextField>();
+    title->setFrame(Rect(0, 400, 320, 40));
+    window->addSubview(title);
+    ASSERT_TRUE(title->becomeFirstResponder());
+    settle();
+    EXPECT_TRUE(title->isFirstResponder());
+    EXPECT_EQ(editor().superview(), nullptr);
+    EXPECT_EQ(rows.tree->undoManager()->undoActionName(), u"Typing");
+    ASSERT_TRUE(keyboard.type(u"Plans"));
+    EXPECT_EQ(title->text(), u"Plans");
+    EXPECT_EQ(rows.rows[1]->content(), u"first taskx");
 }
 
 TEST_F(RowEditorTest, MovingToAnotherRowCommitsWithTheSaveDeferredWhileTheKeyboardIsUp) {

@@ -54,6 +54,9 @@ inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
 inline constexpr Spot folderRow(int row) { return {FolderRowX, FolderFirstRowY + FolderRowHeight * row}; }
 
+// The folder pane's tool bar: its "New Folder" button.
+inline constexpr Spot NewFolderButton{195, 733};
+
 // A folder row dragged to the left, or given Delete, shows its Delete button at its right end.
 inline constexpr double FolderRowDeleteX = 250;
 inline constexpr double FolderRowDragFromX = 280;

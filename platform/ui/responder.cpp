@@ -1,5 +1,7 @@
 #include "platform/ui/responder.hpp"
 
+#include <utility>
+
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/window.hpp"
 
@@ -28,7 +30,9 @@ bool Responder::becomeFirstResponder() {
     if (old) {
         window->firstResponder_ = nullptr;
         old->firstOf_ = nullptr;
+        Responder* const outer = std::exchange(window->incomingFirstResponder_, this);
         old->didResignFirstResponder();
+        window->incomingFirstResponder_ = outer;
     }
     // Someone else may have become first during those callbacks: they win.
     bool won = !window->firstResponder_ && responderWindow() == window;

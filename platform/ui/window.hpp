@@ -31,6 +31,9 @@ public:
     void setWindowScene(WindowScene* scene) { scene_ = scene; }
 
     Responder* firstResponder() const { return firstResponder_; }
+    // The responder becoming first while the one before it resigns: the
+    // resigning one's callbacks see no first responder then.
+    Responder* incomingFirstResponder() const { return incomingFirstResponder_; }
     // The desktop's Escape: the topmost shown view that closes on it closes
     // (false when none does); or the text input being edited resigns, and
     // the view that had the keys before it took them (the outline, for the
@@ -65,6 +68,7 @@ private:
     friend class View;
     std::shared_ptr<UIViewController> root_;
     Responder* firstResponder_ = nullptr;
+    Responder* incomingFirstResponder_ = nullptr;
     // The first responder a text input took over from.
     std::weak_ptr<View> focusBeforeEditing_;
     std::optional<Appearance> overrideAppearance_;
