@@ -1,22 +1,45 @@
 #include "document/disk_merge.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/textdiff/diff_match_patch.hpp"
 #include "lib/textdiff/line_changes.hpp"
 
 namespace document {
+namespace {
+
+// A file's text, with `ending` as the outline writes it: every line, the last
+// one too, ends in a line feed. Copied only where the last line lacks one.
+class EndedLines {
+public:
+    EndedLines(std::u16string_view text, bool ending) : text_(text) {
+        if (ending && !text.empty() && text.back() != u'\n') ended_ = std::u16string(text) + u'\n';
+    }
+    std::u16string_view view() const { return ended_ ? std::u16string_view(*ended_) : text_; }
+
+private:
+    std::u16string_view text_;
+    std::optional<std::u16string> ended_;
+};
+
+}  // namespace
 
 DiskMerge mergeDiskChanges(std::u16string_view base, std::u16string_view disk, std::u16string_view outline) {
     if (disk == base) return {std::u16string(outline), false, false};
+    // The outline ends its last line where the file may not have: compared so, a line the
+    // file added after its last line is a line added, not an edit of the line before it.
+    const bool outlineEndsLines = !outline.empty() && outline.back() == u'\n';
+    const EndedLines endedBase(base, outlineEndsLines), endedDisk(disk, outlineEndsLines);
+    const std::u16string_view from = endedBase.view(), to = endedDisk.view();
     // Nothing local to keep: the patches would only rebuild the file's text.
-    if (outline == base) return {std::u16string(disk), true, false};
+    if (outline == from) return {std::u16string(disk), true, false};
     const textdiff::DiffMatchPatch dmp;
-    const std::vector<textdiff::Patch> patches = dmp.patch_make(base, disk);
+    const std::vector<textdiff::Patch> patches = dmp.patch_make(from, to);
     if (patches.empty()) return {std::u16string(outline), false, false};
     textdiff::PatchApplication applied = dmp.patch_apply(patches, outline);
     // The file's side may only remove lines it removed and add lines it added.
-    if (!textdiff::changesOnlyPatchedLines(base, disk, outline, applied.text))
+    if (!textdiff::changesOnlyPatchedLines(from, to, outline, applied.text))
         return {std::u16string(outline), true, true};
     const bool conflicted = std::find(applied.applied.begin(), applied.applied.end(), false) != applied.applied.end();
     return {std::move(applied.text), true, conflicted};

@@ -27,6 +27,11 @@ TEST(DiskMerge, KeepsWhatTheUserTypedWhateverTheFileDid) {
          {u"Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n", true, true}},
         {"both edited one line", u"- Buy milk\n", u"- Buy oat milk\n", u"- Buy milk @today\n",
          {u"- Buy milk @today\n", true, true}},
+        // The outline ends its last line with a line feed, which the file's last line lacks.
+        {"a line added after a last line without a line feed", u"- call Ann", u"- call Ann\n- buy milk",
+         u"- call Ann\n", {u"- call Ann\n- buy milk", true, false}},
+        {"the same, with the last line typed in", u"hello\nmore", u"hello\nmore\nthird", u"hello\nmore!\n",
+         {u"hello\nmore!\nthird\n", true, false}},
     };
     for (const Case& c : cases) {
         const DiskMerge merge = mergeDiskChanges(c.base, c.disk, c.outline);
