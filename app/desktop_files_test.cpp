@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_ink.hpp"
 #include "app/testing/screen_map.hpp"
 
 namespace app {
@@ -33,14 +34,8 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// Some pixel of the outline row is dark: the row shows text.
-bool rowShowsText(const platform::desktop::Screenshot& shot, int row) {
-    const screen::Spot spot = screen::outlineRow(row);
-    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
-        for (int x = static_cast<int>(spot.x); x < static_cast<int>(spot.x) + 200; ++x)
-            if (shot.distance(x, y, 0x000000) < 0x60) return true;
-    return false;
-}
+using screen::folderRowShowsText;
+using screen::rowShowsText;
 
 TEST(DesktopFiles, ADecomposedNameOpensAndIsRenamedByItsNameOnDisk) {
     ProgramOnDesktop program;
@@ -104,15 +99,6 @@ TEST(DesktopFiles, TwoCreatesWithinASecondAreTwoItems) {
         return lines.size() == 2;
     })) << program.process().output();
     EXPECT_EQ(lines, (std::multiset<std::string>{"- buy milk", "- call Ann"}));
-}
-
-// Some pixel of the folder list's row is dark: the row names an item.
-bool folderRowShowsText(const platform::desktop::Screenshot& shot, int row) {
-    const screen::Spot spot = screen::folderRow(row);
-    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
-        for (int x = static_cast<int>(spot.x) - 50; x < static_cast<int>(spot.x) + 100; ++x)
-            if (shot.distance(x, y, 0x000000) < 0x60) return true;
-    return false;
 }
 
 // What another program adds by a URL shows at once: the line in the open document, the new

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_ink.hpp"
 #include "app/testing/screen_map.hpp"
 #include "platform/testing/temporary_files.hpp"
 
@@ -66,6 +67,24 @@ TEST_F(DesktopKeys, TheKeysActInTheOutlineOnceADocumentOpensAndAStrayKeyChangesN
     window().key("Down Down ctrl+Down");   // select "Post the letter", move it down
     const std::string moved = "Errands:\n\t- Buy milk\n\t- Post the letter\n";
     EXPECT_EQ(errandsOnceItIs(moved), moved);
+}
+
+// An indent that leaves the task's children its siblings, and its undo: the outline shows each line once.
+TEST_F(DesktopKeys, AnIndentAndItsUndoShowEachLineOnce) {
+    const std::string lines = "Errands:\n\t- Call Bob\n\t\tA note about Bob\n\t\t- Sub task one\n";
+    program.putDocument("Errands.txt", lines);
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    window().click(screen::outlineRow(1).x, screen::outlineRow(1).y);
+    window().key("Right");
+    EXPECT_EQ(errandsOnceItHas("\t\t- Call Bob"), "Errands:\n\t\t- Call Bob\n\t\tA note about Bob\n\t\t- Sub task one\n");
+    window().key("ctrl+z");
+    EXPECT_EQ(errandsOnceItIs(lines), lines);
+    window().waitUntilStill();
+    const platform::desktop::Screenshot shot = window().screenshot();
+    EXPECT_TRUE(screen::rowShowsText(shot, 3));
+    EXPECT_FALSE(screen::rowShowsText(shot, 4)) << "a line shown twice";
 }
 
 TEST_F(DesktopKeys, AClickOnARowGivesTheKeysToTheOutline) {

@@ -12,6 +12,7 @@
 
 #include "app/testing/main_thread_time.hpp"
 #include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_ink.hpp"
 #include "app/testing/screen_map.hpp"
 
 namespace app {
@@ -40,14 +41,7 @@ std::string outlineOfLines(int lines) {
     return text;
 }
 
-// Some pixel of the outline row is dark: the row shows text.
-bool rowShowsText(const Screenshot& shot, int row) {
-    const screen::Spot spot = screen::outlineRow(row);
-    for (int y = static_cast<int>(spot.y) - 8; y < static_cast<int>(spot.y) + 8; ++y)
-        for (int x = static_cast<int>(spot.x); x < static_cast<int>(spot.x) + 200; ++x)
-            if (shot.distance(x, y, 0x000000) < 0x60) return true;
-    return false;
-}
+using screen::rowShowsText;
 
 // The grey message at the middle of the empty document pane.
 bool paneSaysItLoads(const Screenshot& shot) {
