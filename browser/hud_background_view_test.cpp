@@ -1,6 +1,7 @@
 // The popup overlay: hosting over the root view, the fades, the show count
 // across a re-show and a show during the fade-out, a tap outside, the
-// keyboard, and a popup kept above the keyboard's accessory row.
+// keyboard, a popup kept above the keyboard's accessory row, and a popup
+// whole in a desktop window resized beyond its start size.
 
 #include "browser/hud_background_view.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+#include "browser/hud_placement.hpp"
 #include "browser/themed_button_factory.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/ui/animation.hpp"
@@ -144,6 +146,30 @@ TEST_F(HUDBackgroundViewTest, PopupEndsAboveTheKeyboardsAccessoryRow) {
     overlay->setAnchorRelativePosition(1);
     overlay->show(*controller);
     EXPECT_EQ(overlay->hudViewFrame(), Rect(100, 335, 101, 22));
+}
+
+class DesktopHUDBackgroundViewTest : public shell::RootViewTest {
+protected:
+    DesktopHUDBackgroundViewTest() : RootViewTest("desktop") {
+        shell::setButtonFactory(std::make_shared<ThemedButtonFactory>());
+        install();
+    }
+    std::shared_ptr<FixedOverlay> overlay = std::make_shared<FixedOverlay>();
+};
+
+// Above a button at the foot of a window grown from 1024 x 768 to 1100 x 920, as the tool bar's are:
+// the popup keeps its whole height once the root view's layout has sized the overlay again.
+TEST_F(DesktopHUDBackgroundViewTest, PopupInAGrownWindowIsPlacedWholeAgainstItsAnchor) {
+    window->setFrame(Rect(0, 0, 1100, 920));
+    settle();
+    auto button = std::make_shared<platform::View>(Rect(1000, 880, 40, 30));
+    root->addSubview(button);
+    overlay->setAnchorView(button);
+    overlay->setAnchorRelativePosition(anchor_position::AboveRightAligned);
+    overlay->show(*controller);
+    settle();
+    EXPECT_EQ(overlay->frame(), root->bounds());
+    EXPECT_EQ(overlay->hudViewFrame(), Rect(939, 824, 101, 51));
 }
 
 }  // namespace

@@ -237,15 +237,16 @@ RootViewLayoutInput ApplicationView::layoutInput() const {
     // The hub first: making it registers the margin's default.
     ApplicationViewController& hub = applicationHub();
     RootViewLayoutInput in;
+    platform::Window* w = window();
     if (platform::UiContext* ui = platform::UiContext::current()) {
         in.idiom = ui->device().idiom;
         in.notchPhone = platform::isNotchPhone(ui->device());
-        in.screenBounds = ui->screen().bounds();
+        // Where each window is its own screen, the screen is as large as the window is now.
+        in.screenBounds = w ? w->screenBounds() : ui->screen().bounds();
     }
     platform::Application& application = platform::Application::shared();
     in.orientation = application.statusBarOrientation();
     in.statusBarHeight = application.statusBarFrame().height();
-    platform::Window* w = window();
     in.fullScreen = !w || w->isFullScreen();
     in.windowBounds = w ? w->bounds() : in.screenBounds;
     in.newCloudWindow = isNewCloudMode(static_cast<const platform::View*>(this));

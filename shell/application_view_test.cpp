@@ -1,6 +1,7 @@
-// The root view: its panes and divider, the hosted overlay, the theme, the
-// keyboard's announcements and the hardware-keyboard test, the ignore count
-// of a keyboard hand-over, and the layout as the window gives it its inputs.
+// The root view: its panes and divider, the hosted overlay (following a
+// resized desktop window), the theme, the keyboard's announcements and the
+// hardware-keyboard test, the ignore count of a keyboard hand-over, and the
+// layout as the window gives it its inputs.
 
 #include "shell/application_view.hpp"
 
@@ -275,6 +276,21 @@ TEST_F(PhoneRootViewTest, HostingAnOverlayReplacesTheOneBefore) {
 
     root->setHUDBackgroundView(nullptr, controller.get());
     EXPECT_EQ(second->superview(), nullptr);
+}
+
+// The desktop's window is its own screen: a resize, larger or smaller than the start, moves the
+// overlay's edges with the window's.
+TEST_F(DesktopRootViewTest, TheHostedOverlayCoversTheWindowAfterEveryResize) {
+    install();
+    auto overlay = std::make_shared<RecordingOverlay>();
+    root->setHUDBackgroundView(overlay, controller.get());
+    for (Rect frame : {Rect(100, 30, 1100, 920), Rect(0, 0, 800, 600)}) {
+        SCOPED_TRACE(frame.width());
+        window->setFrame(frame);
+        settle();
+        EXPECT_EQ(root->bounds(), Rect(0, 0, frame.width(), frame.height()));
+        EXPECT_EQ(overlay->frame(), root->bounds());
+    }
 }
 
 TEST_F(PhoneRootViewTest, ThemePaintsTheViewTheWindowAndTheDivider) {

@@ -28,7 +28,8 @@ struct RootViewLayoutInput {
     double keyboardHeight = 0;
     double statusBarHeight = 0;
     platform::Rect frame, bounds;
-    // The bounds of the root view's window, and of the main screen.
+    // The bounds of the root view's window, and of the screen it is on (the window itself
+    // where each window is its own screen, so following its resizes).
     platform::Rect windowBounds, screenBounds;
     // The corner buttons that exist, and the hide-keyboard button's current width.
     bool hasFocusButton = false, hasHideKeyboardButton = false;
@@ -40,7 +41,7 @@ struct RootViewLayout {
     platform::Rect primary, divider, secondary;
     platform::EdgeInsets primaryPadding, secondaryPadding;
     std::optional<platform::Rect> focusButton, hideKeyboardButton;
-    // The hosted overlay covers the main screen.
+    // The hosted overlay covers the screen.
     platform::Rect overlay;
 };
 
