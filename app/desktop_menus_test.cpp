@@ -1,6 +1,8 @@
 // Menus, selection and alerts with the mouse and the keys: a right click or
 // the Menu key opens a row's menu (or, in a row being typed in, its text's),
-// drawn as the desktop's own, whose entries act; tag names show while a tag is typed and the typing goes on;
+// drawn as the desktop's own, whose entries act; the program's own menus show
+// all their rows in a window grown beyond its start size; tag names show while
+// a tag is typed and the typing goes on;
 // Shift-click and Ctrl-click select rows for the next command; alerts close
 // by a click on OK and by Return, and they and the settings sheet hold the
 // document's keys and clicks while they show; the print panel closes after Print.
@@ -143,6 +145,27 @@ TEST_F(DesktopMenus, ShiftClickSelectsARangeAndCtrlClickTogglesRowsForTheNextCom
     window().key("ctrl+d");
     const std::string range = "Errands: @done\n\t- Post the letter @done\n\t- Buy milk\n\t- Call Ann @done\n";
     EXPECT_EQ(errandsOnceItIs(range), range);
+}
+
+// Grown by the window manager, the window still gives the tool bar's menus room for every row
+// above their buttons at its new foot.
+TEST_F(DesktopMenus, TheToolBarsMenusShowAllTheirRowsInAGrownWindow) {
+    namespace grown = screen::grown;
+    openDocument(Errands);
+    ASSERT_TRUE(window().resize(grown::Width, grown::Height));
+    window().waitUntilStill();
+    click(screen::outlineRow(1));
+    click(grown::ActionsButton);
+    EXPECT_TRUE(screenComesTo(grown::ActionsFirstRow)) << "\"Focus In\"";
+    EXPECT_TRUE(screenComesTo(grown::ActionsLastRow)) << "\"Delete\"";
+    window().key("Escape");
+    ASSERT_TRUE(screenComesTo(grown::ActionsLastRow, false)) << "the menu is gone";
+
+    window().key("ctrl+4");
+    const screen::Area row = grown::SavedSearchesRow;
+    EXPECT_TRUE(platform::desktop::eventually([&] {
+        return window().screenshotAsShown().contains(row.x, row.y, row.width, row.height, grown::DisabledRowColour);
+    })) << "the saved searches menu's row";
 }
 
 TEST_F(DesktopMenus, TagNamesShowWhileATagIsTypedTheTypingGoesOnAndTheChosenNameCompletesTheWord) {

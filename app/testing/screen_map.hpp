@@ -170,6 +170,19 @@ inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
 inline constexpr Spot ExtraColonKey{138, 849};
 }  // namespace tablet
 
+// The same window grown by the window manager to 1100 x 920: the document pane's tool bar follows
+// its foot, and the menus its buttons open show whole above them.
+namespace grown {
+inline constexpr int Width = 1100, Height = 920;
+inline constexpr Spot ActionsButton{1033, 885};
+// The actions menu's first row ("Focus In") and its last ("Delete", just above the button).
+inline constexpr Area ActionsFirstRow{920, 378, 80, 18};
+inline constexpr Area ActionsLastRow{920, 831, 80, 18};
+// The saved searches menu (Ctrl+4) with none saved: its one row, disabled, in half ink.
+inline constexpr Area SavedSearchesRow{860, 835, 120, 10};
+inline constexpr std::uint32_t DisabledRowColour = 0x8b8b8a;
+}  // namespace grown
+
 // The document pane's search bar, shown over its title: the field and its clear button.
 inline constexpr Spot SearchField{450, 35};
 inline constexpr Spot SearchClearButton{934, 35};

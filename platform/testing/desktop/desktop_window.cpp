@@ -126,6 +126,15 @@ void DesktopWindow::drag(double fromX, double fromY, double toX, double toY, int
 
 void DesktopWindow::close() const { session_->run({"wmctrl", "-i", "-c", id_}); }
 
+bool DesktopWindow::resize(int width, int height) const {
+    // -1 keeps the window where it is.
+    session_->run({"wmctrl", "-i", "-r", id_, "-e", "0,-1,-1," + std::to_string(width) + "," + std::to_string(height)});
+    return eventually([&] {
+        const Screenshot shot = screenshot();
+        return shot.width == width && shot.height == height;
+    });
+}
+
 void DesktopWindow::minimize() const { xdotool({"windowminimize", "--sync", id_}); }
 
 void DesktopWindow::restore() const {

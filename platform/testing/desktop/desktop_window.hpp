@@ -58,6 +58,9 @@ public:
     void moveTo(double x, double y) const;
     // The window manager's close, as its title bar's close button sends it.
     void close() const;
+    // The window manager gives the window's inside this size, as a drag of its border does;
+    // false when the window did not come to it.
+    bool resize(int width, int height) const;
     void minimize() const;
     // Brings the minimised window back with the focus, as a click on its task bar entry does.
     void restore() const;
