@@ -135,11 +135,25 @@ void findLinks(std::u16string_view text, std::vector<DataDetectorMatch>& into) {
     collect(text, kEmail, link(u"mailto:"), into);
 }
 
+void findYearFirstDates(std::u16string_view text, std::vector<DataDetectorMatch>& into) {
+    collect(text, kYearFirstDate, [&](const Match& m) -> std::optional<DataDetectorMatch> {
+        if (!validDay(number(slice(text, m.group(2))), number(slice(text, m.group(3))))) return std::nullopt;
+        return DataDetectorMatch{Kind::Date, m.range(), {}, {}};
+    }, into);
+}
+
+bool overlap(Range a, Range b) { return a.location < b.location + b.length && b.location < a.location + a.length; }
+
 void findPhoneNumbers(std::u16string_view text, std::vector<DataDetectorMatch>& into) {
+    // 2030-01-01 has a phone number's shape; where a year-first date stands, the text is that date.
+    std::optional<std::vector<DataDetectorMatch>> dates;
     collect(text, kPhone, [&](const Match& m) -> std::optional<DataDetectorMatch> {
         std::u16string_view written = slice(text, m.range());
         auto digits = std::count_if(written.begin(), written.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
         if (digits < 7 || digits > 15) return std::nullopt;
+        if (!dates) findYearFirstDates(text, dates.emplace());
+        const auto isOnDate = [&](const DataDetectorMatch& date) { return overlap(date.range, m.range()); };
+        if (std::any_of(dates->begin(), dates->end(), isOnDate)) return std::nullopt;
         return DataDetectorMatch{Kind::PhoneNumber, m.range(), {}, std::u16string(written)};
     }, into);
 }
@@ -155,10 +169,7 @@ int monthNumber(std::u16string_view name) {
 
 void findDates(std::u16string_view text, std::vector<DataDetectorMatch>& into) {
     auto date = [](const Match& m) { return DataDetectorMatch{Kind::Date, m.range(), {}, {}}; };
-    collect(text, kYearFirstDate, [&](const Match& m) -> std::optional<DataDetectorMatch> {
-        if (!validDay(number(slice(text, m.group(2))), number(slice(text, m.group(3))))) return std::nullopt;
-        return date(m);
-    }, into);
+    findYearFirstDates(text, into);
     collect(text, kYearLastDate, [&](const Match& m) -> std::optional<DataDetectorMatch> {
         int first = number(slice(text, m.group(1))), second = number(slice(text, m.group(3)));
         // Day first or month first: either reading will do.

@@ -5,8 +5,10 @@
 // top-level domain (given "http://"), or an e-mail address (given
 // "mailto:"). A phone number is 7 to 15 digits, optionally with a "+"
 // country code and an area code in parentheses, its groups split by one
-// kind of separator (blank, hyphen or dot). Dates are numeric
-// (2024-05-17, 17.05.2024, 5/17/24) or name the month in English.
+// kind of separator (blank, hyphen or dot); a year-first date such as
+// 2024-05-17 has that shape but is no number, nor is anything written over
+// one. Dates are numeric (2024-05-17, 17.05.2024, 5/17/24) or name the
+// month in English.
 
 #include <cstdint>
 #include <optional>

@@ -57,7 +57,21 @@ TEST(DataDetectorTest, FindsPhoneNumbersAsWritten) {
         {u"room 12 555-1234", {"555-1234"}},
         {u"123-456, v1.2.3, 192.168.1.1, 10:30, 1234567890123456", {}},
         {u"id x5551234567 and https://a.com/5551234567", {}},
-        {u"due 2024-05-17", {"2024-05-17"}},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(phoneNumbers(text), expected) << utf8(text);
+}
+
+TEST(DataDetectorTest, YearFirstDatesAndDateTimesAreNoPhoneNumbers) {
+    const std::vector<std::pair<std::u16string, std::vector<std::string>>> cases = {
+        {u"due 2024-05-17", {}},
+        {u"- Fix sink @alarm(2030-01-01 10:00)", {}},
+        {u"@due(2025-03-01) @start(2025.03.01)", {}},
+        {u"2030-01-01 10:00:00", {}},
+        {u"+49 2030-01-01 or 030 2030-01-01", {}},
+        // Numbers beside a date, and number shapes that are no dates, stay numbers.
+        {u"@alarm(2030-01-01 10:00) call 555-123-4567", {"555-123-4567"}},
+        {u"2024-05-17: 030 1234567, +1 (555) 123-4567", {"030 1234567", "+1 (555) 123-4567"}},
+        {u"2024-13-17 or 2024-05-32 or 12345-01-01", {"2024-13-17", "2024-05-32", "12345-01-01"}},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(phoneNumbers(text), expected) << utf8(text);
 }
@@ -77,7 +91,8 @@ TEST(DataDetectorTest, SeveralKindsComeInTextOrderWithoutOverlaps) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].kind, DataDetectorMatch::Kind::PhoneNumber);
     EXPECT_EQ(all[1].kind, DataDetectorMatch::Kind::Link);
-    // The date has a phone number's shape too: it is reported once.
+    // The date has a phone number's shape too: it is reported once, as a date.
+    EXPECT_EQ(all[2].kind, DataDetectorMatch::Kind::Date);
     EXPECT_EQ(all[2].range.location, 44);
     EXPECT_EQ(all[2].range.length, 10);
     EXPECT_FALSE(DataDetector(DataDetector::Link).firstMatch(u"nothing here"));
