@@ -83,12 +83,13 @@ void ReminderStore::requestAccess(std::function<void(bool, std::optional<Error>)
     });
 }
 
-std::vector<ReminderCalendar> ReminderStore::calendars() const {
+std::vector<ReminderCalendar> ReminderStore::calendars() {
     if (!checkAccess()) return {};
+    refresh();
     return file_.calendars();
 }
 
-std::optional<ReminderCalendar> ReminderStore::defaultCalendarForNewReminders() const {
+std::optional<ReminderCalendar> ReminderStore::defaultCalendarForNewReminders() {
     auto lists = calendars();
     if (lists.empty()) return std::nullopt;
     return lists.front();

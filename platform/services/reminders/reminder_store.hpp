@@ -7,6 +7,9 @@
 // the set answer and keeps it. Without access the store shows no lists and
 // no reminders, and every change fails.
 //
+// Reading. The lists and reminders a store gives are the file's as it is
+// at that moment: what another store or program saved is seen at once.
+//
 // Changes. A change with commit goes to the file at once, written
 // atomically; one without commit is held until commit(). Before writing, a
 // file changed by someone else is read again and the held changes are made
@@ -67,9 +70,10 @@ public:
 
     void requestAccess(std::function<void(bool granted, std::optional<Error>)> completion);
 
-    std::vector<ReminderCalendar> calendars() const;
+    // As the file holds them now, with this store's held changes.
+    std::vector<ReminderCalendar> calendars();
     // The first list (nullopt without access); a store without lists has one titled "Reminders", written with the first change.
-    std::optional<ReminderCalendar> defaultCalendarForNewReminders() const;
+    std::optional<ReminderCalendar> defaultCalendarForNewReminders();
     // Gives a new list its id; an empty source becomes the default list's.
     Result<void> saveCalendar(ReminderCalendar& calendar, bool commit);
 

@@ -1,5 +1,6 @@
 #include "platform/services/reminders/reminder_store.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -171,6 +172,21 @@ TEST_F(ReminderStoreTest, SavedListsAndRemindersAreInTheFileForTheNextStore) {
     auto gone = again.remove(done, true);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().code, reminder_error::NotInStore);
+}
+
+TEST_F(ReminderStoreTest, AStoreSeesTheListsAnotherStoreSavedWithoutWaitingForItsCheck) {
+    // Both are made before there is a file, as two documents that open together; no turn runs between.
+    ReminderStore first, second;
+    ReminderCalendar list = nodewick(first);
+    std::vector<ReminderCalendar> seen = second.calendars();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), list), seen.end());
+    EXPECT_EQ(second.defaultCalendarForNewReminders(), first.defaultCalendarForNewReminders());
+
+    // And the other way, once both have read the file.
+    ReminderCalendar errands{"", u"Errands", ""};
+    ASSERT_TRUE(second.saveCalendar(errands, true));
+    EXPECT_EQ(first.calendars(), second.calendars());
+    EXPECT_EQ(first.calendars().size(), 3u);
 }
 
 TEST_F(ReminderStoreTest, BadRemindersAreRefusedAndChangeNothing) {
