@@ -20,19 +20,20 @@ platform::CloudMirroredDefaults mirroredDefaults() {
 
 }  // namespace
 
-PerTagArray::PerTagArray(std::string_view key, platform::Value seedEntry, bool synchronizesWrites)
+PerTagArray::PerTagArray(std::string_view key, std::function<platform::Value()> seedEntry, bool synchronizesWrites)
     : key_(key), seedEntry_(std::move(seedEntry)), synchronizesWrites_(synchronizesWrites) {}
 
 PerTagArray PerTagArray::lightColors() {
-    return PerTagArray(shell::StoredTagAndColors, colorEntry(shell::theme().paperColor()), true);
+    return PerTagArray(shell::StoredTagAndColors, [] { return colorEntry(shell::theme().paperColor()); }, true);
 }
 
 PerTagArray PerTagArray::darkColors() {
-    return PerTagArray(shell::DarkStoredTagAndColors, colorEntry(shell::theme().darkPaperColor()), true);
+    return PerTagArray(shell::DarkStoredTagAndColors, [] { return colorEntry(shell::theme().darkPaperColor()); },
+                       true);
 }
 
 PerTagArray PerTagArray::formats() {
-    return PerTagArray(shell::StoredTagAndFonts, platform::Value(u"Default"), false);
+    return PerTagArray(shell::StoredTagAndFonts, [] { return platform::Value(u"Default"); }, false);
 }
 
 platform::Value PerTagArray::colorEntry(const platform::Color& color) {
@@ -61,12 +62,12 @@ void PerTagArray::store(const platform::Array& array) const {
     if (synchronizesWrites_) defaults.synchronize();
 }
 
-void PerTagArray::seed(std::size_t tagCount) const { store(platform::Array(tagCount, seedEntry_)); }
+void PerTagArray::seed(std::size_t tagCount) const { store(platform::Array(tagCount, seedEntry_())); }
 
 std::optional<platform::Array> PerTagArray::grownTo(std::size_t tagCount) const {
     std::optional<platform::Array> array = read();
     if (!array || array->size() >= tagCount) return array;
-    array->resize(tagCount, seedEntry_);
+    array->resize(tagCount, seedEntry_());
     store(*array);
     return array;
 }

@@ -6,6 +6,7 @@
 // by their list screen and never shrunk.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ class PerTagArray {
 public:
     // StoredTagAndColors seeded with the light paper colour,
     // DarkStoredTagAndColors with the dark one, StoredTagAndFonts with "Default".
+    // The paper colour is read at each seeding: the user may change it while
+    // a screen holds the array.
     static PerTagArray lightColors();
     static PerTagArray darkColors();
     static PerTagArray formats();
@@ -42,11 +45,11 @@ public:
     static std::optional<platform::Color> colorOf(const platform::Value& entry);
 
 private:
-    PerTagArray(std::string_view key, platform::Value seedEntry, bool synchronizesWrites);
+    PerTagArray(std::string_view key, std::function<platform::Value()> seedEntry, bool synchronizesWrites);
     void store(const platform::Array& array) const;
 
     std::string key_;
-    platform::Value seedEntry_;
+    std::function<platform::Value()> seedEntry_;
     bool synchronizesWrites_;
 };
 

@@ -17,6 +17,7 @@
 #include "settings/screens/font_tag_view_controller.hpp"
 #include "settings/screens/testing/tag_screen_test_support.hpp"
 #include "settings/testing/close_button_check.hpp"
+#include "shell/color_defaults.hpp"
 #include "shell/defaults_keys.hpp"
 
 namespace settings {
@@ -125,6 +126,33 @@ TEST_F(TagSwitchViewControllerTest, TurningOnSeedsEveryTagAfreshAndTurningOffKee
     show(fonts);
     flip(*fonts);
     EXPECT_EQ(outline_view::storedTagFormats(), (std::vector<std::u16string>{u"Default", u"Default", u"Default"}));
+}
+
+// The switch screens are made when the fonts-and-colours rows are, before the
+// user may change the paper colour on a neighbouring screen.
+TEST_F(TagSwitchViewControllerTest, TurningOnSeedsThePaperColourOfThatMoment) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<TagSwitchViewController>()> make;
+        std::string_view paperKey, arrayKey;
+    } cases[] = {
+        {"light", [] { return std::make_shared<ColoredTagViewController>(); }, shell::PaperColorDefaultsKey,
+         shell::StoredTagAndColors},
+        {"dark", [] { return std::make_shared<DarkColoredTagViewController>(); }, shell::DarkPaperColorDefaultsKey,
+         shell::DarkStoredTagAndColors},
+    };
+    const Color blue = Color::rgba(0xe0 / 255.0, 0xf0 / 255.0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.make();
+        show(screen);
+        defaults().set(c.paperKey, platform::Value(shell::archivedColor(blue)));
+        shell::applicationHub().clearDefaultsCaches(false);
+        flip(*screen);
+        EXPECT_EQ(outline_view::storedTagColors(c.arrayKey), colors(std::vector<Color>(5, blue)));
+        root->dismiss(false);
+        settle();
+    }
 }
 
 TEST_F(TagSwitchViewControllerTest, FollowsTheSettingWhenItChangesElsewhere) {
