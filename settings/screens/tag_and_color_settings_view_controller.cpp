@@ -6,6 +6,7 @@
 #include "platform/ui/navigation_item.hpp"
 #include "settings/color_picker/color_swatch_view.hpp"
 #include "settings/color_picker/hex_color_view_controller.hpp"
+#include "settings/table/close_button.hpp"
 #include "settings/table/if_control_table_view_cell.hpp"
 #include "shell/theme.hpp"
 
@@ -68,6 +69,7 @@ void TagAndColorSettingsViewController::didSelect(platform::TableView& tableView
     picker->setColorTag(HexColorViewController::kTagColorList);
     picker->setDelegate(this);
     picker->navigationItem().title = static_cast<std::size_t>(path.row) < tags.size() ? tags[path.row] : u"";
+    picker->navigationItem().rightItem = makeCloseButton(*picker);
     picker_ = picker;
     if (platform::NavigationController* navigation = navigationController()) navigation->push(picker, true);
     tableView.deselectRow(path, true);

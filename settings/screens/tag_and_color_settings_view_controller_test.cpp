@@ -1,5 +1,6 @@
 #include "settings/screens/tag_and_color_settings_view_controller.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,12 +124,30 @@ TEST_F(TagAndColorSettingsViewControllerTest, WithoutAStoredArrayShowsNoSwatches
     EXPECT_TRUE(outline_view::storedTagColors(shell::StoredTagAndColors).empty());
 }
 
-TEST_F(TagAndColorSettingsViewControllerTest, CloseDismissesTheWholeSheet) {
-    auto screen = std::make_shared<TagAndColorSettingsViewController>();
-    show(screen);
-    screen->navigationItem().rightItem->action(*screen->navigationItem().rightItem);
-    finishTransitions();
-    EXPECT_EQ(root->presentedViewController(), nullptr);
+TEST_F(TagAndColorSettingsViewControllerTest, CloseDismissesTheWholeSheetFromTheListsAndTheirPickers) {
+    PerTagArray::lightColors().seed(5);
+    PerTagArray::darkColors().seed(5);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<TagAndColorSettingsViewController>()> make;
+        bool fromPicker;
+    } cases[] = {
+        {"light list", [] { return std::make_shared<TagAndColorSettingsViewController>(); }, false},
+        {"light picker", [] { return std::make_shared<TagAndColorSettingsViewController>(); }, true},
+        {"dark picker", [] { return std::make_shared<DarkTagAndColorSettingsViewController>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.make();
+        show(screen);
+        if (c.fromPicker) tapRow(*screen, 1);
+        platform::UIViewController& shown = *sheet->top();
+        EXPECT_EQ(dynamic_cast<HexColorViewController*>(&shown) != nullptr, c.fromPicker);
+        ASSERT_TRUE(hasCloseButton(shown));
+        shown.navigationItem().rightItem->action(*shown.navigationItem().rightItem);
+        finishTransitions();
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 }  // namespace
