@@ -46,13 +46,14 @@ public:
     void setNetworkActivityIndicatorVisible(bool) override {}
 };
 
-// Hands each mail to the mail program at once, or fails.
+// Hands each mail to the mail program at once, or fails; or there is none.
 class MailProgram final : public platform::SystemServices {
 public:
-    bool works = true;
+    bool installed = true, works = true;
     std::vector<platform::MailMessage> mails;
     void open(const platform::Url&, std::function<void(bool)> done) override { done(true); }
     void print(platform::PrintJob, std::function<void(platform::Result<platform::PrintOutcome>)>) override {}
+    bool hasMailProgram() const override { return installed; }
     void composeMail(platform::MailMessage message, std::function<void(platform::Result<void>)> done) override {
         mails.push_back(std::move(message));
         if (works)
@@ -209,6 +210,14 @@ TEST_F(SettingsViewControllerTest, TheSupportMailGoesToTheSupportAddressAndItsOu
     tap(2, 1);
     finishTransitions();
     EXPECT_EQ(screen->feedbackMsg().text(), u"Result: Mail sending failed");
+
+    // Without a mail program no mail sheet is offered.
+    mail->installed = false;
+    tap(2, 1);
+    finishTransitions();
+    EXPECT_EQ(mail->mails.size(), 2u);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->feedbackMsg().text(), u"Device not configured to send mail.");
 }
 
 TEST_F(SettingsViewControllerTest, CloseSetsTheStatusBarStyleFromTheNightSetting) {

@@ -1,7 +1,8 @@
 #pragma once
 // The headless host's system services: nothing leaves the process. Each
 // request is recorded, and answered on a later turn as the fields below
-// say (by default: opened, printed, mail handed on, saving cancelled).
+// say (by default: opened, printed, a mail program that takes the mail,
+// saving cancelled).
 
 #include <optional>
 #include <string>
@@ -25,12 +26,14 @@ public:
     bool openSucceeds = true;
     std::optional<Error> printError;
     PrintOutcome printOutcome;
+    bool mailProgramInstalled = true;
     std::optional<Error> mailError;
     // The answer to the next save-location questions; none: the user cancels.
     std::optional<std::string> saveLocation;
 
     void open(const Url& url, std::function<void(bool)> done) override;
     void print(PrintJob job, std::function<void(Result<PrintOutcome>)> done) override;
+    bool hasMailProgram() const override { return mailProgramInstalled; }
     void composeMail(MailMessage message, std::function<void(Result<void>)> done) override;
     void chooseSaveLocation(std::u16string suggestedName, std::function<void(std::optional<std::string>)> done) override;
 

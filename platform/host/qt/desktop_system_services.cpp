@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/services/desktop/mail_draft.hpp"
+#include "platform/services/desktop/url_scheme_handler.hpp"
 
 namespace platform {
 namespace {
@@ -102,6 +103,10 @@ void DesktopSystemServices::print(PrintJob job, std::function<void(Result<PrintO
         if (auto written = files.writeAtomically(*target, *bytes); !written) return done(written.error());
         done(PrintOutcome{PrintOutcome::Kind::Saved, *target});
     });
+}
+
+bool DesktopSystemServices::hasMailProgram() const {
+    return !openerCommand("").empty() && hasUrlSchemeHandler("mailto", XdgSearchPaths::fromEnvironment(home_));
 }
 
 void DesktopSystemServices::composeMail(MailMessage message, std::function<void(Result<void>)> done) {

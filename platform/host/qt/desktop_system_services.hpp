@@ -24,6 +24,8 @@ public:
 
     void open(const Url& url, std::function<void(bool)> done) override;
     void print(PrintJob job, std::function<void(Result<PrintOutcome>)> done) override;
+    // An opener and a program it hands mailto: addresses to.
+    bool hasMailProgram() const override;
     void composeMail(MailMessage message, std::function<void(Result<void>)> done) override;
     void chooseSaveLocation(std::u16string suggestedName, std::function<void(std::optional<std::string>)> done) override;
 

@@ -167,6 +167,23 @@ TEST_F(DesktopSystemServicesTest, WithoutLpThePdfIsSavedWhereTheUserPicksUnderTh
     EXPECT_TRUE(runner->runs.empty());
 }
 
+TEST_F(DesktopSystemServicesTest, ThereIsAMailProgramOnlyWithAnOpenerAndAProgramForMailtoAddresses) {
+    const std::string data = containerRoot() + "/data";
+    std::filesystem::create_directories(data + "/applications");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (containerRoot() + "/no-data").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (containerRoot() + "/no-config").c_str(), 1);
+    runner->installed = {"gio"};
+    EXPECT_FALSE(services->hasMailProgram());
+    std::ofstream(data + "/applications/mail.desktop")
+        << "[Desktop Entry]\nType=Application\nExec=mail %u\nMimeType=x-scheme-handler/mailto;\n";
+    EXPECT_TRUE(services->hasMailProgram());
+    runner->installed.clear();
+    EXPECT_FALSE(services->hasMailProgram());
+    EXPECT_TRUE(runner->runs.empty());
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) unsetenv(variable);
+}
+
 TEST_F(DesktopSystemServicesTest, MailGoesToTheMailProgramAsAnAddressOrADraftFile) {
     runner->installed = {"xdg-open"};
     MailMessage message;

@@ -18,6 +18,7 @@ public:
     void print(PrintJob, std::function<void(Result<PrintOutcome>)> done) override {
         RunLoop::main().post([done = std::move(done)] { done(unavailable()); });
     }
+    bool hasMailProgram() const override { return false; }
     void composeMail(MailMessage, std::function<void(Result<void>)> done) override {
         RunLoop::main().post([done = std::move(done)] { done(unavailable()); });
     }

@@ -48,6 +48,8 @@ public:
     // container; anything else is refused (false).
     virtual void open(const Url& url, std::function<void(bool)> done) = 0;
     virtual void print(PrintJob job, std::function<void(Result<PrintOutcome>)> done) = 0;
+    // Whether there is a mail program to hand a message to; asked before mail is offered.
+    virtual bool hasMailProgram() const = 0;
     // Hands the message to the mail program as a draft the user sends.
     virtual void composeMail(MailMessage message, std::function<void(Result<void>)> done) = 0;
     // A path the user chose for a new file; none when the user cancelled.

@@ -10,7 +10,9 @@ MailComposeViewController::MailComposeViewController() {
     modalPresentationStyle = PresentationStyle::FormSheet;
 }
 
-bool MailComposeViewController::canSendMail() { return Application::shared().device().canSendMail; }
+bool MailComposeViewController::canSendMail() {
+    return Application::shared().device().canSendMail && SystemServices::current().hasMailProgram();
+}
 
 void MailComposeViewController::setMessageBody(std::u16string body, bool isHTML) {
     message_.body = std::move(body);

@@ -1,8 +1,8 @@
 #pragma once
 // The mail sheet. Mail is written in the system's mail program: once shown,
 // the sheet hands its message there as a draft (the user sends it from
-// there) and reports Saved, or Failed with the reason. Whether mail can be
-// sent at all is the device profile's answer.
+// there) and reports Saved, or Failed with the reason. Mail can be sent
+// where the device profile allows it and the system has a mail program.
 
 #include <optional>
 #include <string>

@@ -86,11 +86,19 @@ TEST_F(MailComposeViewControllerTest, AMailProgramThatCannotBeOpenedIsAFailureWi
     EXPECT_EQ(delegate.results[0].second->localizedDescription, u"No mail program could be opened.");
 }
 
-TEST_F(MailComposeViewControllerTest, CanSendMailIsTheProfilesAnswer) {
-    DeviceProfile profile = ui().device();
-    profile.canSendMail = false;
-    UiContext::install(platformContext(), profile);
-    EXPECT_FALSE(MailComposeViewController::canSendMail());
+TEST_F(MailComposeViewControllerTest, CanSendMailNeedsTheProfilesLeaveAndAMailProgram) {
+    struct Case {
+        bool profileAllows, programInstalled, canSend;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    const DeviceProfile desktop = ui().device();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "profile " << c.profileAllows << ", program " << c.programInstalled);
+        DeviceProfile profile = desktop;
+        profile.canSendMail = c.profileAllows;
+        UiContext::install(platformContext(), profile);
+        services->mailProgramInstalled = c.programInstalled;
+        EXPECT_EQ(MailComposeViewController::canSendMail(), c.canSend);
+    }
 }
 
 }  // namespace
