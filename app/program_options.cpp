@@ -111,8 +111,14 @@ platform::Result<ProgramArguments> readProgramArguments(const std::vector<std::s
             result.dropboxAppKey = *value;
         } else if (option->name == "--open-url") {
             const std::optional<platform::Url> url = platform::Url::parse(*value);
-            if (!value->starts_with("/") && (!url || url->scheme.empty()))
+            if (!value->starts_with("/") && (!url || url->scheme.empty())) {
+                // A scheme and "://" before it: meant as a URL, with a character a URL cannot hold.
+                if (value->find("://") != std::string::npos)
+                    return argumentError("--open-url: \"" + *value +
+                                         "\" is no URL: write a space as %20 and a % sign as %25, and give each % two "
+                                         "hexadecimal digits");
                 return argumentError("--open-url needs a URL or an absolute file path, not \"" + *value + "\"");
+            }
             result.openURL = *value;
         } else if (option->name == "--activity") {
             if (!isActivityName(*value))

@@ -69,7 +69,12 @@ TEST(ProgramOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--dropbox-api", "127.0.0.1:8080"}, "--dropbox-api needs an http or https address, not \"127.0.0.1:8080\""},
         {{"--dropbox-app-key", ""}, "--dropbox-app-key needs the app key of a Dropbox app, not \"\""},
         {{"--dropbox-app-key", "a key"}, "--dropbox-app-key needs the app key of a Dropbox app, not \"a key\""},
-        {{"--open-url", "rellumo://open/a b"}, "--open-url needs a URL or an absolute file path, not \"rellumo://open/a b\""},
+        {{"--open-url", "rellumo://open/a b"},
+         "--open-url: \"rellumo://open/a b\" is no URL: write a space as %20 and a % sign as %25, and give each % two "
+         "hexadecimal digits"},
+        {{"--open-url", "rellumo://new/Sub?body=s%2"},
+         "--open-url: \"rellumo://new/Sub?body=s%2\" is no URL: write a space as %20 and a % sign as %25, and give each % "
+         "two hexadecimal digits"},
         {{"--open-url", "Notes.txt"}, "--open-url needs a URL or an absolute file path, not \"Notes.txt\""},
     };
     for (const auto& [words, reason] : cases) {
