@@ -150,8 +150,12 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
     } else {
         editedItem_.reset();
     }
-    setEditedRow(row);
     std::shared_ptr<IPhoneDocumentViewFieldEditor> editor = IPhoneDocumentViewFieldEditor::sharedInstance();
+    // Taken from the outline view of another window: that one's editing ends first, its typing
+    // one undo step of its own document.
+    if (auto* other = dynamic_cast<DocumentTaskView*>(editor->superview()); other && other != this)
+        other->removeFieldEditor();
+    setEditedRow(row);
     // A row without a section stays the edited row, but the editor is neither moved nor refilled.
     if (!section) return;
     editor->setFrame(fieldEditorFrameForRow(*section, row));
@@ -164,7 +168,7 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
     if (editor->superview() == this)
         bringSubviewToFront(editor.get());
     else
-        addSubview(editor);   // out of another outline view first
+        addSubview(editor);
     if (TaskViewDelegate* delegate = taskDelegate()) delegate->fieldEditorPlaced(*this);
 }
 
@@ -196,7 +200,8 @@ void DocumentTaskView::scrollFieldEditorToVisible(bool animated) {
 
 void DocumentTaskView::commitFieldEditor() {
     IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
-    if (editedRow() == kRowNotFound || !editor || !editor->uncommitedChanges()) return;
+    // The editor is shared: once another outline view took it, its text is that view's row's.
+    if (editedRow() == kRowNotFound || !editor || editor->superview() != this || !editor->uncommitedChanges()) return;
     editor->setUncommitedChanges(false);
     // Its item is gone: the text belonged to it and goes nowhere else.
     model::Section* section = shownEditedItem();
@@ -215,8 +220,14 @@ void DocumentTaskView::commitFieldEditor() {
 void DocumentTaskView::removeFieldEditor() {
     IPhoneDocumentViewFieldEditor* editor = IPhoneDocumentViewFieldEditor::existingInstance();
     if (!editor || !editor->superview()) return;
+    if (editor->superview() != this) {
+        // Another window's outline view holds the shared editor: only this one's editing ends.
+        editedItem_.reset();
+        if (editedRow() != kRowNotFound) setEditedRow(kRowNotFound);
+        return;
+    }
     // What the editor's end of editing would commit, had it still been connected.
-    if (editor->superview() == this) commitFieldEditor();
+    commitFieldEditor();
     beginUpdates();
     // Let go of the editor first, so that its end of editing does not come back here.
     editor->delegate = nullptr;

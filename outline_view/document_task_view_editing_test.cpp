@@ -133,6 +133,33 @@ TEST_F(RowEditorTest, AFieldThatTakesTheKeyboardFromTheEditorKeepsIt) {
     EXPECT_EQ(rows.rows[1]->content(), u"first taskx");
 }
 
+// Two windows share the one row editor: each window's rows keep their own text.
+TEST_F(RowEditorTest, TheEditorTakenByAnotherWindowsOutlineWritesOnlyIntoThatOnesRow) {
+    TreeRowsDelegate otherRows;
+    auto otherWindow = std::make_shared<platform::Window>(Rect(400, 0, 320, 480));
+    auto other = std::make_shared<DocumentTaskView>();
+    otherWindow->makeKeyAndVisible();
+    other->setFrame(Rect(0, 0, 320, 400));
+    other->setTaskDelegate(&otherRows);
+    otherWindow->addSubview(other);
+    otherRows.load(u"Elsewhere:\n\t- its task\n");
+    other->reloadData();
+    settle();
+
+    view->beginFieldEditorForRow(1);
+    other->beginFieldEditorForRow(1);
+    editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+    ASSERT_TRUE(keyboard.type(u" X"));
+    EXPECT_EQ(view->editedRow(), kRowNotFound) << "the first window's editing ended";
+    window->makeKeyAndVisible();
+    view->setupFieldEditorForRow(kRowNotFound);
+    settle();
+    EXPECT_EQ(rows.tree->textContent(), u"Project:\n\t- first task\n\ta note\n\t- last task\n");
+    EXPECT_EQ(otherRows.tree->textContent(), u"Elsewhere:\n\t- its task X\n");
+    other->setupFieldEditorForRow(kRowNotFound);
+    settle();
+}
+
 TEST_F(RowEditorTest, MovingToAnotherRowCommitsWithTheSaveDeferredWhileTheKeyboardIsUp) {
     view->beginFieldEditorForRow(1);
     ASSERT_TRUE(keyboard.type(u"x"));
