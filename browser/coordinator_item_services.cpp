@@ -1,5 +1,6 @@
 #include "browser/coordinator_item_services.hpp"
 
+#include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/coordinator_background_sync.hpp"
@@ -17,8 +18,12 @@ void CoordinatorItemServices::beginFullSync(platform::Window* window) {
 }
 
 platform::UIViewController* CoordinatorItemServices::alertHub() const {
-    if (auto window = std::dynamic_pointer_cast<platform::Window>(syncWindow_.lock()))
-        if (auto* hub = dynamic_cast<shell::ApplicationViewController*>(window->rootViewController().get())) return hub;
+    // Whatever is the window's root, the system document browser too: the application
+    // delegate's hub shows in no window there. A sync started from the settings sheet
+    // names no window: it runs in the key window.
+    auto window = std::dynamic_pointer_cast<platform::Window>(syncWindow_.lock());
+    platform::Window* shown = window ? window.get() : platform::Application::shared().keyWindow();
+    if (platform::UIViewController* root = shown ? shown->rootViewController().get() : nullptr) return root;
     return &shell::applicationHub();
 }
 

@@ -26,8 +26,8 @@ public:
     syncing::PathController* pathController() const override { return pathController_.get(); }
     // Nothing while no coordinator is attached to the sync.
     void beginFullSync(platform::Window* window) override;
-    // The hub the sync's alerts show over: that of the window of the last full
-    // sync while it is the window's root, else the application delegate's.
+    // What the sync's alerts show over: the root of the window of the last full
+    // sync, else of the key window, else the application delegate's hub.
     platform::UIViewController* alertHub() const;
 
 private:

@@ -1,5 +1,5 @@
-// The program's item services: the delegate's path controller, and the hub
-// over which the full sync's alerts show.
+// The program's item services: the delegate's path controller, and what the
+// full sync's alerts show over.
 
 #include "browser/coordinator_item_services.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 
 class CoordinatorItemServicesTest : public shell::HubTest {};
 
-TEST_F(CoordinatorItemServicesTest, TheSyncsAlertsShowOverTheHubOfTheWindowThatStartedIt) {
+TEST_F(CoordinatorItemServicesTest, TheSyncsAlertsShowOverWhatTheWindowThatStartedItShows) {
     platform::Keychain::install(std::make_unique<platform::InMemoryKeychain>());
     auto paths = syncing::PathController::create();
     CoordinatorItemServices services(paths, std::make_shared<shell::CoordinatorBackgroundSync>());
@@ -28,13 +28,18 @@ TEST_F(CoordinatorItemServicesTest, TheSyncsAlertsShowOverTheHubOfTheWindowThatS
     auto window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
     auto hub = makeHub();
     window->setRootViewController(hub);
+    // The settings sheet's "Sync All Now" names no window: the key window's root shows them.
+    window->makeKeyAndVisible();
+    EXPECT_EQ(services.alertHub(), hub.get());
     // Without a coordinator nothing syncs, but the window is remembered.
     services.beginFullSync(window.get());
     EXPECT_EQ(services.alertHub(), hub.get());
 
-    // A window that shows something else, or is gone, leaves the alerts to the delegate's hub.
-    window->setRootViewController(std::make_shared<platform::UIViewController>());
-    EXPECT_EQ(services.alertHub(), &shell::applicationHub());
+    // A window that shows something else (the system document browser, whose settings sheet
+    // started the sync) has them over that; a window that is gone leaves them to the delegate's hub.
+    auto browser = std::make_shared<platform::UIViewController>();
+    window->setRootViewController(browser);
+    EXPECT_EQ(services.alertHub(), browser.get());
     services.beginFullSync(window.get());
     window.reset();
     EXPECT_EQ(services.alertHub(), &shell::applicationHub());

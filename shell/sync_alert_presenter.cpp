@@ -34,20 +34,22 @@ void SyncAlertPresenter::dismissFullSyncAlert() {
     if (alert && alert->presentingViewController()) alert->presentingViewController()->dismiss(true);
 }
 
+// Over what the hub presents (the settings sheet whose "Sync All Now" was pressed, say): the
+// hub itself refuses a second presentation.
 void SyncAlertPresenter::presentCancelAlert(const std::u16string& title, const std::u16string& message) {
-    platform::UIViewController* hub = hub_();
-    if (!hub) return;
+    platform::UIViewController* presenter = topPresented(hub_());
+    if (!presenter) return;
     auto alert = platform::AlertController::make(title, message, platform::AlertStyle::Alert);
     alert->addAction(u"Cancel", platform::ActionStyle::Cancel);
-    hub->present(alert, true);
+    presenter->present(alert, true);
 }
 
 bool SyncAlertPresenter::presentSyncError(const std::u16string& title, const std::u16string& message) {
-    platform::UIViewController* hub = hub_();
-    if (!hub) return false;
+    platform::UIViewController* presenter = topPresented(hub_());
+    if (!presenter) return false;
     auto alert = platform::AlertController::make(title, message, platform::AlertStyle::Alert);
     alert->addAction(u"OK", platform::ActionStyle::Cancel);
-    return hub->present(alert, true);
+    return presenter->present(alert, true);
 }
 
 }  // namespace shell

@@ -57,6 +57,23 @@ TEST_F(SyncAlertPresenterTest, ARefusalShowsOnTheHubWithOneCancel) {
     EXPECT_EQ(AlertDriver::actionTitles(), (std::vector<std::u16string>{u"Cancel"}));
 }
 
+// "Sync All Now" is pressed in the settings sheet: the refusal and the errors show over it.
+TEST_F(SyncAlertPresenterTest, TheRefusalAndTheErrorsShowOverASheetTheHubPresents) {
+    auto sheet = std::make_shared<platform::UIViewController>();
+    ASSERT_TRUE(hub->present(sheet, false));
+    settle();
+    presenter.presentCancelAlert(u"Not linked", u"Link your Dropbox account first.");
+    advanceBy(0.3);
+    ASSERT_NE(AlertDriver::alert(), nullptr);
+    EXPECT_EQ(AlertDriver::alert()->presentingViewController(), sheet.get());
+    EXPECT_TRUE(AlertDriver::tap(u"Cancel"));
+    advanceBy(0.3);
+    EXPECT_TRUE(presenter.presentSyncError(u"Syncing is off", u"The sync records could not be opened."));
+    advanceBy(0.3);
+    ASSERT_NE(AlertDriver::alert(), nullptr);
+    EXPECT_EQ(AlertDriver::alert()->presentingViewController(), sheet.get());
+}
+
 TEST_F(SyncAlertPresenterTest, ASyncErrorShowsOnTheHubWithOneOK) {
     EXPECT_TRUE(presenter.presentSyncError(u"Syncing is off", u"The sync records could not be opened."));
     advanceBy(0.3);
