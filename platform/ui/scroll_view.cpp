@@ -85,13 +85,16 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 }
 
 void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
-    Point offset = contentOffset();
-    Size size = bounds().size;
+    // What shows is the bounds less the content inset: bars over the view's edges cover the rest.
+    const Point offset = contentOffset();
+    const double left = offset.x + contentInset.left, top = offset.y + contentInset.top;
+    const double width = bounds().size.width - contentInset.left - contentInset.right;
+    const double height = bounds().size.height - contentInset.top - contentInset.bottom;
     Point target = offset;
-    if (rect.minX() < offset.x) target.x = rect.minX();
-    else if (rect.maxX() > offset.x + size.width) target.x = std::min(rect.minX(), rect.maxX() - size.width);
-    if (rect.minY() < offset.y) target.y = rect.minY();
-    else if (rect.maxY() > offset.y + size.height) target.y = std::min(rect.minY(), rect.maxY() - size.height);
+    if (rect.minX() < left) target.x = rect.minX() - contentInset.left;
+    else if (rect.maxX() > left + width) target.x = std::min(rect.minX(), rect.maxX() - width) - contentInset.left;
+    if (rect.minY() < top) target.y = rect.minY() - contentInset.top;
+    else if (rect.maxY() > top + height) target.y = std::min(rect.minY(), rect.maxY() - height) - contentInset.top;
     setContentOffset(clamped(target), animated);
 }
 

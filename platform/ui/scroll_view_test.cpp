@@ -71,6 +71,20 @@ TEST_F(ScrollViewTest, ProgrammaticOffsetsAnnounceAndReportRealChangesOnly) {
     EXPECT_EQ(scroll->contentOffset().y, 10);
 }
 
+// Bars over the top and bottom edges (the content inset) cover what lies under them.
+TEST_F(ScrollViewTest, ARectScrolledIntoViewShowsBetweenTheBarsOfTheContentInset) {
+    scroll->contentInset = {60, 0, 40, 0};
+    const double height = scroll->bounds().size.height;
+    scroll->setContentOffset({0, 100});
+    scroll->scrollRectToVisible(Rect(0, 100 + 30, 10, 10), false);   // under the top bar
+    EXPECT_EQ(scroll->contentOffset().y, 130 - 60);
+    scroll->scrollRectToVisible(Rect(0, 70 + height - 45, 10, 10), false);   // under the bottom bar
+    EXPECT_EQ(scroll->contentOffset().y, 70 + height - 45 + 10 - (height - 40));
+    const double shown = scroll->contentOffset().y;
+    scroll->scrollRectToVisible(Rect(0, shown + 60, 10, 10), false);   // just below the top bar: stays
+    EXPECT_EQ(scroll->contentOffset().y, shown);
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetsStepOnTheClockThenEndOnALaterTurn) {
     scroll->setContentOffset({0, 300}, true);
     EXPECT_EQ(scroll->contentOffset().y, 0);
