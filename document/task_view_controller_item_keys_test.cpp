@@ -111,6 +111,29 @@ TEST_F(ItemKeysTest, TheRowsStayOneForEachLineThroughMovesThatRegroupTheLinesBel
     }
 }
 
+// A move with children is a cut and a paste in one update of the outline: the outline ends
+// with a row, measured, for each row the document shows, with or without a search.
+TEST_F(ItemKeysTest, AMoveDownOfAnItemWithChildrenLeavesARowForEachShownLine) {
+    const std::u16string text = u"Fix:\n\tReport: @flagged\n\t\tIdea note.\n\t\t- design\n\t- other @flagged\nEnd:\n\t- last\n";
+    for (const char16_t* search : {u"", u"@flagged"}) {
+        SCOPED_TRACE(platform::utf8(search));
+        openText(text);
+        if (*search) {
+            controller->setSectionSearchString(std::u16string(search));
+            controller->updateSearch();
+            settle();
+        }
+        select({u"Report @flagged"});
+        controller->moveItemDown();
+        settle();
+        EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)),
+                  "Fix:\n\t\tIdea note.\n\tReport: @flagged\n\t\t- design\n\t- other @flagged\nEnd:\n\t- last\n");
+        ASSERT_EQ(outline->rowDatas().size(), controller->sections().size());
+        for (std::uint64_t row = 0; row < controller->sections().size(); ++row)
+            EXPECT_GT(outline->rectForRow(row).size.height, 20) << platform::utf8(rows()[row]);
+    }
+}
+
 TEST_F(ItemKeysTest, DoneAndTodayToggleTheirTagsAsOneUndoStepEach) {
     openText(u"- a @alarm(2030-01-01 10:00)\n- b @done(2020-01-01)\n- c\n");
     platform::UserDefaults::standard().set(AddDateToDoneTagKey, true);

@@ -74,9 +74,8 @@ void TaskViewController::treeChangedNotification(const model::TreeChangedSection
         tree_->removeTrackedLocation(edited.get());
         if (editedRow != outline->editedRow()) outline->setEditedRow(kRowNotFound);
     }
-    if (!rows.inserted.empty()) outline->insertRows(rows.inserted, false);
-    if (!rows.updated.empty()) outline->reloadRows(rows.updated, false);
-    if (!rows.deleted.empty()) outline->removeRows(rows.deleted, false);
+    // A command's batches (a cut and a paste) may come in one update of the outline.
+    if (!rows.empty()) outline->changeRows(rows.inserted, rows.updated, rows.deleted, false);
     outline->endUpdates();
     if (editedRow != outline->editedRow()) outline->setEditedRow(editedRow);
 }

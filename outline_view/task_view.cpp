@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "model/section.hpp"
@@ -569,6 +570,58 @@ void TaskView::reloadRows(const RowIndexes& rows, bool animated) {
     animateReloadRows_ = animated;
     rowsToReload_.insert(rows.begin(), rows.end());
     endUpdates();
+}
+
+void TaskView::changeRows(const RowIndexes& inserted, const RowIndexes& reloaded, const RowIndexes& removed,
+                          bool animated) {
+    if (rowsToInsert_.empty() && rowsToRemove_.empty()) {
+        // Nothing queued renumbers the rows: they are the rows as the batch opened.
+        insertRows(inserted, animated);
+        reloadRows(reloaded, animated);
+        removeRows(removed, animated);
+        return;
+    }
+    // The row as the batch opened that a row after the queued changes is, or none for a row
+    // they insert: the rows as they were, less those queued for removal, with the insertions.
+    auto rowAsOpened = [&](std::uint64_t row) -> std::optional<std::uint64_t> {
+        if (rowsToInsert_.contains(row)) return std::nullopt;
+        std::uint64_t opened = row - static_cast<std::uint64_t>(std::distance(rowsToInsert_.begin(), rowsToInsert_.lower_bound(row)));
+        for (std::uint64_t gone : rowsToRemove_) {
+            if (gone > opened) break;
+            ++opened;
+        }
+        return opened;
+    };
+    RowIndexes reloadedAsOpened, removedAsOpened;
+    for (std::uint64_t row : reloaded)
+        if (std::optional<std::uint64_t> opened = rowAsOpened(row)) reloadedAsOpened.insert(*opened);
+    for (std::uint64_t row : removed)
+        if (std::optional<std::uint64_t> opened = rowAsOpened(row)) removedAsOpened.insert(*opened);
+    // The queued insertions move with this change's removals (an inserted row removed again
+    // is no insertion), then make room for its insertions.
+    std::vector<std::uint64_t> afterRemovals;
+    auto nextRemoved = removed.begin();
+    std::uint64_t removedBefore = 0;
+    for (std::uint64_t row : rowsToInsert_) {
+        for (; nextRemoved != removed.end() && *nextRemoved < row; ++nextRemoved) ++removedBefore;
+        if (nextRemoved != removed.end() && *nextRemoved == row) continue;
+        afterRemovals.push_back(row - removedBefore);
+    }
+    RowIndexes composed(inserted);
+    auto nextInserted = inserted.begin();
+    std::uint64_t shift = 0;
+    for (std::uint64_t row : afterRemovals) {
+        while (nextInserted != inserted.end() && *nextInserted <= row + shift) {
+            ++shift;
+            ++nextInserted;
+        }
+        composed.insert(row + shift);
+    }
+    beginUpdates();
+    rowsToInsert_ = std::move(composed);
+    endUpdates();
+    reloadRows(reloadedAsOpened, animated);
+    removeRows(removedAsOpened, animated);
 }
 
 void TaskView::animateLayoutSubviews() {

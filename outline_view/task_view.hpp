@@ -119,6 +119,11 @@ public:
     void insertRows(const RowIndexes& rows, bool animated);
     void removeRows(const RowIndexes& rows, bool animated);
     void reloadRows(const RowIndexes& rows, bool animated);
+    // One whole change of the rows (a tree's change batch), composed with the
+    // changes the batch already holds: its removed and reloaded rows name the
+    // rows as those changes leave them, its inserted rows the rows after it.
+    // Two changes in one batch (a cut and a paste) so end as the rows they made.
+    void changeRows(const RowIndexes& inserted, const RowIndexes& reloaded, const RowIndexes& removed, bool animated);
     // New records for every row, no selection; the edited row stays.
     void reloadData();
 
