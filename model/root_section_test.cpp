@@ -4,15 +4,15 @@
 
 #include "model/testing/outline_shape_for_tests.hpp"
 #include "model/testing/random_outline_for_tests.hpp"
+#include "model/testing/tree_changed_recorder.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/error.hpp"
-#include "platform/foundation/notification_center.hpp"
 #include "platform/testing/test_context.hpp"
 
 namespace model {
 namespace {
 
-class StructuralEdit : public platform::TestContext {
+class StructuralEdit : public platform::TestContext, protected TreeChangedRecorder {
 protected:
     // The section whose written line is `line` (without its line feed).
     Section* line(Tree& tree, std::u16string_view line) {
@@ -54,17 +54,13 @@ TEST_F(StructuralEdit, AnInsertionThatAdoptsTheLinesAfterItReportsOnlyItsOwnSubt
     Tree tree(u"P:\n\t\tn\n\t\t- t\nQ:\n");
     Section* n = line(tree, u"\t\tn");
     Section* t = line(tree, u"\t\t- t");
-    SectionSet inserted, deleted;
-    auto token = platform::NotificationCenter::defaultCenter().observe(
-        std::string(TreeChanged), &tree, [&](const platform::Notification& notification) {
-            const auto& sets = std::any_cast<const TreeChangedSections&>(notification.payload);
-            inserted = sets.at(std::string(InsertedSectionsKey));
-            deleted = sets.at(std::string(DeletedSectionsKey));
-        });
+    record(tree);
     SectionPtr added = Section::sectionWithString(u"\t- new");
     added->addChildrenObject(Section::sectionWithString(u"\t\tits own"));
     Section* own = added->firstChild();
     tree.insertSubtreeSectionAfter(added, line(tree, u"P:"));
+    ASSERT_EQ(posts.size(), 1u);
+    const SectionSet &inserted = set(0, InsertedSectionsKey), &deleted = set(0, DeletedSectionsKey);
     // The lines below it now are its children, but they never left the tree.
     ASSERT_EQ(outlineShape(*tree.rootSection()), "0|P:\n1|\t- new\n2|\t\tits own\n2|\t\tn\n2|\t\t- t\n0|Q:\n");
     EXPECT_TRUE(inserted.contains(added.get()) && inserted.contains(own));
@@ -79,14 +75,10 @@ TEST_F(StructuralEdit, RemovalWithoutChildrenKeepsThemInPlace) {
     Section* p = line(tree, u"P:");
     Section* t1 = line(tree, u"\t- t1");
     Section* t2 = line(tree, u"\t- t2");
-    SectionSet inserted, deleted;
-    auto token = platform::NotificationCenter::defaultCenter().observe(
-        std::string(TreeChanged), &tree, [&](const platform::Notification& n) {
-            const auto& sets = std::any_cast<const TreeChangedSections&>(n.payload);
-            inserted = sets.at(std::string(InsertedSectionsKey));
-            deleted = sets.at(std::string(DeletedSectionsKey));
-        });
+    record(tree);
     SectionPtr removed = tree.removeSubtreeSectionsObject(p, false);
+    ASSERT_EQ(posts.size(), 1u);
+    const SectionSet &inserted = set(0, InsertedSectionsKey), &deleted = set(0, DeletedSectionsKey);
     EXPECT_EQ(removed.get(), p);
     EXPECT_EQ(p->tree(), nullptr);
     EXPECT_EQ(p->countOfChildren(), 0u);
