@@ -585,7 +585,8 @@ void TaskView::changeRows(const RowIndexes& inserted, const RowIndexes& reloaded
     // they insert: the rows as they were, less those queued for removal, with the insertions.
     auto rowAsOpened = [&](std::uint64_t row) -> std::optional<std::uint64_t> {
         if (rowsToInsert_.contains(row)) return std::nullopt;
-        std::uint64_t opened = row - static_cast<std::uint64_t>(std::distance(rowsToInsert_.begin(), rowsToInsert_.lower_bound(row)));
+        const auto insertedBefore = std::distance(rowsToInsert_.begin(), rowsToInsert_.lower_bound(row));
+        std::uint64_t opened = row - static_cast<std::uint64_t>(insertedBefore);
         for (std::uint64_t gone : rowsToRemove_) {
             if (gone > opened) break;
             ++opened;
