@@ -210,6 +210,27 @@ TEST(DesktopTyping, WhatIsHandedOutHoldsTheRowBeingTypedIn) {
     }
 }
 
+// The file dialog lists a folder as its path is typed. Under /proc are files
+// whose read never ends; the dialog must not read them to draw their icons,
+// or the whole program stops answering there.
+TEST(DesktopTyping, TheSaveDialogStillAnswersAfterAPathUnderProcIsTyped) {
+    ProgramOnDesktop program;
+    typeIntoTheLastRow(program);
+    clickEach(program.window(), {screen::DocumentTitle, screen::titleMenuRow(1)});
+    auto dialog = DesktopWindow::find(program.session(), program.process().pid(), "Save As", 10);
+    ASSERT_TRUE(dialog) << "no file dialog asked where the copy goes";
+    dialog->waitUntilStill();
+    dialog->key("ctrl+a");
+    dialog->type("/proc/");
+    pause(3);
+    const std::string home = program.session().environment().at("HOME");
+    dialog->key("ctrl+a");
+    dialog->type(home + "/Errands copy.txt");
+    dialog->key("Return");
+    EXPECT_TRUE(eventually([&] { return copiesIn(home) == std::vector<std::string>{Typed}; }, 10))
+        << "the program stopped answering in the dialog";
+}
+
 // A single document picked in the document browser saves itself some
 // seconds after a change; one exported before that is written first.
 TEST(DesktopTyping, ASingleDocumentIsWrittenBeforeItIsExported) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QWindow>
 
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/host/qt/qt_file_dialog.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/window.hpp"
 
@@ -44,19 +44,13 @@ void QtDocumentPickerPresenter::present(DocumentPickerViewController& picker) {
         answer(shown, [](DocumentPickerViewController& p) { p.cancel(); });
         return;
     }
-    auto* dialog = new QFileDialog(nullptr, QString::fromStdU16String(localized(u"Choose a Document")),
-                                   QDir::homePath());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::shared_ptr<View> face = picker.viewIfLoaded();
+    Window* window = face ? face->window() : nullptr;
+    QFileDialog* dialog = makeFileDialog(QString::fromStdU16String(localized(u"Choose a Document")), QDir::homePath(),
+                                         window && desktopWindow_ ? desktopWindow_(*window) : nullptr);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(QString::fromStdString(nameFilter(picker.acceptedExtensions())));
-    std::shared_ptr<View> face = picker.viewIfLoaded();
-    if (Window* window = face ? face->window() : nullptr) {
-        if (QWindow* over = desktopWindow_ ? desktopWindow_(*window) : nullptr) {
-            dialog->winId();   // makes the dialog's own window, which then gets its parent
-            if (QWindow* own = dialog->windowHandle()) own->setTransientParent(over);
-        }
-    }
     QObject::connect(dialog, &QFileDialog::fileSelected, [shown](const QString& file) {
         std::string path = file.toStdString();
         answer(shown, [path](DocumentPickerViewController& p) { p.choose(path); });

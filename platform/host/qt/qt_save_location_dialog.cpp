@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QWindow>
 
 #include <memory>
 
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/system_log.hpp"
+#include "platform/host/qt/qt_file_dialog.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 
@@ -29,18 +29,13 @@ SaveLocationDialog qtSaveLocationDialog(std::function<QWindow*(const Window&)> d
             return later(std::nullopt);
         }
         const QString suggested = QString::fromStdString(suggestedPath);
-        auto* dialog = new QFileDialog(nullptr, QString::fromStdU16String(localized(u"Save As")),
-                                       QFileInfo(suggested).absolutePath());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        Window* key = Application::shared().keyWindow();
+        QFileDialog* dialog = makeFileDialog(QString::fromStdU16String(localized(u"Save As")),
+                                             QFileInfo(suggested).absolutePath(),
+                                             key && desktopWindow ? desktopWindow(*key) : nullptr);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->selectFile(QFileInfo(suggested).fileName());
-        if (Window* key = Application::shared().keyWindow()) {
-            if (QWindow* over = desktopWindow ? desktopWindow(*key) : nullptr) {
-                dialog->winId();   // makes the dialog's own window, which then gets its parent
-                if (QWindow* own = dialog->windowHandle()) own->setTransientParent(over);
-            }
-        }
         QObject::connect(dialog, &QFileDialog::fileSelected,
                          [later](const QString& file) { later(file.toStdString()); });
         QObject::connect(dialog, &QDialog::rejected, [later] { later(std::nullopt); });

@@ -1,0 +1,21 @@
+#pragma once
+// Icons and kinds for the file dialog, told from a file's name alone.
+// Qt's own provider reads a regular file's first bytes when its name says
+// nothing, and such a read of a file under /proc can wait forever on the
+// main thread while the user merely types a path.
+
+#include <QAbstractFileIconProvider>
+
+namespace platform {
+
+class FileIconsByName : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+    using QAbstractFileIconProvider::icon;
+};
+
+// The one the dialogs share; it lives as long as the program.
+FileIconsByName& fileIconsByName();
+
+}  // namespace platform
