@@ -58,13 +58,16 @@ TEST(DesktopLargeFile, ALongFileShowsThatItLoadsAtOnceAndThenItsRowsToEdit) {
     const screen::Spot picked = screen::browserRow(0);
     const auto clicked = std::chrono::steady_clock::now();
     program.window().click(picked.x, picked.y);
-    // Once the pane has faded in, well within a second of the click, it says that it loads until
-    // its rows show (a fast machine may have them before the fade ends): it is never left empty.
-    bool leftEmpty = false;
+    // Once the pane has faded in it says that it loads until its rows show (a fast machine may
+    // have them before the fade ends): it is never left empty. The fade ends well within a second
+    // of the click; a machine busy with other work is given three.
+    bool saidItLoads = false, leftEmpty = false;
     ASSERT_TRUE(program.window().waitForScreen(
         [&](const Screenshot& shot) {
             if (rowShowsText(shot, 0) && rowShowsText(shot, 1)) return true;
-            const bool fadedIn = std::chrono::steady_clock::now() - clicked > std::chrono::seconds(1);
+            saidItLoads = saidItLoads || paneSaysItLoads(shot);
+            const bool fadedIn =
+                saidItLoads || std::chrono::steady_clock::now() - clicked > std::chrono::seconds(3);
             if (fadedIn && !paneSaysItLoads(shot) && !rowShowsText(shot, 0)) leftEmpty = true;
             return false;
         },

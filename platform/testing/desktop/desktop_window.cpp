@@ -55,8 +55,10 @@ std::optional<DesktopWindow> DesktopWindow::find(const DesktopSession& session, 
     eventually(
         [&] {
             std::string printed;
-            session.runStatus({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
-                              &printed);
+            // Without --all xdotool lists a window that meets either condition.
+            session.runStatus(
+                {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
+                &printed);
             auto ids = lines(printed);
             if (ids.empty()) return false;
             found.emplace(session, ids.front());
