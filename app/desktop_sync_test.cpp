@@ -11,6 +11,7 @@
 
 #include "app/testing/local_dropbox.hpp"
 #include "app/testing/program_on_desktop.hpp"
+#include "app/testing/screen_ink.hpp"
 #include "app/testing/screen_map.hpp"
 #include "platform/testing/desktop/desktop_session.hpp"
 
@@ -72,6 +73,28 @@ TEST(DesktopSync, WithNoBrowserTheSignInAddressIsOnTheClipboardAndOpenedByHandIt
     ASSERT_TRUE(testing::openInBrowser(pasted.str())) << "the browser got no answer from " << pasted.str();
     EXPECT_TRUE(platform::desktop::eventually(
         [&] { return program.document("From the server.txt") == "- written on the server\n"; }, 30))
+        << program.process().output();
+}
+
+// The document browser shows Documents while the sync of the link brings a document: its row is
+// there once the settings close, without leaving the folder and coming back.
+TEST(DesktopSync, TheDocumentBrowsersListShowsWhatTheSyncBrings) {
+    ProgramOnDesktop program;
+    LocalDropboxAccount account(program.session().folder(), {{"From the server.txt", "- written on the server\n"}});
+    program.start({"--dropbox-api", account.baseUrl()}, {{"PATH", testing::browserOnPath(program.session().folder())}});
+    program.openDocumentsFolder();
+    auto& window = program.window();
+    // Hello and Tips & Tricks.
+    ASSERT_TRUE(screen::browserRowShowsText(window.screenshot(), 1));
+    ASSERT_FALSE(screen::browserRowShowsText(window.screenshot(), 2));
+
+    testing::linkThroughSettings(program);
+    ASSERT_TRUE(platform::desktop::eventually(
+        [&] { return program.document("From the server.txt") == "- written on the server\n"; }, 30))
+        << program.process().output();
+    window.waitUntilStill();
+    window.click(screen::SettingsDone.x, screen::SettingsDone.y);
+    EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return screen::browserRowShowsText(shot, 2); }))
         << program.process().output();
 }
 

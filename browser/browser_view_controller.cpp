@@ -8,13 +8,13 @@
 #include "browser/item_services.hpp"
 #include "browser/item_view_controller.hpp"
 #include "browser/menu_view.hpp"
+#include "browser/path_changes.hpp"
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
-#include "platform/foundation/text.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/ui_context.hpp"
 #include "platform/ui/window.hpp"
@@ -33,38 +33,7 @@ namespace {
 // The picture of the old screen waits this long (a single-precision value) before it fades.
 constexpr double kFilesBrowserFadeDelay = static_cast<double>(0.65f);
 
-// The item itself or something inside it, compared as exact strings.
-bool liesInside(const std::string& path, const std::string& folder) {
-    return path == folder ||
-           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
-}
-
 std::string parentOf(const std::string& path) { return platform::path::deletingLastComponent(path); }
-
-const platform::Array* arrayUnder(const platform::Dict& info, std::string_view key) {
-    auto found = info.find(std::string(key));
-    return found == info.end() ? nullptr : found->second.asArray();
-}
-
-std::vector<std::string> pathsUnder(const platform::Dict& info, std::string_view key) {
-    std::vector<std::string> paths;
-    if (const platform::Array* values = arrayUnder(info, key))
-        for (const platform::Value& value : *values)
-            if (const auto* text = value.asString()) paths.push_back(platform::utf8(*text));
-    return paths;
-}
-
-std::vector<std::pair<std::string, std::string>> movesUnder(const platform::Dict& info) {
-    std::vector<std::pair<std::string, std::string>> moves;
-    if (const platform::Array* values = arrayUnder(info, syncing::MovedPathsKey))
-        for (const platform::Value& value : *values) {
-            const platform::Value* from = value.find(syncing::FromPathKey);
-            const platform::Value* to = value.find(syncing::ToPathKey);
-            if (from && to && from->asString() && to->asString())
-                moves.emplace_back(platform::utf8(*from->asString()), platform::utf8(*to->asString()));
-        }
-    return moves;
-}
 
 std::string localRoot() {
     ItemServices* services = itemServices();

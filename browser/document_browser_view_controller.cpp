@@ -1,15 +1,19 @@
 #include "browser/document_browser_view_controller.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "browser/document.hpp"
 #include "browser/document_view_controller.hpp"
 #include "browser/item_presentation.hpp"
+#include "browser/path_changes.hpp"
 #include "browser/single_document.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/foundation/notification_center.hpp"
+#include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
@@ -30,6 +34,7 @@
 #include "support/logger.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
+#include "sync/path_change_keys.hpp"
 
 namespace browser {
 namespace {
@@ -53,6 +58,11 @@ platform::BrowserStyle browserStyleSetting() {
     }
 }
 
+// A folder as the file store names it in its notifications.
+std::string storeSpelling(const std::string& folder) {
+    return platform::utf8(platform::nfc(platform::u16(platform::path::standardized(folder))));
+}
+
 void clearCreatedDocumentMark() { shell::sharedStringFlags().OpenNewCloudFile = "OpenNewCloudFile"; }
 
 // The window the browser is the root of, or is to become the root of again:
@@ -72,7 +82,34 @@ platform::Window* windowOfDocumentBrowser(const platform::UIViewController& brow
 platform::Color documentBrowserRed() { return platform::Color::rgba(0.85098, 0.054902, 0.211765, 1); }
 
 DocumentBrowserViewController::DocumentBrowserViewController()
-    : UIDocumentBrowserViewController({"public.text", "public.plain-text"}) {}
+    : UIDocumentBrowserViewController({"public.text", "public.plain-text"}) {
+    pathsObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(syncing::PathsChangedNotification), nullptr,
+        [this](const platform::Notification& notification) { pathsChanged(notification); });
+}
+
+void DocumentBrowserViewController::pathsChanged(const platform::Notification& notification) {
+    if (!currentFolder()) return;
+    const std::string shown = storeSpelling(*currentFolder());
+    const platform::Dict& info = notification.userInfo;
+    const auto moves = movesUnder(info);
+    for (const auto& [from, to] : moves)
+        if (liesInside(shown, from)) return browse(to + shown.substr(from.size()));
+    const std::vector<std::string> removed = pathsUnder(info, syncing::RemovedPathsKey);
+    for (const std::string& path : removed) {
+        if (!liesInside(shown, path)) continue;
+        std::string nearest = platform::path::deletingLastComponent(path);
+        while (nearest != "/" && !platform::FileManager::shared().stat(nearest, true).isDirectory)
+            nearest = platform::path::deletingLastComponent(nearest);
+        return browse(nearest);
+    }
+    auto inShown = [&](const std::string& path) { return platform::path::deletingLastComponent(path) == shown; };
+    bool listChanged = std::any_of(removed.begin(), removed.end(), inShown);
+    for (const std::string& path : pathsUnder(info, syncing::CreatedPathsKey))
+        listChanged = listChanged || inShown(path);
+    for (const auto& [from, to] : moves) listChanged = listChanged || inShown(from) || inShown(to);
+    if (listChanged) reloadEntries();
+}
 
 void DocumentBrowserViewController::viewDidLoad() {
     UIDocumentBrowserViewController::viewDidLoad();

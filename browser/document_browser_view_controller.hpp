@@ -8,6 +8,9 @@
 // and file-extension settings, creates new empty documents, and on a tablet
 // from system 13 opens a document in a new window.
 //
+// Its list follows what the file store and the sync do in the folder shown
+// (items made, removed, renamed), and the folder itself when it moves or goes.
+//
 // A path that is gone (a restored window, the return from split view, a
 // tapped alarm) opens the nearest folder still there inside Documents, and
 // nothing elsewhere: it never opens as a single document. The mark of a
@@ -19,10 +22,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/ui/ui_document_browser_view_controller.hpp"
 #include "platform/ui/user_activity.hpp"
+
+namespace platform {
+struct Notification;
+}
 
 namespace shell {
 class ApplicationViewController;
@@ -78,8 +86,10 @@ private:
     // Makes the browser the root again, closing a single document shown over it.
     void becomeRoot();
     void presentItem(const std::string& path, bool resolveLinks, const std::optional<std::u16string>& search);
+    void pathsChanged(const platform::Notification& notification);
 
     bool showStatusBarD_ = false;
+    platform::ObserverToken pathsObserver_;
 };
 
 }  // namespace browser

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
@@ -39,6 +41,8 @@
 #include "shell/testing/recording_button_factory.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
+#include "sync/path_change_keys.hpp"
+#include "sync/path_controller.hpp"
 
 namespace browser {
 namespace {
@@ -378,6 +382,65 @@ TEST_F(NewDocuments, StyleTintAndSettingsFollowTheSettings) {
     settle();
     ASSERT_EQ(settings->sheets.size(), 1u);
     EXPECT_EQ(browser().presentedViewController(), settings->sheets[0].get());
+}
+
+// The list follows what the file store and its sync do in the folder shown, and the
+// folder itself when it moves or goes, without the user browsing away and back.
+class FileStoreChanges : public DocumentBrowserTest {
+protected:
+    FileStoreChanges() : DocumentBrowserTest("ipadpro-13") {}
+    syncing::PathController& store() const { return *app->pathController(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> shown;
+        for (const platform::BrowserEntry& entry : browser().entries()) shown.push_back(platform::utf8(entry.name));
+        return shown;
+    }
+};
+
+TEST_F(FileStoreChanges, TheListFollowsItemsMadeRemovedAndMovedAndTheFolderShownWhereverItGoes) {
+    struct Case {
+        const char* what;
+        std::string shown;
+        std::function<void()> change;
+        std::string shownAfter;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases{
+        {"a sync makes a placeholder", documents(),
+         [&] {
+             file(documents("From the server.txt"));
+             store().enqueuePathChangedNotification(documents("From the server.txt"), syncing::CreatedPathsKey);
+         },
+         documents(), {"a", "From the server", "Sub"}},
+        {"an item made", documents(), [&] { ASSERT_TRUE(store().createItemAtPath(documents("new.txt"), false)); },
+         documents(), {"a", "new", "Sub"}},
+        {"an item removed", documents(), [&] { ASSERT_TRUE(store().removeItemAtPath(documents("a.txt"))); },
+         documents(), {"Sub"}},
+        {"an item renamed", documents(),
+         [&] { ASSERT_TRUE(store().moveItemAtPath(documents("a.txt"), documents("c.txt"))); }, documents(),
+         {"c", "Sub"}},
+        {"an item moved away", documents(),
+         [&] { ASSERT_TRUE(store().moveItemAtPath(documents("a.txt"), documents("Sub/a.txt"))); }, documents(),
+         {"Sub"}},
+        {"the folder shown renamed", documents("Sub"),
+         [&] { ASSERT_TRUE(store().moveItemAtPath(documents("Sub"), documents("Renamed"))); }, documents("Renamed"),
+         {"b"}},
+        {"the folder shown removed", documents("Sub"), [&] { ASSERT_TRUE(store().removeItemAtPath(documents("Sub"))); },
+         documents(), {"a"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FileManager::shared().remove(documents()));
+        ASSERT_TRUE(FileManager::shared().createDirectory(documents(), true));
+        file(documents("a.txt"));
+        file(documents("Sub/b.txt"));
+        browser().browse(c.shown);
+        settle();
+        c.change();
+        settle();
+        ASSERT_TRUE(browser().currentFolder()) << c.what;
+        EXPECT_EQ(*browser().currentFolder(), c.shownAfter) << c.what;
+        EXPECT_EQ(names(), c.listed) << c.what;
+    }
 }
 
 }  // namespace

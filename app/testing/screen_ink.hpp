@@ -30,4 +30,11 @@ inline bool folderRowShowsText(const platform::desktop::Screenshot& shot, int ro
     return detail::darkPixelIn(shot, x - 50, x + 100, static_cast<int>(spot.y));
 }
 
+// The document browser's row names an item.
+inline bool browserRowShowsText(const platform::desktop::Screenshot& shot, int row) {
+    const Spot spot = browserRow(row);
+    const int x = static_cast<int>(spot.x);
+    return detail::darkPixelIn(shot, x - 50, x + 100, static_cast<int>(spot.y));
+}
+
 }  // namespace app::testing::screen
