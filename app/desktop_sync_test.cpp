@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -96,6 +97,40 @@ TEST(DesktopSync, TheDocumentBrowsersListShowsWhatTheSyncBrings) {
     window.click(screen::SettingsDone.x, screen::SettingsDone.y);
     EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return screen::browserRowShowsText(shot, 2); }))
         << program.process().output();
+}
+
+// A document here and a folder of the same name on the server, in Documents itself: the sync
+// leaves the name alone, and the document's row says why when the user clicks it.
+TEST(DesktopSync, AFileAndAFolderOfOneNameInDocumentsSayWhyOnTheFilesOwnRow) {
+    ProgramOnDesktop program;
+    program.putDocument("Plans.txt", "- a plan here\n");
+    LocalDropboxAccount account(program.session().folder(), {{"From the server.txt", "- written on the server\n"}});
+    fs::create_directories(account.linked() / "Plans.txt");
+    std::ofstream(account.linked() / "Plans.txt" / "inside.txt") << "- a plan there\n";
+    account.startAndLink(program);
+    ASSERT_TRUE(platform::desktop::eventually(
+        [&] { return program.document("From the server.txt") == "- written on the server\n"; }, 30))
+        << program.process().output();
+    auto& window = program.window();
+    window.waitUntilStill();
+    window.click(screen::SettingsDone.x, screen::SettingsDone.y);
+    window.waitUntilStill();
+
+    // From the server, Hello, Plans, Tips & Tricks: the first opens the folder list beside it,
+    // where Plans is named in red and Hello is not.
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    auto namedInRed = [](const Screenshot& shot, int row) {
+        const screen::Area name = screen::folderRowName(row);
+        return shot.contains(name.x, name.y, name.width, name.height, screen::SyncErrorRowColour, 40);
+    };
+    EXPECT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return namedInRed(shot, 2); }));
+    EXPECT_FALSE(namedInRed(window.screenshot(), 1));
+    ASSERT_FALSE(alertShown(window.screenshot()));
+    window.click(screen::folderRow(2).x, screen::folderRow(2).y);
+    EXPECT_TRUE(window.waitForScreen(alertShown)) << "nothing said why Plans is not synced";
+    EXPECT_TRUE(fs::is_regular_file(fs::path(program.documents()) / "Plans.txt"));
+    EXPECT_EQ(program.document("Plans.txt"), "- a plan here\n");
 }
 
 }  // namespace

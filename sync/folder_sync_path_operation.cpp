@@ -179,14 +179,22 @@ void FolderSyncPathOperation::apply(const ReconciliationPlan& plan) {
         return it == children.end() ? nullptr : it->second;
     };
 
+    std::vector<UnsyncedItem> unsynced;
+    // The folder keeps the first error; the items' own rows show theirs.
+    auto leaveAlone = [&](const std::u16string& name, const platform::Error& error) {
+        keepChildError(error);
+        if (auto local = plan.localPathsLeftAlone.find(name); local != plan.localPathsLeftAlone.end())
+            for (const std::string& path : local->second) unsynced.push_back({path, error});
+    };
     for (const auto& name : plan.collidingNames) {
         RELLUMO_LOG(shell::LogLevelWarn, platform::format(u"Names collide in %@: %@", {description(), name}));
-        keepChildError(nameError(1, u"Two items in this folder are both named “%@” apart from case or accents, so neither is synced. Rename one of them.", name));
+        leaveAlone(name, nameError(1, u"Two items in this folder are both named “%@” apart from case or accents, so neither is synced. Rename one of them.", name));
     }
     for (const auto& name : plan.kindClashNames) {
         RELLUMO_LOG(shell::LogLevelWarn, platform::format(u"File and folder clash in %@: %@", {description(), name}));
-        keepChildError(nameError(2, u"“%@” is a file on one side and a folder on the other, so it is not synced. Rename one of them.", name));
+        leaveAlone(name, nameError(2, u"“%@” is a file on one side and a folder on the other, so it is not synced. Rename one of them.", name));
     }
+    host_->setUnsyncedItems(localPath(), std::move(unsynced));
     if (plan.massDeletionRefused)
         RELLUMO_LOG(shell::LogLevelWarn,
                     platform::format(u"Local folder empty, restoring instead of deleting on Dropbox: %@", {description()}));

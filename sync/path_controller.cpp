@@ -263,6 +263,7 @@ void PathController::resetShadowStore() {
     ++linkGeneration_;
     shadowStore_.reset();
     normalizedPathsToPathActivity_.clear();
+    normalizedPathsToUnsyncedNames_.clear();
     if (!storePath.empty()) ShadowStore::removeFiles(storePath);
     openShadowStore();
 }

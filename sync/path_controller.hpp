@@ -139,8 +139,8 @@ public:
     PathActivity pathActivityForPath(std::string_view localPath);
     void setPathActivity(PathActivity activity, std::string_view localPath) override;
     bool saveState();
-    // Unlinking: closes the store, forgets every activity, removes the store files and opens
-    // a fresh empty store. Steps made before it then touch no file and no record.
+    // Unlinking: closes the store, forgets every activity and unsynced item, removes the store
+    // files and opens a fresh empty store. Steps made before it then touch no file and no record.
     void resetShadowStore();
     std::uint64_t linkGeneration() const override { return linkGeneration_; }
 
@@ -156,6 +156,9 @@ public:
     // Hands the request to the sync services. While a sync of that folder runs, it may
     // already have read the folder, so the request is held and handed on once it ends.
     void enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) override;
+    // Each item is in PathStateError with its error, record or not, until the folder's next
+    // reconciliation; the items it took back and the new ones are queued under StateChangedPathsKey.
+    void setUnsyncedItems(const std::string& folderPath, std::vector<UnsyncedItem> items) override;
 
 private:
     void openShadowStore();
@@ -174,6 +177,13 @@ private:
     std::optional<platform::Error> shadowStoreError_;
     std::uint64_t linkGeneration_ = 0;
     std::unordered_map<std::u16string, PathActivity> normalizedPathsToPathActivity_;
+    // The items reconciliations left alone, by normalized path; names that collide share one.
+    struct UnsyncedName {
+        std::u16string normalizedFolder;
+        platform::Error error;
+        std::vector<std::string> localPaths;
+    };
+    std::unordered_map<std::u16string, UnsyncedName> normalizedPathsToUnsyncedNames_;
     SyncQueues syncQueues_;
     DropboxSyncClient dropboxSyncClient_;
     std::weak_ptr<SyncServices> syncServices_;

@@ -18,13 +18,36 @@ void PathController::deleteShadowMetadataForLocalPath(std::string_view localPath
 }
 
 PathState PathController::stateForPath(std::string_view localPath) {
+    if (normalizedPathsToUnsyncedNames_.contains(localPathToNormalized(localPath))) return PathStateError;
     auto record = shadowMetadataForLocalPath(localPath, false);
     return record ? record->pathState() : PathStateUnsynced;
 }
 
 std::optional<platform::Error> PathController::errorForPath(std::string_view localPath) {
+    if (auto unsynced = normalizedPathsToUnsyncedNames_.find(localPathToNormalized(localPath));
+        unsynced != normalizedPathsToUnsyncedNames_.end())
+        return unsynced->second.error;
     auto record = shadowMetadataForLocalPath(localPath, false);
     return record ? record->pathError() : std::nullopt;
+}
+
+void PathController::setUnsyncedItems(const std::string& folderPath, std::vector<UnsyncedItem> items) {
+    const std::u16string folder = localPathToNormalized(folderPath);
+    std::erase_if(normalizedPathsToUnsyncedNames_, [&](const auto& unsynced) {
+        if (unsynced.second.normalizedFolder != folder) return false;
+        for (const std::string& path : unsynced.second.localPaths)
+            enqueuePathChangedNotification(path, StateChangedPathsKey);
+        return true;
+    });
+    for (UnsyncedItem& item : items) {
+        const std::u16string key = localPathToNormalized(item.localPath);
+        if (key.empty()) continue;
+        UnsyncedName& unsynced = normalizedPathsToUnsyncedNames_[key];
+        unsynced.normalizedFolder = folder;
+        unsynced.error = std::move(item.error);
+        enqueuePathChangedNotification(item.localPath, StateChangedPathsKey);
+        unsynced.localPaths.push_back(std::move(item.localPath));
+    }
 }
 
 PathActivity PathController::pathActivityForPath(std::string_view localPath) {

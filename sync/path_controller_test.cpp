@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <sstream>
 
@@ -265,6 +266,44 @@ TEST_F(PathControllerTest, ChangesOfOneTurnArriveTogether) {
     runOneTurn();
     EXPECT_EQ(posted.size(), 2u);   // a later turn opens a new batch
     expectNoPending();
+}
+
+// Items a folder's reconciliation left alone are in error, a record's own state notwithstanding,
+// until the next reconciliation of that folder (and only of that folder) or an unlink.
+TEST_F(PathControllerTest, UnsyncedItemsAreInErrorUntilTheirFolderIsReconciledAgain) {
+    auto controller = make();
+    auto synced = controller->shadowMetadataForLocalPath(doc("a.txt"), true);
+    synced->setPathState(PathStateSynced);
+    const platform::Error clash{"FolderSyncPathOperation", 2, u"clash", {}};
+    const platform::Error collision{"FolderSyncPathOperation", 1, u"collision", {}};
+    controller->setUnsyncedItems(documents(),
+                                 {{doc("a.txt"), clash}, {doc("N.txt"), collision}, {doc("n.txt"), collision}});
+    controller->setUnsyncedItems(doc("Sub"), {{doc("Sub/b.txt"), clash}});
+    runOneTurn();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], (Changes{{std::string(StateChangedPathsKey),
+                                   {doc("a.txt"), doc("N.txt"), doc("n.txt"), doc("Sub/b.txt")}}}));
+    for (const char* item : {"a.txt", "A.TXT", "N.txt", "n.txt", "Sub/b.txt"}) {
+        EXPECT_EQ(controller->stateForPath(doc(item)), PathStateError) << item;
+        EXPECT_TRUE(controller->errorForPath(doc(item))) << item;
+    }
+    EXPECT_EQ(controller->errorForPath(doc("a.txt"))->localizedDescription, u"clash");
+    EXPECT_EQ(controller->errorForPath(doc("n.txt"))->localizedDescription, u"collision");
+
+    controller->setUnsyncedItems(documents(), {});
+    runOneTurn();
+    ASSERT_EQ(posted.size(), 2u);
+    const std::vector<std::string>& cleared = posted[1][std::string(StateChangedPathsKey)];
+    EXPECT_EQ(std::set<std::string>(cleared.begin(), cleared.end()),
+              (std::set<std::string>{doc("a.txt"), doc("N.txt"), doc("n.txt")}));
+    EXPECT_EQ(cleared.size(), 3u);
+    EXPECT_EQ(controller->stateForPath(doc("a.txt")), PathStateSynced);
+    EXPECT_FALSE(controller->errorForPath(doc("a.txt")));
+    EXPECT_EQ(controller->stateForPath(doc("n.txt")), PathStateUnsynced);
+    EXPECT_EQ(controller->stateForPath(doc("Sub/b.txt")), PathStateError) << "another folder's stay";
+
+    controller->resetShadowStore();
+    EXPECT_EQ(controller->stateForPath(doc("Sub/b.txt")), PathStateUnsynced);
 }
 
 TEST_F(PathControllerTest, FolderSyncBroadcastsComeFromTheController) {

@@ -99,6 +99,7 @@ private:
         for (auto& [key, entries] : local) {
             if (entries.size() > 1) {
                 plan_.collidingNames.push_back(key);
+                for (const LocalEntry* entry : entries) plan_.localPathsLeftAlone[key].push_back(entry->path);
                 skipped.insert(key);
                 continue;
             }
@@ -174,7 +175,10 @@ private:
         if (s.server->isFile() && s.record->lastSyncRev) plan_.steps.back().rev = s.record->lastSyncRev;
         if (!s.local && !s.record->removedInApp) deletionsOfAbsentItems_.push_back(plan_.steps.size() - 1);
     }
-    void clash(const std::u16string& name) { plan_.kindClashNames.push_back(name); }
+    void clash(const std::u16string& name, const Sides& s) {
+        plan_.kindClashNames.push_back(name);
+        if (s.local) plan_.localPathsLeftAlone[name].push_back(s.local->path);
+    }
 
     bool serverChanged(const RecordFacts& r, const DropboxMetadata& m) const {
         if (r.lastSyncRev && !m.rev.empty()) return *r.lastSyncRev != m.rev;
@@ -204,7 +208,7 @@ private:
         if (server == Side::Absent && emptyListing_) return decideAgainstEmptyListing(name, s, local);
 
         if (r.isPermanentPlaceholder()) {
-            if (local == Side::Folder || server == Side::Folder) return clash(name);
+            if (local == Side::Folder || server == Side::Folder) return clash(name, s);
             if (server == Side::Absent) return local == Side::Absent ? deleteRecord(name) : deleteLocal(name, s);
             // Remade by the next pass when the placeholder was removed.
             if (local == Side::Absent) deleteRecord(name);
@@ -239,7 +243,7 @@ private:
         if (local == Side::Absent) return fromServer(name, s);
         if (local == Side::File && server == Side::File) return download(name, s, true);
         if (local == Side::Folder && server == Side::Folder) return step(Kind::RecordFolder, name, s, s.local->path);
-        clash(name);
+        clash(name, s);
     }
 
     // A record that never completed a sync: a placeholder, a failed creation or transfer.
@@ -272,7 +276,7 @@ private:
             const bool changed = localChanged(r, *s.local);
             if (server == Side::Absent) return deleteLocal(name, s);   // keeps a changed file for the clean-up pass
             if (server == Side::Folder) {
-                if (changed) return clash(name);
+                if (changed) return clash(name, s);
                 deleteLocal(name, s);
                 plan_.needsCleanupSync = true;
                 return;
@@ -290,7 +294,7 @@ private:
                 deleteRecord(name);
                 return step(Kind::RecordFolder, name, s, s.local->path);
             }
-            if (serverFileChanged) return clash(name);
+            if (serverFileChanged) return clash(name, s);
             deleteServer(name, s);
             plan_.needsCleanupSync = true;   // the next pass uploads the folder
             return;

@@ -10,6 +10,7 @@
 // local deletion kept) goes up in the clean-up pass.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -104,6 +105,8 @@ struct ReconciliationPlan {
     std::vector<std::u16string> collidingNames;
     // A file on one side and a folder on the other, with no record saying which is newer.
     std::vector<std::u16string> kindClashNames;
+    // The local items of those colliding and clashing names, which stay as they are.
+    std::map<std::u16string, std::vector<std::string>> localPathsLeftAlone;
     // The local folder holds nothing while several synced items that were not removed
     // through the app would be deleted on the server: they are downloaded again instead.
     bool massDeletionRefused = false;

@@ -94,8 +94,17 @@ std::vector<std::string> render(const ReconciliationPlan& plan) {
         if (s.serverMetadata) line += s.serverMetadata->isFolder() ? " (folder)" : " (file)";
         lines.push_back(line);
     }
-    for (const auto& n : plan.collidingNames) lines.push_back("colliding " + platform::utf8(n));
-    for (const auto& n : plan.kindClashNames) lines.push_back("clash " + platform::utf8(n));
+    // A name left alone, then the local items that keep it.
+    auto leftAlone = [&](const char* why, const std::u16string& name) {
+        std::string line = why + (" " + platform::utf8(name));
+        if (auto local = plan.localPathsLeftAlone.find(name); local != plan.localPathsLeftAlone.end()) {
+            line += ":";
+            for (const std::string& path : local->second) line += " " + path;
+        }
+        return line;
+    };
+    for (const auto& n : plan.collidingNames) lines.push_back(leftAlone("colliding", n));
+    for (const auto& n : plan.kindClashNames) lines.push_back(leftAlone("clash", n));
     if (plan.massDeletionRefused) lines.push_back("mass deletion refused");
     if (plan.needsCleanupSync) lines.push_back("clean-up pass");
     return lines;
@@ -227,9 +236,10 @@ TEST(ReconciliationPlanTest, NamesThatShareAKeyAreLeftAloneAndReported) {
     const std::string decomposed = "e\xCC\x81.txt";   // e + combining acute
     check({
         {"differ by case, one with a record: neither is uploaded nor taken as deleted", {syncedFile(u"notes.txt")},
-         {file("Notes.txt", 5), file("notes.txt", 6)}, {serverFile(u"notes.txt")}, {"colliding notes.txt"}},
+         {file("Notes.txt", 5), file("notes.txt", 6)}, {serverFile(u"notes.txt")},
+         {"colliding notes.txt: /L/Notes.txt /L/notes.txt"}},
         {"differ by normalisation", {}, {file(composed), file(decomposed)}, {other()},
-         {"colliding " + composed}},
+         {"colliding " + composed + ": /L/" + composed + " /L/" + decomposed}},
         {"a link is never followed, uploaded or taken as deleted", {syncedFile(u"a.txt")},
          {LocalEntry{"a.txt", "/L/a.txt", false, true, kSynced + 9, 3}}, {serverFile(u"a.txt")}, {}},
     });
@@ -237,12 +247,16 @@ TEST(ReconciliationPlanTest, NamesThatShareAKeyAreLeftAloneAndReported) {
 
 TEST(ReconciliationPlanTest, KindClashesWithoutHistoryAreReported) {
     check({
-        {"local file, server folder, no record", {}, {file("a.txt")}, {serverFolder(u"a.txt")}, {"clash a.txt"}},
-        {"local folder, server file, no record", {}, {folder("a.txt")}, {serverFile(u"a.txt")}, {"clash a.txt"}},
+        {"local file, server folder, no record", {}, {file("a.txt")}, {serverFolder(u"a.txt")},
+         {"clash a.txt: /L/a.txt"}},
+        {"local folder, server file, no record", {}, {folder("a.txt")}, {serverFile(u"a.txt")},
+         {"clash a.txt: /L/a.txt"}},
         {"a folder on both sides without record is recorded, not uploaded or downloaded", {}, {folder("Sub")},
          {serverFolder(u"sub")}, {"RecordFolder /L/Sub (folder)"}},
         {"a changed local file where the server now has a folder", {syncedFile(u"a.txt")},
-         {file("a.txt", kSynced + 1)}, {serverFolder(u"a.txt")}, {"clash a.txt"}},
+         {file("a.txt", kSynced + 1)}, {serverFolder(u"a.txt")}, {"clash a.txt: /L/a.txt"}},
+        {"a permanent placeholder gone here where the server now has a folder: no local item to mark",
+         {pending(u"a.pdf", PlaceholderMark::Permanent)}, {}, {serverFolder(u"a.pdf"), other()}, {"clash a.pdf"}},
     });
 }
 

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
@@ -551,6 +552,54 @@ TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     EXPECT_NE(platform::utf8(error->localizedDescription).find("notes.txt"), std::string::npos);
     EXPECT_FALSE(server.entry("/Rellumo/notes.txt"));
     EXPECT_EQ(readAll(b.root + "/Notes.txt"), "upper\n");
+}
+
+// What the sync leaves alone in the root, which has no row, shows on the items' own rows
+// until the next pass finds the names free again; the root keeps the first error.
+TEST_F(TwoDeviceSyncTest, ItemsLeftAloneInTheRootAreInErrorUntilTheirNamesAreFree) {
+    fs::create_directories(a.root + "/a.txt");
+    writeAll(a.root + "/a.txt/inside.txt", "inside\n");
+    server.putFile("/Rellumo/a.txt", "a file on the server\n");
+    writeAll(a.root + "/Notes.txt", "upper\n");
+    writeAll(a.root + "/notes.txt", "lower\n");
+    writeAll(a.root + "/other.txt", "other\n");
+    std::set<std::string> stateChanged;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        std::string(PathsChangedNotification), a.controller.get(), [&](const platform::Notification& n) {
+            if (auto found = n.userInfo.find(std::string(StateChangedPathsKey)); found != n.userInfo.end())
+                for (const auto& path : *found->second.asArray()) stateChanged.insert(platform::utf8(*path.asString()));
+        });
+
+    auto rootError = sync(a);
+    ASSERT_TRUE(rootError);
+    EXPECT_EQ(rootError->code, 1) << "the first error, of the colliding names";
+    struct Expected {
+        std::string name;
+        int code;
+    };
+    for (const Expected& item : {Expected{"a.txt", 2}, Expected{"Notes.txt", 1}, Expected{"notes.txt", 1}}) {
+        const std::string path = a.root + "/" + item.name;
+        EXPECT_EQ(a.controller->stateForPath(path), PathStateError) << item.name;
+        auto error = a.controller->errorForPath(path);
+        ASSERT_TRUE(error) << item.name;
+        EXPECT_EQ(error->domain, FolderSyncErrorDomain);
+        EXPECT_EQ(error->code, item.code) << item.name;
+        EXPECT_EQ(stateChanged.count(path), 1u) << item.name << "'s row is told to show it";
+    }
+    EXPECT_EQ(a.controller->stateForPath(a.root + "/other.txt"), PathStateSynced);
+
+    fs::rename(a.root + "/a.txt", a.root + "/Folder");
+    fs::remove(a.root + "/notes.txt");
+    stateChanged.clear();
+    expectSyncs(a);
+    for (const char* name : {"a.txt", "Notes.txt", "notes.txt"}) {
+        const std::string path = a.root + "/" + name;
+        EXPECT_NE(a.controller->stateForPath(path), PathStateError) << name;
+        EXPECT_FALSE(a.controller->errorForPath(path)) << name;
+        EXPECT_EQ(stateChanged.count(path), 1u) << name << "'s row is told it is clear";
+    }
+    EXPECT_EQ(readAll(a.root + "/a.txt"), "a file on the server\n");
+    EXPECT_EQ(serverContent("/Rellumo/Notes.txt"), "upper\n");
 }
 
 // Names keep their spelling: a name another client wrote decomposed is downloaded and

@@ -54,6 +54,9 @@ inline constexpr double FolderFirstRowY = 83;
 inline constexpr double FolderRowHeight = 48;
 inline constexpr Spot folderRow(int row) { return {FolderRowX, FolderFirstRowY + FolderRowHeight * row}; }
 
+// A folder row whose item the sync could not sync names it in the highlight red.
+inline constexpr std::uint32_t SyncErrorRowColour = 0xff3b30;
+
 // The folder pane's tool bar: its "New Folder" button.
 inline constexpr Spot NewFolderButton{195, 733};
 
@@ -142,6 +145,10 @@ inline constexpr Area contextMenuEntries(Spot clicked) {
 // A folder row's Delete button.
 inline constexpr Area folderRowDeleteButton(int row) {
     return {212, static_cast<int>(FolderFirstRowY + FolderRowHeight * row) - 14, 74, 28};
+}
+// Where a folder row shows its item's name.
+inline constexpr Area folderRowName(int row) {
+    return {30, static_cast<int>(FolderFirstRowY + FolderRowHeight * row) - 8, 170, 16};
 }
 // One row of the document pane.
 inline constexpr Area outlineRowArea(int row) {
