@@ -472,8 +472,9 @@ void TaskViewController::saveToDisk() {
     const std::string mode = windowMode();
     if (mode == shell::WindowModeNewCloud) {
         hasUnsavedChanges_ = true;
-        // What changed in the file meanwhile is merged first, as for a local document.
-        if (keyboardHide_) syncViewWithDisk(false);
+        // What changed in the file meanwhile is merged first, as for a local document,
+        // and the text written at once, so that other windows on the file show it.
+        if (keyboardHide_) savePlatformDocumentNow(nullptr);
         return;
     }
     if (mode != shell::WindowModeLocalDoc) return;

@@ -10,6 +10,7 @@
 // text going to a conflicted copy beside it.
 
 #include "browser/document.hpp"
+#include "browser/item_services.hpp"
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
@@ -26,6 +27,8 @@
 #include "support/logger.hpp"
 #include "support/shared_string_flags.hpp"
 #include "sync/conflict_names.hpp"
+#include "sync/path_change_keys.hpp"
+#include "sync/path_controller.hpp"
 
 namespace document {
 namespace {
@@ -35,6 +38,14 @@ constexpr double kReturnFadeDuration = 0.2, kReturnFadeDelay = 0.2;
 bool usesScenes() { return platform::Application::shared().device().systemAtLeast(13); }
 
 std::u16string fileName(const std::string& path) { return platform::u16(platform::path::lastComponent(path)); }
+
+// Announced as a local document's write is, so that another window showing the
+// same file reads it again at once rather than when it is next activated.
+void announceWrite(const std::string& file) {
+    browser::ItemServices* services = browser::itemServices();
+    if (syncing::PathController* controller = services ? services->pathController() : nullptr)
+        controller->enqueuePathChangedNotification(file, syncing::ModifiedPathsKey);
+}
 
 }  // namespace
 
@@ -70,18 +81,22 @@ void TaskViewController::savePlatformDocumentNow(std::function<void()> done) {
 void TaskViewController::finishPlatformDocumentSaves(bool loaded) {
     if (platformDocumentSaves_.empty()) return;
     auto waiting = std::make_shared<std::vector<std::function<void()>>>(std::exchange(platformDocumentSaves_, {}));
-    auto finish = [waiting](bool) {
+    auto finish = [waiting] {
         for (const std::function<void()>& done : *waiting)
             if (done) done();
     };
     std::shared_ptr<browser::Document> document = taskDocument_;
     // Only a document that opened takes text; a closed one saved itself as it closed.
     if (!loaded || !document || platformDocumentHandedBack_) {
-        finish(false);
+        finish();
         return;
     }
     putTreeIntoPlatformDocument();
-    document->autosaveNow(std::move(finish));
+    const bool writes = document->hasUnsavedChanges();
+    document->autosaveNow([finish = std::move(finish), writes, file = path()](bool saved) {
+        if (saved && writes) announceWrite(file);
+        finish();
+    });
 }
 
 void TaskViewController::platformDocumentDidNotOpen(const browser::Document& document) {
@@ -176,7 +191,9 @@ void TaskViewController::saveToCloud() {
         scheduleTypingSave();
         return;
     }
-    syncViewWithDisk(false);
+    // Written at once, as a local document is, so that the file and the other
+    // windows on it have the edit when it ends.
+    savePlatformDocumentNow(nullptr);
 }
 
 // --- Returning to the system document browser ------------------------------------
@@ -185,7 +202,10 @@ void TaskViewController::handBackPlatformDocument() {
     if (!taskDocument_ || platformDocumentHandedBack_) return;
     putTreeIntoPlatformDocument();
     platformDocumentHandedBack_ = true;
-    taskDocument_->close();
+    const bool writes = taskDocument_->hasUnsavedChanges();
+    taskDocument_->close([writes, file = path()](bool saved) {
+        if (saved && writes) announceWrite(file);
+    });
 }
 
 void TaskViewController::goDBVC() {

@@ -8,12 +8,14 @@
 #include "document/task_view_controller.hpp"
 #include "document/testing/document_test_support.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/ui/alert_driver.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "support/window_modes.hpp"
 #include "sync/conflict_names.hpp"
+#include "sync/path_change_keys.hpp"
 
 namespace document {
 namespace {
@@ -148,6 +150,46 @@ TEST_F(SingleDocumentTest, ChangesMadeElsewhereMergeAndAConflictKeepsThemWithThe
         }
         done(*controller);
         EXPECT_EQ(readElsewhere(c.name), platform::utf8(c.shown));
+    }
+}
+
+// Another window showing the same file reads it again when its path is announced as modified: each
+// write of what was typed is announced, and by then the file holds it.
+TEST_F(SingleDocumentTest, EachWriteOfTheTypedTextIsAnnouncedOnceTheFileHoldsIt) {
+    writeElsewhere("Shared.txt", "Errands:\n\t- post\n");
+    auto controller = pick("Shared.txt");
+    std::vector<std::string> heldWhenAnnounced;
+    platform::ObserverToken told = platform::NotificationCenter::defaultCenter().observe(
+        std::string(syncing::PathsChangedNotification), nullptr, [&](const platform::Notification& posted) {
+            auto paths = posted.userInfo.find(syncing::ModifiedPathsKey);
+            if (paths == posted.userInfo.end() || !paths->second.asArray()) return;
+            for (const platform::Value& path : *paths->second.asArray())
+                if (platform::utf8(*path.asString()) == elsewhere("Shared.txt"))
+                    heldWhenAnnounced.push_back(readElsewhere("Shared.txt"));
+        });
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string written;
+    } steps[] = {
+        {"the pause after typing", [&] { beginTyping(*controller, 1); type(u" the letter"); advanceBy(2.5); settle(); },
+         "Errands:\n\t- post the letter\n"},
+        {"the end of editing", [&] { type(u" today"); endTyping(*controller); },
+         "Errands:\n\t- post the letter today\n"},
+        {"Done", [&] {
+             beginTyping(*controller, 0);
+             type(u" soon");
+             done(*controller);
+         },
+         "Errands soon:\n\t- post the letter today\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        heldWhenAnnounced.clear();
+        step.act();
+        EXPECT_EQ(readElsewhere("Shared.txt"), step.written);
+        EXPECT_EQ(heldWhenAnnounced, std::vector<std::string>{step.written});
     }
 }
 
