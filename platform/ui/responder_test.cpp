@@ -131,6 +131,35 @@ TEST_F(ResponderTest, RemovingTheFirstRespondersSubtreeResignsItOnce) {
     EXPECT_EQ(log.back(), "g.end");
 }
 
+// A closing document's row editor hands the keys to its outline as it resigns:
+// the outline goes with the subtree and keeps no keys in the window it left.
+TEST_F(ResponderTest, AResponderThatTakesTheKeysInsideALeavingSubtreeGivesThemUpOnceItHasLeft) {
+    auto other = std::make_shared<Window>(Rect(0, 0, 10, 10));
+    struct Case {
+        const char* name;
+        std::function<void(View& leaving)> takeAway;
+    } cases[] = {
+        {"removed", [](View& leaving) { leaving.removeFromSuperview(); }},
+        {"moved into another window", [&](View& leaving) { other->addSubview(leaving.shared_from_this()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto screen = std::make_shared<View>(Rect(0, 0, 50, 50));
+        window->addSubview(screen);
+        auto outline = std::make_shared<Field>("outline", log);
+        auto editor = std::make_shared<Field>("editor", log);
+        screen->addSubview(outline);
+        outline->addSubview(editor);
+        ASSERT_TRUE(editor->becomeFirstResponder());
+        editor->onEnd = [&] { outline->becomeFirstResponder(); };
+        c.takeAway(*screen);
+        EXPECT_EQ(window->firstResponder(), nullptr);
+        EXPECT_FALSE(outline->isFirstResponder());
+        EXPECT_EQ(log, (std::vector<std::string>{"editor.begin", "editor.end", "outline.begin", "outline.end"}));
+    }
+}
+
 TEST_F(ResponderTest, EndEditingAndDestructionClearTheWindowsFirstResponder) {
     auto a = field("a");
     ASSERT_TRUE(a->becomeFirstResponder());

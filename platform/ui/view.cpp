@@ -203,7 +203,8 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
 
 void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
     Window* newWindow = window_;
-    bool windowChanges = view->window_ != newWindow;
+    Window* oldWindow = view->window_;
+    bool windowChanges = oldWindow != newWindow;
     Appearance before = view->appearance();
     if (windowChanges && view->window_) view->resignFirstResponderInside(true);
 
@@ -226,6 +227,7 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
                 for (auto& v : subtree(*view)) animator->removeAnimations(*v);
         view->setWindowRecursive(newWindow);
         view->callDidMoveToWindow();
+        if (oldWindow) resignFirstResponderLeftBehind(*oldWindow);
     }
     view->didMoveToSuperview();
     if (view->appearance() != before) view->propagateAppearanceChange();
@@ -277,11 +279,12 @@ void View::detachFromSuperview(bool keepAlive) {
     parent->invalidateIndex();
     if (parent->subviews_.empty()) parent->invalidateSuperviewIndex();
     parent->setNeedsLayout();
-    if (window_) {
+    if (Window* left = window_) {
         if (auto* animator = Animator::current())
             for (auto& v : subtree(*this)) animator->removeAnimations(*v);
         setWindowRecursive(nullptr);
         callDidMoveToWindow();
+        resignFirstResponderLeftBehind(*left);
     }
     didMoveToSuperview();
     if (appearance() != before) propagateAppearanceChange();
@@ -306,6 +309,12 @@ bool View::endEditing(bool force) {
     View* view = viewOfResponder(window_->firstResponder());
     if (!view || !view->isDescendant(*this)) return true;
     return resignFirstResponderInside(force);
+}
+
+void View::resignFirstResponderLeftBehind(Window& window) {
+    Responder* first = window.firstResponder();
+    View* view = first ? viewOfResponder(first) : nullptr;
+    if (view && view->window() != &window) first->forceResign();
 }
 
 void View::setWindowRecursive(Window* window) {

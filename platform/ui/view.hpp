@@ -190,6 +190,10 @@ private:
     friend class UIViewController;
     void insertAt(std::shared_ptr<View> view, std::size_t index);
     void detachFromSuperview(bool keepAlive);
+    // A responder that took the keys from inside a view while it was leaving
+    // `window` (a row editor's end of editing handing them to its outline)
+    // gives them up once that view is out: a window's first responder is in it.
+    static void resignFirstResponderLeftBehind(Window& window);
     void setWindowRecursive(Window* window);
     void callWillMoveToWindow(Window* window);
     void callDidMoveToWindow();
