@@ -1,18 +1,27 @@
-// Faults a user met: an undo in a row being edited ended its editing.
+// Faults a user met: an undo in a row being edited ended its editing; a
+// single document, once closed, left its "Done" in the folder browser's
+// document pane below system 13, and its outline in the document browser's
+// menu.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "platform/testing/temporary_files.hpp"
 
 namespace app {
 namespace {
 
+using platform::desktop::DesktopWindow;
+using platform::desktop::eventually;
+using platform::desktop::Screenshot;
 using testing::ProgramOnDesktop;
 namespace screen = testing::screen;
 using platform::desktop::waitFor;
@@ -35,6 +44,60 @@ TEST(DesktopFixes, TypingAfterAnUndoInARowBeingEditedLandsInThatRow) {
     const std::string expected = "Errands:\n\t- Post the letter\n\t- Buy milk and bread\n";
     EXPECT_EQ(waitFor([&] { return program.document("Errands.txt"); }, [&](const std::string& bytes) { return bytes == expected; }),
               expected);
+}
+
+void click(DesktopWindow& window, screen::Spot spot, int button = 1) {
+    window.click(spot.x, spot.y, button);
+    window.waitUntilStill();
+}
+
+// Whether text (dark pixels) comes to show in the area, or with `shows` false, none.
+bool screenComesTo(const DesktopWindow& window, const screen::Area& area, bool shows = true) {
+    return eventually([&] {
+        const Screenshot shot = window.screenshotAsShown();
+        return !shot.empty() && shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120) == shows;
+    });
+}
+
+// Errands in the home folder, which the document browser opens as a single document; the
+// document browser then shows the home folder's list, Errands its first row.
+void openErrandsAlone(ProgramOnDesktop& program, const std::vector<std::string>& arguments) {
+    std::ofstream(program.session().environment().at("HOME") + "/Errands.txt") << Errands;
+    program.start(arguments);
+    program.openDocumentRow(1);   // "Home"
+    program.openDocumentRow(0);
+}
+
+TEST(DesktopFixes, BelowSystem13AClosedSingleDocumentLeavesNoDoneInTheFolderBrowser) {
+    ProgramOnDesktop program;
+    openErrandsAlone(program, {"--system-version", "12.4"});
+    click(program.window(), screen::single::DoneButton);
+    click(program.window(), screen::BrowserBackButton);
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);   // "Hello", in the folder browser
+    EXPECT_EQ(program.window().title(), "Hello \u2014 Rellumo");
+    EXPECT_TRUE(screenComesTo(program.window(), screen::DocumentPaneTitleBarLeft, false))
+        << "the document pane's title bar shows a button left of the title";
+}
+
+TEST(DesktopFixes, AClosedSingleDocumentsOutlineIsNotInTheDocumentBrowsersMenu) {
+    ProgramOnDesktop program;
+    openErrandsAlone(program, {});
+    program.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    program.window().waitUntilStill();
+    program.window().type(" and eggs");
+    click(program.window(), screen::single::DoneButton);
+
+    const screen::Spot errands = screen::browserRow(0);
+    program.window().click(errands.x, errands.y, 3);
+    ASSERT_TRUE(screenComesTo(program.window(), screen::contextMenuEntryName(errands, 0))) << "the row's menu";
+    EXPECT_TRUE(screenComesTo(program.window(), screen::contextMenuEntryName(errands, 1), false))
+        << "more than the browser's own \"Open in a New Window\"";
+    click(program.window(), screen::contextMenuEntry(errands, 0));
+    EXPECT_TRUE(eventually([&] { return DesktopWindow::all(program.session(), program.process().pid()).size() == 2; }))
+        << "its entry opened no new window";
+    EXPECT_EQ(platform::fileContents(program.session().environment().at("HOME") + "/Errands.txt"),
+              "Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n");
 }
 
 }  // namespace

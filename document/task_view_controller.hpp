@@ -430,6 +430,8 @@ private:
     void handBackPlatformDocument();
     void returnToDocumentBrowser();
     void dismissFromDocumentBrowser();
+    // A closed single document takes its buttons off the pane's bars and leaves its stack.
+    void leavePane();
     // Runs the output operation once the file holds what the window shows.
     void handOut(void (DocumentOutput::*operation)());
     void presentError(const platform::Error& error);

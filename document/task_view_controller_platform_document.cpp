@@ -9,8 +9,12 @@
 // elsewhere in a way that cannot be merged keeps that change, the local
 // text going to a conflicted copy beside it.
 
+#include "browser/browser_view.hpp"
+#include "browser/browser_view_controller.hpp"
 #include "browser/document.hpp"
 #include "browser/item_services.hpp"
+#include "browser/searchbar.hpp"
+#include "browser/titlebar.hpp"
 #include "document/disk_merge.hpp"
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
@@ -230,15 +234,37 @@ void TaskViewController::returnToDocumentBrowser() {
         return;
     }
     auto* app = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate());
-    if (!app || !app->window() || !app->documentBrowserViewController()) return;
-    shell::bringInWithSnapshotFade(*app->window(), app->documentBrowserViewController(), kReturnFadeDuration,
-                                   kReturnFadeDelay);
+    if (app && app->window() && app->documentBrowserViewController())
+        shell::bringInWithSnapshotFade(*app->window(), app->documentBrowserViewController(), kReturnFadeDuration,
+                                       kReturnFadeDelay);
+    // The snapshot covers the pane as the document leaves it.
+    leavePane();
 }
 
 void TaskViewController::dismissFromDocumentBrowser() {
     shell::SceneController* scene = shell::sceneControllerForView(windowView());
     std::shared_ptr<platform::UIViewController> browser = scene ? scene->documentBrowserViewController() : nullptr;
-    if (browser && browser->presentedViewController()) browser->dismiss(true);
+    if (!browser || !browser->presentedViewController()) {
+        leavePane();
+        return;
+    }
+    // The document shows until its sheet has gone.
+    browser->dismiss(true, [this, alive = alive_.watch()] {
+        if (!alive.expired()) leavePane();
+    });
+}
+
+void TaskViewController::leavePane() {
+    browser::BrowserViewController* stack = navigationStack();
+    if (!stack || stack->currentItemViewController() != this) return;
+    // The hub keeps its panes for the next document: they keep neither this
+    // document's outline nor buttons that would act on it.
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) {
+        pane->titlebar()->setLeftButton(nullptr);
+        pane->titlebar()->setRightButton(nullptr);
+        pane->searchbar()->setRightButton(nullptr);
+    }
+    stack->pop(false);
 }
 
 }  // namespace document

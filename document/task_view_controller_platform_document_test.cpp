@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "browser/document.hpp"
+#include "browser/searchbar.hpp"
+#include "browser/titlebar.hpp"
 #include "document/task_view_controller.hpp"
 #include "document/testing/document_test_support.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -51,8 +53,7 @@ protected:
                                                                std::make_shared<browser::FakePathViewController>(),
                                                                std::make_shared<browser::FakeSearchViewController>());
         controller->setTaskDocument(std::make_shared<browser::Document>(platform::Url::file(elsewhere(name))));
-        controller->setParentViewController(stack);
-        container->setViewController(controller, false, false, true);
+        stack->push(controller, false);
         advanceBy(0.2);
         settle();
         return controller;
@@ -191,6 +192,32 @@ TEST_F(SingleDocumentTest, EachWriteOfTheTypedTextIsAnnouncedOnceTheFileHoldsIt)
         EXPECT_EQ(readElsewhere("Shared.txt"), step.written);
         EXPECT_EQ(heldWhenAnnounced, std::vector<std::string>{step.written});
     }
+}
+
+// "Done" takes the closed document off its pane: the bars show what they
+// showed before the pick, nothing keeps the screen or its outline, and the
+// keys stay with nothing of it.
+TEST_F(SingleDocumentTest, DoneTakesTheClosedDocumentOffItsPaneWithItsButtonsAndItsOutline) {
+    writeElsewhere("Errands.txt", "Errands:\n\t- milk\n");
+    auto controller = pick("Errands.txt");
+    ASSERT_NE(container->titlebar()->leftButton(), nullptr) << "its Done";
+    ASSERT_NE(container->searchbar()->rightButton(), nullptr) << "its Add Task";
+    beginTyping(*controller, 1);
+    type(u" and eggs");
+    std::weak_ptr<TaskViewController> screen = controller;
+    std::weak_ptr<platform::View> outline = controller->taskView();
+
+    done(*controller);
+    controller.reset();
+    settle();
+    EXPECT_EQ(stack->currentItemViewController(), nullptr);
+    EXPECT_EQ(container->titlebar()->leftButton(), nullptr);
+    EXPECT_EQ(container->titlebar()->rightButton(), nullptr);
+    EXPECT_EQ(container->searchbar()->rightButton(), nullptr);
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_TRUE(screen.expired());
+    EXPECT_TRUE(outline.expired());
+    EXPECT_EQ(readElsewhere("Errands.txt"), "Errands:\n\t- milk and eggs\n");
 }
 
 }  // namespace

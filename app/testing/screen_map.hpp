@@ -21,6 +21,8 @@ inline constexpr double BrowserRowHeight = 44;
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + BrowserRowHeight * row}; }
 // Inside Documents, "Create Document" at the right of its bar.
 inline constexpr Spot CreateDocumentButton{940, 22};
+// Inside a folder of the browser, its back button at the left of its bar.
+inline constexpr Spot BrowserBackButton{80, 22};
 
 // The document browser's settings button, and the settings sheet over it: the root's rows, and
 // the Dropbox screen's button while not linked.
@@ -105,6 +107,8 @@ inline constexpr Spot ShareSheetOpenWithAnotherApp{671, 296};
 // its title is at the middle, its rows start at the left (outlineRowEnd still ends them).
 namespace single {
 inline constexpr Spot DocumentTitle{512, 35};
+// Its "Done" at the title bar's left, which closes it.
+inline constexpr Spot DoneButton{100, 36};
 inline constexpr Spot titleMenuRow(int row) { return screen::titleMenuRow(row, DocumentTitle.x); }
 }  // namespace single
 
@@ -118,6 +122,8 @@ inline constexpr Area SettingsCloseTitle{720, 87, 56, 18};
 inline constexpr std::uint32_t BarButtonColour = 0x007aff;
 // The first rows of the document pane.
 inline constexpr Area OutlineRows{375, 70, 595, 180};
+// The document pane's title bar left of the document's title, where a "Done" would show.
+inline constexpr Area DocumentPaneTitleBarLeft{345, 26, 90, 20};
 // Where an alert centred over the window shows its message, and its first button.
 inline constexpr Area AlertMessage{390, 295, 250, 60};
 inline constexpr Spot AlertFirstButton{512, 361};
@@ -141,6 +147,10 @@ inline constexpr Spot contextMenuEntry(Spot clicked, int entry) {
 // Where it shows its entries' names.
 inline constexpr Area contextMenuEntries(Spot clicked) {
     return {static_cast<int>(clicked.x) + 20, static_cast<int>(clicked.y) + 4, 80, 36};
+}
+// Where one of its entries shows its name.
+inline constexpr Area contextMenuEntryName(Spot clicked, int entry) {
+    return {static_cast<int>(clicked.x) + 20, static_cast<int>(clicked.y + 4 + ContextMenuEntryHeight * entry), 100, 14};
 }
 // A folder row's Delete button.
 inline constexpr Area folderRowDeleteButton(int row) {
