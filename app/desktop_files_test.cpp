@@ -173,7 +173,7 @@ TEST(DesktopFiles, AFileChangedByAnotherProgramIsShownWhenTheWindowIsActiveAgain
 
     // The user turns to another program's window, which writes the file meanwhile, and back.
     auto other = program.session().start({"xmessage", "-center", "another program"});
-    auto otherWindow = platform::desktop::DesktopWindow::find(program.session(), other->pid(), "xmessage");
+    auto otherWindow = platform::desktop::DesktopWindow::findNamed(program.session(), "^xmessage$");
     ASSERT_TRUE(otherWindow);
     otherWindow->activate();
     program.putDocument("Errands.txt", std::string(Errands) + "\t- Buy stamps\n\t- Call the bank\n");

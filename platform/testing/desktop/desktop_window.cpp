@@ -49,16 +49,15 @@ std::vector<std::string> DesktopWindow::all(const DesktopSession& session, pid_t
     return lines(printed);
 }
 
-std::optional<DesktopWindow> DesktopWindow::find(const DesktopSession& session, pid_t pid, const std::string& title,
-                                                 double seconds) {
+std::optional<DesktopWindow> DesktopWindow::firstFound(const DesktopSession& session,
+                                                       std::vector<std::string> conditions, double seconds) {
+    // Without --all xdotool lists a window that meets any one condition.
+    conditions.insert(conditions.begin(), {"xdotool", "search", "--all", "--onlyvisible"});
     std::optional<DesktopWindow> found;
     eventually(
         [&] {
             std::string printed;
-            // Without --all xdotool lists a window that meets either condition.
-            session.runStatus(
-                {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
-                &printed);
+            session.runStatus(conditions, &printed);
             auto ids = lines(printed);
             if (ids.empty()) return false;
             found.emplace(session, ids.front());
@@ -66,6 +65,16 @@ std::optional<DesktopWindow> DesktopWindow::find(const DesktopSession& session, 
         },
         seconds);
     return found;
+}
+
+std::optional<DesktopWindow> DesktopWindow::find(const DesktopSession& session, pid_t pid, const std::string& title,
+                                                 double seconds) {
+    return firstFound(session, {"--pid", std::to_string(pid), "--name", title}, seconds);
+}
+
+std::optional<DesktopWindow> DesktopWindow::findNamed(const DesktopSession& session, const std::string& title,
+                                                      double seconds) {
+    return firstFound(session, {"--name", title}, seconds);
 }
 
 void DesktopWindow::xdotool(std::vector<std::string> arguments) const {

@@ -36,6 +36,10 @@ public:
     // regular expression `title` (xdotool's), waiting up to `seconds` for it.
     static std::optional<DesktopWindow> find(const DesktopSession&, pid_t pid, const std::string& title = ".",
                                              double seconds = 20);
+    // The first visible window of any process whose title matches `title`:
+    // for programs that do not say which process their windows belong to.
+    static std::optional<DesktopWindow> findNamed(const DesktopSession&, const std::string& title,
+                                                  double seconds = 20);
     // Every visible window of process `pid`, by X window id.
     static std::vector<std::string> all(const DesktopSession&, pid_t pid);
 
@@ -75,6 +79,9 @@ public:
     bool waitForScreen(const std::function<bool(const Screenshot&)>& done, double seconds = 10) const;
 
 private:
+    // The first visible window that meets every one of xdotool's search `conditions`.
+    static std::optional<DesktopWindow> firstFound(const DesktopSession&, std::vector<std::string> conditions,
+                                                   double seconds);
     void xdotool(std::vector<std::string> arguments) const;
 
     const DesktopSession* session_;
