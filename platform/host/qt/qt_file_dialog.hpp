@@ -3,9 +3,8 @@
 // when closed, over the window it asks for, and never reading files to
 // draw their icons.
 
-#include <QString>
-
 class QFileDialog;
+class QString;
 class QWindow;
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/host/qt/qt_file_icons_by_name.hpp"
 
+#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -12,7 +13,12 @@ QMimeType mimeTypeByName(const QFileInfo& info) {
     return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
 }
 
-}  // namespace
+class FileIconsByName : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+    using QAbstractFileIconProvider::icon;
+};
 
 // Folders, devices, pipes and sockets are told from their kind, which Qt
 // reads without opening them; only regular files need the name.
@@ -27,7 +33,9 @@ QString FileIconsByName::type(const QFileInfo& info) const {
     return mimeTypeByName(info).comment();
 }
 
-FileIconsByName& fileIconsByName() {
+}  // namespace
+
+QAbstractFileIconProvider& fileIconsByName() {
     static FileIconsByName icons;
     return icons;
 }

@@ -4,18 +4,11 @@
 // nothing, and such a read of a file under /proc can wait forever on the
 // main thread while the user merely types a path.
 
-#include <QAbstractFileIconProvider>
+class QAbstractFileIconProvider;
 
 namespace platform {
 
-class FileIconsByName : public QAbstractFileIconProvider {
-public:
-    QIcon icon(const QFileInfo& info) const override;
-    QString type(const QFileInfo& info) const override;
-    using QAbstractFileIconProvider::icon;
-};
-
-// The one the dialogs share; it lives as long as the program.
-FileIconsByName& fileIconsByName();
+// The provider the dialogs share; it lives as long as the program.
+QAbstractFileIconProvider& fileIconsByName();
 
 }  // namespace platform
