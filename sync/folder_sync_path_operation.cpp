@@ -180,19 +180,27 @@ void FolderSyncPathOperation::apply(const ReconciliationPlan& plan) {
     };
 
     std::vector<UnsyncedItem> unsynced;
-    // The folder keeps the first error; the items' own rows show theirs.
-    auto leaveAlone = [&](const std::u16string& name, const platform::Error& error) {
-        keepChildError(error);
-        if (auto local = plan.localPathsLeftAlone.find(name); local != plan.localPathsLeftAlone.end())
-            for (const std::string& path : local->second) unsynced.push_back({path, error});
+    // Plan names are folded for comparing; each error names the item as it is
+    // spelled on disk. The folder keeps the first error; the items' rows show theirs.
+    auto leaveAlone = [&](const std::u16string& key, int code, std::u16string_view format) {
+        auto local = plan.localPathsLeftAlone.find(key);
+        if (local == plan.localPathsLeftAlone.end() || local->second.empty()) {
+            keepChildError(nameError(code, format, key));
+            return;
+        }
+        for (const std::string& path : local->second) {
+            platform::Error error = nameError(code, format, platform::u16(platform::path::lastComponent(path)));
+            keepChildError(error);
+            unsynced.push_back({path, std::move(error)});
+        }
     };
     for (const auto& name : plan.collidingNames) {
         RELLUMO_LOG(shell::LogLevelWarn, platform::format(u"Names collide in %@: %@", {description(), name}));
-        leaveAlone(name, nameError(1, u"Two items in this folder are both named “%@” apart from case or accents, so neither is synced. Rename one of them.", name));
+        leaveAlone(name, 1, u"Two items in this folder are both named “%@” apart from case or accents, so neither is synced. Rename one of them.");
     }
     for (const auto& name : plan.kindClashNames) {
         RELLUMO_LOG(shell::LogLevelWarn, platform::format(u"File and folder clash in %@: %@", {description(), name}));
-        leaveAlone(name, nameError(2, u"“%@” is a file on one side and a folder on the other, so it is not synced. Rename one of them.", name));
+        leaveAlone(name, 2, u"“%@” is a file on one side and a folder on the other, so it is not synced. Rename one of them.");
     }
     host_->setUnsyncedItems(localPath(), std::move(unsynced));
     if (plan.massDeletionRefused)

@@ -549,7 +549,9 @@ TEST_F(TwoDeviceSyncTest, ClashesAndCollisionsAreErrorsThatLoseNothing) {
     writeAll(b.root + "/notes.txt", "lower\n");
     auto error = sync(b);
     ASSERT_TRUE(error);
-    EXPECT_NE(platform::utf8(error->localizedDescription).find("notes.txt"), std::string::npos);
+    const std::string said = platform::utf8(error->localizedDescription);
+    EXPECT_TRUE(said.find("“Notes.txt”") != std::string::npos || said.find("“notes.txt”") != std::string::npos)
+        << said;
     EXPECT_FALSE(server.entry("/Rellumo/notes.txt"));
     EXPECT_EQ(readAll(b.root + "/Notes.txt"), "upper\n");
 }
@@ -561,7 +563,7 @@ TEST_F(TwoDeviceSyncTest, ItemsLeftAloneInTheRootAreInErrorUntilTheirNamesAreFre
     writeAll(a.root + "/a.txt/inside.txt", "inside\n");
     server.putFile("/Rellumo/a.txt", "a file on the server\n");
     writeAll(a.root + "/Notes.txt", "upper\n");
-    writeAll(a.root + "/notes.txt", "lower\n");
+    writeAll(a.root + "/NOTES.txt", "lower\n");
     writeAll(a.root + "/other.txt", "other\n");
     std::set<std::string> stateChanged;
     auto token = platform::NotificationCenter::defaultCenter().observe(
@@ -573,26 +575,34 @@ TEST_F(TwoDeviceSyncTest, ItemsLeftAloneInTheRootAreInErrorUntilTheirNamesAreFre
     auto rootError = sync(a);
     ASSERT_TRUE(rootError);
     EXPECT_EQ(rootError->code, 1) << "the first error, of the colliding names";
+    // Each row names its item as spelled on disk, never as the names are folded to compare them
+    // ("notes.txt"); the two that collide share one row state, so either of their spellings.
     struct Expected {
         std::string name;
         int code;
+        std::vector<std::string> named;
     };
-    for (const Expected& item : {Expected{"a.txt", 2}, Expected{"Notes.txt", 1}, Expected{"notes.txt", 1}}) {
+    for (const Expected& item : {Expected{"a.txt", 2, {"a.txt"}}, Expected{"Notes.txt", 1, {"Notes.txt", "NOTES.txt"}},
+                                 Expected{"NOTES.txt", 1, {"Notes.txt", "NOTES.txt"}}}) {
         const std::string path = a.root + "/" + item.name;
         EXPECT_EQ(a.controller->stateForPath(path), PathStateError) << item.name;
         auto error = a.controller->errorForPath(path);
         ASSERT_TRUE(error) << item.name;
         EXPECT_EQ(error->domain, FolderSyncErrorDomain);
         EXPECT_EQ(error->code, item.code) << item.name;
+        const std::string said = platform::utf8(error->localizedDescription);
+        EXPECT_TRUE(std::any_of(item.named.begin(), item.named.end(),
+                                [&](const std::string& name) { return said.find("“" + name + "”") != std::string::npos; }))
+            << item.name << ": " << said;
         EXPECT_EQ(stateChanged.count(path), 1u) << item.name << "'s row is told to show it";
     }
     EXPECT_EQ(a.controller->stateForPath(a.root + "/other.txt"), PathStateSynced);
 
     fs::rename(a.root + "/a.txt", a.root + "/Folder");
-    fs::remove(a.root + "/notes.txt");
+    fs::remove(a.root + "/NOTES.txt");
     stateChanged.clear();
     expectSyncs(a);
-    for (const char* name : {"a.txt", "Notes.txt", "notes.txt"}) {
+    for (const char* name : {"a.txt", "Notes.txt", "NOTES.txt"}) {
         const std::string path = a.root + "/" + name;
         EXPECT_NE(a.controller->stateForPath(path), PathStateError) << name;
         EXPECT_FALSE(a.controller->errorForPath(path)) << name;
