@@ -123,5 +123,38 @@ TEST(DesktopWindows, TheExtraKeyRowShowsAboveTheKeyboardAndTypes) {
     EXPECT_TRUE(rowChanged) << "the key typed nothing into the edited row";
 }
 
+// The window grown past the tablet's screen: the extra key row follows its
+// foot and spans its width, and its keys still type.
+TEST(DesktopWindows, TheExtraKeyRowSpansTheFootOfAGrownWindow) {
+    ProgramOnDesktop program(1600, 1300);
+    program.putDocument("Errands.txt", Errands);
+    program.start({"--device", "ipad-14"});
+    auto& window = program.window();
+    const int grownBy = 56;
+    ASSERT_TRUE(window.resize(screen::tablet::Width + 366, screen::tablet::Height + grownBy));
+    window.waitUntilStill();
+    window.click(screen::tablet::DocumentsRow.x, screen::tablet::DocumentsRow.y);
+    window.waitUntilStill();
+    window.click(screen::tablet::browserRow(0).x, screen::tablet::browserRow(0).y);
+    window.waitUntilStill();
+    const auto row = screen::tablet::outlineRow(1);
+    // Beyond the tablet's own width, at the grown foot.
+    const double stripY = screen::tablet::ExtraKeyRow.y + grownBy;
+    auto stripShown = [&](const platform::desktop::Screenshot& shot) {
+        return shot.contains(screen::tablet::Width + 100, stripY, 200, 20, screen::tablet::ExtraKeyRowColour, 8);
+    };
+    window.doubleClick(row.x, row.y);
+    ASSERT_TRUE(window.waitForScreen(stripShown)) << "no extra key row across the grown window's foot";
+    window.waitUntilStill();
+    const auto before = window.screenshot();
+    window.click(screen::tablet::ExtraColonKey.x, screen::tablet::ExtraColonKey.y + grownBy);
+    window.waitUntilStill();
+    const auto after = window.screenshot();
+    bool rowChanged = false;
+    for (int y = static_cast<int>(row.y) - 10; y < row.y + 10 && !rowChanged; ++y)
+        for (int x = 0; x < after.width && !rowChanged; ++x) rowChanged = before.at(x, y) != after.at(x, y);
+    EXPECT_TRUE(rowChanged) << "the key typed nothing into the edited row";
+}
+
 }  // namespace
 }  // namespace app

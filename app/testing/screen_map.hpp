@@ -177,6 +177,7 @@ inline constexpr Area LockCodeCharacters{436, 310, 152, 24};
 // The same on the "ipad-14" device profile (834 x 1194 points, its status bar 24 points high, its
 // on-screen keyboard 320 points high with the extra key row of 50 points on top).
 namespace tablet {
+inline constexpr int Width = 834, Height = 1194;
 inline constexpr double StatusBar = 24;
 inline constexpr Spot DocumentsRow{100, 66 + StatusBar};
 inline constexpr Spot browserRow(int row) { return {BrowserRowX, BrowserFirstRowY + StatusBar + BrowserRowHeight * row}; }

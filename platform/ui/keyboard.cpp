@@ -102,18 +102,24 @@ void Keyboard::inputDidResign(TextInput& input) {
     checkPending_ = true;
 }
 
+Rect Keyboard::areaFor(const TextInput& input) const {
+    const Window* window = input.window();
+    return window ? window->frame() : screenBounds();
+}
+
 void Keyboard::show(TextInput& input) {
-    Rect screen = screenBounds();
+    const Rect area = areaFor(input);
     auto accessory = input.inputAccessoryView();
     const bool hardware = isHardware();
     double k = keyboardHeight(), a = accessory ? accessory->frame().size.height : 0;
     if (hardware && k <= 0) k = kNominalHardwareKeyboardHeight;
-    double W = screen.size.width, H = screen.size.height;
-    Rect end = hardware ? Rect(0, H - a, W, k + a) : Rect(0, H - k - a, W, k + a);
-    Rect begin = shown_ ? frame_ : Rect(0, H, W, k + a);
+    const double x = area.origin.x, W = area.size.width, foot = area.origin.y + area.size.height;
+    Rect end = hardware ? Rect(x, foot - a, W, k + a) : Rect(x, foot - k - a, W, k + a);
+    Rect begin = shown_ ? frame_ : Rect(x, foot, W, k + a);
     RunLoop::main().cancelPerforms(this);
     shown_ = true;
     frame_ = end;
+    shownArea_ = area;
     if (UiContext* ui = UiContext::current()) shownOrientation_ = ui->screen().orientation();
     installAccessory(std::move(accessory), end);
     post(UIKeyboardWillChangeFrameNotification, begin, end);
@@ -125,9 +131,8 @@ void Keyboard::show(TextInput& input) {
 }
 
 void Keyboard::hide() {
-    Rect screen = screenBounds();
     Rect begin = frame_;
-    Rect end(0, screen.size.height, screen.size.width, frame_.size.height);
+    Rect end(frame_.origin.x, shownArea_.origin.y + shownArea_.size.height, frame_.size.width, frame_.size.height);
     RunLoop::main().cancelPerforms(this);
     shown_ = false;
     frame_ = end;
@@ -172,9 +177,10 @@ void Keyboard::endOfTurn() {
         hide();
         return;
     }
-    // A rotation moves the keyboard to the new screen's bottom.
+    // A rotation or a resized window moves the keyboard to the new foot.
     UiContext* ui = UiContext::current();
-    if (shown_ && input_ && ui && ui->screen().orientation() != shownOrientation_) show(*input_);
+    if (!shown_ || !input_) return;
+    if ((ui && ui->screen().orientation() != shownOrientation_) || !(areaFor(*input_) == shownArea_)) show(*input_);
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // The stand-in for the system keyboard. It follows the first responder: a
 // text input becoming first shows it (software, or only the accessory strip
 // with a hardware keyboard), and no text input being first at the end of a
-// turn hides it. Each change is posted as the platform's will/did
+// turn hides it. It spans the foot of the input's window. Each change is posted as the platform's will/did
 // notifications with the begin and end frames in screen coordinates.
 
 #include <memory>
@@ -84,6 +84,9 @@ public:
 private:
     double keyboardHeight() const;
     Rect screenBounds() const;
+    // Where the keyboard rises from the foot of: the window `input` types
+    // into, which a desktop user may have grown past the device's screen.
+    Rect areaFor(const TextInput& input) const;
     void show(TextInput& input);
     void hide();
     void post(std::string_view name, Rect begin, Rect end);
@@ -97,6 +100,7 @@ private:
     std::shared_ptr<View> accessory_;
     std::shared_ptr<Window> hostWindow_;
     Orientation shownOrientation_ = Orientation::Portrait;
+    Rect shownArea_;
     bool checkPending_ = false;
     ObserverToken turnObserver_;
 };

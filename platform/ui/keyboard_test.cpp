@@ -141,6 +141,32 @@ TEST_F(KeyboardTest, RotationMovesTheShownKeyboard) {
     EXPECT_EQ(keyboard.posted().back().endFrame, Rect(0, 375 - 200, 667, 200));
 }
 
+// A desktop window may be grown past the device's screen: the keyboard, and
+// its accessory strip, rise from that window's foot across its width, and
+// follow it when it is resized while they show.
+TEST_F(KeyboardTest, TheKeyboardRisesFromTheFootOfAWindowGrownPastTheScreen) {
+    KeyboardDriver keyboard;
+    input->accessoryView = std::make_shared<View>(Rect(0, 0, 10, 40));
+    window->setFrame(Rect(0, 0, 900, 1000));
+    ASSERT_TRUE(input->becomeFirstResponder());
+    EXPECT_EQ(keyboard.posted().back().endFrame, Rect(0, 1000 - 300, 900, 300));
+    ASSERT_TRUE(Keyboard::shared().hostWindow());
+    EXPECT_EQ(Keyboard::shared().hostWindow()->frame(), Rect(0, 1000 - 300, 900, 300));
+
+    settle();
+    keyboard.clear();
+    window->setFrame(Rect(0, 0, 700, 800));
+    settle();
+    ASSERT_FALSE(keyboard.posted().empty());
+    EXPECT_EQ(keyboard.posted().back().endFrame, Rect(0, 800 - 300, 700, 300));
+    EXPECT_EQ(Keyboard::shared().hostWindow()->frame(), Rect(0, 800 - 300, 700, 300));
+
+    input->resignFirstResponder();
+    advanceBy(1);
+    EXPECT_EQ(keyboard.posted().back().name, "UIKeyboardDidHideNotification");
+    EXPECT_EQ(keyboard.posted().back().endFrame, Rect(0, 800, 700, 300));
+}
+
 TEST_F(KeyboardTest, AnInputTakingOverWithinTheTurnKeepsTheKeyboardUp) {
     auto other = std::make_shared<TextField>(Rect(0, 200, 100, 30));
     window->addSubview(other);
