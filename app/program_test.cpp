@@ -487,8 +487,10 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
     EXPECT_EQ(screen->tree()->textContent(), u"Café:\n\t- crème\n\t- thé\n");
     const std::u16string typed = ProgramRun::typeIntoRow(desktop, *screen, 1);
     ASSERT_FALSE(typed.empty());
-    EXPECT_TRUE(pumpUntil([&] { return screen->taskDocument()->hasUnsavedChanges(); }))
-        << "the text goes into the platform document once the keyboard hides";
+    std::string latin1;
+    for (char16_t c : u"Café:\n\t- " + typed + u"\n\t- thé\n") latin1 += static_cast<char>(c);
+    EXPECT_TRUE(pumpUntil([&] { return platform::fileContents(elsewhere) == latin1; }))
+        << "the text is written through the platform document once the keyboard hides";
 
     std::shared_ptr<platform::UIButton> done = std::dynamic_pointer_cast<browser::BrowserView>(
         dynamic_cast<browser::BrowserViewController*>(hub->secondaryBrowser())->viewIfLoaded())->titlebar()->leftButton();
@@ -499,8 +501,6 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
     EXPECT_TRUE(pumpUntil([&] { return picked->state() == platform::DocumentState::Closed && !picked->hasUnsavedChanges(); }));
     EXPECT_TRUE(pumpUntil([&] { return !browser->presentedViewController(); })) << "the browser shows again";
 
-    std::string latin1;
-    for (char16_t c : u"Café:\n\t- " + typed + u"\n\t- thé\n") latin1 += static_cast<char>(c);
     EXPECT_EQ(platform::fileContents(elsewhere), latin1);
     EXPECT_EQ(ProgramRun::filesIn(run.container + "/Documents"), documents) << "a single document is never synced";
 }
