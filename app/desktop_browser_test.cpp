@@ -192,6 +192,22 @@ TEST(DesktopBrowser, WithoutLpPrintingAndExportAskWhereWithTheFileDialogAndSayWh
 }
 
 // With no program for the document or for mail, the share sheet's Open and Mail say so instead of doing nothing.
+// The window grown by the window manager: the document browser's bar, shown
+// again as "Home" is browsed, is drawn across the whole new width.
+TEST(DesktopBrowser, TheBrowsersBarSpansAGrownWindow) {
+    namespace grown = screen::grown;
+    ProgramOnDesktop program;
+    program.start();
+    ASSERT_TRUE(program.window().resize(grown::Width, grown::Height));
+    program.window().waitUntilStill();
+    program.window().click(screen::browserRow(1).x, screen::browserRow(1).y);   // "Home"
+    const screen::Area end = grown::BrowserBarRightEnd;
+    EXPECT_TRUE(program.window().waitForScreen([&](const Screenshot& shot) {
+        return program.window().title().starts_with("Home") &&
+               shot.contains(end.x, end.y, end.width, end.height, grown::BrowserBarColour, 1);
+    })) << program.window().title();
+}
+
 TEST(DesktopBrowser, WithoutAProgramToTakeItTheShareSheetsOpenAndMailSaySo) {
     ProgramOnDesktop program;
     startWithErrandsAndNoOtherPrograms(program);

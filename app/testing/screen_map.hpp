@@ -199,6 +199,9 @@ inline constexpr Area ActionsLastRow{920, 831, 80, 18};
 // The saved searches menu (Ctrl+4) with none saved: its one row, disabled, in half ink.
 inline constexpr Area SavedSearchesRow{860, 835, 120, 10};
 inline constexpr std::uint32_t DisabledRowColour = 0x8b8b8a;
+// The document browser's bar, right of where the window's first width ended.
+inline constexpr Area BrowserBarRightEnd{1030, 2, 60, 4};
+inline constexpr std::uint32_t BrowserBarColour = 0xf7f7f7;
 }  // namespace grown
 
 // The document pane's search bar, shown over its title: the field and its clear button.

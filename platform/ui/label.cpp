@@ -6,6 +6,8 @@ namespace platform {
 
 Label::Label(Rect frame) : View(frame) {
     setOpaque(false);
+    // Its text is placed by its bounds: centred, aligned or wrapped afresh at each size.
+    setContentMode(ContentMode::Redraw);
     setUserInteractionEnabled(false);
 }
 

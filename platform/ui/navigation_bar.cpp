@@ -13,6 +13,8 @@ NavigationBar::NavigationBar(Rect frame) : View(frame), titleLabel_(std::make_sh
     titleLabel_->setFont(Font::boldSystem(17));
     addSubview(titleLabel_);
     setAutoresizingMask(autoresizing::FlexibleWidth);
+    // Its fill spans its width, which follows the window's.
+    setContentMode(ContentMode::Redraw);
 }
 
 NavigationBar::~NavigationBar() = default;

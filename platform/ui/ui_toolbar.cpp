@@ -10,6 +10,8 @@ namespace platform {
 
 UIToolbar::UIToolbar(Rect frame) : View(frame) {
     setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleTopMargin);
+    // Its fill spans its width, which follows the window's.
+    setContentMode(ContentMode::Redraw);
 }
 
 UIToolbar::~UIToolbar() = default;
