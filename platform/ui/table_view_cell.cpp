@@ -191,7 +191,8 @@ void TableViewCell::layoutSubviews() {
         case CellStyle::Default: textLabel_->setFrame(Rect(x, 0, textWidth, h)); break;
         case CellStyle::Subtitle: {
             Size top = textLabel_->sizeThatFits({textWidth, h});
-            Size bottom = detailTextLabel_->sizeThatFits({textWidth, h});
+            // Without a subtitle the title sits in the middle of the row.
+            Size bottom = detailTextLabel_->text().empty() ? Size() : detailTextLabel_->sizeThatFits({textWidth, h});
             double y = std::round((h - top.height - bottom.height) / 2);
             textLabel_->setFrame(Rect(x, y, textWidth, top.height));
             detailTextLabel_->setFrame(Rect(x, y + top.height, textWidth, bottom.height));

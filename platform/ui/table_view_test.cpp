@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/text.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
 #include "platform/ui/ui_button.hpp"
@@ -249,6 +250,25 @@ TEST_F(TableViewTest, GroupedSectionsShowTheirTitles) {
     EXPECT_EQ(footer.minY(), row.maxY());
     EXPECT_EQ(header.minY(), grouped->rectForFooter(0).maxY());
     EXPECT_EQ(grouped->visibleCells().size(), 3u);
+}
+
+// A subtitle row shows its title and subtitle as a pair in the row's middle;
+// without a subtitle, the title alone is in the middle.
+class TableViewCellTest : public UiTestContext {};
+
+TEST_F(TableViewCellTest, ASubtitleRowWithoutASubtitleHasItsTitleInTheMiddle) {
+    for (const std::u16string subtitle : {u"", u"/home/ana/Notes"}) {
+        SCOPED_TRACE(platform::utf8(subtitle));
+        TableViewCell cell(CellStyle::Subtitle, "row");
+        cell.setFrame(Rect(0, 0, 320, 44));
+        cell.textLabel().setText(u"Notes");
+        cell.detailTextLabel().setText(subtitle);
+        cell.layoutIfNeeded();
+        const Rect title = cell.textLabel().frame();
+        const Rect below = cell.detailTextLabel().frame();
+        const double pairHeight = title.size.height + (subtitle.empty() ? 0 : below.size.height);
+        EXPECT_NEAR(title.origin.y + pairHeight / 2, 22, 1);
+    }
 }
 
 }  // namespace
