@@ -23,6 +23,24 @@ std::string number(double value) { return std::to_string(static_cast<long>(value
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Where the inside of a window is on the screen: xwininfo's absolute corner and size.
+struct Placement {
+    int x, y, width, height;
+};
+
+std::optional<Placement> placementOf(const DesktopSession& session, const std::string& id) {
+    std::string printed;
+    if (session.runStatus({"xwininfo", "-id", id}, &printed) != 0) return std::nullopt;
+    auto field = [&](const std::string& name) {
+        const auto at = printed.find(name);
+        return at == std::string::npos ? -1 : std::atoi(printed.c_str() + at + name.size());
+    };
+    const Placement placement{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                              field("Height:")};
+    if (placement.x < 0 || placement.y < 0 || placement.width <= 0 || placement.height <= 0) return std::nullopt;
+    return placement;
+}
+
 }  // namespace
 
 int Screenshot::distance(int x, int y, std::uint32_t rgb) const {
@@ -146,6 +164,15 @@ bool DesktopWindow::resize(int width, int height) const {
     });
 }
 
+bool DesktopWindow::move(int x, int y) const {
+    // -1 keeps the window's size.
+    session_->run({"wmctrl", "-i", "-r", id_, "-e", "0," + std::to_string(x) + "," + std::to_string(y) + ",-1,-1"});
+    return eventually([&] {
+        const std::optional<Placement> placement = placementOf(*session_, id_);
+        return placement && placement->x == x && placement->y == y;
+    });
+}
+
 void DesktopWindow::minimize() const { xdotool({"windowminimize", "--sync", id_}); }
 
 void DesktopWindow::restore() const {
@@ -181,19 +208,11 @@ Screenshot DesktopWindow::screenshot() const {
 }
 
 Screenshot DesktopWindow::screenshotAsShown() const {
-    // The inside of the window on the screen: xwininfo's absolute corner and size.
-    std::string printed;
-    if (session_->runStatus({"xwininfo", "-id", id_}, &printed) != 0) return {};
-    auto field = [&](const std::string& name) {
-        const auto at = printed.find(name);
-        return at == std::string::npos ? -1 : std::atoi(printed.c_str() + at + name.size());
-    };
-    const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
-    const int width = field("Width:"), height = field("Height:");
-    if (x < 0 || y < 0 || width <= 0 || height <= 0) return {};
+    const std::optional<Placement> placement = placementOf(*session_, id_);
+    if (!placement) return {};
     const std::string path = session_->folder() + "/screen-" + id_ + ".png";
-    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
-                             std::to_string(y);
+    const std::string crop = std::to_string(placement->width) + "x" + std::to_string(placement->height) + "+" +
+                             std::to_string(placement->x) + "+" + std::to_string(placement->y);
     if (session_->runStatus({"import", "-window", "root", "-crop", crop, "+repage", "png:" + path}) != 0) return {};
     return screenshotOf(QString::fromStdString(path));
 }

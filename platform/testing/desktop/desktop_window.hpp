@@ -65,6 +65,9 @@ public:
     // The window manager gives the window's inside this size, as a drag of its border does;
     // false when the window did not come to it.
     bool resize(int width, int height) const;
+    // The window manager puts the window's inside at (x, y) of the screen, as a drag of its title
+    // bar does; false when the window did not come there.
+    bool move(int x, int y) const;
     void minimize() const;
     // Brings the minimised window back with the focus, as a click on its task bar entry does.
     void restore() const;
