@@ -1,7 +1,8 @@
 // Faults a user met: an undo in a row being edited ended its editing; a
 // single document, once closed, left its "Done" in the folder browser's
 // document pane below system 13, and its outline in the document browser's
-// menu.
+// menu; a row reaching under the document pane's bars showed through them
+// once the window grew.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,39 @@ TEST(DesktopFixes, AClosedSingleDocumentsOutlineIsNotInTheDocumentBrowsersMenu) 
         << "its entry opened no new window";
     EXPECT_EQ(platform::fileContents(program.session().environment().at("HOME") + "/Errands.txt"),
               "Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n");
+}
+
+// A task far taller than the window, selected, so that its tint shows wherever the row is drawn;
+// only the tint itself matches, not the grey edges of the bars' letters.
+TEST(DesktopFixes, ARowUnderTheBarsStaysHiddenByThemOnceTheWindowGrows) {
+    namespace grown = screen::grown;
+    constexpr int kTintTolerance = 6;
+    std::string tall = "- ";
+    for (int word = 0; word < 900; ++word) tall += word % 7 == 0 ? "lambda " : "rho ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {{"a window per scene", {}}, {"one window below system 13", {"--system-version", "12.4"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOnDesktop program;
+        program.putDocument("A tall row.txt", tall + "\n");
+        program.start(c.arguments);
+        program.openDocumentsFolder();
+        program.openDocumentRow(0);
+        click(program.window(), screen::outlineRow(0));
+        ASSERT_TRUE(program.window().resize(grown::Width, grown::Height));
+        program.window().waitUntilStill();
+        // Scrolled down, the row lies under the title bar too.
+        for (int notch = 0; notch < 3; ++notch) click(program.window(), screen::outlineRow(8), 5);
+        const Screenshot shot = program.window().screenshot();
+        ASSERT_TRUE(shot.contains(screen::OutlineRows.x, screen::OutlineRows.y, screen::OutlineRows.width,
+                                  screen::OutlineRows.height, screen::SelectedRowColour, kTintTolerance))
+            << "the row is selected";
+        for (const screen::Area& bar : {grown::DocumentPaneTitleBar, grown::DocumentPaneToolBar})
+            EXPECT_FALSE(shot.contains(bar.x, bar.y, bar.width, bar.height, screen::SelectedRowColour, kTintTolerance))
+                << "the row shows through the bar at y " << bar.y;
+    }
 }
 
 }  // namespace

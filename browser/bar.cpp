@@ -22,6 +22,8 @@ std::shared_ptr<platform::View> makeDivider() {
 
 Bar::Bar() : topDivider_(makeDivider()), bottomDivider_(makeDivider()) {
     setOpaque(true);
+    // Its fill covers what scrolls under it: drawn again at every new size, never left at the old one.
+    setContentMode(platform::ContentMode::Redraw);
     addSubview(topDivider_);
     addSubview(bottomDivider_);
     refreshFromDefaults();

@@ -135,6 +135,28 @@ TEST_F(BarTest, PaintsTheBackgroundOfTheViewBehindIt) {
     EXPECT_EQ(fills[0].color, Color::rgba(0.2, 0.4, 0.6, 1));
 }
 
+// What scrolls under a bar stays hidden however the bar is resized: its
+// fill is drawn again over the whole new size, for every kind of bar.
+TEST_F(BarTest, AResizedBarFillsItsWholeNewSize) {
+    auto window = std::make_shared<platform::Window>(Rect(0, 0, 768, 1024));
+    window->makeKeyAndVisible();
+    auto behind = std::make_shared<platform::View>(Rect(0, 0, 768, 1024));
+    behind->setBackgroundColor(Color::rgba(0.2, 0.4, 0.6, 1));
+    window->addSubview(behind);
+    for (const std::shared_ptr<Bar>& bar : std::vector<std::shared_ptr<Bar>>{
+             std::make_shared<Bar>(), std::make_shared<Titlebar>(), std::make_shared<Searchbar>(),
+             std::make_shared<Toolbar>()}) {
+        SCOPED_TRACE(bar->className());
+        behind->addSubview(bar);
+        for (const Rect& frame : {Rect(0, 0, 300, 52), Rect(0, 0, 700, 52), Rect(0, 0, 700, 60), Rect(0, 0, 200, 40)}) {
+            bar->setFrame(frame);
+            settle();
+            EXPECT_EQ(bar->displayList().bounds(), bar->bounds()) << "at " << frame.size.width << " x " << frame.size.height;
+        }
+        bar->removeFromSuperview();
+    }
+}
+
 // The bars' frames by device and orientation. A 400-point title bar of a single
 // document with a 40-point left button, and a 300-point tool bar whose fixed
 // items (40, 50, 60, 30) leave 100 points to three flexible spaces; both with

@@ -120,6 +120,8 @@ struct Area {
 // help page shown as a page leaves nothing written there.
 inline constexpr Area SettingsCloseTitle{720, 87, 56, 18};
 inline constexpr std::uint32_t BarButtonColour = 0x007aff;
+// A selected outline row's tint, which shows nowhere else.
+inline constexpr std::uint32_t SelectedRowColour = 0xeabcc1;
 // The first rows of the document pane.
 inline constexpr Area OutlineRows{375, 70, 595, 180};
 // The document pane's title bar left of the document's title, where a "Done" would show.
@@ -202,6 +204,9 @@ inline constexpr std::uint32_t DisabledRowColour = 0x8b8b8a;
 // The document browser's bar, right of where the window's first width ended.
 inline constexpr Area BrowserBarRightEnd{1030, 2, 60, 4};
 inline constexpr std::uint32_t BrowserBarColour = 0xf7f7f7;
+// The document pane's title bar and tool bar, whole.
+inline constexpr Area DocumentPaneTitleBar{345, 0, 755, 58};
+inline constexpr Area DocumentPaneToolBar{345, 862, 755, 58};
 }  // namespace grown
 
 // The document pane's search bar, shown over its title: the field and its clear button.
