@@ -208,6 +208,34 @@ TEST(DesktopBrowser, TheBrowsersBarSpansAGrownWindow) {
     })) << program.window().title();
 }
 
+// The first and last x left of `end` where the line at `y` is drawn on the paper, or {-1, -1}.
+std::pair<int, int> drawnSpan(const Screenshot& shot, int y, int end) {
+    constexpr std::uint32_t Paper = 0xfcfbfa;
+    std::pair<int, int> span{-1, -1};
+    for (int x = 0; x < end; ++x) {
+        if (shot.distance(x, y, Paper) <= 2) continue;
+        if (span.first < 0) span.first = x;
+        span.second = x;
+    }
+    return span;
+}
+
+// The window grown with the folder pane showing: each folder row's rule is
+// drawn again across the grown pane, as far as the pane's title bar divider.
+TEST(DesktopBrowser, TheFolderRowsRulesSpanAGrownPane) {
+    namespace grown = screen::grown;
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", "Errands:\n\t- Post the letter\n");
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);
+    ASSERT_TRUE(program.window().resize(grown::Width, grown::Height));
+    EXPECT_TRUE(program.window().waitForScreen([&](const Screenshot& shot) {
+        const auto divider = drawnSpan(shot, grown::FolderPaneDividerY, grown::FolderPaneInnerEnd);
+        return divider.first >= 0 && divider == drawnSpan(shot, grown::FolderFirstRuleY, grown::FolderPaneInnerEnd);
+    })) << "the first row's rule does not reach the grown pane's ends";
+}
+
 TEST(DesktopBrowser, WithoutAProgramToTakeItTheShareSheetsOpenAndMailSaySo) {
     ProgramOnDesktop program;
     startWithErrandsAndNoOtherPrograms(program);

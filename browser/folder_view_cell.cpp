@@ -31,6 +31,8 @@ FolderViewCell::FolderViewCell() : TableViewCell(platform::CellStyle::Default, k
     content_->setAutoresizingMask(platform::autoresizing::FlexibleWidth | platform::autoresizing::FlexibleHeight);
     content.addSubview(content_);
     setBackgroundColor(platform::Color::clear());
+    // Its rule spans its width, which follows the window's.
+    setContentMode(platform::ContentMode::Redraw);
 }
 
 void FolderViewCell::showEntry(std::u16string name, platform::Color color, bool isDirectory) {

@@ -24,6 +24,8 @@ platform::Color tableBackground(const platform::View& view) {
 FolderViewCellSelectedBackground::FolderViewCellSelectedBackground() {
     setBackgroundColor(platform::Color::clear());
     setOpaque(false);
+    // Its band spans its width, which follows the row's.
+    setContentMode(platform::ContentMode::Redraw);
 }
 
 void FolderViewCellSelectedBackground::refreshFromDefaults() {

@@ -80,6 +80,27 @@ TEST_F(FolderViewCellTest, TheRuleAndTheSelectionBarLieInsideThePadding) {
     EXPECT_EQ(fills[0].color, shade(0.1));
 }
 
+// A row grown with its window (a desktop window made wider) draws its rule and
+// its selection bar again across its new width, not at the width it had.
+TEST_F(FolderViewCellTest, AGrownRowDrawsItsRuleAndSelectionBarAcrossItsNewWidth) {
+    screen->folderView().selectRow(platform::IndexPath{0, 0}, false, platform::ScrollPosition::None);
+    settle();
+    FolderViewCell* cell = rowCell(*screen, 0);
+    ASSERT_NE(cell, nullptr);
+    const double before = cell->bounds().width();
+    platform::View& folder = *screen->view();
+    folder.setFrame(Rect(folder.frame().origin, platform::Size(folder.frame().width() + 200, folder.frame().height())));
+    settle();
+    cell = rowCell(*screen, 0);
+    ASSERT_NE(cell, nullptr);
+    const double grown = cell->bounds().width();
+    ASSERT_GT(grown, before);
+    EXPECT_EQ(cell->displayList().bounds().maxX(), grown - 16) << "the rule";
+    platform::View* bar = cell->selectedBackgroundView().get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->displayList().bounds().maxX(), grown - 16) << "the selection bar";
+}
+
 TEST_F(FolderViewCellTest, TheDeleteButtonStandsJustPastThePaddedEdgeAndTheNameEndsWhereItStarts) {
     FolderView& table = screen->folderView();
     table.swipeToDelete({0, 0});

@@ -204,6 +204,8 @@ inline constexpr std::uint32_t DisabledRowColour = 0x8b8b8a;
 // The document browser's bar, right of where the window's first width ended.
 inline constexpr Area BrowserBarRightEnd{1030, 2, 60, 4};
 inline constexpr std::uint32_t BrowserBarColour = 0xf7f7f7;
+// The folder pane's title bar divider and its first row's rule, both left of the panes' edge.
+inline constexpr int FolderPaneDividerY = 59, FolderFirstRuleY = 107, FolderPaneInnerEnd = 340;
 // The document pane's title bar and tool bar, whole.
 inline constexpr Area DocumentPaneTitleBar{345, 0, 755, 58};
 inline constexpr Area DocumentPaneToolBar{345, 862, 755, 58};
