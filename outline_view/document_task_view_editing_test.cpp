@@ -40,16 +40,21 @@ protected:
           window(std::make_shared<platform::Window>(Rect(0, 0, 320, 480))),
           view(std::make_shared<DocumentTaskView>()),
           keys(loop()) {
-        window->makeKeyAndVisible();
-        view->setFrame(Rect(0, 0, 320, 400));
-        view->setTaskDelegate(&rows);
-        window->addSubview(view);
-        rows.load(u"Project:\n\t- first task\n\ta note\n\t- last task\n");
-        view->reloadData();
-        settle();
+        show(*window, *view, rows, u"Project:\n\t- first task\n\ta note\n\t- last task\n");
     }
     ~RowEditorTest() override {
         view->setupFieldEditorForRow(kRowNotFound);
+        settle();
+    }
+
+    // `outline` in `window`, showing `text` through `delegate`.
+    void show(platform::Window& window, DocumentTaskView& outline, TreeRowsDelegate& delegate, std::u16string_view text) {
+        window.makeKeyAndVisible();
+        outline.setFrame(Rect(0, 0, 320, 400));
+        outline.setTaskDelegate(&delegate);
+        window.addSubview(outline.shared_from_this());
+        delegate.load(text);
+        outline.reloadData();
         settle();
     }
 
@@ -138,13 +143,7 @@ TEST_F(RowEditorTest, TheEditorTakenByAnotherWindowsOutlineWritesOnlyIntoThatOne
     TreeRowsDelegate otherRows;
     auto otherWindow = std::make_shared<platform::Window>(Rect(400, 0, 320, 480));
     auto other = std::make_shared<DocumentTaskView>();
-    otherWindow->makeKeyAndVisible();
-    other->setFrame(Rect(0, 0, 320, 400));
-    other->setTaskDelegate(&otherRows);
-    otherWindow->addSubview(other);
-    otherRows.load(u"Elsewhere:\n\t- its task\n");
-    other->reloadData();
-    settle();
+    show(*otherWindow, *other, otherRows, u"Elsewhere:\n\t- its task\n");
 
     view->beginFieldEditorForRow(1);
     other->beginFieldEditorForRow(1);
