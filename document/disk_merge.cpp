@@ -1,10 +1,8 @@
 #include "document/disk_merge.hpp"
 
-#include <algorithm>
 #include <optional>
 
-#include "lib/textdiff/diff_match_patch.hpp"
-#include "lib/textdiff/line_changes.hpp"
+#include "lib/textdiff/three_way_merge.hpp"
 
 namespace document {
 namespace {
@@ -34,15 +32,11 @@ DiskMerge mergeDiskChanges(std::u16string_view base, std::u16string_view disk, s
     const std::u16string_view from = endedBase.view(), to = endedDisk.view();
     // Nothing local to keep: the patches would only rebuild the file's text.
     if (outline == from) return {std::u16string(disk), true, false};
-    const textdiff::DiffMatchPatch dmp;
-    const std::vector<textdiff::Patch> patches = dmp.patch_make(from, to);
-    if (patches.empty()) return {std::u16string(outline), false, false};
-    textdiff::PatchApplication applied = dmp.patch_apply(patches, outline);
-    // The file's side may only remove lines it removed and add lines it added.
-    if (!textdiff::changesOnlyPatchedLines(from, to, outline, applied.text))
-        return {std::u16string(outline), true, true};
-    const bool conflicted = std::find(applied.applied.begin(), applied.applied.end(), false) != applied.applied.end();
-    return {std::move(applied.text), true, conflicted};
+    // The file's text differs from the base only by the last line's line feed.
+    if (from == to) return {std::u16string(outline), false, false};
+    // A conflict keeps the outline's text whole: what the user typed is never merged away.
+    textdiff::ThreeWayMerge merged = textdiff::threeWayMerge(from, to, outline);
+    return {std::move(merged.text), true, !merged.clean()};
 }
 
 }  // namespace document

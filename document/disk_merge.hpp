@@ -1,7 +1,8 @@
 #pragma once
 // Bringing changes made to a document's file into the open outline: the
 // changes from the text last known on disk (the base) to the file's text now
-// are made as text patches, with the standard settings, on the outline's text.
+// go into the outline's text through the shared three-way merge
+// (lib/textdiff/three_way_merge.hpp).
 // What the outline holds beyond the base (what the user typed) is never
 // merged away: a patch that would drop or reshape a line the user edited (a
 // line the file's side deleted, say) makes the merge a conflict that keeps the

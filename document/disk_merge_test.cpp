@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/disk_merge.hpp"
+#include "lib/textdiff/testing/merge_cases.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace document {
@@ -38,6 +39,19 @@ TEST(DiskMerge, KeepsWhatTheUserTypedWhateverTheFileDid) {
         EXPECT_EQ(platform::utf8(merge.text), platform::utf8(c.expected.text)) << c.name;
         EXPECT_EQ(merge.changed, c.expected.changed) << c.name;
         EXPECT_EQ(merge.conflicted, c.expected.conflicted) << c.name;
+    }
+}
+
+// The disk merge's policy on the shared cases: the file's changes go into the outline, and on a
+// conflict the outline keeps its text whole.
+TEST(DiskMerge, TheSharedCasesWithTheOutlineKeptOnAConflict) {
+    using Outcome = textdiff::ThreeWayMerge::Outcome;
+    for (const textdiff::testing::MergeCase& c : textdiff::testing::mergeCases()) {
+        const DiskMerge merge = mergeDiskChanges(c.base, c.edited, c.target);
+        const std::u16string& expected = c.outcome == Outcome::Conflict ? c.target : c.merged;
+        EXPECT_EQ(platform::utf8(merge.text), platform::utf8(expected)) << c.name;
+        EXPECT_TRUE(merge.changed) << c.name;
+        EXPECT_EQ(merge.conflicted, c.outcome != Outcome::Merged) << c.name;
     }
 }
 

@@ -1,9 +1,6 @@
 #include "sync/three_way_merge.hpp"
 
-#include <algorithm>
-
-#include "lib/textdiff/diff_match_patch.hpp"
-#include "lib/textdiff/line_changes.hpp"
+#include "lib/textdiff/three_way_merge.hpp"
 
 namespace syncing {
 
@@ -48,26 +45,11 @@ MergeResult threeWayMerge(const MergeInput& input) {
 
     MergeResult result;
     result.base = input.serverText;
-    if (*input.base == input.serverText) {
-        result.text = local;
-    } else {
-        textdiff::DiffMatchPatch dmp;
-        auto patches = dmp.patch_make(*input.base, local);
-        if (patches.empty()) {
-            result.text = input.serverText;
-        } else {
-            auto applied = dmp.patch_apply(patches, input.serverText);
-            result.text = std::move(applied.text);
-            // A sound merge removes from the server's text only lines the local edits removed,
-            // and adds only lines they added; a line both sides edited is a conflict.
-            if (!textdiff::changesOnlyPatchedLines(*input.base, local, input.serverText, result.text)) {
-                result.text = input.serverText;
-                result.conflictedCopyText = local;
-            } else if (std::find(applied.applied.begin(), applied.applied.end(), false) != applied.applied.end()) {
-                result.conflictedCopyText = local;
-            }
-        }
-    }
+    // The local edits are patched into the server's text; on a conflict the server's text wins the
+    // name and the local text stays beside it.
+    textdiff::ThreeWayMerge merged = textdiff::threeWayMerge(*input.base, local, input.serverText);
+    if (!merged.clean()) result.conflictedCopyText = local;
+    result.text = std::move(merged.text);
     result.writeLocal = result.text != local;
     result.needsUpload = result.text != input.serverText;
     return result;

@@ -1,9 +1,10 @@
 #pragma once
-// The three-way merge of a download: the local edits since the last sync (the
-// base) are made into patches and applied to the server's text. When a patch
-// cannot be applied, or the result would drop or double server lines (a line
-// both sides edited included), the local text is kept as a conflicted copy.
-// Pure; the download reads the texts and writes what the result says.
+// The download's merge policy: the local edits since the last sync (the base)
+// go into the server's text through the shared three-way merge
+// (lib/textdiff/three_way_merge.hpp). When a change cannot be placed, or the
+// result would drop or double server lines (a line both sides edited
+// included), the local text is kept as a conflicted copy. Pure; the download
+// reads the texts and writes what the result says.
 
 #include <optional>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/textdiff/testing/merge_cases.hpp"
+
 namespace syncing {
 namespace {
 
@@ -50,6 +52,20 @@ TEST(ThreeWayMergeTest, MergesLocalEditsIntoTheServerText) {
         EXPECT_EQ(result.needsUpload, row.needsUpload) << row.what;
         EXPECT_EQ(result.conflictedCopyText, row.copy) << row.what;
         EXPECT_EQ(result.base, row.input.serverText) << row.what;
+    }
+}
+
+// The download's policy on the shared cases: the local edits go into the server's text, and on a
+// conflict the server's text takes the name and the local text is kept as a copy.
+TEST(ThreeWayMergeTest, TheSharedCasesWithTheServerTextKeptOnAConflict) {
+    using Outcome = textdiff::ThreeWayMerge::Outcome;
+    for (const textdiff::testing::MergeCase& c : textdiff::testing::mergeCases()) {
+        const MergeResult result = threeWayMerge(edited(c.base, c.edited, c.target));
+        EXPECT_EQ(result.text, c.outcome == Outcome::Conflict ? c.target : c.merged) << c.name;
+        const std::optional<std::u16string> copy =
+            c.outcome == Outcome::Merged ? std::nullopt : std::optional<std::u16string>(c.edited);
+        EXPECT_EQ(result.conflictedCopyText, copy) << c.name;
+        EXPECT_EQ(result.needsUpload, result.text != c.target) << c.name;
     }
 }
 
