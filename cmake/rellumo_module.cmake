@@ -1,9 +1,12 @@
 # rellumo_module(<target> [RECURSE] [DEPS <targets...>] [TEST_DEPS <targets...>])
 #
 # One folder, one library target. Sources are the folder's *.cpp files except
-# *_test.cpp; headers are included as "<folder>/<file>.hpp" from the repository
+# *_test.cpp and *_fuzz.cpp; headers are included as "<folder>/<file>.hpp" from the repository
 # root. The folder's *_test.cpp files build one test binary, <target>_tests,
 # registered with ctest as one test (its cases may rely on running in order).
+# Its *_fuzz.cpp files (platform/testing/fuzz_target.hpp) are built into that
+# binary as replays of their corpora, or with RELLUMO_FUZZ as one libFuzzer
+# program each, named after the file.
 # RECURSE also takes the files of subfolders (used by
 # platform/services, whose services each have a subfolder), except those of a
 # subfolder with a CMakeLists.txt of its own.
@@ -27,8 +30,21 @@ function(rellumo_module target)
   endif()
   set(sources ${all_sources})
   set(tests ${all_sources})
-  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  set(fuzzers ${all_sources})
+  list(FILTER sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  list(FILTER fuzzers INCLUDE REGEX "_fuzz\\.cpp$")
+  if(RELLUMO_FUZZ)
+    foreach(fuzzer IN LISTS fuzzers)
+      get_filename_component(fuzzer_name ${fuzzer} NAME_WE)
+      add_executable(${fuzzer_name} ${fuzzer})
+      target_link_libraries(${fuzzer_name} PRIVATE ${target} ${ARG_TEST_DEPS})
+      target_compile_definitions(${fuzzer_name} PRIVATE RELLUMO_LIBFUZZER)
+      target_link_options(${fuzzer_name} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+  else()
+    list(APPEND tests ${fuzzers})
+  endif()
 
   if(sources)
     add_library(${target} STATIC ${sources})
