@@ -236,18 +236,7 @@ void ApplicationController::didEnterBackground() {
     }
 
     if (device().multitasking) {
-        reenteringForeground_ = false;
-        if (backgroundTaskIdentifier_ != platform::kInvalidBackgroundTask) endBackgroundTask();
-        auto alive = alive_.watch();
-        // When the time runs out the sync stops and the task ends, so the process is not killed.
-        backgroundTaskIdentifier_ = platform::Application::shared().beginBackgroundTask([this, alive] {
-            if (alive.expired()) return;
-            RELLUMO_LOG(LogLevelWarn, u"Background time ran out; the sync stops");
-            if (services_.sync) services_.sync->cancelAllSyncs();
-            endBackgroundTask();
-        });
-        platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
+        backgroundTask_.begin();
     }
 
     platform::UserDefaults::standard().synchronize();
@@ -256,26 +245,10 @@ void ApplicationController::didEnterBackground() {
     if (!canUseTouchID()) showPasscodeScreenIfPasscodeEnabled();
 }
 
-void ApplicationController::checkForFinishedBackgroundSync() {
-    if (backgroundTaskIdentifier_ == platform::kInvalidBackgroundTask) return;
-    if (services_.sync && services_.sync->isSyncInProgress() && !reenteringForeground_) {
-        platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
-        return;
-    }
-    endBackgroundTask();
-}
-
-void ApplicationController::endBackgroundTask() {
-    platform::BackgroundTaskId task = std::exchange(backgroundTaskIdentifier_, platform::kInvalidBackgroundTask);
-    platform::RunLoop::main().cancelPerforms(this, "checkForFinishedBackgroundSync");
-    if (task != platform::kInvalidBackgroundTask) platform::Application::shared().endBackgroundTask(task);
-}
-
 void ApplicationController::willEnterForeground() {
     if (usesScenes()) return;
     focusPasscodeField();
-    reenteringForeground_ = true;
+    backgroundTask_.reenterForeground();
 }
 
 void ApplicationController::didBecomeActive() {

@@ -19,6 +19,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/application_view_controller.hpp"
 #include "shell/background_sync.hpp"
+#include "shell/background_sync_task.hpp"
 #include "shell/document_browser_provider.hpp"
 #include "shell/hub_navigation.hpp"
 #include "shell/lock_gate.hpp"
@@ -67,8 +68,8 @@ public:
     const std::shared_ptr<platform::UIViewController>& documentBrowserViewController() const { return documentBrowser_; }
     const std::shared_ptr<syncing::PathController>& pathController() const { return pathController_; }
     const ApplicationServices& services() const { return services_; }
-    bool reenteringForeground() const { return reenteringForeground_; }
-    platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTaskIdentifier_; }
+    bool reenteringForeground() const { return backgroundTask_.reenteringForeground(); }
+    platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTask_.identifier(); }
 
     bool didFinishLaunching(const platform::LaunchOptions& options) override;
     void willResignActive() override;
@@ -88,7 +89,6 @@ public:
     // For devices whose biometrics cannot be used: presents the passcode
     // screen over whatever the window's root shows.
     void showPasscodeScreenIfPasscodeEnabled();
-    void checkForFinishedBackgroundSync();
 
     // URLs, user activities and alarms (open_url_handler.hpp,
     // user_activity_handler.hpp, notification_handler.hpp) act in the single
@@ -127,16 +127,14 @@ private:
     bool openItem(ApplicationViewController& hub, const std::optional<std::string>& path);
     void openFolderOrDocuments(ApplicationViewController& hub, const std::optional<std::string>& folder);
     void returnFromSplitView();
-    void endBackgroundTask();
     void coverWithLaunchImage();
 
     ApplicationServices services_;
+    BackgroundSyncTask backgroundTask_{services_.sync};
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<ApplicationViewController> hub_;
     std::shared_ptr<platform::UIViewController> documentBrowser_;
     std::shared_ptr<syncing::PathController> pathController_;
-    bool reenteringForeground_ = false;
-    platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
     std::shared_ptr<syncing::SyncCoordinator> syncCoordinator_;
     std::unique_ptr<SingleWindowTarget> singleWindow_;
     LockGate lockGate_{[this] { return isLockShown(); }};

@@ -72,10 +72,7 @@ SceneController::SceneController(ApplicationServices services) : services_(std::
     if (services_.sync && pathController_) services_.sync->addViewingPathController(pathController_);
 }
 
-SceneController::~SceneController() {
-    if (!platform::hasContext()) return;
-    endBackgroundTask();
-}
+SceneController::~SceneController() = default;
 
 bool SceneController::isLocalDocMode() const { return newCloudFilePathURL_ == WindowModeLocalDoc; }
 bool SceneController::isNewCloudMode() const { return newCloudFilePathURL_ == WindowModeNewCloud; }
@@ -227,7 +224,7 @@ void SceneController::didDisconnect(platform::WindowScene&) {
         services_.navigation->hideKeyboard(*hub_);
         services_.navigation->saveState(*hub_);
     }
-    endBackgroundTask();
+    backgroundTask_.end();
     scene_ = nullptr;
 }
 
@@ -324,7 +321,7 @@ void SceneController::willResignActive(platform::WindowScene&) {
 }
 
 void SceneController::willEnterForeground(platform::WindowScene&) {
-    reenteringForeground_ = true;
+    backgroundTask_.reenterForeground();
     focusPasscodeField();
 }
 
@@ -341,44 +338,12 @@ void SceneController::didEnterBackground(platform::WindowScene&) {
                 std::string fileFolder = platform::path::deletingLastComponent(*file);
                 if (fileFolder != folder) services_.sync->enqueueFolderSync(fileFolder);
             }
-            if (device().multitasking) beginBackgroundTask();
+            if (device().multitasking) backgroundTask_.begin();
         }
     }
     platform::UserDefaults::standard().synchronize();
     platform::CloudKeyValueStore::defaultStore().synchronize();
     presentLock(true);
-}
-
-void SceneController::beginBackgroundTask() {
-    reenteringForeground_ = false;
-    if (backgroundTaskIdentifier_ != platform::kInvalidBackgroundTask) endBackgroundTask();
-    auto alive = alive_.watch();
-    // When the time runs out the sync stops and the task ends, so the process is not killed.
-    backgroundTaskIdentifier_ = platform::Application::shared().beginBackgroundTask([this, alive] {
-        if (alive.expired()) return;
-        RELLUMO_LOG(LogLevelWarn, u"Background time ran out; the sync stops");
-        if (services_.sync) services_.sync->cancelAllSyncs();
-        endBackgroundTask();
-    });
-    platform::RunLoop::main().performAfter(
-        0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
-}
-
-void SceneController::checkForFinishedBackgroundSync() {
-    if (backgroundTaskIdentifier_ == platform::kInvalidBackgroundTask) return;
-    // The application delegate's sync runs the syncs of every window.
-    if (services_.sync && services_.sync->isSyncInProgress() && !reenteringForeground_) {
-        platform::RunLoop::main().performAfter(
-            0, {this, "checkForFinishedBackgroundSync"}, [this] { checkForFinishedBackgroundSync(); }, alive_.watch());
-        return;
-    }
-    endBackgroundTask();
-}
-
-void SceneController::endBackgroundTask() {
-    platform::BackgroundTaskId task = std::exchange(backgroundTaskIdentifier_, platform::kInvalidBackgroundTask);
-    platform::RunLoop::main().cancelPerforms(this, "checkForFinishedBackgroundSync");
-    if (task != platform::kInvalidBackgroundTask) platform::Application::shared().endBackgroundTask(task);
 }
 
 }  // namespace shell

@@ -60,8 +60,8 @@ public:
     const std::string& splitViewFilePath() const { return splitViewFilePath_; }
     const std::string& goingToFullView() const { return goingToFullView_; }
 
-    bool reenteringForeground() const { return reenteringForeground_; }
-    platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTaskIdentifier_; }
+    bool reenteringForeground() const { return backgroundTask_.reenteringForeground(); }
+    platform::BackgroundTaskId backgroundTaskIdentifier() const { return backgroundTask_.identifier(); }
 
     void willConnect(platform::WindowScene& scene, const platform::SceneSession& session,
                      const platform::ConnectionOptions& options) override;
@@ -78,7 +78,6 @@ public:
 
     // Presents the document of an "openFile" activity in the window; true when it did.
     bool configureWindow(platform::Window& window, const platform::UserActivity& activity);
-    void checkForFinishedBackgroundSync();
 
     platform::StatusBarStyle preferredStatusBarStyle() const { return platform::StatusBarStyle::LightContent; }
     // Expires when this delegate goes.
@@ -103,10 +102,9 @@ private:
     std::shared_ptr<ApplicationViewController> makeHub();
     void returnFromSplitView();
     void applyAppearanceToEveryWindow();
-    void beginBackgroundTask();
-    void endBackgroundTask();
 
     ApplicationServices services_;
+    BackgroundSyncTask backgroundTask_{services_.sync};
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<ApplicationViewController> hub_;
     std::shared_ptr<platform::UIViewController> documentBrowser_;
@@ -115,8 +113,6 @@ private:
     std::optional<std::string> newCloudFilePathURL_;
     std::string splitViewFilePath_ = "SplitViewFilePathSC";
     std::string goingToFullView_ = "GoingToFullViewSC";
-    bool reenteringForeground_ = false;
-    platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
     std::unique_ptr<SceneWindowTarget> target_ = std::make_unique<SceneWindowTarget>(*this);
     platform::LifetimeToken alive_;
 };
