@@ -1,10 +1,11 @@
 // The typing rules of the row editor: a few keystrokes at a line's edges
 // become outline edits. A space at the start indents, backspace at the start
 // outdents or joins the item to the shown item above, a colon at the end
-// is a project line's colon, a line break splits the item into a new one (on an
-// empty line it cycles the item's type), and pasted lines become items at
-// the levels their tabs give. The row editor's commits record these edits as
-// "Typing" steps. Also the names tag completion offers.
+// comes with a blank after the caret (a project's own colon is not doubled),
+// a line break splits the item into a new one (on an empty line it cycles
+// the item's type), and pasted lines become items at the levels their tabs
+// give. The row editor's commits record these edits as "Typing" steps; a
+// join is one step of its own. Also the names tag completion offers.
 
 #include <algorithm>
 
