@@ -2,6 +2,8 @@
 // tags, change type, delete, cut, copy and paste (whole subtrees, or one
 // line for the move commands), and growing the selection by one item. Each
 // change is one change batch, written to the file once, and one undo step.
+// With nothing selected a command changes nothing and leaves no undo step,
+// so that the next undo still reverts the user's last change.
 
 #include <any>
 
@@ -56,7 +58,7 @@ void TaskViewController::moveToMenuChoice(browser::MenuView& menu) {
             target = data->lock();
     menu.close();
     // A project that left the tree while the menu was open takes nothing.
-    if (!target || target->tree() != tree_.get()) return;
+    if (!target || target->tree() != tree_.get() || items.empty()) return;
 
     std::vector<model::Section*> moved;
     runItemCommand(platform::localized(u"Move to..."), true, [&] {
@@ -74,8 +76,9 @@ void TaskViewController::tagWithMenuChoice(browser::MenuView& menu) {
     const std::u16string row = menu.selectedItems().back()->text;
     const std::u16string name = row.empty() ? row : row.substr(1);
     const std::vector<model::Section*> items = selectedSections();
+    if (items.empty()) return;
     const bool everyHasIt =
-        !items.empty() && std::all_of(items.begin(), items.end(), [&](model::Section* item) {
+        std::all_of(items.begin(), items.end(), [&](model::Section* item) {
             return item->tagWithName(name).has_value();
         });
     runItemCommand(platform::localized(u"Tag with..."), false, [&] {
@@ -91,6 +94,7 @@ void TaskViewController::tagWithMenuChoice(browser::MenuView& menu) {
 
 void TaskViewController::removeTags(const void*) {
     const std::vector<model::Section*> items = selectedSections();
+    if (items.empty()) return;
     runItemCommand(platform::localized(u"Remove Tags"), false, [&] {
         for (model::Section* item : items)
             for (const model::Tag& tag : item->tags()) item->removeTag(tag);
@@ -100,6 +104,7 @@ void TaskViewController::removeTags(const void*) {
 
 void TaskViewController::setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName) {
     const std::vector<model::Section*> items = selectedSections();
+    if (items.empty()) return;
     runItemCommand(undoName, false, [&] {
         for (model::Section* item : items) item->setType(type);
     });
@@ -129,12 +134,15 @@ void TaskViewController::removeTopmostSelected() {
 }
 
 void TaskViewController::delete_(const void*) {
+    if (selectedSections().empty()) return;
     runItemCommand(platform::localized(u"Delete"), true, [this] { removeTopmostSelected(); });
 }
 
 void TaskViewController::copy(const void*) { putOutlineLinesOnPasteboard(outlineLinesOfSubtrees(topmostSelectedSections())); }
 
 void TaskViewController::cut(const void* sender) {
+    // Nor does the pasteboard lose what the user copied.
+    if (selectedSections().empty()) return;
     runItemCommand(platform::localized(u"Cut"), true, [this, sender] {
         copy(sender);
         removeTopmostSelected();
@@ -169,9 +177,9 @@ void TaskViewController::copyMove(const void*) {
 }
 
 void TaskViewController::cutMove(const void* sender) {
-    runItemCommand(platform::localized(u"Cut"), true, [this, sender] {
-        const std::vector<model::Section*> items = selectedSections();
-        if (items.empty()) return;
+    const std::vector<model::Section*> items = selectedSections();
+    if (items.empty()) return;
+    runItemCommand(platform::localized(u"Cut"), true, [&] {
         copyMove(sender);
         items.back()->removeFromParentWithoutChild();
     });

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "document/actions_menu.hpp"
 #include "document/testing/document_tools_test_support.hpp"
 #include "platform/foundation/pasteboard.hpp"
@@ -163,6 +166,40 @@ TEST_F(ItemCommandsTest, RemoveTagsAndChangeTypeAreOneStepEach) {
     undo().undo();
     settle();
     EXPECT_EQ(text(), u"a:\nb:\n");
+}
+
+// With nothing selected a command has nothing to act on: it changes nothing,
+// keeps what the pasteboard holds, and the next undo still reverts the last change.
+TEST_F(ItemCommandsTest, CommandsWithNothingSelectedLeaveTheLastStepToUndo) {
+    openText(kOutline);
+    select({u"sweep"});
+    controller->delete_(nullptr);
+    settle();
+    const std::u16string after = text();
+    select({});
+    platform::Pasteboard::general().setString(u"copied");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"delete", [&] { controller->delete_(nullptr); }},
+        {"cut", [&] { controller->cut(nullptr); }},
+        {"single-line cut", [&] { controller->cutMove(nullptr); }},
+        {"remove tags", [&] { controller->removeTags(nullptr); }},
+        {"change to task", [&] { controller->changeToTask(nullptr); }},
+        {"change to note", [&] { controller->changeToNote(nullptr); }},
+        {"change to project", [&] { controller->changeToProject(nullptr); }},
+        {"done", [&] { controller->tagItemWithDone(); }},
+        {"today", [&] { controller->tagItemWithToday(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        command();
+        settle();
+        EXPECT_EQ(text(), after);
+        EXPECT_EQ(undo().undoActionName(), u"Delete");
+    }
+    EXPECT_EQ(platform::Pasteboard::general().string(), u"copied");
+    undo().undo();
+    settle();
+    EXPECT_EQ(text(), kOutline);
 }
 
 TEST_F(ItemCommandsTest, DeletingEveryItemAfterUndoneAndRedoneStepsIsUndoneInFull) {

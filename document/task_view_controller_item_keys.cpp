@@ -80,6 +80,8 @@ void TaskViewController::moveItemLeft() {
 
 void TaskViewController::tagItemWithDone() {
     const std::vector<model::Section*> items = selectedSections();
+    // Nothing selected: no empty undo step.
+    if (items.empty()) return;
     runItemCommand(u"@done", true, [&] {
         for (model::Section* item : items) toggleDone(*item);
     });
@@ -87,6 +89,7 @@ void TaskViewController::tagItemWithDone() {
 
 void TaskViewController::tagItemWithToday() {
     const std::vector<model::Section*> items = selectedSections();
+    if (items.empty()) return;
     runItemCommand(u"@today", true, [&] {
         for (model::Section* item : items) {
             if (std::optional<model::Tag> today = item->tagWithOnlyName(u"today"))

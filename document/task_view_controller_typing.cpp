@@ -1,10 +1,11 @@
 // The typing rules of the row editor: a few keystrokes at a line's edges
 // become outline edits. A space at the start indents, backspace at the start
 // outdents or joins the item to the shown item above, a colon at the end
-// is a project line's colon, a line break splits the item into a new one (on an
-// empty line it cycles the item's type), and pasted lines become items at
-// the levels their tabs give. The row editor's commits record these edits as
-// "Typing" steps. Also the names tag completion offers.
+// comes with a blank after the caret (a project's own colon is not doubled),
+// a line break splits the item into a new one (on an empty line it cycles
+// the item's type), and pasted lines become items at the levels their tabs
+// give. The row editor's commits record these edits as "Typing" steps; a
+// join is one step of its own. Also the names tag completion offers.
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "model/nodewick_section.hpp"
 #include "model/tag.hpp"
 #include "outline_view/text_view_additions.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace document {
@@ -98,32 +100,47 @@ bool TaskViewController::joinOrOutdentAtStart(outline_view::DocumentTaskView& ou
     while (above && !sections_.contains(above)) above = above->treeOrderPrevious();
     if (!above) return true;
 
+    // The row's typing so far is a step of its own; the join is one more,
+    // so that one undo brings both items back as they were. The colon
+    // rule's blank goes along into the joined row.
+    const bool colonBlank = editor.endsInColonBlank();
+    editor.setEndsInColonBlank(false);
+    outline.commitFieldEditor();
     const std::int64_t join = length(above->content());
-    above->setContent(above->content() + item.content());
     const std::uint64_t aboveRow = sections_.rowOf(above);
     outline.beginUpdates();
     {
         model::ChangeBatch batch(tree_.get());
-        outline.commitFieldEditor();
+        above->setContent(above->content() + item.content());
         tree_->removeSubtreeSectionsObject(&item, false);
         outline.beginFieldEditorForRow(aboveRow);
     }
     outline.endUpdatesAnimated(false);
+    tree_->commitCurrentPatch(platform::localized(u"Typing"));
+    editor.setEndsInColonBlank(colonBlank);
     editor.setSelectedRange({join, 0});
     return false;
 }
 
 bool TaskViewController::typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
                                         platform::Range range) {
-    // The colon a project line ends with: a note becomes that project, a
-    // project already writes it (its text in the editor leaves it out), and
-    // no blank follows that the user did not type.
+    // A project already writes the colon its line ends with (its text in the
+    // editor leaves it out): a second one would be written "Food::".
     const bool projectsOwn = item.type() == model::SectionTypeProject &&
                              model::Tag::parseTrailingTagsRangeInString(item.content()).location == platform::kNotFound;
     editor.setUncommitedChanges(true);
-    item.replaceContentInRange(range, projectsOwn ? u"" : u":");
+    if (projectsOwn) {
+        item.replaceContentInRange(range, u"");
+        if (editor.text() != item.content()) editor.setText(item.content());
+        editor.setSelectedRange({length(item.content()), 0});
+        return false;
+    }
+    // The blank keeps the line what it is while the user types on after the
+    // colon, between the two; the end of editing drops it if still last.
+    item.replaceContentInRange(range, u": ");
     if (editor.text() != item.content()) editor.setText(item.content());
-    editor.setSelectedRange({length(item.content()), 0});
+    editor.setEndsInColonBlank(true);
+    editor.setSelectedRange({range.location + 1, 0});
     return false;
 }
 
@@ -137,7 +154,10 @@ bool TaskViewController::splitAtLineBreak(outline_view::DocumentTaskView& outlin
 
     std::vector<std::u16string> lines = splitAtLineFeeds(replacement);
     const std::u16string before = text.substr(0, static_cast<std::size_t>(range.location)) + lines.front();
-    const std::u16string after = text.substr(static_cast<std::size_t>(range.end()));
+    std::u16string after = text.substr(static_cast<std::size_t>(range.end()));
+    // The colon rule's blank was never typed: it does not go on into the new line.
+    if (editor.endsInColonBlank() && after.ends_with(u' ')) after.pop_back();
+    editor.setEndsInColonBlank(false);
     lines.erase(lines.begin());
 
     if (replacement == u"\n" && before.empty() && after.empty()) {

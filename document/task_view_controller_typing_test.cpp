@@ -5,6 +5,7 @@
 
 #include "document/testing/document_tools_test_support.hpp"
 #include "platform/foundation/pasteboard.hpp"
+#include "platform/foundation/undo_manager.hpp"
 #include "platform/testing/ui/key_injector.hpp"
 #include "platform/ui/key_command.hpp"
 
@@ -71,14 +72,10 @@ TEST_F(TypingTest, KeysAtTheEdgesOfALineChangeTheOutline) {
          u"Home:\n\t\t- sweep\n\t\tbroom\n\t- dust\nNotes\n", u"sweep", 0},
         {"a space after the start is typed", u"dust", {1, 0}, Key::Space,
          u"Home:\n\t- sweep\n\t\tbroom\n\t- d ust\nNotes\n", u"d ust", 2},
-        {"a colon at the end of a note is the colon of the project it makes", u"Notes", {5, 0}, Key::Colon,
-         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes:\n", u"Notes", 5},
         {"a colon at the end of a project is the one it has", u"Home", {4, 0}, Key::Colon,
          u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes\n", u"Home", 4},
         {"a colon typed over the end of a project is its own", u"Home", {2, 2}, Key::Colon,
          u"Ho:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes\n", u"Ho", 2},
-        {"a colon at the end of a task is typed", u"dust", {4, 0}, Key::Colon,
-         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust:\nNotes\n", u"dust:", 5},
         {"a colon before the end is typed", u"Notes", {2, 0}, Key::Colon,
          u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNo:tes\n", u"No:tes", 3},
         {"tab indents the item, its children staying", u"sweep", {2, 0}, Key::Tab,
@@ -110,6 +107,82 @@ TEST_F(TypingTest, KeysAtTheEdgesOfALineChangeTheOutline) {
         endTyping(*controller);
         EXPECT_EQ(platform::utf8(readText("Tools.txt")), platform::utf8(c.outline));
     }
+}
+
+// A colon typed at the very end of a note or task gives ": " with the caret
+// between: what is typed next follows the colon, and the blank, which the
+// user never typed, goes at the end of editing while it is still last.
+TEST_F(TypingTest, AColonTypedAtTheEndStaysWhereTypedAndItsBlankGoesWhenEditingEnds) {
+    struct Case {
+        const char* name;
+        std::u16string_view item;
+        std::u16string_view typedAfter;   // at the caret the rule left
+        std::u16string_view typedAtEnd;   // then after moving the caret to the end
+        std::u16string_view edited;
+        std::int64_t caretAfter;
+        std::u16string_view written;
+    } cases[] = {
+        {"a colon alone", u"Notes", u"", u"", u"Notes: ", 6, u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes:\n"},
+        {"a time", u"Notes", u"30 soon", u"", u"Notes:30 soon ", 13,
+         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes:30 soon\n"},
+        {"a blank typed after the colon is the user's", u"Notes", u" x", u"", u"Notes: x ", 8,
+         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes: x\n"},
+        {"text typed behind the blank keeps it", u"Notes", u"", u"x", u"Notes: x", 8,
+         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes: x\n"},
+        {"in a task", u"dust", u"", u"", u"dust: ", 5, u"Home:\n\t- sweep\n\t\tbroom\n\t- dust:\nNotes\n"},
+        {"a second colon at the end", u"dust", u":", u"", u"dust:: ", 6,
+         u"Home:\n\t- sweep\n\t\tbroom\n\t- dust::\nNotes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openText(kOutline);
+        edit(c.item, {static_cast<std::int64_t>(c.item.size()), 0});
+        keyboard.type(u":");
+        settle();
+        EXPECT_EQ(editor().selectedRange().location, static_cast<std::int64_t>(c.item.size()) + 1);
+        if (!c.typedAfter.empty()) keyboard.type(c.typedAfter);
+        if (!c.typedAtEnd.empty()) {
+            editor().setSelectedRange({static_cast<std::int64_t>(editor().text().size()), 0});
+            keyboard.type(c.typedAtEnd);
+        }
+        settle();
+        EXPECT_EQ(platform::utf8(editor().text()), platform::utf8(c.edited));
+        EXPECT_EQ(editor().text(), edited()) << "the item holds what the row shows";
+        EXPECT_EQ(editor().selectedRange().location, c.caretAfter);
+        endTyping(*controller);
+        EXPECT_EQ(platform::utf8(readText("Tools.txt")), platform::utf8(c.written));
+    }
+}
+
+// Typing in the lower row, then joining it to the row above: one undo takes
+// the join back, leaving the typing; the next takes the typing back.
+TEST_F(TypingTest, AJoinIsUndoneInOneStep) {
+    openText(kOutline);
+    edit(u"Notes", {5, 0});
+    keyboard.type(u"!");
+    editor().setSelectedRange({0, 0});
+    keyboard.backspace();
+    settle();
+    EXPECT_EQ(platform::utf8(text()), "Home:\n\t- sweep\n\t\tbroom\n\t- dustNotes!\n");
+    platform::UndoManager& undo = *controller->undoManager();
+    undo.undo();
+    settle();
+    EXPECT_EQ(platform::utf8(text()), "Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes!\n");
+    undo.undo();
+    settle();
+    EXPECT_EQ(platform::utf8(text()), platform::utf8(kOutline));
+}
+
+TEST_F(TypingTest, ReturnAfterAColonTypedAtTheEndLeavesTheBlankBehind) {
+    openText(kOutline);
+    edit(u"Notes", {5, 0});
+    keyboard.type(u":");
+    keyboard.returnKey();
+    settle();
+    EXPECT_EQ(platform::utf8(text()), "Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes:\n\t- \n");
+    EXPECT_EQ(edited(), u"");
+    endTyping(*controller);
+    EXPECT_EQ(platform::utf8(readText("Tools.txt")), "Home:\n\t- sweep\n\t\tbroom\n\t- dust\nNotes:\n\t- \n");
 }
 
 TEST_F(TypingTest, ReturnOnAnEmptyLineCyclesTheItemsTypeAndMakesNoItem) {

@@ -125,7 +125,10 @@ std::shared_ptr<model::Section> DocumentTaskView::lineInPlaceOfEditedItem() {
     if (IPhoneDocumentViewFieldEditor* editor = placedEditor()) {
         // The editor shows the replayed text, so that no commit writes the text from before.
         const std::size_t caret = editedLineAcrossUndo_->caretIn(*line, caretBeforeUndo_);
-        if (editor->text() != line->content()) editor->setText(line->content());
+        if (editor->text() != line->content()) {
+            editor->setText(line->content());
+            editor->setEndsInColonBlank(false);
+        }
         editor->setSelectedRange({static_cast<std::int64_t>(caret), 0});
     }
     return item;
@@ -160,6 +163,7 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
     if (!section) return;
     editor->setFrame(fieldEditorFrameForRow(*section, row));
     editor->setText(section->content());
+    editor->setEndsInColonBlank(false);
     editor->setFont(sectionFont(*section));
     editor->setTextColor(sectionColor(*section));
     editor->setPlaceholderText(placeholderForSection(*section));
@@ -203,6 +207,11 @@ void DocumentTaskView::commitFieldEditor() {
     // The editor is shared: once another outline view took it, its text is that view's row's.
     if (editedRow() == kRowNotFound || !editor || editor->superview() != this || !editor->uncommitedChanges()) return;
     editor->setUncommitedChanges(false);
+    if (editor->endsInColonBlank()) {
+        editor->setEndsInColonBlank(false);
+        if (const std::u16string& text = editor->text(); !text.empty() && text.back() == u' ')
+            editor->setText(text.substr(0, text.size() - 1));
+    }
     // Its item is gone: the text belonged to it and goes nowhere else.
     model::Section* section = shownEditedItem();
     if (!section) return;
@@ -268,7 +277,10 @@ void DocumentTaskView::updatedFieldEditorForRow(std::uint64_t row) {
     editor->setTintColor(editorTint(*section));
     const platform::Rect frame = fieldEditorFrameForRow(*section, row);
     if (!(editor->frame() == frame)) editor->setFrame(frame);
-    if (editor->text() != section->content()) editor->setText(section->content());
+    if (editor->text() != section->content()) {
+        editor->setText(section->content());
+        editor->setEndsInColonBlank(false);
+    }
     const platform::Font font = sectionFont(*section);
     if (!(editor->font() == font)) editor->setFont(font);
     const platform::Color color = sectionColor(*section);
@@ -280,6 +292,10 @@ void DocumentTaskView::updatedFieldEditorForRow(std::uint64_t row) {
 bool DocumentTaskView::shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) {
     TaskViewDelegate* delegate = taskDelegate();
     auto* editor = dynamic_cast<platform::TextView*>(&input);
+    // A change that reaches the colon rule's blank makes it the user's.
+    if (auto* fieldEditor = dynamic_cast<IPhoneDocumentViewFieldEditor*>(&input);
+        fieldEditor && range.end() >= static_cast<std::int64_t>(fieldEditor->text().size()))
+        fieldEditor->setEndsInColonBlank(false);
     if (!delegate || !editor) return true;
     return delegate->fieldEditorShouldChangeTextInRange(*this, *editor, range, text);
 }
@@ -315,7 +331,12 @@ void DocumentTaskView::didEndEditing(platform::TextInput& input) {
     removeFieldEditor();
 }
 
-std::vector<platform::KeyCommand> DocumentTaskView::keyCommands() const { return taskViewKeyCommands(*this); }
+std::vector<platform::KeyCommand> DocumentTaskView::keyCommands() const {
+    std::vector<platform::KeyCommand> commands = taskViewKeyCommands(*this);
+    // A desktop keyboard's forward Delete deletes the selected rows as Backspace does.
+    commands.push_back({platform::key::Delete, 0, platform::Selector("delete:"), platform::localized(u"Delete")});
+    return commands;
+}
 
 bool DocumentTaskView::canPerformAction(platform::Selector action, const void*) const {
     if (action == IPhoneDocumentViewFieldEditor::IndentEditedItem || action == IPhoneDocumentViewFieldEditor::OutdentEditedItem) {

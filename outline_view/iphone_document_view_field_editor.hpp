@@ -37,6 +37,12 @@ public:
     bool uncommitedChanges() const { return uncommitedChanges_; }
     void setUncommitedChanges(bool changes) { uncommitedChanges_ = changes; }
 
+    // The blank the colon rule puts after a colon typed at the end, while it
+    // is still the text's last character: the end of editing takes it away,
+    // so the row is written with the characters typed into it.
+    bool endsInColonBlank() const { return endsInColonBlank_; }
+    void setEndsInColonBlank(bool blank) { endsInColonBlank_ = blank; }
+
     // Drawn while the text is empty.
     const std::u16string& placeholderText() const { return placeholderText_; }
     void setPlaceholderText(std::u16string text);
@@ -66,6 +72,7 @@ private:
     platform::Color placeholderColor() const;
 
     bool uncommitedChanges_ = false;
+    bool endsInColonBlank_ = false;
     std::u16string placeholderText_;
     platform::ObserverToken textObserver_;
     std::shared_ptr<RLTextSuggestionController> textSuggestionController_;

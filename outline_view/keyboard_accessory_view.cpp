@@ -15,7 +15,6 @@
 #include "shell/application_hub.hpp"
 #include "shell/application_view.hpp"
 #include "shell/defaults_keys.hpp"
-#include "shell/paste_insert_text.hpp"
 #include "shell/theme.hpp"
 
 namespace outline_view {
@@ -224,10 +223,11 @@ void KeyboardAccessoryView::keyUp(const platform::UIButton& key) {
         case TabKey:
             // A space at the start of the row, which the typing rules turn into an indent.
             view->setSelectedRange({0, 0});
-            shell::pasteInsertText(*view, u" ");
+            view->insertTextAsTyped(u" ");
             break;
         default:
-            shell::pasteInsertText(*view, key.title(platform::control_state::Normal));
+            // Typed, not pasted: the pasteboard keeps what the user copied.
+            view->insertTextAsTyped(key.title(platform::control_state::Normal));
             break;
     }
 }

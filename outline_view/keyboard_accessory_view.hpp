@@ -2,9 +2,9 @@
 // The row of extra keys on top of the software keyboard while a row is
 // edited: a "tab" key that indents the row, one key for each character
 // chosen for quick entry, and, on a pad or in a window that is not full
-// screen, two keys that move the caret. Every key types by pasting its text
-// into the target, so the editor and the typing rules see it as typed; the
-// pasteboard holds the last key's text afterwards. The row hides itself
+// screen, two keys that move the caret. Every key types its text into the
+// target as typed, so the editor and the typing rules see it like a keystroke;
+// the pasteboard keeps what the user copied. The row hides itself
 // while a hardware keyboard is attached.
 
 #include <memory>

@@ -161,6 +161,7 @@ protected:
 };
 
 TEST_F(ExtraKeyRowTest, EachStartOfEditingMakesANewRowThatTypesIntoTheEditor) {
+    platform::Pasteboard::general().setString(u"copied");
     editAt(0, 3);
     ASSERT_EQ(row().target(), &editor());
     const KeyboardAccessoryView* first = &row();
@@ -169,7 +170,7 @@ TEST_F(ExtraKeyRowTest, EachStartOfEditingMakesANewRowThatTypesIntoTheEditor) {
     EXPECT_EQ(editor().text(), u"abc@(");
     EXPECT_EQ(rows.rows[0]->content(), u"abc@(") << "typed, so written into the item";
     EXPECT_EQ(rows.proposed, (std::vector<std::u16string>{u"@", u"("})) << "each offered to the typing rules";
-    EXPECT_EQ(platform::Pasteboard::general().string(), u"(") << "the pasteboard keeps the last key's text";
+    EXPECT_EQ(platform::Pasteboard::general().string(), u"copied") << "the pasteboard keeps what the user copied";
     EXPECT_FALSE(editor().smartInsertDelete);
 
     ASSERT_TRUE(editor().resignFirstResponder());
@@ -187,11 +188,12 @@ TEST_F(ExtraKeyRowTest, EachStartOfEditingMakesANewRowThatTypesIntoTheEditor) {
 }
 
 TEST_F(ExtraKeyRowTest, TheTabKeyTypesASpaceAtTheStartOfTheRow) {
+    platform::Pasteboard::general().setString(u"copied");
     editAt(0, 2);
     press(key(TabKey));
     EXPECT_EQ(rows.proposed, (std::vector<std::u16string>{u" "}));
     EXPECT_EQ(editor().text(), u" abc") << "the typing rules take it as typed here";
-    EXPECT_EQ(platform::Pasteboard::general().string(), u" ");
+    EXPECT_EQ(platform::Pasteboard::general().string(), u"copied");
 }
 
 TEST_F(ExtraKeyRowTest, CaretKeysMoveOneCharacterAndStopAtTheEnds) {

@@ -191,7 +191,8 @@ TEST_F(KeyCommandTest, EveryDelegateCommandReachesItsMethodFromItsKeys) {
 
 TEST_F(KeyCommandTest, TheWindowModeDecidesBetweenSaveAndCloseAndRename) {
     setMode(shell::WindowModeLocalDoc);
-    EXPECT_EQ(view->keyCommands().size(), 39u);
+    // The table's commands of the mode and the outline's forward Delete.
+    EXPECT_EQ(view->keyCommands().size(), 40u);
     EXPECT_EQ(titles()[8], u"Rename Document");
     rows.calls.clear();
     EXPECT_FALSE(keys.press(u"S", mod::Command));
@@ -202,7 +203,7 @@ TEST_F(KeyCommandTest, TheWindowModeDecidesBetweenSaveAndCloseAndRename) {
     EXPECT_FALSE(keys.press(u"2", mod::Command | mod::Alternate));
 
     setMode("");
-    EXPECT_EQ(view->keyCommands().size(), 38u);
+    EXPECT_EQ(view->keyCommands().size(), 39u);
     EXPECT_EQ(taskViewKeyCommandTable().size(), 40u);
 }
 
@@ -230,6 +231,9 @@ TEST_F(KeyCommandTest, NothingIsAllowedWhileARowIsEditedAndPasteOnlyWithText) {
     EXPECT_TRUE(view->isFirstResponder());
     EXPECT_TRUE(keys.press(u"\b"));
     EXPECT_EQ(rows.calls, std::vector<std::string>{"delete"});
+    // Forward Delete deletes the selection as Backspace does.
+    EXPECT_TRUE(keys.press(platform::key::Delete));
+    EXPECT_EQ(rows.calls, (std::vector<std::string>{"delete", "delete"}));
 }
 
 TEST_F(KeyCommandTest, ControlSAndControlFPresentTheSettingsAndTheFontsOverTheWindow) {
@@ -292,6 +296,8 @@ TEST(KeyCommandHelp, TheHelpPageListsTheKeysTheProgramFollows) {
                                     std::pair{u"z", mod::Command | mod::Shift}})
         followed.insert(platform::desktopKeyName(input, modifiers));
     followed.insert(platform::desktopKeyName(platform::key::Escape, 0));
+    // The outline's forward Delete, beside the table's Backspace.
+    followed.insert(platform::desktopKeyName(platform::key::Delete, 0));
 
     // Nothing the page names in a key's form is a key the program does not follow.
     for (std::size_t open = page.find(u'`'); open != std::u16string::npos; open = page.find(u'`', open + 1)) {

@@ -188,6 +188,10 @@ inline constexpr Spot outlineRow(int row) { return {500, OutlineFirstRowY + Stat
 inline constexpr Spot ExtraKeyRow{0, 826};
 inline constexpr std::uint32_t ExtraKeyRowColour = 0xd1d5db;
 inline constexpr Spot ExtraColonKey{138, 849};
+// The character keys after the 104-point "tab" key, 69 points each, in the order of the default
+// characters ":", "-", "@", "(", ")", "&", '"'.
+inline constexpr int AtSignKey = 2, OpeningParenthesisKey = 3, ClosingParenthesisKey = 4;
+inline constexpr Spot extraCharacterKey(int index) { return {104 + 69 * (index + 0.5), ExtraColonKey.y}; }
 }  // namespace tablet
 
 // The same window grown by the window manager to 1100 x 920: the document pane's tool bar follows

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QWindow>
@@ -19,16 +21,37 @@
 namespace platform {
 namespace {
 
+// A click outside the menu closes it and is also a click on the window under it, which
+// the menu's hold on the pointer would otherwise keep from it.
+void clickOnWindowUnder(const QMenu& menu, const QMouseEvent& press) {
+    const QPoint global = press.globalPosition().toPoint();
+    QWindow* under = QGuiApplication::topLevelAt(global);
+    if (!under || under == menu.windowHandle()) return;
+    const QPointF local = under->mapFromGlobal(press.globalPosition());
+    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonPress, local, press.globalPosition(),
+                                                       press.button(), press.button(), press.modifiers()));
+    // The button's own release may stay with the closed menu's window; one that reaches the
+    // window finds the click ended and changes nothing.
+    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonRelease, local, press.globalPosition(),
+                                                       press.button(), Qt::NoButton, press.modifiers()));
+}
+
 // While completions show, the keys that move through the menu or choose in it stay with it;
-// the others are typing, which goes on in the window typed in.
+// the others are typing, which goes on in the window typed in, and a click outside the
+// menu goes on to the window under it.
 class TypingGoesOn : public QObject {
 public:
     TypingGoesOn(QMenu& menu, QWindow& typedIn) : QObject(&menu), menu_(menu), typedIn_(&typedIn) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &menu_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        if (watched != &menu_) return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (!menu_.rect().contains(press->position().toPoint())) clickOnWindowUnder(menu_, *press);
             return false;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Up:
@@ -91,7 +114,9 @@ void QtEditMenuPresenter::show(EditMenu& editMenu) {
     const std::vector<EditMenu::Entry>& entries = editMenu.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::u16string& title = entries[i].title;
-        QAction* action = menu->addAction(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
+        // Shown as it stands: Qt would take a lone "&" (a tag "R&D") as a shortcut mark.
+        QString text = QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
+        QAction* action = menu->addAction(text.replace(QLatin1Char('&'), QLatin1String("&&")));
         QObject::connect(action, &QAction::triggered, [chosen, i] { *chosen = i; });
     }
     QObject::connect(menu, &QMenu::aboutToHide, [this, menu, chosen] {

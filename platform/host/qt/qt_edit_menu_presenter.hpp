@@ -4,7 +4,8 @@
 // right click on the target opened it). Choosing an entry runs it as a tap
 // does; Escape or a click outside closes it. A menu of completions lets the
 // typing go on: the keys other than those that move through the menu or
-// choose in it go on to the window being typed in.
+// choose in it go on to the window being typed in, and a click outside it
+// is also a click on the window under it.
 
 #include <functional>
 #include <memory>
