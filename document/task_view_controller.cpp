@@ -168,6 +168,7 @@ void TaskViewController::viewWillDisappear(bool) {
     removeShiftKeyListeners();
     keyboardDidShowObserver_ = {};
     keyboardDidHideObserver_ = {};
+    fileWatch_.reset();
     if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
         outline->removeFieldEditor();
 }

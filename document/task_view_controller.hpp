@@ -36,6 +36,7 @@
 #include "outline_view/task_view_delegate.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
+#include "platform/foundation/file_change_watch.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/text_file.hpp"
@@ -417,6 +418,8 @@ private:
     bool moveToConflictCopy();
     // A file that cannot be shown: the user is told why and the document leaves the screen.
     void closeUnreadableDocument(const platform::Error& why);
+    // The shown file is watched, so that one removed or moved away outside the program closes the editor.
+    void watchFile();
 
     // The platform document of a single document.
     void openPlatformDocument();
@@ -508,6 +511,8 @@ private:
     bool platformDocumentOpening_ = false;
     // The platform document was closed: it takes no more text.
     bool platformDocumentHandedBack_ = false;
+    // The user was told it did not open; told again only after it opened once more.
+    bool platformDocumentFailureSaid_ = false;
     // What the platform document held when the tree last took in its text or gave it its own.
     std::optional<std::u16string> knownDocumentText_;
     // Saves asked for while the platform document opens, run once it has been merged.
@@ -527,6 +532,8 @@ private:
     // compressed there as the known text.
     std::optional<model::Tree::ParsedText> parsedFileText_;
     std::optional<KnownFileText> readKnownText_;
+    std::unique_ptr<platform::FileChangeWatch> fileWatch_;
+    std::string watchedFile_;
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;

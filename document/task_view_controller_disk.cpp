@@ -23,6 +23,7 @@
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
+#include "platform/ui/window_scene.hpp"
 #include "support/shared_string_flags.hpp"
 #include "support/window_modes.hpp"
 #include "sync/conflict_names.hpp"
@@ -219,6 +220,7 @@ void TaskViewController::syncWithFile(bool write) {
         return;
     }
 
+    watchFile();
     if (!tree_ && !hasUnsavedChanges_ && info.size >= kLongReadBytes) {
         readFileAway(file);
         return;
@@ -229,6 +231,20 @@ void TaskViewController::syncWithFile(bool write) {
         return;
     }
     syncWithText(readDocumentText(file, stringEncoding_), write, info);
+}
+
+void TaskViewController::watchFile() {
+    const std::string file = path();
+    if (fileWatch_ && watchedFile_ == file) return;
+    watchedFile_ = file;
+    fileWatch_ = std::make_unique<platform::FileChangeWatch>(platform::RunLoop::main(), file, [this, alive = alive_.watch()] {
+        if (alive.expired() || watchedFile_ != path() || !navigationStack()) return;
+        // Unsaved edits, or a row being typed in, are written back by their own save.
+        if (hasUnsavedChanges_ || saveToDiskWhenKeyboardDidHide_ || isTyping()) return;
+        // Only a file gone is looked at here: changes to one still there are merged at the next activation or save.
+        const platform::FileInfo info = platform::FileManager::shared().stat(path(), true);
+        if (!info.exists || info.isDirectory) syncViewWithDisk(false);
+    });
 }
 
 void TaskViewController::readFileAway(const std::string& file) {
@@ -420,6 +436,10 @@ bool TaskViewController::moveToConflictCopy() {
     }
     setPath(*copy);
     hasUnsavedChanges_ = true;
+    // The window now shows the copy: it is what the window's next start restores.
+    if (platform::Application::shared().device().systemAtLeast(13))
+        if (platform::Window* shown = window(); shown && shown->windowScene())
+            shown->windowScene()->userActivity = openDetailUserActivity();
     return true;
 }
 
@@ -533,8 +553,12 @@ void TaskViewController::presentAlert(std::optional<std::u16string> title, std::
     platform::Window* shown = window();
     std::shared_ptr<platform::UIViewController> presenter = shown ? shown->rootViewController() : nullptr;
     if (!presenter) return;
-    while (presenter->presentedViewController())
-        presenter = presenter->presentedViewController()->shared_from_this();
+    // A presented controller already on its way out is no presenter.
+    while (presenter->presentedViewController()) {
+        std::shared_ptr<platform::UIViewController> next = presenter->presentedViewController()->weak_from_this().lock();
+        if (!next) return;
+        presenter = std::move(next);
+    }
     // One alert at a time: a save that fails again says nothing new.
     if (auto* shownAlert = dynamic_cast<platform::AlertController*>(presenter.get());
         shownAlert && shownAlert->message() == message)

@@ -64,9 +64,11 @@ void TaskViewController::openPlatformDocument() {
         if (document != taskDocument_ || platformDocumentHandedBack_) return;
         if (!opened || !document->text()) {
             platformDocumentDidNotOpen(*document);
-            finishPlatformDocumentSaves(false);
+            // Saying so may have let the user's answer close the document.
+            if (!alive.expired()) finishPlatformDocumentSaves(false);
             return;
         }
+        platformDocumentFailureSaid_ = false;
         {
             ScopedFlag running(syncing_);
             mergePlatformDocument(*document);
@@ -107,6 +109,10 @@ void TaskViewController::platformDocumentDidNotOpen(const browser::Document& doc
     // The editor keeps what it shows; nothing is written into a document it could not read.
     std::u16string reason = document.lastError() ? document.lastError()->localizedDescription : std::u16string();
     RELLUMO_LOG(shell::LogLevelError, u"The document could not be opened: " + reason);
+    // Only a document still shown in its pane says so: one that left it, or
+    // was never put in one, has no window to say it over.
+    if (platformDocumentFailureSaid_ || !viewIfLoaded() || !navigationStack() || !window()) return;
+    platformDocumentFailureSaid_ = true;
     std::u16string message = platform::format(platform::localized(u"\"%@\" could not be opened."),
                                               {fileName(document.fileURL().path())});
     if (!reason.empty()) message += u"\n" + reason;

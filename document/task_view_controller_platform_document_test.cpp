@@ -112,6 +112,49 @@ TEST_F(SingleDocumentTest, ADocumentThatCannotBeReadSaysSoShowsNoOtherTextAndIsN
     EXPECT_EQ(readElsewhere("Garbled.txt"), garbled);
 }
 
+// A document renamed elsewhere no longer opens under its old name: whatever state the
+// screen is in when it hears so, it keeps its text, writes no file and says so only in its pane.
+TEST_F(SingleDocumentTest, ADocumentThatNoLongerOpensIsSafeInEveryStateOfItsScreen) {
+    enum class State { Shown, UnderAnAlert, OffItsStack, Released };
+    for (State state : {State::Shown, State::UnderAnAlert, State::OffItsStack, State::Released}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        writeElsewhere("Moving.txt", "Moving:\n\t- boxes\n");
+        auto controller = pick("Moving.txt");
+        ASSERT_EQ(outline(*controller), u"Moving:\n\t- boxes\n");
+        ASSERT_TRUE(platform::FileManager::shared().move(elsewhere("Moving.txt"), elsewhere("Moved.txt")));
+        controller->syncViewWithDisk(false);
+        if (state == State::UnderAnAlert) controller->syncViewWithDisk(false);
+        if (state == State::OffItsStack) stack->pop(false);
+        std::weak_ptr<TaskViewController> screen = controller;
+        if (state == State::Released) {
+            stack->pop(false);
+            controller.reset();
+        }
+        settle();
+        advanceBy(0.5);
+        settle();
+        if (state == State::Shown || state == State::UnderAnAlert) {
+            ASSERT_NE(platform::AlertDriver::alert(), nullptr);
+            EXPECT_NE(platform::AlertDriver::alert()->message().value_or(u"").find(u"\"Moving.txt\" could not be opened."),
+                      std::u16string::npos);
+            ASSERT_TRUE(platform::AlertDriver::tap(u"OK"));
+            advanceBy(0.5);
+            settle();
+            EXPECT_EQ(platform::AlertDriver::alert(), nullptr)
+                << "said once: " << platform::utf8(platform::AlertDriver::alert()->message().value_or(u""));
+            EXPECT_EQ(outline(*controller), u"Moving:\n\t- boxes\n");
+        } else {
+            EXPECT_EQ(platform::AlertDriver::alert(), nullptr);
+        }
+        EXPECT_FALSE(platform::FileManager::shared().stat(elsewhere("Moving.txt")).exists);
+        EXPECT_EQ(readElsewhere("Moved.txt"), "Moving:\n\t- boxes\n");
+        if (controller && stack->currentItemViewController() == controller.get()) done(*controller);
+        controller.reset();
+        settle();
+        ASSERT_TRUE(platform::FileManager::shared().remove(elsewhere("Moved.txt")));
+    }
+}
+
 TEST_F(SingleDocumentTest, ChangesMadeElsewhereMergeAndAConflictKeepsThemWithTheLocalTextInAConflictedCopy) {
     const std::u16string base = u"alpha\nbravo charlie delta echo\nfoxtrot\n";
     struct Case {

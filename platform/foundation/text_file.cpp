@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <uchardet.h>
@@ -338,6 +339,21 @@ std::string guessCharset(BytesView bytes) {
     return guess;
 }
 
+// Bytes 80-9F are control characters in ISO Latin encodings, never in text;
+// files that hold them were written in the Windows encoding that extends the
+// Latin one with printable characters there (€, dashes, curly quotes), as
+// browsers read such files.
+std::optional<std::string> windowsSupersetHoldingC1Bytes(std::string_view guess, BytesView bytes) {
+    static constexpr std::pair<std::string_view, std::string_view> kSupersets[] = {
+        {"ISO-8859-1", "windows-1252"}, {"ISO-8859-9", "windows-1254"}};
+    const auto holdsC1 = [&] {
+        return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80 && b <= 0x9F; });
+    };
+    for (const auto& [latin, windows] : kSupersets)
+        if (ucnv_compareNames(std::string(guess).c_str(), latin.data()) == 0 && holdsC1()) return std::string(windows);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::pair<std::u16string, TextEncoding>> readTextDetecting(std::string_view p) {
@@ -381,6 +397,10 @@ Result<std::pair<std::u16string, TextEncoding>> decodeTextDetecting(BytesView al
     if (auto text = u16Strict(all)) return std::pair{std::move(*text), TextEncoding::UTF8};
     std::string guess = guessCharset(all);
     if (!guess.empty()) {
+        if (std::optional<std::string> windows = windowsSupersetHoldingC1Bytes(guess, all)) {
+            TextEncoding encoding{*windows};
+            if (auto text = decodeStrict(all, encoding)) return std::pair{std::move(*text), encoding};
+        }
         TextEncoding encoding{guess};
         if (auto text = decodeStrict(all, encoding)) return std::pair{std::move(*text), encoding};
     }

@@ -89,6 +89,23 @@ TEST_F(TextFileTest, Latin1IsDetectedWhenNotUtf8) {
     EXPECT_EQ(*named, text);
 }
 
+// Bytes 80-9F in what would be Latin-1 are the Windows encoding's printable
+// characters, read as such and written back as the same bytes.
+TEST_F(TextFileTest, LatinBytesInTheControlRangeAreReadAsTheWindowsEncoding) {
+    const std::string bytes = "Preis 5\x80 \x96 \x93gut\x94\n";
+    const std::u16string text = u"Preis 5\u20AC \u2013 \u201Cgut\u201D\n";
+    std::string p = file("cp1252.txt", bytes);
+    auto read = readTextDetecting(p);
+    ASSERT_TRUE(read) << utf8(read.error().localizedDescription);
+    EXPECT_EQ(read->first, text);
+    EXPECT_EQ(read->second.icuName, "windows-1252");
+    ASSERT_TRUE(writeText(p, read->first, read->second, true));
+    EXPECT_EQ(contents(p), bytes);
+    // What the Windows encoding has no byte for is still refused, not written as a look-alike.
+    EXPECT_FALSE(writeText(p, text + u"\u0141", read->second, true));
+    EXPECT_EQ(contents(p), bytes);
+}
+
 TEST_F(TextFileTest, InvalidBytesAreAnError) {
     struct Case {
         const char* name;

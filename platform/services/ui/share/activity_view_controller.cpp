@@ -34,6 +34,11 @@ bool isPlainText(std::u16string_view text) {
     });
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    const std::optional<std::string> first = FileManager::shared().realpath(a), second = FileManager::shared().realpath(b);
+    return first && second && *first == *second;
+}
+
 std::u16string titleOf(std::string_view type) {
     if (type == activity_type::CopyToPasteboard) return localized(u"Copy");
     if (type == activity_type::SaveToFile) return localized(u"Save As…");
@@ -133,6 +138,8 @@ void ActivityViewController::run(const std::string& type) {
         SystemServices::current().chooseSaveLocation(name, [done, paths, text](std::optional<std::string> target) {
             if (!target) return done(false);
             FileManager& manager = FileManager::shared();
+            // The file itself picked, by its path or through a link: it is already there.
+            if (!paths.empty() && isSameFile(paths.front(), *target)) return done(true);
             if (manager.stat(*target).exists) (void)manager.remove(*target);
             if (!paths.empty()) return done(static_cast<bool>(manager.copy(paths.front(), *target)));
             done(static_cast<bool>(writeText(*target, text, TextEncoding::UTF8, true)));

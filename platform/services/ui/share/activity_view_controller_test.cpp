@@ -130,6 +130,29 @@ TEST_F(ActivityViewControllerTest, FilesAreSavedMailedAndOpenedThroughTheSystem)
     EXPECT_EQ(results[3].second, true);
 }
 
+// A file saved onto itself, by its own path or through a link to its folder, is
+// kept as it is; saved over another file it replaces it.
+TEST_F(ActivityViewControllerTest, SavingAFileOntoItselfKeepsItAndSavingOverAnotherReplacesIt) {
+    const std::string linkedFolder = containerRoot() + "/linked";
+    std::filesystem::create_directory_symlink(FileManager::shared().documents(), linkedFolder);
+    const std::string other = containerRoot() + "/other.txt";
+    std::ofstream(other) << "old words\n";
+    const std::string targets[] = {document, linkedFolder + "/Groceries.txt", other};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        services->saveLocation = target;
+        shown({Url::file(document)})->perform(type::SaveToFile);
+        finishTransitions();
+        for (const std::string& file : {document, target}) {
+            auto saved = FileManager::shared().read(file);
+            ASSERT_TRUE(saved) << file;
+            EXPECT_EQ(std::string(saved->begin(), saved->end()), "- milk\n- eggs\n") << file;
+        }
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back(), (std::pair<std::optional<std::string>, bool>{std::string(type::SaveToFile), true}));
+    }
+}
+
 TEST_F(ActivityViewControllerTest, PrintShowsThePrintPanelOnceTheSheetIsGoneAndCancelRunsNothing) {
     shown({std::u16string(u"- milk")})->perform(type::Print);
     finishTransitions();
