@@ -6,6 +6,7 @@ extern "C" {
 #include <mkdio.h>
 }
 
+#include "platform/foundation/simple_case.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace shell {
@@ -27,7 +28,7 @@ std::optional<std::u16string> myStringWithContentsOfFile(std::string_view path, 
     return std::move(*utf8);
 }
 
-std::u16string normalizedDropboxPath(std::u16string_view path) { return platform::nfc(platform::lower(path)); }
+std::u16string normalizedDropboxPath(std::u16string_view path) { return platform::nfc(platform::simpleLower(path)); }
 
 std::string normalizedDropboxPath(std::string_view path) {
     return platform::utf8(normalizedDropboxPath(std::u16string_view(platform::u16(path))));

@@ -19,7 +19,7 @@ namespace shell {
 std::optional<std::u16string> myStringWithContentsOfFile(std::string_view path, platform::TextEncoding* usedEncoding,
                                                          platform::Error* error);
 
-// The sync engine's path key: lower-cased, then precomposed (NFC).
+// The sync engine's path key: lower-cased per character as Dropbox does, then NFC.
 std::u16string normalizedDropboxPath(std::u16string_view path);
 std::string normalizedDropboxPath(std::string_view path);   // UTF-8 in and out
 bool isEqualToDropboxPath(std::string_view a, std::string_view b);

@@ -115,6 +115,24 @@ TEST(DropboxPathTest, KeyIgnoresCaseAndNormalisation) {
     EXPECT_FALSE(isEqualToDropboxPath("/a.txt", "/b.txt"));
 }
 
+// Each character by its own simple mapping, as the service folds names: no expansion, no context.
+TEST(DropboxPathTest, KeyFoldsCaseAsDropboxDoes) {
+    struct Case {
+        std::u16string_view a, b;
+        bool same;
+    } cases[] = {
+        {u"\u0130.txt", u"i.txt", true},            // İ is i, not i with a dot above
+        {u"\u0130.txt", u"i\u0307.txt", false},
+        {u"\u039F\u0394\u039F\u03A3.txt", u"\u03BF\u03B4\u03BF\u03C3.txt", true},   // a final Σ is σ
+        {u"\u03BF\u03B4\u03BF\u03C2.txt", u"\u03BF\u03B4\u03BF\u03C3.txt", false},   // ς stays ς
+        {u"STRASSE.txt", u"stra\u00DFe.txt", false},   // no case folding of ß
+        {u"\U00010400.txt", u"\U00010428.txt", true},   // outside the basic plane
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizedDropboxPath(c.a) == normalizedDropboxPath(c.b), c.same)
+            << platform::utf8(c.a) << " / " << platform::utf8(c.b);
+}
+
 TEST(WordSteppingTest, ForwardAndBackward) {
     const std::u16string text = u"  don't stop, now";   // indexes: d=2, s=8, n=14, length 17
     struct Case {

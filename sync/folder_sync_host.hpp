@@ -29,6 +29,8 @@ public:
     // Posts BeginingFolderSyncNotification or EndingFolderSyncNotification with {PathKey: folderPath}.
     virtual void postFolderSyncNotification(std::string_view name, const std::string& folderPath) = 0;
     virtual void enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) = 0;
+    // A step made the server folder of this local folder.
+    virtual void serverFolderMade(const std::string& localFolderPath) = 0;
     // The items of the folder that its last reconciliation left alone, in place of those an
     // earlier one left: each is in error with its reason, also where the folder has no row.
     virtual void setUnsyncedItems(const std::string& folderPath, std::vector<UnsyncedItem> items) = 0;

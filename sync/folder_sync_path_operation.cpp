@@ -336,8 +336,16 @@ void FolderSyncPathOperation::pathOperationFinished(PathOperation& step) {
         if (record && !record->isDeleted() && record->pathState() == PathStateError && record->pathError())
             childSyncError_ = record->pathError();
     }
+    tellOfMadeFolder(step);
     pathOperations_.erase(it);
     finishIfSyncOperationsAreFinished();
+}
+
+void FolderSyncPathOperation::tellOfMadeFolder(PathOperation& step) {
+    if (!dynamic_cast<PutPathOperation*>(&step) || step.isCancelled() || step.isFromEarlierLink()) return;
+    auto record = step.shadowMetadata(false);
+    if (!record || record->isDeleted() || !record->lastSyncIsDirectory() || record->pathState() != PathStateSynced) return;
+    host_->serverFolderMade(step.localPath());
 }
 
 void FolderSyncPathOperation::keepChildError(platform::Error error) {

@@ -54,6 +54,7 @@ private:
     void makeFromServer(const ReconciliationStep& step);
     void recordSyncedFolder(const std::string& path, const platform::DropboxMetadata& metadata);
     void keepChildError(platform::Error error);
+    void tellOfMadeFolder(PathOperation& step);
     void finishIfSyncOperationsAreFinished();
     void finishSync(std::optional<platform::Error> error);
     void retry(const platform::DbxError& error);

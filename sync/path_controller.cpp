@@ -264,6 +264,7 @@ void PathController::resetShadowStore() {
     shadowStore_.reset();
     normalizedPathsToPathActivity_.clear();
     normalizedPathsToUnsyncedNames_.clear();
+    movedFoldersToBring_.clear();
     if (!storePath.empty()) ShadowStore::removeFiles(storePath);
     openShadowStore();
 }
@@ -406,11 +407,16 @@ platform::Result<void> PathController::removeItemAtPath(std::string_view path) {
 platform::Result<void> PathController::moveItemAtPath(std::string_view from, std::string_view to) {
     if (standardizedLocal(from) == localRoot_ || standardizedLocal(to) == localRoot_)
         return documentsFolderCannotBeRenamedError();
-    // A folder the sync made or recorded: renaming it here would delete and upload it whole.
-    if (auto record = shadowMetadataForLocalPath(from, false); record && record->lastSyncIsDirectory() && record->lastSyncID())
+    // Only a record that held a file's content and now marks a folder is refused; a synced folder's
+    // rename reaches the server through the folder syncs below, which carry what it holds.
+    if (auto record = shadowMetadataForLocalPath(from, false);
+        record && record->lastSyncIsDirectory() && record->lastSyncHash())
         return syncedFoldersCannotBeRenamedError();
     if (auto moved = my_moveItemAtPath(from, to); !moved) return moved;
-    if (localPathToNormalized(from) != localPathToNormalized(to)) noteRemovedInApp(from);
+    if (localPathToNormalized(from) != localPathToNormalized(to)) {
+        noteRemovedInApp(from);
+        if (platform::FileManager::shared().stat(to).isDirectory) movedFoldersToBring_.insert(localPathToNormalized(to));
+    }
     enqueueMovedPathNotification(from, to);
     if (syncAutomatically()) {
         const std::string fromParent = platform::path::deletingLastComponent(from);
@@ -434,7 +440,9 @@ bool PathController::removeUnchangedItemsAtPath(std::string_view path) {
                                             record->pathState() == PathStatePermanentPlaceholder ||
                                             record->placeholderMark() != PlaceholderMark::None);
         const bool unchanged = record && record->lastSyncDate() && *record->lastSyncDate() == info.mtimeNs;
-        if (!placeholder && !unchanged) return false;
+        // Text written into a placeholder (a failed download leaves one) is the user's.
+        const bool removable = placeholder ? info.size == 0 && !info.isSymlink : unchanged;
+        if (!removable) return false;
         if (!files.remove(path)) return false;
         enqueuePathChangedNotification(path, RemovedPathsKey);
         return true;
@@ -471,6 +479,16 @@ void PathController::enqueueFolderSyncPathOperationRequest(const std::string& lo
         return;
     }
     services->enqueueFolderSyncPathOperationRequest(path);
+}
+
+void PathController::serverFolderMade(const std::string& localFolderPath) {
+    if (movedFoldersToBring_.erase(localPathToNormalized(localFolderPath)) == 0 || !syncAutomatically()) return;
+    if (auto entries = platform::FileManager::shared().contents(localFolderPath)) {
+        for (const auto& entry : *entries)
+            if (entry.isDirectory && !entry.isSymlink)
+                movedFoldersToBring_.insert(localPathToNormalized(platform::path::append(localFolderPath, entry.diskName)));
+    }
+    enqueueFolderSyncPathOperationRequest(localFolderPath);
 }
 
 bool PathController::isFolderSyncRunning(const std::u16string& normalizedPath) const {

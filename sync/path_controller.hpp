@@ -109,10 +109,10 @@ public:
     // Removing or moving an item away here is the user's intent: its record is marked so
     // that the sync deletes it on the server even when its folder is left empty.
     platform::Result<void> removeItemAtPath(std::string_view path);
-    // Refuses moving the local root or onto it, and moving a folder the sync made or
-    // recorded; renames that change only case work.
+    // Refuses moving the local root or onto it, and a folder whose record holds a file's content
+    // hash; renames that change only case work.
     platform::Result<void> moveItemAtPath(std::string_view from, std::string_view to);
-    // Removes what the server still has unchanged: placeholders, files whose
+    // Removes what the server still has unchanged: placeholders still empty, files whose
     // modification time equals their last-synced date, and synced folders that become
     // empty. True when nothing is left at the path.
     bool removeUnchangedItemsAtPath(std::string_view path) override;
@@ -156,6 +156,9 @@ public:
     // Hands the request to the sync services. While a sync of that folder runs, it may
     // already have read the folder, so the request is held and handed on once it ends.
     void enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) override;
+    // A folder renamed here brings what it holds once the sync has made it on the server,
+    // without waiting for the user to open it; so do its subfolders in turn.
+    void serverFolderMade(const std::string& localFolderPath) override;
     // Each item is in PathStateError with its error, record or not, until the folder's next
     // reconciliation; the items it took back and the new ones are queued under StateChangedPathsKey.
     void setUnsyncedItems(const std::string& folderPath, std::vector<UnsyncedItem> items) override;
@@ -188,6 +191,8 @@ private:
     DropboxSyncClient dropboxSyncClient_;
     std::weak_ptr<SyncServices> syncServices_;
     std::shared_ptr<PathControllerUI> ui_;
+    // Normalized paths of folders renamed here (and of their subfolders) not yet made on the server.
+    std::set<std::u16string> movedFoldersToBring_;
     // Folder syncs asked for while a sync of the same folder ran: normalized path -> local path.
     std::map<std::u16string, std::string> heldFolderSyncs_;
 

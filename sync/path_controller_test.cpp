@@ -366,9 +366,15 @@ TEST_F(PathControllerTest, MoveRenamesAndFollowsTheOpenItems) {
 
 TEST_F(PathControllerTest, MoveRefusals) {
     auto controller = make();
-    // (The refusal of synced folders is tested through a sync, in two_device_sync_test.cpp.)
+    // (Renaming folders the sync made is tested through a sync, in two_device_sync_test.cpp.)
     ASSERT_TRUE(platform::FileManager::shared().createDirectory(doc("Synced"), true));
+    // A folder whose record still holds the content hash of the file it was synced as.
+    ASSERT_TRUE(platform::FileManager::shared().createDirectory(doc("Was a file"), true));
+    auto wasAFile = controller->shadowMetadataForLocalPath(doc("Was a file"), true);
+    wasAFile->setLastSyncIsDirectory(true);
+    wasAFile->setLastSyncHash("0123abcd");
     const auto documentsError = PathController::documentsFolderCannotBeRenamedError();
+    const auto syncedError = PathController::syncedFoldersCannotBeRenamedError();
     struct Case {
         std::string from, to;
         std::u16string description;
@@ -376,6 +382,7 @@ TEST_F(PathControllerTest, MoveRefusals) {
         {documents(), doc("Renamed"), documentsError.localizedDescription},
         {doc("Synced"), documents(), documentsError.localizedDescription},
         {doc("Synced"), documents() + "/.", documentsError.localizedDescription},
+        {doc("Was a file"), doc("Renamed"), syncedError.localizedDescription},
     };
     for (const auto& c : cases) {
         auto refused = controller->moveItemAtPath(c.from, c.to);
@@ -388,6 +395,7 @@ TEST_F(PathControllerTest, MoveRefusals) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().domain, "NSPOSIXErrorDomain");
     EXPECT_TRUE(exists(doc("Synced")));
+    EXPECT_TRUE(exists(doc("Was a file")));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
     EXPECT_TRUE(services->folderSyncs.empty());
@@ -423,9 +431,12 @@ TEST_F(PathControllerTest, RemoveUnchangedItemsKeepsEditsAndLocalOnlyItems) {
     auto& files = platform::FileManager::shared();
     ASSERT_TRUE(files.createDirectory(doc("Synced/Inner"), true));
     ASSERT_TRUE(files.createDirectory(doc("Local"), true));
-    for (const char* name : {"Synced/same.txt", "Synced/edited.txt", "Synced/placeholder.pdf", "Synced/Inner/same.txt",
-                             "Local/x.txt", "unknown.txt"})
+    for (const char* name : {"Synced/same.txt", "Synced/edited.txt", "Synced/Inner/same.txt", "Local/x.txt", "unknown.txt"})
         write(doc(name), name);
+    // Placeholders still empty, and one whose download failed and which the user then typed into.
+    write(doc("Synced/placeholder.pdf"), "");
+    write(doc("Synced/pending.txt"), "");
+    write(doc("Synced/typed into.txt"), "- typed while the download had failed\n");
     auto synced = [&](const std::string& relative, bool sameTime) {
         auto record = controller->shadowMetadataForLocalPath(doc(relative), true);
         record->setLastSyncDate(files.stat(doc(relative)).mtimeNs + (sameTime ? 0 : 1));
@@ -434,6 +445,10 @@ TEST_F(PathControllerTest, RemoveUnchangedItemsKeepsEditsAndLocalOnlyItems) {
     synced("Synced/edited.txt", false);
     synced("Synced/Inner/same.txt", true);
     controller->shadowMetadataForLocalPath(doc("Synced/placeholder.pdf"), true)->setPathState(PathStatePermanentPlaceholder);
+    controller->shadowMetadataForLocalPath(doc("Synced/pending.txt"), true)->setPlaceholderMark(PlaceholderMark::Temporary);
+    auto typedInto = controller->shadowMetadataForLocalPath(doc("Synced/typed into.txt"), true);
+    typedInto->setPathState(PathStateTemporaryPlaceholder);
+    typedInto->setPlaceholderMark(PlaceholderMark::Temporary);
     controller->shadowMetadataForLocalPath(doc("Synced"), true)->setLastSyncID("id:1");
     controller->shadowMetadataForLocalPath(doc("Synced/Inner"), true)->setLastSyncID("id:2");
     controller->shadowMetadataForLocalPath(doc("Local"), true);   // a record without folder id
@@ -446,19 +461,22 @@ TEST_F(PathControllerTest, RemoveUnchangedItemsKeepsEditsAndLocalOnlyItems) {
         {"missing.txt", true, {}, {}},
         {"unknown.txt", false, {}, {"unknown.txt"}},
         {"Local", false, {}, {"Local/x.txt"}},
-        {"Synced", false, {"Synced/same.txt", "Synced/placeholder.pdf", "Synced/Inner"}, {"Synced/edited.txt"}},
+        {"Synced", false, {"Synced/same.txt", "Synced/placeholder.pdf", "Synced/pending.txt", "Synced/Inner"},
+         {"Synced/edited.txt", "Synced/typed into.txt"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(controller->removeUnchangedItemsAtPath(doc(c.relative)), c.removedAll) << c.relative;
         for (const auto& gone : c.gone) EXPECT_FALSE(exists(doc(gone))) << gone;
         for (const auto& kept : c.kept) EXPECT_TRUE(exists(doc(kept))) << kept;
     }
+    EXPECT_EQ(read(doc("Synced/typed into.txt")), "- typed while the download had failed\n");
     ASSERT_TRUE(files.remove(doc("Synced/edited.txt")));
+    ASSERT_TRUE(files.remove(doc("Synced/typed into.txt")));
     EXPECT_TRUE(controller->removeUnchangedItemsAtPath(doc("Synced")));   // empty now: the folder goes too
     EXPECT_FALSE(exists(doc("Synced")));
     runUntilIdle();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0][std::string(RemovedPathsKey)].size(), 5u);
+    EXPECT_EQ(posted[0][std::string(RemovedPathsKey)].size(), 6u);
 }
 
 TEST_F(PathControllerTest, RememberedFolderAndDocumentByDevice) {

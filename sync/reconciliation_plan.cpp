@@ -76,6 +76,9 @@ public:
 private:
     void gather() {
         std::set<std::u16string> skipped;
+        // Files of types the sync leaves alone still take their names on their side.
+        std::map<std::u16string, const LocalEntry*> unlistedLocalFiles;
+        std::set<std::u16string> unlistedServerFiles;
         for (const auto& record : sides_.records) byName_[record.normalizedName].record = &record;
 
         std::map<std::u16string, std::vector<const LocalEntry*>> local;
@@ -93,7 +96,10 @@ private:
                 skipped.insert(key);
                 continue;
             }
-            if (!entry.isDirectory && !hasTextFileType(platform::utf8(name), sides_.textFileTypes)) continue;
+            if (!entry.isDirectory && !hasTextFileType(platform::utf8(name), sides_.textFileTypes)) {
+                unlistedLocalFiles[key] = &entry;
+                continue;
+            }
             local[key].push_back(&entry);
         }
         for (auto& [key, entries] : local) {
@@ -112,7 +118,10 @@ private:
             if (entry.isDeleted()) continue;
             auto spelling = serverName(entry);
             if (!spelling) continue;
-            if (!entry.isFolder() && !hasTextFileType(platform::utf8(*spelling), sides_.textFileTypes)) continue;
+            if (!entry.isFolder() && !hasTextFileType(platform::utf8(*spelling), sides_.textFileTypes)) {
+                unlistedServerFiles.insert(keyOf(*spelling));
+                continue;
+            }
             std::u16string key = keyOf(*spelling);
             if (++serverCount[key] > 1) {
                 skipped.insert(key);
@@ -125,6 +134,29 @@ private:
         emptyListing_ = sides_.serverEntries.empty();
 
         for (const auto& key : skipped) byName_.erase(key);
+        clashWithUnlistedFiles(unlistedLocalFiles, unlistedServerFiles);
+    }
+
+    // A folder on one side over a file of an unlisted type on the other can be neither
+    // made nor uploaded: the name is left alone and reported, as other clashes are.
+    void clashWithUnlistedFiles(const std::map<std::u16string, const LocalEntry*>& localFiles,
+                                const std::set<std::u16string>& serverFiles) {
+        std::vector<std::u16string> clashes;
+        for (const auto& [key, entry] : localFiles) {
+            auto it = byName_.find(key);
+            if (it == byName_.end() || it->second.local || !it->second.server || !it->second.server->isFolder()) continue;
+            plan_.kindClashNames.push_back(key);
+            plan_.localPathsLeftAlone[key].push_back(entry->path);
+            clashes.push_back(key);
+        }
+        for (const auto& key : serverFiles) {
+            auto it = byName_.find(key);
+            if (it == byName_.end() || it->second.server || !it->second.local || !it->second.local->isDirectory) continue;
+            plan_.kindClashNames.push_back(key);
+            plan_.localPathsLeftAlone[key].push_back(it->second.local->path);
+            clashes.push_back(key);
+        }
+        for (const auto& key : clashes) byName_.erase(key);
     }
 
     static Side sideOf(const LocalEntry* entry) {

@@ -260,6 +260,21 @@ TEST(ReconciliationPlanTest, KindClashesWithoutHistoryAreReported) {
     });
 }
 
+TEST(ReconciliationPlanTest, AFileOfAnUnlistedTypeClashesWithAFolderOfItsName) {
+    check({
+        {"server folder over a local file without a synced extension: neither made nor uploaded", {},
+         {file("Notes")}, {serverFolder(u"Notes"), other()}, {"clash notes: /L/Notes"}},
+        {"local folder over a server file of an unlisted type", {}, {folder("a.png")}, {serverFile(u"A.png"), other()},
+         {"clash a.png: /L/a.png"}},
+        {"a synced folder replaced here by an unlisted file is not deleted on the server", {syncedFolder(u"notes")},
+         {file("Notes")}, {serverFolder(u"Notes"), other()}, {"clash notes: /L/Notes"}},
+        {"a synced folder the server replaced by an unlisted file keeps its items", {syncedFolder(u"a.png")},
+         {folder("a.png")}, {serverFile(u"a.png"), other()}, {"clash a.png: /L/a.png"}},
+        {"an unlisted file beside a listed one of another name: no clash", {}, {file("Notes"), folder("Sub")},
+         {serverFolder(u"Sub"), other()}, {"RecordFolder /L/Sub (folder)"}},
+    });
+}
+
 TEST(ReconciliationPlanTest, SyncedFoldersFollowTheTable) {
     check({
         {"deleted locally: a server deletion (which checks what the folder holds)", {syncedFolder(u"sub")}, {},

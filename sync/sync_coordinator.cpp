@@ -7,6 +7,7 @@
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/foundation/run_loop.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/dropbox/dropbox_client.hpp"
@@ -58,6 +59,14 @@ SyncCoordinator::SyncCoordinator(Passkey, std::shared_ptr<PathController> pathCo
                                     [this](const platform::Notification& n) { beginingSyncNotification(n); });
     endObserver_ = center.observe(std::string(EndingFolderSyncNotification), pathController_.get(),
                                   [this](const platform::Notification& n) { endingSyncNotification(n); });
+    // Said after the refused request's own handling, from a turn of its own.
+    linkLostObserver_ = center.observe(std::string(platform::DropboxLinkLostNotification), nullptr,
+                                       [this](const platform::Notification&) {
+                                           lostLinkToTell_ = true;
+                                           platform::RunLoop::main().post([weak = weak_from_this()] {
+                                               if (auto self = weak.lock()) self->tellOfLostLink();
+                                           });
+                                       });
 }
 
 SyncCoordinator::~SyncCoordinator() {
@@ -107,7 +116,23 @@ void SyncCoordinator::reportShadowStoreError() {
     if (presenter_->presentSyncError(title, error->localizedDescription)) reportedStoreError_ = error->localizedDescription;
 }
 
+void SyncCoordinator::tellOfLostLink() {
+    if (!lostLinkToTell_ || isSyncInProgress()) return;
+    // Linked again (or unlinked by the user) before it could be said: nothing to tell.
+    if (isLinked()) {
+        lostLinkToTell_ = false;
+        return;
+    }
+    if (presenter_->presentSyncError(
+            platform::localized(u"Dropbox is no longer linked"),
+            platform::format(platform::localized(u"Dropbox no longer accepts this device's sign-in. Link it again in "
+                                                 u"%@'s settings to sync; the documents on this device are kept."),
+                             {u16(platform::processName())})))
+        lostLinkToTell_ = false;
+}
+
 void SyncCoordinator::enqueueFolderSyncPathOperationRequest(const std::string& localFolderPath) {
+    tellOfLostLink();
     if (!isLinked()) return;
     reportShadowStoreError();
     if (!isServerReachable() || !pathController_->shadowStore()) return;
@@ -184,6 +209,7 @@ void SyncCoordinator::loginFailed() {
 }
 
 void SyncCoordinator::unlink(bool unlinkClient) {
+    lostLinkToTell_ = false;
     const std::string& root = pathController_->localRoot();
     auto entries = platform::FileManager::shared().contents(root);
     cancelSync();
@@ -224,6 +250,7 @@ void SyncCoordinator::endingSyncNotification(const platform::Notification& notif
         forgetFullSyncAlert();
     }
     presenter_->setNetworkActivityIndicatorVisible(false);
+    tellOfLostLink();
 }
 
 void SyncCoordinator::queueSubfoldersOf(const std::string& folder) {

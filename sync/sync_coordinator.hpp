@@ -83,6 +83,8 @@ private:
     void forgetFullSyncAlert();
     // Tells the user once what is wrong with the sync records, when something is.
     void reportShadowStoreError();
+    // Once the syncs it stopped have ended: Dropbox refused the link, so it must be linked again.
+    void tellOfLostLink();
 
     std::shared_ptr<PathController> pathController_;
     std::shared_ptr<SyncPresenter> presenter_;
@@ -95,7 +97,8 @@ private:
     // visits each once even when a folder fails or asks for its parent again.
     std::set<std::u16string> fullSyncQueued_;
     std::optional<std::u16string> reportedStoreError_;
-    platform::ObserverToken reachabilityObserver_, beginObserver_, endObserver_;
+    bool lostLinkToTell_ = false;
+    platform::ObserverToken reachabilityObserver_, beginObserver_, endObserver_, linkLostObserver_;
 };
 
 }  // namespace syncing

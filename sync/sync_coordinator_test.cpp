@@ -377,6 +377,57 @@ TEST_F(SyncCoordinatorTest, UnlinkKeepsOnlyWhatTheServerLacksAndStartsAFreshStor
     EXPECT_FALSE(coordinator->isLinked());
 }
 
+// The service no longer knows the tokens (the app was unlinked on the web site): the sync that
+// meets it ends, the user is told once, and every local document stays.
+TEST_F(SyncCoordinatorTest, ALinkTheServiceRefusesIsToldOnceAndKeepsTheDocuments) {
+    write("notes.txt", "- kept\n");
+    write("Sub/inner.txt", "- kept too\n");
+    link();
+    coordinator->beginFullSync();
+    runSyncsToTheEnd();
+    ASSERT_TRUE(onServer("Sub/inner.txt"));
+    ASSERT_TRUE(presenter->syncErrors.empty());
+
+    server.revokeAllTokens();
+    server.expireAccessTokens();
+    presenter->windowShown = false;   // said at the next chance a window can show it
+    write("notes.txt", "- kept, edited\n");
+    fs::last_write_time(root + "/notes.txt", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    runSyncsToTheEnd();
+    EXPECT_FALSE(coordinator->isLinked());
+    EXPECT_TRUE(presenter->syncErrors.empty());
+
+    presenter->windowShown = true;
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    runSyncsToTheEnd();
+    ASSERT_EQ(presenter->syncErrors.size(), 1u);
+    EXPECT_EQ(presenter->syncErrors[0].title, u"Dropbox is no longer linked");
+    EXPECT_NE(presenter->syncErrors[0].message.find(platform::u16(platform::processName()) + u"'s settings"),
+              std::u16string::npos);
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    coordinator->beginFullSync();   // says it is not linked, as before
+    runUntilIdle();
+    EXPECT_EQ(presenter->syncErrors.size(), 1u);
+    EXPECT_EQ(presenter->cancelAlerts.size(), 1u);
+
+    std::ifstream notes(root + "/notes.txt"), inner(root + "/Sub/inner.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "- kept, edited\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(inner), {}), "- kept too\n");
+}
+
+// Unlinking in the settings is the user's own doing: nothing to tell.
+TEST_F(SyncCoordinatorTest, AnUnlinkByTheUserIsNotToldAsALostLink) {
+    write("notes.txt", "- here\n");
+    link();
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    coordinator->unlink(true);
+    runSyncsToTheEnd();
+    coordinator->enqueueFolderSyncPathOperationRequest(root);
+    runUntilIdle();
+    EXPECT_TRUE(presenter->syncErrors.empty());
+}
+
 TEST_F(SyncCoordinatorTest, SyncRecordsThatCannotBeUsedAreToldOnceAtTheFirstSyncAWindowCanShow) {
     link();
     struct Case {

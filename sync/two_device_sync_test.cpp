@@ -360,20 +360,39 @@ TEST_F(TwoDeviceSyncTest, AFolderRenamedOrDeletedHereDoesNotComeBack) {
                                                                  {"Moved/one.txt", "one\n"}}));
 }
 
-TEST_F(TwoDeviceSyncTest, AFolderTheSyncMadeCannotBeRenamedInTheApp) {
-    fs::create_directories(a.root + "/Made here");
-    fs::create_directories(a.root + "/Never synced");
-    expectSyncs(a);   // "Made here" is created on the server; "Never synced" is made only after
+TEST_F(TwoDeviceSyncTest, AFolderTheSyncMadeIsRenamedOnTheServerWithWhatItHolds) {
+    fs::create_directories(a.root + "/Made here/Inner");
+    writeAll(a.root + "/Made here/Inner/deep.txt", "deep\n");
+    expectSyncs(a);   // "Made here" is created on the server
+    expectSyncs(a, "Made here");
+    expectSyncs(a, "Made here/Inner");
     server.makeFolder("/Rellumo/From elsewhere");
+    server.putFile("/Rellumo/From elsewhere/theirs.txt", "theirs\n");
     expectSyncs(a);
-    fs::create_directories(a.root + "/Never synced 2");
-    for (const char* folder : {"Made here", "From elsewhere"}) {
-        auto refused = a.controller->moveItemAtPath(a.root + "/" + folder, a.root + "/" + folder + " renamed");
-        ASSERT_FALSE(refused) << folder;
-        EXPECT_EQ(refused.error().localizedDescription, PathController::syncedFoldersCannotBeRenamedError().localizedDescription);
-        EXPECT_TRUE(fs::is_directory(a.root + "/" + folder));
-    }
-    EXPECT_TRUE(a.controller->moveItemAtPath(a.root + "/Never synced 2", a.root + "/Renamed"));
+    expectSyncs(a, "From elsewhere");
+    ASSERT_EQ(serverContent("/Rellumo/Made here/Inner/deep.txt"), "deep\n");
+
+    a.services->requested.clear();
+    ASSERT_TRUE(a.controller->moveItemAtPath(a.root + "/Made here", a.root + "/Renamed here"));
+    ASSERT_TRUE(a.controller->moveItemAtPath(a.root + "/From elsewhere", a.root + "/Renamed elsewhere"));
+    expectSyncs(a);   // the old names go, the new folders are made and ask for their own syncs
+    std::sort(a.services->requested.begin(), a.services->requested.end());
+    EXPECT_EQ(a.services->requested,
+              (std::vector<std::string>{a.root, a.root, a.root + "/Renamed elsewhere", a.root + "/Renamed here"}));
+    expectSyncs(a, "Renamed elsewhere");
+    a.services->requested.clear();
+    expectSyncs(a, "Renamed here");   // makes Inner, which brings what it holds in turn
+    EXPECT_EQ(a.services->requested, std::vector<std::string>{a.root + "/Renamed here/Inner"});
+    expectSyncs(a, "Renamed here/Inner");
+
+    for (const char* gone : {"/Rellumo/Made here", "/Rellumo/From elsewhere"}) EXPECT_FALSE(server.entry(gone)) << gone;
+    EXPECT_EQ(serverContent("/Rellumo/Renamed here/Inner/deep.txt"), "deep\n");
+    EXPECT_EQ(serverContent("/Rellumo/Renamed elsewhere/theirs.txt"), "theirs\n");
+    expectSyncs(b);
+    expectSyncs(b, "Renamed here");
+    expectSyncs(b, "Renamed here/Inner");
+    expectSyncs(b, "Renamed elsewhere");
+    EXPECT_EQ(tree(b.root), tree(a.root));
 }
 
 TEST_F(TwoDeviceSyncTest, DamagedSyncRecordsAreRebuiltKeepingEveryLocalFile) {

@@ -24,6 +24,8 @@ public:
     std::string baseUrl() const { return server_.baseUrl(); }
     // The linked folder on the server's disk.
     std::filesystem::path linked() const { return served_ / "rellumo"; }
+    // The server itself: its faults and tokens, as the service may behave.
+    tools::DropboxServer& server() { return server_; }
 
     // Starts the program with the server's address and the browser, and links it from the settings.
     void startAndLink(ProgramOnDesktop& program);

@@ -61,6 +61,8 @@ inline constexpr std::uint32_t SyncErrorRowColour = 0xff3b30;
 
 // The folder pane's tool bar: its "New Folder" button.
 inline constexpr Spot NewFolderButton{195, 733};
+// Its settings button, at the tool bar's left end.
+inline constexpr Spot FolderSettingsButton{49, 733};
 
 // A folder row dragged to the left, or given Delete, shows its Delete button at its right end.
 inline constexpr double FolderRowDeleteX = 250;

@@ -17,6 +17,7 @@
 #include "platform/foundation/base64.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/identity.hpp"
+#include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/run_loop.hpp"
 #include "platform/services/dropbox/dropbox_credentials.hpp"
 #include "platform/services/dropbox/dropbox_reply_reader.hpp"
@@ -301,6 +302,13 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
         DropboxCredentials::remove(service);
     }
 
+    // The service refused the link's tokens: forgotten, and said once, for the first request refused.
+    void loseLink() {
+        const bool wasLinked = credentials.has_value();
+        forgetLink();
+        if (wasLinked) NotificationCenter::defaultCenter().post(DropboxLinkLostNotification);
+    }
+
     void send(std::shared_ptr<DropboxRequest::State> state, std::shared_ptr<Call> call) {
         if (state->finished) return;
         if (state->cancelled) return failLater(state, cancelledError());
@@ -347,7 +355,7 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
                     return self->refresh(self->resumeAfterRefresh(state, call));
                 }
                 // A refreshed token refused as well: the link is gone.
-                self->forgetLink();
+                self->loseLink();
                 DbxError e = unlinkedError();
                 e.status = 401;
                 e.summary = "The Dropbox link is no longer valid: " + dropbox_wire::errorOf(response).summary;
@@ -402,7 +410,7 @@ struct DropboxClient::Core : std::enable_shared_from_this<Core> {
                 return done(dropbox_wire::errorOf(response));
             if (response.status != 200) {
                 // The refresh token was refused: the user unlinked the app, or it was revoked.
-                self->forgetLink();
+                self->loseLink();
                 DbxError e = unlinkedError();
                 e.status = response.status;
                 e.summary = "The Dropbox link is no longer valid.";

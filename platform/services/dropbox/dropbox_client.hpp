@@ -50,6 +50,10 @@ struct DropboxWriteMode {
     static DropboxWriteMode update(std::string rev) { return {Update, std::move(rev)}; }
 };
 
+// Posted on the main loop, without an object, when the service refuses the link's tokens and
+// the client forgets them; never for unlinkAndReset.
+inline constexpr std::string_view DropboxLinkLostNotification = "DropboxLinkLostNotification";
+
 template <typename T>
 using DropboxCompletion = std::function<void(DbxResult<T>)>;
 
