@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program_services.hpp"
@@ -141,6 +142,15 @@ public:
         EXPECT_TRUE(dynamic_cast<browser::BrowserView*>(root->secondaryView().get()));
         EXPECT_EQ(root->primaryView()->window(), &window);
     }
+    // The hub over its panes, its folder screen listing the folder, in the theme's paper colour.
+    static void expectFolderShownIn(shell::ApplicationViewController& hub, platform::Window& window, QWindow* desktop,
+                                    const std::string& path, const std::vector<std::string>& names) {
+        expectPanesIn(hub, window);
+        EXPECT_EQ(listedIn(hub, path, names.size()), names);
+        const auto paper = hub.paperColor().rgba();
+        ASSERT_TRUE(paper);
+        EXPECT_TRUE(showsColour(desktop, *paper));
+    }
     // The folder screen of the main pane: its path, and the names it lists (on a thread of its own).
     static std::vector<std::string> listedIn(shell::ApplicationViewController& hub, const std::string& path,
                                              size_t atLeast) {
@@ -175,6 +185,35 @@ public:
         QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
         QCoreApplication::sendEvent(desktop, &release);
     }
+    // Letters and "!" as the desktop's keys send them.
+    static void type(QWindow* desktop, std::string_view text) {
+        for (char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const int code = c == '!' ? Qt::Key_Exclam : Qt::Key_A + (upper ? c - 'A' : c - 'a');
+            key(desktop, code, QString(QChar(c)), upper || c == '!' ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    }
+    // The row editor once it is first responder on the row; `what` names the step in a failure.
+    static outline_view::IPhoneDocumentViewFieldEditor* editorOn(const outline_view::DocumentTaskView& outline,
+                                                                 std::uint64_t row, const char* what) {
+        outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
+            return editor && editor->isFirstResponder() && outline.editedRow() == row;
+        })) << what;
+        return editor;
+    }
+    // Starts editing the row as a double tap on it does.
+    static outline_view::IPhoneDocumentViewFieldEditor* editRow(std::shared_ptr<outline_view::DocumentTaskView> outline,
+                                                                std::uint64_t row, const char* what) {
+        platform::RunLoop::main().post([outline, row] { outline->beginFieldEditorForRow(row); });
+        return editorOn(*outline, row, what);
+    }
+    // ⌘K (Ctrl K on the desktop) hides the keyboard, as the user does.
+    static void hideKeyboard(QWindow* desktop, outline_view::IPhoneDocumentViewFieldEditor& editor) {
+        key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
+        EXPECT_TRUE(pumpUntil([&] { return !editor.isFirstResponder(); })) << "Ctrl K hides the keyboard";
+    }
     // The document screen of the pane once its rows are laid out.
     static document::TaskViewController* documentIn(shell::NavigationStack* pane) {
         document::TaskViewController* shown = nullptr;
@@ -184,28 +223,19 @@ public:
         }, 30000)) << "the document's rows are shown";
         return shown;
     }
-    // Starts editing the row as a double tap on it does, types "Xy", a backspace and "z!" with the
-    // desktop's keys, and hides the keyboard with ⌘K (Ctrl K on the desktop)
-    // as the user does. Answers the row's text as it must be then.
+    // Starts editing the row, types "Xy", a backspace and "z!" with the desktop's keys, and hides
+    // the keyboard. Answers the row's text as it must be then.
     static std::u16string typeIntoRow(QWindow* desktop, document::TaskViewController& screen, std::uint64_t row) {
-        std::shared_ptr<outline_view::DocumentTaskView> outline = screen.taskView();
-        platform::RunLoop::main().post([outline, row] { outline->beginFieldEditorForRow(row); });
-        outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
-        EXPECT_TRUE(pumpUntil([&] {
-            editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-            return editor && editor->isFirstResponder() && outline->editedRow() == row;
-        })) << "the row editor becomes first responder";
+        outline_view::IPhoneDocumentViewFieldEditor* editor =
+            editRow(screen.taskView(), row, "the row editor becomes first responder");
         if (!editor) return {};
         std::u16string expected = editor->text();
         expected.insert(static_cast<std::size_t>(editor->selectedRange().location), u"Xz!");
-        key(desktop, Qt::Key_X, "X", Qt::ShiftModifier);
-        key(desktop, Qt::Key_Y, "y");
+        type(desktop, "Xy");
         key(desktop, Qt::Key_Backspace, "\b");
-        key(desktop, Qt::Key_Z, "z");
-        key(desktop, Qt::Key_Exclam, "!", Qt::ShiftModifier);
+        type(desktop, "z!");
         EXPECT_TRUE(pumpUntil([&] { return editor->text() == expected; })) << "the keys reach the row editor";
-        key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
-        EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
+        hideKeyboard(desktop, *editor);
         return expected;
     }
     // Every file below the folder and what it holds.
@@ -255,12 +285,8 @@ TEST(Program, BelowSystemThirteenOneWindowStartsInTheBrowserAndAFolderOfDocument
     const auto& hub = controller->applicationViewController();
     EXPECT_EQ(window.rootViewController(), hub);
     EXPECT_EQ(shell::sharedStringFlags().CurrentDocumentURL, shell::WindowModeLocalDoc);
-    ProgramRun::expectPanesIn(*hub, window);
-    EXPECT_EQ(ProgramRun::listedIn(*hub, run.container + "/Documents", 2),
-              (std::vector<std::string>{"Hello.txt", "Tips & Tricks.txt"}));
-    const auto paper = hub->paperColor().rgba();
-    ASSERT_TRUE(paper);
-    EXPECT_TRUE(ProgramRun::showsColour(desktop, *paper));
+    ProgramRun::expectFolderShownIn(*hub, window, desktop, run.container + "/Documents",
+                                    {"Hello.txt", "Tips & Tricks.txt"});
 }
 
 // From system 13 (the desktop's own version) each window is a scene: it starts
@@ -292,11 +318,7 @@ TEST(Program, OnTheDesktopsSystemEachWindowIsASceneThatStartsInTheBrowserAndPres
     EXPECT_NE(hub, run.controller->applicationViewController());
     EXPECT_EQ(window.rootViewController(), hub);
     EXPECT_EQ(scene->NewCloudFilePathURL(), std::string(shell::WindowModeLocalDoc));
-    ProgramRun::expectPanesIn(*hub, window);
-    EXPECT_EQ(ProgramRun::listedIn(*hub, folder, 1), std::vector<std::string>{"plan.txt"});
-    const auto paper = hub->paperColor().rgba();
-    ASSERT_TRUE(paper);
-    EXPECT_TRUE(ProgramRun::showsColour(desktop, *paper));
+    ProgramRun::expectFolderShownIn(*hub, window, desktop, folder, {"plan.txt"});
 
     // Back in the browser, a document from elsewhere.
     window.setRootViewController(browser);
@@ -375,11 +397,7 @@ TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
 
     ProgramRun::click(desktop, *outline, outline->rectForRow(3));
     ProgramRun::click(desktop, *outline, outline->rectForRow(3));
-    outline_view::IPhoneDocumentViewFieldEditor* editor = nullptr;
-    EXPECT_TRUE(pumpUntil([&] {
-        editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-        return editor && editor->isFirstResponder() && outline->editedRow() == 3;
-    })) << "a double click edits the row";
+    auto* editor = ProgramRun::editorOn(*outline, 3, "a double click edits the row");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), u"third");
     EXPECT_EQ(editor->selectedRange(), (platform::Range{5, 0})) << "clicked beyond the text: the caret at its end";
@@ -417,23 +435,10 @@ TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTy
     })) << "the new document opens in the document pane";
     ASSERT_TRUE(screen);
     const std::string path = screen->path();
-    auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-    // As a double tap on the first row does.
-    std::shared_ptr<outline_view::DocumentTaskView> outlineView = screen->taskView();
-    platform::RunLoop::main().post([outlineView] { outlineView->beginFieldEditorForRow(0); });
-    EXPECT_TRUE(pumpUntil([&] {
-        editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-        return editor && editor->isFirstResponder() && screen->taskView()->editedRow() == 0;
-    })) << "the first row is edited";
+    auto* editor = ProgramRun::editRow(screen->taskView(), 0, "the first row is edited");
     ASSERT_TRUE(editor);
 
-    auto type = [&](std::string_view text) {
-        for (char c : text) {
-            const bool upper = c >= 'A' && c <= 'Z';
-            const int code = c == '!' ? Qt::Key_Exclam : Qt::Key_A + (upper ? c - 'A' : c - 'a');
-            ProgramRun::key(desktop, code, QString(QChar(c)), upper || c == '!' ? Qt::ShiftModifier : Qt::NoModifier);
-        }
-    };
+    auto type = [&](std::string_view text) { ProgramRun::type(desktop, text); };
     auto returnKey = [&] { ProgramRun::key(desktop, Qt::Key_Return, "\r"); };
     type("Home");
     returnKey();
@@ -455,8 +460,7 @@ TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTy
         << platform::utf8(screen->tree()->textContent());
     EXPECT_EQ(editor->text(), u"small!");
 
-    ProgramRun::key(desktop, Qt::Key_K, "\x0b", Qt::ControlModifier);
-    EXPECT_TRUE(pumpUntil([&] { return !editor->isFirstResponder(); })) << "Ctrl K hides the keyboard";
+    ProgramRun::hideKeyboard(desktop, *editor);
     EXPECT_TRUE(pumpUntil([&] { return platform::fileContents(path) == platform::utf8(outline); }))
         << platform::fileContents(path);
     std::map<std::string, std::string> expected = before;

@@ -33,19 +33,30 @@ TEST(DiffConstructors, MakeEachOperation) {
 }
 
 TEST(DiffAffixes, PrefixSuffixAndOverlap) {
-    EXPECT_EQ(DiffMatchPatch::diff_commonPrefix(u"abc", u"xyz"), 0u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonPrefix(u"1234abcdef", u"1234xyz"), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonPrefix(u"1234", u"1234xyz"), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonSuffix(u"abc", u"xyz"), 0u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonSuffix(u"abcdef1234", u"xyz1234"), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonSuffix(u"1234", u"xyz1234"), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"", u"abcd"), 0u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"abc", u"abcd"), 3u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"123456", u"abcd"), 0u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"123456xxx", u"xxxabcd"), 3u);
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"xxxabcxx", u"xxabcxxxd"), 7u);
-    // A ligature is not its letters.
-    EXPECT_EQ(DiffMatchPatch::diff_commonOverlap(u"fi", u"\ufb01i"), 0u);
+    using Measure = std::size_t (*)(std::u16string_view, std::u16string_view);
+    const Measure prefix = DiffMatchPatch::diff_commonPrefix, suffix = DiffMatchPatch::diff_commonSuffix,
+                  overlap = DiffMatchPatch::diff_commonOverlap;
+    struct Case {
+        const char* name;
+        Measure measure;
+        std::u16string text1, text2;
+        std::size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"no common prefix", prefix, u"abc", u"xyz", 0},
+        {"a common prefix", prefix, u"1234abcdef", u"1234xyz", 4},
+        {"a whole text as prefix", prefix, u"1234", u"1234xyz", 4},
+        {"no common suffix", suffix, u"abc", u"xyz", 0},
+        {"a common suffix", suffix, u"abcdef1234", u"xyz1234", 4},
+        {"a whole text as suffix", suffix, u"1234", u"xyz1234", 4},
+        {"overlap with an empty text", overlap, u"", u"abcd", 0},
+        {"a whole text overlaps", overlap, u"abc", u"abcd", 3},
+        {"no overlap", overlap, u"123456", u"abcd", 0},
+        {"an overlap", overlap, u"123456xxx", u"xxxabcd", 3},
+        {"the longest overlap", overlap, u"xxxabcxx", u"xxabcxxxd", 7},
+        {"a ligature is not its letters", overlap, u"fi", u"\ufb01i", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.measure(c.text1, c.text2), c.expected) << c.name;
 }
 
 TEST(DiffHalfMatch, KnownSplits) {
@@ -74,19 +85,24 @@ TEST(DiffHalfMatch, KnownSplits) {
 }
 
 TEST(DiffLinesToChars, CodesLinesAndBack) {
-    LinesToChars result = DiffMatchPatch::diff_linesToChars(u"alpha\nbeta\nalpha\n", u"beta\nalpha\nbeta\n");
-    EXPECT_EQ(result.chars1, u"\x01\x02\x01");
-    EXPECT_EQ(result.chars2, u"\x02\x01\x02");
-    EXPECT_EQ(result.lineArray, (std::vector<std::u16string>{u"", u"alpha\n", u"beta\n"}));
-
-    result = DiffMatchPatch::diff_linesToChars(u"", u"alpha\r\nbeta\r\n\r\n\r\n");
-    EXPECT_EQ(result.chars1, u"");
-    EXPECT_EQ(result.chars2, u"\x01\x02\x03\x03");
-    EXPECT_EQ(result.lineArray, (std::vector<std::u16string>{u"", u"alpha\r\n", u"beta\r\n", u"\r\n"}));
-
-    result = DiffMatchPatch::diff_linesToChars(u"a", u"b");
-    EXPECT_EQ(result.chars1, u"\x01");
-    EXPECT_EQ(result.chars2, u"\x02");
+    struct Case {
+        const char* name;
+        std::u16string text1, text2;
+        LinesToChars expected;
+    };
+    const std::vector<Case> cases = {
+        {"repeated lines", u"alpha\nbeta\nalpha\n", u"beta\nalpha\nbeta\n",
+         {u"\x01\x02\x01", u"\x02\x01\x02", {u"", u"alpha\n", u"beta\n"}}},
+        {"an empty text and blank lines", u"", u"alpha\r\nbeta\r\n\r\n\r\n",
+         {u"", u"\x01\x02\x03\x03", {u"", u"alpha\r\n", u"beta\r\n", u"\r\n"}}},
+        {"no line ends", u"a", u"b", {u"\x01", u"\x02", {u"", u"a", u"b"}}},
+    };
+    for (const Case& c : cases) {
+        const LinesToChars result = DiffMatchPatch::diff_linesToChars(c.text1, c.text2);
+        EXPECT_EQ(result.chars1, c.expected.chars1) << c.name;
+        EXPECT_EQ(result.chars2, c.expected.chars2) << c.name;
+        EXPECT_EQ(result.lineArray, c.expected.lineArray) << c.name;
+    }
 
     Diffs diffs = {eq(u"\x01\x02\x01"), ins(u"\x02\x01\x02")};
     DiffMatchPatch::diff_charsToLines(diffs, {u"", u"alpha\n", u"beta\n"});
@@ -125,12 +141,22 @@ TEST(DiffLinesToChars, ManyLinesSkipSurrogatesAndRoundTrip) {
     EXPECT_EQ(diffs[0].text, more);
 }
 
+// Cases of a cleanup: the diffs before and after it.
+struct CleanupCase {
+    const char* name;
+    Diffs input, expected;
+};
+
+void expectCleanedUp(void (*cleanup)(Diffs&), const std::vector<CleanupCase>& cases) {
+    for (const CleanupCase& c : cases) {
+        Diffs diffs = c.input;
+        cleanup(diffs);
+        EXPECT_EQ(diffs, c.expected) << c.name;
+    }
+}
+
 TEST(DiffCleanupMerge, KnownResults) {
-    struct Case {
-        const char* name;
-        Diffs input, expected;
-    };
-    const std::vector<Case> cases = {
+    expectCleanedUp(DiffMatchPatch::diff_cleanupMerge, {
         {"empty", {}, {}},
         {"no change", {eq(u"a"), del(u"b"), ins(u"c")}, {eq(u"a"), del(u"b"), ins(u"c")}},
         {"merge equalities", {eq(u"a"), eq(u"b"), eq(u"c")}, {eq(u"abc")}},
@@ -146,20 +172,11 @@ TEST(DiffCleanupMerge, KnownResults) {
         {"slide edit right twice", {eq(u"x"), del(u"ca"), eq(u"c"), del(u"b"), eq(u"a")}, {eq(u"xca"), del(u"cba")}},
         {"empty merge", {del(u"b"), ins(u"ab"), eq(u"c")}, {ins(u"a"), eq(u"bc")}},
         {"empty equality", {eq(u""), ins(u"a"), eq(u"b")}, {ins(u"a"), eq(u"b")}},
-    };
-    for (const Case& c : cases) {
-        Diffs diffs = c.input;
-        DiffMatchPatch::diff_cleanupMerge(diffs);
-        EXPECT_EQ(diffs, c.expected) << c.name;
-    }
+    });
 }
 
 TEST(DiffCleanupSemanticLossless, KnownResults) {
-    struct Case {
-        const char* name;
-        Diffs input, expected;
-    };
-    const std::vector<Case> cases = {
+    expectCleanedUp(DiffMatchPatch::diff_cleanupSemanticLossless, {
         {"empty", {}, {}},
         {"blank lines", {eq(u"AAA\r\n\r\nBBB"), ins(u"\r\nDDD\r\n\r\nBBB"), eq(u"\r\nEEE")},
          {eq(u"AAA\r\n\r\n"), ins(u"BBB\r\nDDD\r\n\r\n"), eq(u"BBB\r\nEEE")}},
@@ -178,20 +195,11 @@ TEST(DiffCleanupSemanticLossless, KnownResults) {
          {eq(u"The\u00e9c"), ins(u"ow\u00e9and\u00e9the\u00e9c"), eq(u"at.")}},
         {"unit separator as a space", {eq(u"The\x1fxxx.\x1fThe\x1f"), ins(u"zzz.\x1fThe\x1f"), eq(u"yyy.")},
          {eq(u"The\x1fxxx."), ins(u"\x1fThe\x1fzzz."), eq(u"\x1fThe\x1fyyy.")}},
-    };
-    for (const Case& c : cases) {
-        Diffs diffs = c.input;
-        DiffMatchPatch::diff_cleanupSemanticLossless(diffs);
-        EXPECT_EQ(diffs, c.expected) << c.name;
-    }
+    });
 }
 
 TEST(DiffCleanupSemantic, KnownResults) {
-    struct Case {
-        const char* name;
-        Diffs input, expected;
-    };
-    const std::vector<Case> cases = {
+    expectCleanedUp(DiffMatchPatch::diff_cleanupSemantic, {
         {"empty", {}, {}},
         {"no elimination", {del(u"ab"), ins(u"cd"), eq(u"12"), del(u"e")}, {del(u"ab"), ins(u"cd"), eq(u"12"), del(u"e")}},
         {"no elimination 2", {del(u"abc"), ins(u"ABC"), eq(u"1234"), del(u"wxyz")},
@@ -208,12 +216,7 @@ TEST(DiffCleanupSemantic, KnownResults) {
         {"reverse overlap elimination", {del(u"xxxabc"), ins(u"defxxx")}, {ins(u"def"), eq(u"xxx"), del(u"abc")}},
         {"two overlap eliminations", {del(u"abcd1212"), ins(u"1212efghi"), eq(u"----"), del(u"A3"), ins(u"3BC")},
          {del(u"abcd"), eq(u"1212"), ins(u"efghi"), eq(u"----"), del(u"A"), eq(u"3"), ins(u"BC")}},
-    };
-    for (const Case& c : cases) {
-        Diffs diffs = c.input;
-        DiffMatchPatch::diff_cleanupSemantic(diffs);
-        EXPECT_EQ(diffs, c.expected) << c.name;
-    }
+    });
 }
 
 TEST(DiffCleanupEfficiency, KnownResults) {
@@ -248,15 +251,32 @@ TEST(DiffMeasures, TextsIndexAndLevenshtein) {
     EXPECT_EQ(DiffMatchPatch::diff_text1(diffs), u"jumps over the lazy");
     EXPECT_EQ(DiffMatchPatch::diff_text2(diffs), u"jumped over a lazy");
 
-    EXPECT_EQ(DiffMatchPatch::diff_xIndex({del(u"a"), ins(u"1234"), eq(u"xyz")}, 2), 5u);
-    EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"a"), del(u"1234"), eq(u"xyz")}, 3), 1u);
-    // Past the end of a text that ends in a deletion: the end of the new text.
-    EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"ab"), del(u"cd")}, 6), 2u);
-    EXPECT_EQ(DiffMatchPatch::diff_xIndex({eq(u"ab"), ins(u"cd")}, 6), 8u);
+    struct IndexCase {
+        const char* name;
+        Diffs diffs;
+        std::size_t location, expected;
+    };
+    const std::vector<IndexCase> indexes = {
+        {"after an insertion", {del(u"a"), ins(u"1234"), eq(u"xyz")}, 2, 5},
+        {"inside a deletion", {eq(u"a"), del(u"1234"), eq(u"xyz")}, 3, 1},
+        // Past the end of a text that ends in a deletion: the end of the new text.
+        {"past a final deletion", {eq(u"ab"), del(u"cd")}, 6, 2},
+        {"past a final insertion", {eq(u"ab"), ins(u"cd")}, 6, 8},
+    };
+    for (const IndexCase& c : indexes)
+        EXPECT_EQ(DiffMatchPatch::diff_xIndex(c.diffs, c.location), c.expected) << c.name;
 
-    EXPECT_EQ(DiffMatchPatch::diff_levenshtein({del(u"abc"), ins(u"1234"), eq(u"xyz")}), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_levenshtein({eq(u"xyz"), del(u"abc"), ins(u"1234")}), 4u);
-    EXPECT_EQ(DiffMatchPatch::diff_levenshtein({del(u"abc"), eq(u"xyz"), ins(u"1234")}), 7u);
+    struct DistanceCase {
+        const char* name;
+        Diffs diffs;
+        std::size_t expected;
+    };
+    const std::vector<DistanceCase> distances = {
+        {"equality after the edits", {del(u"abc"), ins(u"1234"), eq(u"xyz")}, 4},
+        {"equality before the edits", {eq(u"xyz"), del(u"abc"), ins(u"1234")}, 4},
+        {"equality between the edits", {del(u"abc"), eq(u"xyz"), ins(u"1234")}, 7},
+    };
+    for (const DistanceCase& c : distances) EXPECT_EQ(DiffMatchPatch::diff_levenshtein(c.diffs), c.expected) << c.name;
 }
 
 TEST(DiffMain, KnownResults) {
@@ -334,15 +354,19 @@ TEST(DiffMain, LineModeAgreesWithCharacterMode) {
     auto texts = [](const Diffs& diffs) {
         return std::pair(DiffMatchPatch::diff_text1(diffs), DiffMatchPatch::diff_text2(diffs));
     };
-    // Simple line mode, and single-line text.
-    std::u16string a = repeat(u"1234567890\n", 13), b = repeat(u"abcdefghij\n", 13);
-    EXPECT_EQ(dmp.diff_main(a, b, true), dmp.diff_main(a, b, false));
-    a = repeat(u"1234567890", 13);
-    b = repeat(u"abcdefghij", 13);
-    EXPECT_EQ(dmp.diff_main(a, b, true), dmp.diff_main(a, b, false));
+    struct Case {
+        const char* name;
+        std::u16string text1, text2;
+    };
+    const std::vector<Case> sameDiffs = {
+        {"simple line mode", repeat(u"1234567890\n", 13), repeat(u"abcdefghij\n", 13)},
+        {"single-line text", repeat(u"1234567890", 13), repeat(u"abcdefghij", 13)},
+    };
+    for (const Case& c : sameDiffs)
+        EXPECT_EQ(dmp.diff_main(c.text1, c.text2, true), dmp.diff_main(c.text1, c.text2, false)) << c.name;
     // Overlapping lines: the diffs may differ but give the same texts.
-    a = repeat(u"1234567890\n", 13);
-    b = u"abcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n";
+    const std::u16string a = repeat(u"1234567890\n", 13);
+    const std::u16string b = u"abcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n1234567890\n1234567890\n1234567890\nabcdefghij\n";
     EXPECT_EQ(texts(dmp.diff_main(a, b, true)), texts(dmp.diff_main(a, b, false)));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Dropbox's content hash: SHA-256 over the concatenated SHA-256 digests of the
-// content's 4 MiB blocks, as lower-case hex. The server keeps its own copy so
-// that it checks the client's rather than agreeing with it by construction.
+// content's 4 MiB blocks, as lower-case hex. The client's is in
+// platform/services/dropbox; this copy is kept on purpose: the stand-in server
+// stays independent of the client it serves, so it checks the client's hash
+// rather than agreeing with it by construction.
 
 #include <string>
 #include <string_view>

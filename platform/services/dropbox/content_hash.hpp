@@ -2,6 +2,8 @@
 // Dropbox's content hash: SHA-256 over the concatenated SHA-256 digests of
 // the content's 4 MiB blocks, as lower-case hex. Comparing it with a
 // metadata's `contentHash` tells whether a local file equals the server's.
+// tools/dropbox-server has its own copy on purpose: the stand-in server stays
+// independent of the client it serves, so its hashes check this one.
 
 #include <memory>
 #include <optional>
