@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -74,13 +75,6 @@ protected:
         if (!typed.empty()) window().type(typed);
         window().key(ending);
         window().waitUntilStill();
-    }
-
-    std::set<std::string> documentNames() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(program.documents()))
-            if (entry.is_regular_file()) names.insert(entry.path().filename().string());
-        return names;
     }
 
     ProgramOnDesktop program;
@@ -181,26 +175,50 @@ TEST_F(DesktopFields, EscapeInATitleBeingRenamedKeepsTheName) {
     EXPECT_EQ(program.document("Chores.txt"), Errands);
 }
 
-// Names the rename rules would change if the title shown for them were taken as typed.
-TEST_F(DesktopFields, ATitleLeftAsItWasRenamesNothing) {
-    for (const char* name : {".todo.txt", "draft~2.txt", "readme.txt.txt", "a;b.txt"})
-        program.putDocument(name, "- kept\n");
-    program.putDocument("Errands.txt", Errands);
-    program.start();
-    program.openDocumentsFolder();
-    program.openDocumentRow(0);
-    const std::set<std::string> names = documentNames();
-    ASSERT_EQ(names.count("draft~2.txt"), 1u);
-    // Every document the folder list shows, whichever row each sorts to.
-    for (int row = 0; row < static_cast<int>(names.size()); ++row) {
-        SCOPED_TRACE(row);
-        if (!screen::folderRowShowsText(window().screenshot(), row)) break;
-        click(screen::folderRow(row));
-        window().key("ctrl+alt+2");   // Rename Document: the title edited, its text selected
-        window().waitUntilStill();
-        window().key("Return");
-        window().waitUntilStill();
-        EXPECT_EQ(documentNames(), names);
+// Names the rename rules would change if the title shown for them were taken as typed, each with
+// its row in the document browser beside Errands, Hello and Tips & Tricks; the browser leaves out a
+// name starting with ".", which the folder list shows first.
+TEST(DesktopFieldsTitle, ATitleLeftAsItWasRenamesNothing) {
+    struct Case {
+        const char* name;
+        int browserRow;   // -1: opened from the folder list
+    } cases[] = {{"draft~2.txt", 0}, {"readme.txt.txt", 2}, {"a;b.txt", 0}, {".todo.txt", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOnDesktop program;
+        program.putDocument(c.name, "- kept\n");
+        program.putDocument("Errands.txt", Errands);
+        program.start();
+        program.openDocumentsFolder();
+        auto& window = program.window();
+        program.openDocumentRow(std::max(c.browserRow, 0));
+        if (c.browserRow < 0) {
+            window.click(screen::folderRow(0).x, screen::folderRow(0).y);
+            window.waitUntilStill();
+        }
+        auto documentNames = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(program.documents()))
+                if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+            return names;
+        };
+        // Rename Document edits the title with its text selected.
+        window.key("ctrl+alt+2");
+        window.waitUntilStill();
+        window.key("Return");
+        window.waitUntilStill();
+        EXPECT_EQ(documentNames(), (std::set<std::string>{c.name, "Errands.txt", "Hello.txt", "Tips & Tricks.txt"}));
+
+        // The same keys with a name typed rename the document: they reached its title. Return left
+        // the first row in editing; Escape gives the keys back to the outline.
+        window.key("Escape");
+        window.waitUntilStill();
+        window.key("ctrl+alt+2");
+        window.waitUntilStill();
+        window.type("Renamed");
+        window.key("Return");
+        EXPECT_TRUE(platform::desktop::eventually([&] { return fs::exists(program.documents() + "/Renamed.txt"); }));
+        EXPECT_EQ(program.document("Renamed.txt"), "- kept\n");
     }
 }
 
