@@ -139,4 +139,9 @@ bool SearchFieldViewController::shouldReturn(platform::TextInput& input) {
     return false;
 }
 
+bool SearchFieldViewController::escapePressed(platform::TextInput&) {
+    endSearch();
+    return true;
+}
+
 }  // namespace browser

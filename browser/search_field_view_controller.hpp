@@ -53,6 +53,8 @@ public:
     bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) override;
     bool shouldClear(platform::TextInput& input) override;
     bool shouldReturn(platform::TextInput& input) override;
+    // Escape in the field ends the search, as Command-E does.
+    bool escapePressed(platform::TextInput& input) override;
 
 private:
     void setSearchButtonActive(bool active);

@@ -9,9 +9,12 @@
 #include "browser/button.hpp"
 #include "browser/searchbar.hpp"
 #include "browser/testing/folder_test_support.hpp"
+#include "platform/foundation/pasteboard.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/services/ui/snippets/snippet_expansion_client.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/context_menu_request.hpp"
+#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/standard_actions.hpp"
 #include "shell/application_hub.hpp"
@@ -110,14 +113,52 @@ TEST_F(SearchFieldViewControllerTest, LeavingAnEmptyFieldHidesTheBarAndTheButton
     EXPECT_FALSE(bar().hidden()) << "a field left with text keeps its bar";
 }
 
-TEST_F(SearchFieldViewControllerTest, TheFieldOffersOnlyItsOwnCommandsWhileEdited) {
+// The desktop's editing keys and its text menu act in the field, never on the item behind it.
+TEST_F(SearchFieldViewControllerTest, TheFieldTakesTheEditActionsAndItsOwnCommandsWhileEdited) {
     search().beginSearch();
     EXPECT_TRUE(field().canPerformAction(SearchView::kEndSearch, nullptr));
     EXPECT_TRUE(field().canPerformAction(SearchView::kAddSearchToSavedSearch, nullptr));
-    EXPECT_FALSE(field().canPerformAction(platform::action::Paste, nullptr));
-    EXPECT_FALSE(field().canPerformAction(platform::action::Copy, nullptr));
+    field().insertText(u"@done");
+    EXPECT_TRUE(field().handleEditKey(platform::EditKey::SelectAll));
+    field().insertText(u"not @done");
+    EXPECT_EQ(field().text(), u"not @done");
+    EXPECT_TRUE(field().handleEditKey(platform::EditKey::SelectAll));
+    EXPECT_TRUE(field().handleEditKey(platform::EditKey::Copy));
+    EXPECT_EQ(platform::Pasteboard::general().string(), u"not @done");
+    EXPECT_TRUE(field().handleEditKey(platform::EditKey::Cut));
+    EXPECT_EQ(field().text(), u"");
+    EXPECT_TRUE(field().handleEditKey(platform::EditKey::Paste));
+    EXPECT_EQ(field().text(), u"not @done");
+
+    // A right click shows the text's menu at the caret.
+    platform::EditMenu& menu = platform::EditMenu::shared();
+    ASSERT_TRUE(platform::requestContextMenu(*window, std::nullopt));
+    EXPECT_EQ(menu.targetView(), &field());
+    std::vector<std::u16string> entries;
+    for (const platform::EditMenu::Entry& entry : menu.entries()) entries.push_back(entry.title);
+    EXPECT_EQ(entries, (std::vector<std::u16string>{u"Paste", u"Select", u"Select All", u"Undo"}));
+    EXPECT_TRUE(menu.tap(u"Undo"));
+    EXPECT_EQ(field().text(), u"") << "the paste undone";
+
     field().resignFirstResponder();
     EXPECT_FALSE(field().canPerformAction(SearchView::kEndSearch, nullptr));
+    EXPECT_FALSE(field().canPerformAction(platform::action::Paste, nullptr));
+}
+
+TEST_F(SearchFieldViewControllerTest, EscapeEndsTheSearchAsCommandEDoes) {
+    search().beginSearch();
+    field().insertText(u"apple");
+    advanceBy(1);
+    settle();
+    ASSERT_EQ(names(*screen), std::vector<std::string>{"apple.txt"});
+    EXPECT_TRUE(platform::Application::shared().handleEscape());
+    EXPECT_EQ(field().text(), u"");
+    EXPECT_TRUE(bar().hidden());
+    EXPECT_FALSE(field().isFirstResponder());
+    EXPECT_TRUE(screen->view()->isFirstResponder()) << "the list has the keys";
+    settle();
+    EXPECT_EQ(screen->texts.back(), u"");
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"apple.txt", "banana.txt"}));
 }
 
 // With snippet expansion on, the client stands in front of the controller and

@@ -91,8 +91,9 @@ std::vector<platform::KeyCommand> SearchView::keyCommands() const {
     };
 }
 
-bool SearchView::canPerformAction(platform::Selector action, const void*) const {
-    return isFirstResponder() && (action == kEndSearch || action == kAddSearchToSavedSearch);
+bool SearchView::canPerformAction(platform::Selector action, const void* sender) const {
+    if (!isFirstResponder()) return false;
+    return action == kEndSearch || action == kAddSearchToSavedSearch || TextField::canPerformAction(action, sender);
 }
 
 bool SearchView::perform(platform::Selector action, const void* sender) {

@@ -2,7 +2,8 @@
 // The search field of the search bar: a borderless field with the search
 // return key, a search button on the left and a clear button on the right
 // while it holds text. Command-E ends the search and Control-A saves the
-// text as a saved search; it offers no edit menu of its own.
+// text as a saved search; while edited it takes the standard edit actions
+// and their keys, as every text field does.
 
 #include <memory>
 #include <string>

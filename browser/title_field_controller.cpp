@@ -126,6 +126,7 @@ void TitleFieldController::didBeginEditing(platform::TextInput& input) {
         input.setText(editable);
         input.setSelectedRange({0, static_cast<std::int64_t>(editable.size())});
     }
+    titleAtEditingStart_ = input.text();
 }
 
 bool TitleFieldController::shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) {
@@ -151,7 +152,10 @@ void TitleFieldController::didEndEditing(platform::TextInput& input) {
     const std::u16string typed = input.text();
     const std::string newPath = pathFromTitle(typed);
     std::shared_ptr<platform::View> shown = viewIfLoaded();
-    if (!isValidPath(newPath)) {
+    // The rules below would change some names that are only shown again (".todo.txt", "a~b.txt").
+    if (typed == titleAtEditingStart_) {
+        restoreTitle();
+    } else if (!isValidPath(newPath)) {
         auto alert = platform::AlertController::make(
             std::nullopt,
             platform::format(platform::localized(u"The name “%@” is already taken or invalid. Please choose a different name."),
@@ -175,6 +179,11 @@ void TitleFieldController::didEndEditing(platform::TextInput& input) {
         renameFileWithName(path_, newPath);
     }
     input.setTextColor(ink());
+}
+
+bool TitleFieldController::escapePressed(platform::TextInput& input) {
+    input.setText(titleAtEditingStart_);
+    return false;
 }
 
 void TitleFieldController::renameFileWithName(const std::string& from, const std::string& to) {

@@ -3,7 +3,8 @@
 // path, shows its display name in the title field, opens the item's title
 // menu on a tap, and renames the item when the edited title is done. The
 // typed title is checked as it is typed (highlighted while the name is taken
-// or invalid); a refused rename puts the old title back.
+// or invalid); a refused rename puts the old title back. A title left as
+// editing found it, or given up with Escape, renames nothing.
 
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     bool shouldChange(platform::TextInput& input, platform::Range range, std::u16string_view text) override;
     bool shouldReturn(platform::TextInput& input) override;
     void didEndEditing(platform::TextInput& input) override;
+    // Puts the title back as editing found it, so that ending the editing renames nothing.
+    bool escapePressed(platform::TextInput& input) override;
 
 private:
     // The error alert over the window in which the title is edited.
@@ -53,6 +56,8 @@ private:
 
     std::string path_;
     bool isDirectory_ = false;
+    // The editable name the field held as editing began.
+    std::u16string titleAtEditingStart_;
     platform::ObserverToken extensionsObserver_;
 };
 

@@ -10,7 +10,9 @@
 #include "browser/menu_view.hpp"
 #include "browser/testing/folder_test_support.hpp"
 #include "browser/titlebar.hpp"
+#include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/ui/application.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/color_helpers.hpp"
 #include "support/window_modes.hpp"
@@ -85,6 +87,69 @@ TEST_F(TitleFieldControllerTest, EditingTheTitleRenamesTheItemInItsFolder) {
         ASSERT_TRUE(platform::FileManager::shared().remove(documents("Projects")));
         title = std::make_shared<TitleFieldController>();
     }
+}
+
+// Names the rename rules would change if the title shown for them were taken as typed.
+TEST_F(TitleFieldControllerTest, ATitleLeftAsEditingFoundItRenamesNothing) {
+    struct Case {
+        const char* name;
+        bool isDirectory;
+    } cases[] = {
+        {".todo.txt", false}, {"draft~2.txt", false}, {"a;b.txt", false},   {"back\\slash.txt", false},
+        {" padded .txt", false}, {"readme.txt.txt", false}, {"notes.\xff", false}, {"notes.\xff.txt", false},
+        {".hidden", true},     {"old~stuff", true},       {"Archive.old.old", true}, {"trailing ", true},
+    };
+    for (bool shown : {false, true}) {
+        shell::applicationHub().setShowFileExtensions(shown);
+        for (const Case& c : cases) {
+            // Left untouched, and typed again as it was.
+            for (bool retyped : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (shown ? ", extensions shown" : "") + (retyped ? ", retyped" : ""));
+                c.isDirectory ? folder(std::string("Projects/") + c.name) : file(std::string("Projects/") + c.name);
+                title = std::make_shared<TitleFieldController>();
+                showTitle(documents(std::string("Projects/") + c.name), c.isDirectory);
+                ASSERT_TRUE(field().becomeFirstResponder());
+                if (retyped) {
+                    const std::u16string editable = field().text();
+                    field().selectAll(false);
+                    field().replace(field().selectedRange(), u"");
+                    field().insertText(editable);
+                }
+                field().resignFirstResponder();
+                settle();
+                auto listed = platform::FileManager::shared().contents(documents("Projects"));
+                ASSERT_TRUE(listed);
+                ASSERT_EQ(listed->size(), 1u);
+                EXPECT_EQ(listed->front().diskName, c.name);
+                EXPECT_EQ(title->path(), documents(std::string("Projects/") + c.name));
+                EXPECT_EQ(takeAlert(), u"(no alert)");
+                ASSERT_TRUE(platform::FileManager::shared().remove(documents("Projects")));
+            }
+        }
+    }
+}
+
+TEST_F(TitleFieldControllerTest, EscapeGivesUpTheRenameAndShowsTheOldTitle) {
+    file("list.txt");
+    showTitle(documents("list.txt"), false);
+    ASSERT_TRUE(field().becomeFirstResponder());
+    field().selectAll(false);
+    field().replace(field().selectedRange(), u"Chores");
+    EXPECT_TRUE(platform::Application::shared().handleEscape());
+    settle();
+    EXPECT_FALSE(field().isFirstResponder());
+    EXPECT_EQ(field().text(), u"list");
+    EXPECT_TRUE(exists("list.txt"));
+    EXPECT_FALSE(exists("Chores.txt"));
+    EXPECT_EQ(takeAlert(), u"(no alert)");
+
+    // The same typing ended by Return renames.
+    ASSERT_TRUE(field().becomeFirstResponder());
+    field().selectAll(false);
+    field().replace(field().selectedRange(), u"Chores");
+    field().handleKey(u"\r");
+    settle();
+    EXPECT_TRUE(exists("Chores.txt"));
 }
 
 TEST_F(TitleFieldControllerTest, ATakenNameIsHighlightedWhileTypedThenRefusedWithTheOldTitleBack) {

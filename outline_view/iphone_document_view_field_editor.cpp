@@ -9,8 +9,6 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/context.hpp"
 #include "platform/graphics/text_layout.hpp"
-#include "platform/ui/application.hpp"
-#include "platform/ui/edit_menu.hpp"
 #include "platform/ui/standard_actions.hpp"
 #include "shell/color_helpers.hpp"
 #include "shell/defaults_keys.hpp"
@@ -98,17 +96,9 @@ bool IPhoneDocumentViewFieldEditor::canPerformAction(platform::Selector action, 
     return TextView::canPerformAction(action, sender);
 }
 
-bool IPhoneDocumentViewFieldEditor::contextMenuRequested(const platform::ContextMenuRequest&) {
+bool IPhoneDocumentViewFieldEditor::contextMenuRequested(const platform::ContextMenuRequest& request) {
     // A row not being typed in shows the outline's menu for its row.
-    if (!isFirstResponder()) return false;
-    const platform::Range selection = selectedRange();
-    platform::EditMenu& menu = platform::EditMenu::shared();
-    menu.setItems(platform::Application::shared().undoMenuItems());
-    menu.setTargetRect(selection.length > 0 ? rectForRange(selection)
-                                            : caretRect(static_cast<std::size_t>(selection.location)),
-                       this);
-    menu.setVisible(true, true);
-    return menu.isVisible();
+    return isFirstResponder() && TextView::contextMenuRequested(request);
 }
 
 void IPhoneDocumentViewFieldEditor::setTextSuggestionController(std::shared_ptr<RLTextSuggestionController> controller) {

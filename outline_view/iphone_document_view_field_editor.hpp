@@ -9,14 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/text_view.hpp"
 
 namespace outline_view {
 
 class RLTextSuggestionController;
 
-class IPhoneDocumentViewFieldEditor : public platform::TextView, public platform::ContextMenuResponder {
+class IPhoneDocumentViewFieldEditor : public platform::TextView {
 public:
     static constexpr double kCaretHeight = 25;
     // Tab and shift-tab, performed by the outline view that holds the editor.
@@ -61,8 +60,7 @@ public:
     std::vector<platform::KeyCommand> keyCommands() const override;
     bool canPerformAction(platform::Selector action, const void* sender) const override;
     bool perform(platform::Selector action, const void* sender) override;
-    // A right click or the Menu key while the row is typed in: the text's edit menu (Cut, Copy,
-    // Paste, Select, Select All, Undo, Redo) at the selection; the row stays in editing.
+    // The text's edit menu only while the row is typed in; the row stays in editing.
     bool contextMenuRequested(const platform::ContextMenuRequest& request) override;
     void draw(platform::Context& context, platform::Rect dirty) override;
 

@@ -157,6 +157,37 @@ TEST_F(KeyCommandTest, EscapeClosesTheAlertThenThePopupThenEndsTheEditing) {
     EXPECT_TRUE(field->isFirstResponder());
 }
 
+// Ends the editing itself on Escape when told to, as a search field's controller ends its search.
+class EscapeDelegate : public TextInputDelegate {
+public:
+    bool takes = false;
+    int asked = 0;
+    bool escapePressed(TextInput& input) override {
+        ++asked;
+        if (takes) input.resignFirstResponder();
+        return takes;
+    }
+};
+
+TEST_F(KeyCommandTest, EscapeLetsTheFieldsDelegateEndTheEditingItsOwnWay) {
+    Application& app = Application::shared();
+    auto field = std::make_shared<TextField>(Rect(0, 0, 80, 20));
+    window->rootViewController()->view()->addSubview(field);
+    EscapeDelegate delegate;
+    field->delegate = &delegate;
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes);
+        delegate.takes = takes;
+        ASSERT_TRUE(outer->becomeFirstResponder());
+        ASSERT_TRUE(field->becomeFirstResponder());
+        EXPECT_TRUE(app.handleEscape());
+        EXPECT_FALSE(field->isFirstResponder());
+        // The window hands the keys back only when it ended the editing.
+        EXPECT_EQ(outer->isFirstResponder(), !takes);
+    }
+    EXPECT_EQ(delegate.asked, 2);
+}
+
 TEST_F(KeyCommandTest, UndoActsOnAFieldsOwnTypingElseOnTheWindowsUndoManager) {
     auto document = std::make_shared<DocumentController>();
     window->setRootViewController(document);

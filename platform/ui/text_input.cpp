@@ -9,6 +9,7 @@
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/graphics/context.hpp"
 #include "platform/graphics/graphics_environment.hpp"
+#include "platform/ui/application.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/key_command.hpp"
 #include "platform/ui/keyboard.hpp"
@@ -556,6 +557,18 @@ bool TextInput::perform(Selector action, const void*) {
         return false;
     }
     return true;
+}
+
+bool TextInput::contextMenuRequested(const ContextMenuRequest&) {
+    // An invisible input (the lock screen's digits) offers nothing to edit.
+    if (hidden() || alpha() <= 0) return false;
+    if (!isFirstResponder() && !becomeFirstResponder()) return false;
+    EditMenu& menu = EditMenu::shared();
+    menu.setItems(Application::shared().undoMenuItems());
+    menu.setTargetRect(selection_.length > 0 ? rectForRange(selection_) : caretRect(static_cast<std::size_t>(selection_.location)),
+                       this);
+    menu.setVisible(true, true);
+    return menu.isVisible();
 }
 
 void TextInput::touchesBegan(const TouchSet& touches, const Event& event) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/graphics/text_layout.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/control.hpp"
 
 namespace platform {
@@ -48,9 +49,13 @@ struct TextInputDelegate {
     virtual void didChange(TextInput&) {}
     virtual bool shouldReturn(TextInput&) { return true; }
     virtual bool shouldClear(TextInput&) { return true; }
+    // The desktop's Escape while editing, before the editing ends: true when
+    // the delegate ended it its own way (a search ends), false lets the window
+    // end it and hand the keys back.
+    virtual bool escapePressed(TextInput&) { return false; }
 };
 
-class TextInput : public Control {
+class TextInput : public Control, public ContextMenuResponder {
 public:
     explicit TextInput(Rect frame = {});
     ~TextInput() override;
@@ -149,6 +154,10 @@ public:
     bool canPerformAction(Selector action, const void* sender) const override;
     bool perform(Selector action, const void* sender) override;
     std::shared_ptr<View> inputAccessoryView() const override { return accessoryView; }
+
+    // A right click or the Menu key: the text's edit menu (Cut, Copy, Paste,
+    // Select, Select All, Undo, Redo) at the selection, the input edited first.
+    bool contextMenuRequested(const ContextMenuRequest& request) override;
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;

@@ -10,6 +10,7 @@
 #include "platform/testing/ui/keyboard_driver.hpp"
 #include "platform/testing/ui/touch_injector.hpp"
 #include "platform/testing/ui/ui_test_context.hpp"
+#include "platform/ui/context_menu_request.hpp"
 #include "platform/ui/edit_menu.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/text_view.hpp"
@@ -431,6 +432,54 @@ TEST_F(TextInputTest, ATapBeginsEditingWithTheCaretAtTheTouch) {
     EXPECT_TRUE(EditMenu::shared().isVisible());
     EXPECT_EQ(EditMenu::shared().targetView(), view.get());
     EXPECT_EQ(EditMenu::shared().targetRect(), view->rectForRange({0, 11}));
+}
+
+// A right click on a field or a view, as on the row editor: the text's menu at the selection, the
+// input edited first, with the standard entries it can perform now.
+TEST_F(TextInputTest, ARightClickEditsTheInputAndShowsItsTextMenu) {
+    struct Case {
+        TextInput* input;
+        Range selection;
+        bool clipboard;
+        std::vector<std::u16string> entries;
+    };
+    // In this order: the pasteboard starts empty.
+    const Case cases[] = {
+        {field.get(), {0, 4}, false, {u"Cut", u"Copy", u"Select All"}},
+        {field.get(), {4, 0}, true, {u"Paste", u"Select", u"Select All"}},
+        {view.get(), {0, 9}, true, {u"Cut", u"Copy", u"Paste"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input->className() + " " + std::to_string(c.selection.location));
+        EditMenu::shared().setVisible(false, false);
+        c.input->resignFirstResponder();
+        if (c.clipboard) Pasteboard::general().setString(u"bread");
+        c.input->setText(u"milk @due");
+        c.input->setSelectedRange(c.selection);
+        const Rect frame = c.input->frame();
+        ASSERT_TRUE(requestContextMenu(*window, Point(frame.origin.x + 5, frame.origin.y + 5)));
+        EXPECT_TRUE(c.input->isFirstResponder());
+        EXPECT_EQ(c.input->selectedRange(), c.selection) << "the click keeps the selection";
+        EXPECT_EQ(EditMenu::shared().targetView(), c.input);
+        EXPECT_EQ(EditMenu::shared().targetRect(), c.input->rectForRange(c.selection));
+        std::vector<std::u16string> titles;
+        for (const EditMenu::Entry& entry : EditMenu::shared().entries()) titles.push_back(entry.title);
+        EXPECT_EQ(titles, c.entries);
+    }
+    // A field's own typing shows as Undo; its entry undoes it.
+    EditMenu::shared().setVisible(false, false);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setText(u"milk");
+    field->insertText(u" and eggs");
+    ASSERT_TRUE(requestContextMenu(*window, std::nullopt));
+    EXPECT_TRUE(EditMenu::shared().tap(u"Undo"));
+    EXPECT_EQ(field->text(), u"milk");
+
+    // An invisible field (the lock screen's digits) offers nothing.
+    EditMenu::shared().setVisible(false, false);
+    field->setAlpha(0);
+    EXPECT_FALSE(requestContextMenu(*window, std::nullopt));
+    EXPECT_FALSE(EditMenu::shared().isVisible());
 }
 
 TEST_F(TextInputTest, NonEditableInputsRefuseEditingAndEdits) {

@@ -80,6 +80,7 @@ bool Window::endEditingForEscape() {
     auto* input = dynamic_cast<TextInput*>(firstResponder_);
     // An invisible input (the lock screen's digits) could not be clicked into again: it keeps the keys.
     if (!input || input->alpha() <= 0 || input->hidden()) return false;
+    if (input->delegate && input->delegate->escapePressed(*input)) return true;
     std::shared_ptr<View> before = focusBeforeEditing_.lock();
     if (!input->resignFirstResponder()) return true;
     if (!firstResponder_ && before && before->window() == this) before->becomeFirstResponder();

@@ -37,7 +37,8 @@ public:
     // The desktop's Escape: the topmost shown view that closes on it closes
     // (false when none does); or the text input being edited resigns, and
     // the view that had the keys before it took them (the outline, for the
-    // search field) has them again.
+    // search field) has them again, unless the input's delegate ends the
+    // editing its own way.
     bool closeTopmostOverlay();
     bool endEditingForEscape();
 

@@ -63,4 +63,8 @@ bool SnippetExpansionClient::shouldClear(TextInput& input) {
     return nextDelegate ? nextDelegate->shouldClear(input) : true;
 }
 
+bool SnippetExpansionClient::escapePressed(TextInput& input) {
+    return nextDelegate && nextDelegate->escapePressed(input);
+}
+
 }  // namespace platform

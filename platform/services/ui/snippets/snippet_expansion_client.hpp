@@ -46,6 +46,7 @@ public:
     void didChange(TextInput& input) override;
     bool shouldReturn(TextInput& input) override;
     bool shouldClear(TextInput& input) override;
+    bool escapePressed(TextInput& input) override;
 
 private:
     std::u16string clientName_;

@@ -27,6 +27,8 @@ struct RecordingDelegate : TextInputDelegate {
     void didChange(TextInput&) override { log("didChange"); }
     bool shouldReturn(TextInput&) override { return log("shouldReturn"); }
     bool shouldClear(TextInput&) override { return log("shouldClear"); }
+    // True, so that the proxy's answer is seen to be this one.
+    bool escapePressed(TextInput&) override { return !log("escapePressed"); }
 
     bool log(std::string call) {
         calls.push_back(std::move(call));
@@ -54,9 +56,10 @@ TEST_F(SnippetExpansionClientTest, ForwardsEveryCallUnchanged) {
     proxy.didChange(field);
     EXPECT_FALSE(proxy.shouldReturn(field));
     EXPECT_FALSE(proxy.shouldClear(field));
+    EXPECT_TRUE(proxy.escapePressed(field));
     EXPECT_EQ(next.calls, (std::vector<std::string>{"shouldBeginEditing", "shouldEndEditing", "didBeginEditing",
                                                     "didEndEditing", "shouldChange 3,2 ttyl", "didChangeSelection",
-                                                    "didChange", "shouldReturn", "shouldClear"}));
+                                                    "didChange", "shouldReturn", "shouldClear", "escapePressed"}));
 
     // Typed text reaches the field's own delegate through the proxy, and
     // without one the platform's answers hold.
