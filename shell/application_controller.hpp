@@ -24,6 +24,7 @@
 #include "shell/lock_gate.hpp"
 #include "shell/sample_documents.hpp"
 #include "shell/open_url_handler.hpp"
+#include "shell/passcode_timeout.hpp"
 #include "shell/settings_services.hpp"
 #include "sync/path_controller.hpp"
 
@@ -136,6 +137,7 @@ private:
     std::shared_ptr<platform::UIViewController> documentBrowser_;
     std::shared_ptr<syncing::PathController> pathController_;
     bool reenteringForeground_ = false;
+    PasscodeTimeout passcodeTimeout_;
     platform::BackgroundTaskId backgroundTaskIdentifier_ = platform::kInvalidBackgroundTask;
     std::shared_ptr<syncing::SyncCoordinator> syncCoordinator_;
     std::unique_ptr<SingleWindowTarget> singleWindow_;
