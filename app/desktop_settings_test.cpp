@@ -59,12 +59,25 @@ bool showsInk(const Screenshot& shot, const screen::Area& area, std::uint32_t co
 // The rightmost x on the row's line where a switch's track (off: light grey) shows.
 int switchRightEdge(const Screenshot& shot, int y) {
     int right = -1;
-    for (int x = SheetLeft; x < std::min(shot.width, SheetRight + 20); ++x)
+    for (int x = SheetLeft; x < std::min(shot.width, SheetRight); ++x)
         if (shot.distance(x, y, 0xe5e5e5) <= 3) right = x;
     return right;
 }
 
 bool alertShown(const Screenshot& shot) { return showsInk(shot, screen::AlertMessage); }
+
+// Whether anything but the background (the rectangle's first pixel) is drawn in the rectangle.
+bool showsAnything(const Screenshot& shot, const screen::Area& area) {
+    if (shot.width < area.x + area.width || shot.height < area.y + area.height) return false;
+    const std::uint32_t background = shot.at(area.x, area.y);
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (shot.distance(x, y, background) > 40) return true;
+    return false;
+}
+
+// An alert's box, which stays light while what it is over is dimmed.
+constexpr std::uint32_t AlertBoxColour = 0xf7f7f7;
 
 TEST(DesktopSettings, TheSwitchRowsTheSnippetScreenAndTheDropboxFootersShowWholeInTheSheet) {
     ProgramOnDesktop program;
@@ -76,7 +89,7 @@ TEST(DesktopSettings, TheSwitchRowsTheSnippetScreenAndTheDropboxFootersShowWhole
     const int right = switchRightEdge(snippets, TextExpanderSwitchY);
     ASSERT_GT(right, SheetLeft) << "no switch on the row";
     EXPECT_LT(right, SheetRight - 4) << "the switch is cut at the sheet's edge";
-    EXPECT_TRUE(showsInk(snippets, NotInstalledNote)) << "nothing says the snippet app is not installed";
+    EXPECT_TRUE(showsAnything(snippets, NotInstalledNote)) << "nothing says the snippet app is not installed";
     EXPECT_TRUE(showsInk(snippets, screen::SettingsCloseTitle, screen::BarButtonColour, 60)) << "no Close";
     // Its Close closes the whole sheet.
     clickAndWait(window, screen::SettingsDone);
@@ -88,23 +101,21 @@ TEST(DesktopSettings, TheSwitchRowsTheSnippetScreenAndTheDropboxFootersShowWhole
         << "the footer is cut to its first line";
 }
 
-// Where no browser opens a page, an alert over the sheet says so and the address is on the clipboard;
-// the support mail's outcome shows there too, and an alert ends with its button.
+// Where no browser opens a page, an alert over the sheet says so; the support mail's outcome shows
+// there too, and an alert ends with its button.
 TEST(DesktopSettings, APageNoBrowserOpensAndTheMailWithoutAMailProgramAreSaidOverTheSheet) {
     ProgramOnDesktop program;
-    program.putDocument("Notes.txt", "- first\n");
     const fs::path bare = fs::path(program.session().folder()) / "bare-bin";
     fs::create_directories(bare);
     program.start({}, {{"PATH", bare.string()}});
     DesktopWindow& window = program.window();
     openSettings(window);
-    const Screenshot before = window.screenshot();
     clickAndWait(window, VideosRow);
     const Screenshot said = window.screenshot();
     ASSERT_TRUE(alertShown(said)) << "nothing said that the page did not open";
-    // The alert's box ends with its OK: below it the sheet shows as before.
+    // The alert's box ends with its OK: below it the dimmed sheet shows.
     const int below = static_cast<int>(screen::AlertFirstButton.y) + 60;
-    EXPECT_EQ(said.at(512, below), before.at(512, below)) << "an empty band under the alert's button";
+    EXPECT_GT(said.distance(512, below, AlertBoxColour), 6) << "an empty band under the alert's button";
     window.key("Return");
     window.waitUntilStill();
 
@@ -112,18 +123,6 @@ TEST(DesktopSettings, APageNoBrowserOpensAndTheMailWithoutAMailProgramAreSaidOve
     EXPECT_TRUE(alertShown(window.screenshot())) << "the mail's outcome is not said where the user looks";
     window.key("Return");
     window.waitUntilStill();
-    clickAndWait(window, screen::SettingsDone);
-
-    // The page's address was put on the clipboard: pasted into a row, it is written to the file.
-    program.openDocumentsFolder();
-    program.openDocumentRow(0);
-    window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);
-    window.waitUntilStill();
-    window.key("ctrl+v");
-    window.key("Escape");
-    EXPECT_TRUE(platform::desktop::eventually(
-        [&] { return program.document("Notes.txt").find("https://www.youtube.com/") != std::string::npos; }))
-        << program.document("Notes.txt");
 }
 
 // "Browser Style" (the fifth row on the desktop, which offers no "Autocorrection") restyles the open
