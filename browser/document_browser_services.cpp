@@ -34,4 +34,8 @@ void DocumentBrowserServices::updateTintColor(platform::UIViewController& browse
     if (auto* ours = dynamic_cast<DocumentBrowserViewController*>(&browser)) ours->updateTintColor();
 }
 
+void DocumentBrowserServices::updateBrowserStyle(platform::UIViewController& browser) {
+    if (auto* ours = dynamic_cast<DocumentBrowserViewController*>(&browser)) ours->updateBrowserStyle();
+}
+
 }  // namespace browser

@@ -15,6 +15,7 @@ public:
                            const std::u16string& searchString) override;
     void closePresentedEditor(shell::ApplicationViewController& hub) override;
     void updateTintColor(platform::UIViewController& browser) override;
+    void updateBrowserStyle(platform::UIViewController& browser) override;
 };
 
 }  // namespace browser

@@ -154,6 +154,8 @@ void DocumentBrowserViewController::updateTintColor() {
     setTintColor(shell::dm_colorWithColorLight(hub.editorColor(), hub.darkEditorColor()));
 }
 
+void DocumentBrowserViewController::updateBrowserStyle() { setBrowserStyle(browserStyleSetting()); }
+
 void DocumentBrowserViewController::showSettingsFromBrowser() {
     view()->endEditing(true);
     shell::ApplicationController* app = applicationController();

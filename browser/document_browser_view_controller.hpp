@@ -57,6 +57,8 @@ public:
 
     // The tint again (the colour settings call it after their switch changed).
     void updateTintColor();
+    // Shows the style the settings choose, at once ("Browser Style").
+    void updateBrowserStyle();
     // The settings button: ends editing and presents the settings sheet.
     void showSettingsFromBrowser();
     // After set-up the stored setting; after setShowStatusBarD, whether the bar is hidden.

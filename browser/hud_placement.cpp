@@ -53,6 +53,9 @@ Rect placeHUD(const HUDPlacementInput& in) {
 
     Rect area = platform::inset(in.overlayBounds, kWindowMargin, kWindowMargin);
     if (area.isNull()) area = in.overlayBounds.standardized();
+    // A popup centred on an anchor near the window's edge slides inside whole, its border drawn.
+    if (p.width() <= area.width() && p.maxX() > area.minX() && p.minX() < area.maxX())
+        p.origin.x = std::clamp(p.origin.x, area.minX(), area.maxX() - p.width());
     p = clampedInto(p, area);
     if (!in.statusBarHidden && p.minY() < kStatusBarBottom) {
         double cut = kStatusBarBottom - p.minY();

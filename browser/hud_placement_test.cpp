@@ -1,5 +1,5 @@
 // Popup placement against its anchor, near every edge of a 375 × 667
-// window: each placement code, the offset, the clamp inside the window, the
+// window: each placement code, the offset, the slide and clamp inside the window, the
 // status bar, the keyboard and the views of other windows.
 
 #include "browser/hud_placement.hpp"
@@ -56,15 +56,19 @@ TEST(HUDPlacementTest, PopupFrames) {
         {"above, centred, near the top, no status bar",
          hiddenStatusBar(against(Rect(165, 50, 44, 30), code::AboveCentred, {100, 93})), Rect(137, 10, 100, 35)},
         {"above, right edges, at the bottom right", against(Rect(331, 600, 44, 30), code::AboveRightAligned, {200, 62}),
-         Rect(175, 533, 195, 62)},
+         Rect(170, 533, 200, 62)},
         {"below, right edges, at the top right", against(Rect(331, 20, 44, 30), code::BelowRightAligned, {200, 62}),
-         Rect(175, 55, 195, 62)},
+         Rect(170, 55, 200, 62)},
         {"above, left edges, at the left edge", against(Rect(0, 600, 44, 30), code::AboveLeftAligned, {200, 62}),
-         Rect(5, 533, 195, 62)},
+         Rect(5, 533, 200, 62)},
         {"below, left edges, at the bottom", against(Rect(0, 620, 44, 30), code::BelowLeftAligned, {200, 62}),
-         Rect(5, 655, 195, 2)},
+         Rect(5, 655, 200, 2)},
+        // A popup that fits the window's width slides inside whole, rather than being cut at its edge.
         {"wide, at the right edge", against(Rect(331, 100, 44, 30), code::BelowCentred, {320, 93}),
-         Rect(193, 135, 177, 93)},
+         Rect(50, 135, 320, 93)},
+        {"centred on a title at the left edge", against(Rect(10, 20, 100, 30), code::BelowCentred, {200, 93}),
+         Rect(5, 55, 200, 93)},
+        {"wider than the window", against(middleButton, code::BelowCentred, {400, 93}), Rect(5, 135, 365, 93)},
         {"wide, in the middle", against(middleButton, code::BelowCentred, {320, 93}), Rect(27, 135, 320, 93)},
         // The window's root view as the anchor, shortened by the keyboard.
         {"centred over the keyboard", keyboard(against(Rect(0, 0, 375, 667), code::Centred, {200, 93}), 260),

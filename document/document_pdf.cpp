@@ -24,11 +24,15 @@ DocumentPdf::DocumentPdf(std::u16string text, platform::PdfDocument pdf, platfor
 
     // One layout of the whole text; each frame starts where the last ended.
     const platform::TextLayout layout(text_, textStyle_, kFrameWidth);
+    // The line ends after the last line (each item's is doubled) need no room: they never start a page.
+    const std::size_t lastShown = text_.find_last_not_of(u'\n');
+    const std::size_t end = lastShown == std::u16string::npos ? 0 : lastShown + 1;
     std::size_t start = 0;
     do {
         std::size_t length = layout.fittingLength(start, kFrameHeight);
         // A frame that fits nothing still takes a line, or the pages would never end.
         if (length == 0 && start < text_.size()) length = std::max<std::size_t>(1, layout.fittingLength(start, 0));
+        if (start + length >= end) length = text_.size() - start;
         pages_.emplace_back(start, length);
         start += length;
     } while (start < text_.size());
@@ -46,8 +50,8 @@ void DocumentPdf::drawNextPage() {
     pdf_->beginPage({kPageWidth, kPageHeight});
     drawPageNumber(++drawn_);
     std::u16string page = text_.substr(start, length);
-    // The page's last line end would only add an empty line.
-    if (!page.empty() && page.back() == u'\n') page.pop_back();
+    // The page's last line ends would only add empty lines.
+    while (!page.empty() && page.back() == u'\n') page.pop_back();
     if (!page.empty()) platform::TextLayout(std::move(page), textStyle_, kFrameWidth).draw(pdf_->context(), {kMargin, kMargin});
 }
 

@@ -52,6 +52,23 @@ TEST_F(DocumentPdfTest, EachPageHoldsAFrameOfTextAndItsNumberCentredInTheBottomM
     }
 }
 
+// Printed items end in two line ends: the last item's second one is no line of the page.
+TEST_F(DocumentPdfTest, TheLineEndsAfterTheLastLineStartNoPage) {
+    struct Case {
+        int items;
+        std::size_t pages;
+    };
+    for (const Case c : {Case{1, 1}, Case{21, 1}, Case{22, 1}, Case{23, 2}}) {
+        std::u16string text;
+        for (int i = 1; i <= c.items; ++i) text += u"item " + platform::u16(std::to_string(i)) + u"\n\n";
+        const platform::RecordedPdf& pdf = write(text);
+        ASSERT_EQ(pdf.pages.size(), c.pages) << c.items << " items";
+        const auto last = pdf.pages.back()->texts();
+        ASSERT_EQ(last.size(), 2u) << c.items << " items: the last page holds no item";
+        EXPECT_TRUE(last[1].ends_with(u"item " + platform::u16(std::to_string(c.items)))) << c.items << " items";
+    }
+}
+
 TEST_F(DocumentPdfTest, AnEmptyTextGivesOneNumberedPageAndLongLinesStillComeToAnEnd) {
     const platform::RecordedPdf& empty = write(u"");
     ASSERT_EQ(empty.pages.size(), 1u);

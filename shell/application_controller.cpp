@@ -242,11 +242,16 @@ void ApplicationController::didEnterBackground() {
     platform::UserDefaults::standard().synchronize();
     platform::CloudKeyValueStore::defaultStore().synchronize();
 
-    if (!canUseTouchID()) showPasscodeScreenIfPasscodeEnabled();
+    // The passcode covers the window now only when it locks at once; else the return decides.
+    passcodeTimeout_.left(platform::RunLoop::main().now());
+    if (!canUseTouchID() && PasscodeTimeout::chosenSeconds() == 0) showPasscodeScreenIfPasscodeEnabled();
 }
 
 void ApplicationController::willEnterForeground() {
     if (usesScenes()) return;
+    if (passcodeTimeout_.waiting() && passcodeTimeout_.lockOnReturn(platform::RunLoop::main().now()) &&
+        !canUseTouchID())
+        showPasscodeScreenIfPasscodeEnabled();
     focusPasscodeField();
     backgroundTask_.reenterForeground();
 }

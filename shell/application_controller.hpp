@@ -25,6 +25,7 @@
 #include "shell/lock_gate.hpp"
 #include "shell/sample_documents.hpp"
 #include "shell/open_url_handler.hpp"
+#include "shell/passcode_timeout.hpp"
 #include "shell/settings_services.hpp"
 #include "sync/path_controller.hpp"
 
@@ -135,6 +136,7 @@ private:
     std::shared_ptr<ApplicationViewController> hub_;
     std::shared_ptr<platform::UIViewController> documentBrowser_;
     std::shared_ptr<syncing::PathController> pathController_;
+    PasscodeTimeout passcodeTimeout_;
     std::shared_ptr<syncing::SyncCoordinator> syncCoordinator_;
     std::unique_ptr<SingleWindowTarget> singleWindow_;
     LockGate lockGate_{[this] { return isLockShown(); }};

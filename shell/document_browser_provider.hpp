@@ -27,6 +27,8 @@ public:
     virtual void closePresentedEditor(ApplicationViewController& hub) = 0;
     // Tints the browser anew from the settings ("Tint Document Browser" and the editor colour).
     virtual void updateTintColor(platform::UIViewController& browser) = 0;
+    // Shows the browser in the style of the settings ("Browser Style").
+    virtual void updateBrowserStyle(platform::UIViewController& browser) = 0;
 };
 
 }  // namespace shell

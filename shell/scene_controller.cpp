@@ -186,14 +186,17 @@ bool SceneController::lockShown() const {
 void SceneController::presentLock(bool animated) {
     // A window that is still locked (minimised again before the code) keeps its one lock.
     if (lockShown()) return;
-    if (services_.settings && services_.settings->isPasscodeSet()) {
-        if (platform::UIViewController* presenter = lockPresenter()) {
-            std::shared_ptr<platform::UIViewController> splash = services_.settings->makeLockSplashViewController();
-            if (splash && !presenter->present(splash, animated))
-                RELLUMO_LOG(LogLevelError, u"The lock screen could not be presented");
-        }
-    }
+    presentLockComponent(animated);
     if (!canUseTouchID()) showPasscodeScreenIfPasscodeEnabled();
+}
+
+void SceneController::presentLockComponent(bool animated) {
+    if (lockShown() || !services_.settings || !services_.settings->isPasscodeSet()) return;
+    if (platform::UIViewController* presenter = lockPresenter()) {
+        std::shared_ptr<platform::UIViewController> splash = services_.settings->makeLockSplashViewController();
+        if (splash && !presenter->present(splash, animated))
+            RELLUMO_LOG(LogLevelError, u"The lock screen could not be presented");
+    }
 }
 
 void SceneController::showPasscodeScreenIfPasscodeEnabled() {
@@ -322,6 +325,10 @@ void SceneController::willResignActive(platform::WindowScene&) {
 
 void SceneController::willEnterForeground(platform::WindowScene&) {
     backgroundTask_.reenterForeground();
+    // Back after the passcode's timeout: the own passcode covers the window.
+    if (passcodeTimeout_.waiting() && passcodeTimeout_.lockOnReturn(platform::RunLoop::main().now()) &&
+        !canUseTouchID())
+        showPasscodeScreenIfPasscodeEnabled();
     focusPasscodeField();
 }
 
@@ -343,7 +350,10 @@ void SceneController::didEnterBackground(platform::WindowScene&) {
     }
     platform::UserDefaults::standard().synchronize();
     platform::CloudKeyValueStore::defaultStore().synchronize();
-    presentLock(true);
+    // The own passcode covers the window now only when it locks at once; else the return decides.
+    passcodeTimeout_.left(platform::RunLoop::main().now());
+    if (PasscodeTimeout::chosenSeconds() == 0) presentLock(true);
+    else presentLockComponent(true);
 }
 
 }  // namespace shell

@@ -22,6 +22,7 @@
 #include "platform/ui/window_scene.hpp"
 #include "shell/application_controller.hpp"
 #include "shell/application_view_controller.hpp"
+#include "shell/passcode_timeout.hpp"
 #include "shell/receiving_window.hpp"
 #include "shell/scene_window_target.hpp"
 #include "sync/path_controller.hpp"
@@ -95,6 +96,8 @@ private:
     platform::UIViewController* lockPresenter() const;
     bool lockShown() const;
     void presentLock(bool animated);
+    // The lock component's lock alone, without the own passcode.
+    void presentLockComponent(bool animated);
     void showPasscodeScreenIfPasscodeEnabled();
     void focusPasscodeField();
     bool openItem(ApplicationViewController& hub, const std::optional<std::string>& path);
@@ -113,6 +116,7 @@ private:
     std::optional<std::string> newCloudFilePathURL_;
     std::string splitViewFilePath_ = "SplitViewFilePathSC";
     std::string goingToFullView_ = "GoingToFullViewSC";
+    PasscodeTimeout passcodeTimeout_;
     std::unique_ptr<SceneWindowTarget> target_ = std::make_unique<SceneWindowTarget>(*this);
     platform::LifetimeToken alive_;
 };

@@ -415,6 +415,40 @@ TEST_F(SceneControllerTest, ActivationLeavesTheKeysWithTheLockOverADocument) {
     EXPECT_EQ(1u, navigation->focused.size());
 }
 
+// The passcode waits as long as its timeout asks: a window back sooner stays open, one back later is locked.
+TEST_F(SceneControllerTest, ThePasscodeTimeoutLetsAWindowBackWithinItOpen) {
+    settings->passcode = true;
+    UserDefaults::standard().set(PasscodeEnableDefaultsKey, platform::Value(true));
+    UserDefaults::standard().set(PasscodeTimeoutDefaultsKey, platform::Value(1));   // "1 minute"
+    SceneController& s = launch();
+    settings->made[0]->dismiss(false);
+    settings->splashes[0]->dismiss(false);
+    settle();
+    struct Away {
+        double seconds;
+        bool locked;
+    };
+    std::size_t made = settings->made.size();
+    for (const Away away : {Away{59, false}, Away{60, true}, Away{1000, true}, Away{0, false}}) {
+        s.didEnterBackground(windowScene(0));
+        EXPECT_EQ(settings->made.size(), made) << "locked on leaving, " << away.seconds << " s";
+        advanceBy(away.seconds);
+        s.willEnterForeground(windowScene(0));
+        EXPECT_EQ(settings->made.size(), made + (away.locked ? 1 : 0)) << "back after " << away.seconds << " s";
+        if (away.locked) {
+            settings->made.back()->dismiss(false);
+            settle();
+        }
+        made = settings->made.size();
+    }
+    // "Immediately" locks on leaving, as before.
+    s.window()->rootViewController()->dismiss(false);
+    settle();
+    UserDefaults::standard().set(PasscodeTimeoutDefaultsKey, platform::Value(0));
+    s.didEnterBackground(windowScene(0));
+    EXPECT_EQ(settings->made.size(), made + 1);
+}
+
 TEST_F(SceneControllerTest, EachWindowsViewsReadThatWindowsMode) {
     setWindowModeHost(std::make_shared<SceneWindowModeHost>());
     SceneController& first = launch();

@@ -35,15 +35,15 @@ inline constexpr Spot SettingsDone{748, 96};
 // The root's "Help" row, and the help screen's "View As a Page" at the foot of the sheet.
 inline constexpr Spot SettingsHelpRow{400, 492};
 inline constexpr Spot HelpViewAsAPage{362, 672};
-inline constexpr Spot AdvancedPasscodeSwitch{727, 492};
+inline constexpr Spot AdvancedPasscodeSwitch{727, 448};
 // On a device with biometrics that row is "Passcode & Touch ID", whose screen's first row sets the code.
-inline constexpr Spot AdvancedBiometricLockRow{400, 492};
+inline constexpr Spot AdvancedBiometricLockRow{400, 448};
 inline constexpr Spot SetLockCodeRow{400, 140};
 // The settings screens' rows.
 inline constexpr double SettingsRowHeight = 44;
 // The advanced screen scrolled down by this many notches of the mouse wheel: "Enable Apple Reminders".
 inline constexpr int AdvancedRemindersScroll = 5;
-inline constexpr Spot AdvancedRemindersSwitch{727, 468};
+inline constexpr Spot AdvancedRemindersSwitch{727, 424};
 
 // The font and colour settings sheet (the desktop action "Open Font Settings") scrolled to its end:
 // its "Tint Document Browser" switch.

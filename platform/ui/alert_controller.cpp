@@ -90,18 +90,32 @@ AlertController::AlertController(std::optional<std::u16string> title, std::optio
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
     modalPresentationStyle = style == AlertStyle::ActionSheet ? PresentationStyle::Popover : PresentationStyle::FormSheet;
     modalTransitionStyle = TransitionStyle::CrossDissolve;
-    preferredContentSize = {kWidth, kLeastHeight};
+    preferredContentSize = {kWidth, kShortHeight};
+}
+
+double AlertController::topOver(double middle, double height) {
+    return std::max(0.0, middle - std::max(height, kShortHeight) / 2);
 }
 
 void AlertController::fitToContent() {
-    preferredContentSize.height = std::max(
-        kLeastHeight, layOutAlert(*this, kWidth, [](const TextLayout&, Point, std::optional<std::size_t>) {}));
+    // No band under the last button: the box ends with its lines.
+    preferredContentSize.height = layOutAlert(*this, kWidth, [](const TextLayout&, Point, std::optional<std::size_t>) {});
     std::shared_ptr<View> shown = viewIfLoaded();
     if (!shown || !shown->window()) return;
-    // Shown already: it grows or shrinks about its centre, within its window.
+    // Shown already: it grows or shrinks in its place, within its window.
     const Rect frame = shown->frame();
-    const double height = std::min(preferredContentSize.height, shown->window()->bounds().size.height);
-    shown->setFrame(Rect(frame.origin.x, frame.midY() - height / 2, frame.size.width, height));
+    const Rect window = shown->window()->bounds();
+    const double height = std::min(preferredContentSize.height, window.size.height);
+    shown->setFrame(Rect(frame.origin.x, topOver(window.midY(), height), frame.size.width, height));
+}
+
+void AlertController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    std::shared_ptr<View> shown = viewIfLoaded();
+    if (style_ != AlertStyle::Alert || !shown) return;
+    Rect frame = shown->frame();
+    frame.origin.y = topOver(frame.midY(), frame.size.height);
+    shown->setFrame(frame);
 }
 
 std::shared_ptr<AlertController> AlertController::make(std::optional<std::u16string> title,

@@ -57,17 +57,22 @@ public:
     static AlertController* shownIn(Window& window);
 
     void loadView() override;
+    // Presenting centres the alert; a short one moves up to its place.
+    void viewWillAppear(bool animated) override;
     // An alert floats over its presenter, which stays on screen.
     bool coversScreen() const override { return false; }
 
     AlertController(std::optional<std::u16string> title, std::optional<std::u16string> message, AlertStyle style);
 
 private:
-    static constexpr double kWidth = 270, kLeastHeight = 200;
+    // A short alert's top stands where that of a box this high centred over the
+    // window would, so its lines keep their places; a taller one is centred.
+    static constexpr double kWidth = 270, kShortHeight = 200;
 
-    // Its height, that of its lines, and never less than the least; a shown
-    // alert takes it at once.
+    // As high as its lines, which a shown alert takes at once.
     void fitToContent();
+    // Where the alert's top stands over a window whose middle is `middle`.
+    static double topOver(double middle, double height);
     // Dismisses, animated; `then` runs once the alert is gone.
     void close(std::function<void()> then);
 

@@ -60,5 +60,7 @@ struct DeviceProfile {
 bool isNotchPhone(const DeviceProfile& profile);
 
 inline bool hasStatusBar(const DeviceProfile& profile) { return profile.statusBarHeight > 0; }
+// The desktop types on its hardware keyboard only: no keyboard on the screen, so no autocorrection.
+inline bool hasOnScreenKeyboard(const DeviceProfile& profile) { return profile.keyboardPortrait > 0; }
 
 }  // namespace platform

@@ -50,7 +50,9 @@ std::shared_ptr<Label> TableView::sectionLabel(std::optional<std::u16string> tit
     auto label = std::make_shared<Label>();
     label->setText(std::move(*title));
     if (style_ == TableStyle::Grouped) {
+        // A grouped title wraps to as many lines as it takes, as it is measured.
         label->setNumberOfLines(0);
+        label->setLineBreak(LineBreak::WordWrap);
         label->setFont(Font::system(13));
         label->setTextColor(Color::white(0.43));
     } else {
@@ -67,6 +69,7 @@ void TableView::buildGeometry() {
     }
     sections_.clear();
     geometryValid_ = true;
+    builtWidth_ = bounds().size.width;
     if (!dataSource) {
         contentSize = {bounds().size.width, 0};
         return;
@@ -110,7 +113,8 @@ void TableView::buildGeometry() {
 }
 
 void TableView::ensureGeometry() const {
-    if (!geometryValid_) const_cast<TableView*>(this)->buildGeometry();
+    // Section titles wrap at the table's width: a wider or narrower table measures them again.
+    if (!geometryValid_ || builtWidth_ != bounds().size.width) const_cast<TableView*>(this)->buildGeometry();
 }
 
 int TableView::numberOfSections() const {

@@ -133,6 +133,7 @@ private:
 
     TableStyle style_;
     bool geometryValid_ = false, reloadPending_ = false;
+    double builtWidth_ = 0;
     std::vector<Section> sections_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>, std::less<>> reusePool_;

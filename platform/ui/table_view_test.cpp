@@ -252,6 +252,24 @@ TEST_F(TableViewTest, GroupedSectionsShowTheirTitles) {
     EXPECT_EQ(grouped->visibleCells().size(), 3u);
 }
 
+// A footer laid out at one width and shown at a narrower one (a sheet sized after its table loaded)
+// wraps at the width it is shown at: it shows whole, not cut to its first line.
+TEST_F(TableViewTest, AGroupedFooterWrapsAgainWhenTheTableChangesWidth) {
+    auto grouped = std::make_shared<TableView>(TableStyle::Grouped, Rect(0, 0, 1000, 480));
+    window->addSubview(grouped);
+    rows.sections = {numbered(1)};
+    rows.footer = u"Dropbox is software that syncs your files online and across your computers. https://www.dropbox.com";
+    grouped->dataSource = &rows;
+    grouped->layoutIfNeeded();
+    const double wide = grouped->footerLabel(0)->frame().size.height;
+    grouped->setFrame(Rect(0, 0, 300, 480));
+    grouped->layoutIfNeeded();
+    Label& footer = *grouped->footerLabel(0);
+    EXPECT_GT(footer.frame().size.height, wide);
+    EXPECT_GE(footer.frame().size.height, footer.sizeThatFits({footer.frame().size.width, 10000}).height);
+    EXPECT_EQ(grouped->rectForFooter(0).size.height, footer.frame().size.height + 14);
+}
+
 // A subtitle row shows its title and subtitle as a pair in the row's middle;
 // without a subtitle, the title alone is in the middle.
 class TableViewCellTest : public UiTestContext {};

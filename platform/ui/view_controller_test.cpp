@@ -228,6 +228,25 @@ TEST_F(ViewControllerTest, AnAlertIsAsTallAsItsLinesSoThatAClickReachesItsLastAc
     EXPECT_EQ(chosen, u"Fourth");
 }
 
+// A short alert ends with its button, no empty band under it; its top stays where it always stood.
+TEST_F(ViewControllerTest, AShortAlertEndsWithItsButtonAndKeepsItsTop) {
+    auto alert = AlertController::make(u"PDF Saved", u"The PDF is in your home folder.", AlertStyle::Alert);
+    std::optional<std::u16string> chosen;
+    alert->addAction(u"OK", ActionStyle::Default, [&chosen] { chosen = u"OK"; });
+    ASSERT_TRUE(root->present(alert, false));
+    const Rect frame = alert->view()->frame();
+    EXPECT_LT(frame.size.height, 140);
+    EXPECT_NEAR(frame.origin.y, window->bounds().midY() - 100, 1);
+
+    // Its button's line reaches the box's foot: a click just above the foot chooses it.
+    TouchInjector touches(*window, loop());
+    touches.tap({frame.midX(), frame.maxY() - 18});
+    settle();
+    advanceBy(0.5);
+    settle();
+    EXPECT_EQ(chosen, u"OK");
+}
+
 TEST_F(ViewControllerTest, ReturnChoosesAnAlertsDefaultButtonButNeverADestructiveOne) {
     struct Case {
         std::vector<std::pair<std::u16string, ActionStyle>> actions;

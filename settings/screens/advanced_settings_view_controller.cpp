@@ -16,6 +16,7 @@
 #include "platform/ui/switch.hpp"
 #include "platform/ui/text_field.hpp"
 #include "platform/ui/window.hpp"
+#include "platform/ui/window_scene.hpp"
 #include "settings/lock/latchkeep.hpp"
 #include "settings/lock/passcode_manager.hpp"
 #include "settings/lock/passcode_view_controller.hpp"
@@ -32,6 +33,8 @@
 #include "shell/application_controller.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/defaults_keys.hpp"
+#include "shell/document_browser_provider.hpp"
+#include "shell/scene_controller.hpp"
 #include "shell/view_helpers.hpp"
 #include "support/logger.hpp"
 #include "sync/path_controller.hpp"
@@ -115,7 +118,10 @@ bool AdvancedSettingsViewController::isValidFileExtension(std::u16string_view ex
 }
 
 std::shared_ptr<MyADNavigationController> AdvancedSettingsViewController::viewControllerForDisplayingADSettings() {
-    return makeSettingsSheet<MyADNavigationController>(std::make_shared<AdvancedSettingsViewController>());
+    auto screen = std::make_shared<AdvancedSettingsViewController>();
+    // Titled as the settings root's row that opens it.
+    screen->title = localized(u"Advanced");
+    return makeSettingsSheet<MyADNavigationController>(std::move(screen));
 }
 
 void AdvancedSettingsViewController::constructTableGroups() {
@@ -156,11 +162,15 @@ void AdvancedSettingsViewController::constructTableGroups() {
                &AdvancedSettingsViewController::setByChanged),
         choice(u"Task Symbol", openTaskSymbolTitles(), false, model::TaskSymbolChoices::SetNotDoneDefaultsKey,
                &AdvancedSettingsViewController::setByChangedNotDone),
-        choice(u"Autocorrection", localizedAll({u"Default", u"Off", u"On"}), true, shell::AutocorrectionTypeDefaultsKey,
-               &AdvancedSettingsViewController::autocorrectionChanged),
-        choice(u"Browser Style", localizedAll({u"White", u"Light", u"Dark"}), true,
-               shell::DocumentBrowserStyleDefaultsKey, nullptr),
     };
+    // Offered where there is one: the desktop types on its hardware keyboard, which corrects nothing.
+    if (platform::hasOnScreenKeyboard(device))
+        general.push_back(choice(u"Autocorrection", localizedAll({u"Default", u"Off", u"On"}), true,
+                                 shell::AutocorrectionTypeDefaultsKey,
+                                 &AdvancedSettingsViewController::autocorrectionChanged));
+    general.push_back(choice(u"Browser Style", localizedAll({u"White", u"Light", u"Dark"}), true,
+                             shell::DocumentBrowserStyleDefaultsKey,
+                             &AdvancedSettingsViewController::browserStyleChanged));
 
     Group editing{std::make_shared<IFLinkCellController>(
         localized(u"Extended Keyboard"), std::make_shared<ExtendedKeyboardSettingsViewController>(), model())};
@@ -284,6 +294,17 @@ void AdvancedSettingsViewController::setByChangedNotDone() {
     outline_view::IPhoneDocumentViewCell cell;
     cell.setSelectedImageNotDone(
         platform::stringValue(model()->objectForKey(model::TaskSymbolChoices::SetNotDoneDefaultsKey)));
+}
+
+void AdvancedSettingsViewController::browserStyleChanged() {
+    // Every window's browser takes the style at once, shown or not.
+    for (platform::WindowScene* scene : platform::Application::shared().connectedScenes())
+        if (auto* delegate = dynamic_cast<shell::SceneController*>(scene->delegate()))
+            if (delegate->documentBrowserViewController() && delegate->services().documentBrowser)
+                delegate->services().documentBrowser->updateBrowserStyle(*delegate->documentBrowserViewController());
+    if (auto* delegate = dynamic_cast<shell::ApplicationController*>(platform::Application::shared().delegate()))
+        if (delegate->documentBrowserViewController() && delegate->services().documentBrowser)
+            delegate->services().documentBrowser->updateBrowserStyle(*delegate->documentBrowserViewController());
 }
 
 void AdvancedSettingsViewController::autocorrectionChanged() {

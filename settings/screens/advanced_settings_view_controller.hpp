@@ -43,6 +43,8 @@ public:
     void setByChanged();
     void setByChangedNotDone();
     void autocorrectionChanged();
+    // Restyles the open document browsers ("Browser Style").
+    void browserStyleChanged();
     void passcodeCellChanged(platform::Switch& toggle);
     void showStatusBarChanged(platform::Switch& toggle);
     void scrollsHeadingsChanged(platform::Switch& toggle);

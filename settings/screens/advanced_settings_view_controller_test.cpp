@@ -69,11 +69,11 @@ protected:
     std::shared_ptr<AdvancedSettingsViewController> screen = std::make_shared<AdvancedSettingsViewController>();
 };
 
-// Without the status bar and icon badge a desktop window lacks, and their switches.
+// Without the status bar, icon badge and on-screen keyboard a desktop window lacks, and their rows.
 TEST_F(AdvancedSettingsTest, OnTheDesktopTheRowsAreThoseOfATabletInFullScreenWithoutBiometrics) {
     show(screen);
     EXPECT_EQ(labels(0), (std::vector<std::u16string>{u"Sort By", u"Sort Folders", u"Task Symbol (Done)",
-                                                      u"Task Symbol", u"Autocorrection", u"Browser Style"}));
+                                                      u"Task Symbol", u"Browser Style"}));
     EXPECT_EQ(labels(1), (std::vector<std::u16string>{u"Extended Keyboard", u"Passcode", u"Passcode Timeout",
                                                       u"Default Tags", u"Add Date to Done",
                                                       u"Enable Apple Reminders", u"DatePicker (Swipe Right to Left)",
@@ -123,8 +123,6 @@ TEST_F(AdvancedSettingsTest, ChoicesStoreTheirRowAndTellTheHubOrTheRowCell) {
     choose(0, 3, 16);   // the last open symbol
     EXPECT_EQ(UserDefaults::standard().object(model::TaskSymbolChoices::SetNotDoneDefaultsKey), Value(u"16"));
     EXPECT_EQ(controlAt<platform::Label>(*screen, 0, 3).text(), u"Black Apple Logo");
-    choose(0, 4, 1);
-    EXPECT_EQ(shell::applicationHub().autocorrectionType(), 1);
 }
 
 TEST_F(AdvancedSettingsTest, TheNewFileExtensionIsAppliedWhenEditingEndsAndOnlyWhenValid) {
@@ -189,7 +187,7 @@ TEST_F(AdvancedSettingsTest, SwitchesWithHandlersTellTheHub) {
 
 struct DeviceRows {
     const char* preset;
-    bool statusBar, darkMode, lockOrientation, badge, nightStatusBar;
+    bool statusBar, darkMode, lockOrientation, badge, nightStatusBar, autocorrection;
 };
 
 class AdvancedSettingsOnDevicesTest : public AdvancedSettingsTest, public ::testing::WithParamInterface<DeviceRows> {
@@ -209,18 +207,26 @@ TEST_P(AdvancedSettingsOnDevicesTest, TheDeviceDecidesTheStatusBarDarkModeAndOri
     EXPECT_EQ(has(display, u"Lock Orientation"), GetParam().lockOrientation);
     EXPECT_EQ(has(labels(2), u"Show Badge Number"), GetParam().badge);
     EXPECT_EQ(has(labels(2), u"Night Mode Status Bar"), GetParam().nightStatusBar);
+    EXPECT_EQ(has(labels(0), u"Autocorrection"), GetParam().autocorrection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, AdvancedSettingsOnDevicesTest,
-                         ::testing::Values(DeviceRows{"iphone8-12", true, false, true, true, true},
-                                           DeviceRows{"iphoneX-13", false, true, true, true, true},
-                                           DeviceRows{"ipad-14", true, true, false, true, true},
-                                           DeviceRows{"desktop", false, true, false, false, false}));
+                         ::testing::Values(DeviceRows{"iphone8-12", true, false, true, true, true, true},
+                                           DeviceRows{"iphoneX-13", false, true, true, true, true, true},
+                                           DeviceRows{"ipad-14", true, true, false, true, true, true},
+                                           DeviceRows{"desktop", false, true, false, false, false, false}));
 
 class AdvancedSettingsOnAPhoneTest : public AdvancedSettingsTest {
 protected:
     AdvancedSettingsOnAPhoneTest() : AdvancedSettingsTest("iphone8-12") {}
 };
+
+TEST_F(AdvancedSettingsOnAPhoneTest, TheAutocorrectionChoiceTellsTheHub) {
+    show(screen);
+    choose(0, rowOf(0, u"Autocorrection"), 1);
+    EXPECT_EQ(UserDefaults::standard().integer(shell::AutocorrectionTypeDefaultsKey), 1);
+    EXPECT_EQ(shell::applicationHub().autocorrectionType(), 1);
+}
 
 TEST_F(AdvancedSettingsOnAPhoneTest, TheBadgeSwitchTellsTheHub) {
     show(screen);

@@ -23,19 +23,26 @@ struct IconRow {
     const char16_t* title;
     const char* image;
     void (AltIconSettingsViewController::*action)();
+    // The alternate icon name the row sets; none for the primary icon.
+    const char* name;
 };
 
 constexpr IconRow kIconRows[] = {
-    {u"Red and White", "Icon@29.png", &AltIconSettingsViewController::clickIcon},
-    {u"Blue and White", "Icon1@29.png", &AltIconSettingsViewController::clickIcon1},
-    {u"White and Black", "Icon2@29.png", &AltIconSettingsViewController::clickIcon2},
-    {u"Orange Red", "Icon3@29.png", &AltIconSettingsViewController::clickIcon3},
-    {u"Deep Purple", "Icon4@29.png", &AltIconSettingsViewController::clickIcon4},
-    {u"Slate Blue", "Icon5@29.png", &AltIconSettingsViewController::clickIcon5},
-    {u"Gold", "Icon6@29.png", &AltIconSettingsViewController::clickIcon6},
-    {u"Rainbow", "Icon7@29.png", &AltIconSettingsViewController::clickIcon7},
-    {u"White and Blue", "Icon8@29.png", &AltIconSettingsViewController::clickIcon8},
+    {u"Red and White", "Icon@29.png", &AltIconSettingsViewController::clickIcon, nullptr},
+    {u"Blue and White", "Icon1@29.png", &AltIconSettingsViewController::clickIcon1, "Icon1"},
+    {u"White and Black", "Icon2@29.png", &AltIconSettingsViewController::clickIcon2, "Icon2"},
+    {u"Orange Red", "Icon3@29.png", &AltIconSettingsViewController::clickIcon3, "Icon3"},
+    {u"Deep Purple", "Icon4@29.png", &AltIconSettingsViewController::clickIcon4, "Icon4"},
+    {u"Slate Blue", "Icon5@29.png", &AltIconSettingsViewController::clickIcon5, "Icon5"},
+    {u"Gold", "Icon6@29.png", &AltIconSettingsViewController::clickIcon6, "Icon6"},
+    {u"Rainbow", "Icon7@29.png", &AltIconSettingsViewController::clickIcon7, "Icon7"},
+    {u"White and Blue", "Icon8@29.png", &AltIconSettingsViewController::clickIcon8, "Icon8"},
 };
+
+bool isIconInUse(const IconRow& icon) {
+    const std::optional<std::string> inUse = AlternateAppIcon::alternateIconName();
+    return icon.name ? inUse == icon.name : !inUse;
+}
 
 }  // namespace
 
@@ -49,6 +56,8 @@ void AltIconSettingsViewController::constructTableGroups() {
             });
         row->textAlignment = platform::Alignment::Left;
         row->image = platform::Image::named(icon.image);
+        // The icon in use carries the mark.
+        if (isIconInUse(icon)) row->accessoryType = platform::Accessory::Checkmark;
         icons.push_back(row);
     }
     tableGroups = std::vector<Group>{std::move(icons)};
@@ -73,8 +82,10 @@ void AltIconSettingsViewController::dismissModalViewControllerAction() {
 
 void AltIconSettingsViewController::setIconName(std::optional<std::string> name) {
     if (!AlternateAppIcon::supportsAlternateIcons()) return;
-    AlternateAppIcon::setAlternateIconName(std::move(name), [](std::optional<platform::Error> error) {
+    AlternateAppIcon::setAlternateIconName(std::move(name), [weak = weakScreen(this)](std::optional<platform::Error> error) {
         platform::systemLog(error ? u"error => " + error->localizedDescription : std::u16string(u"done!"));
+        // The mark moves to the icon now in use.
+        if (auto self = weak.lock(); self && !error) self->updateAndReload();
     });
 }
 

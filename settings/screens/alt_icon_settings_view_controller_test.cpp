@@ -76,6 +76,21 @@ TEST_F(AltIconSettingsViewControllerTest, EachRowSetsItsIconAndTheFirstPutsBackT
     EXPECT_EQ(logged, (std::vector<std::u16string>{u"done!", u"done!", u"done!"}));
 }
 
+TEST_F(AltIconSettingsViewControllerTest, TheIconInUseCarriesTheMark) {
+    auto marked = [this] {
+        std::vector<int> rows;
+        for (int row = 0; row < 9; ++row)
+            if (cellAt(*screen, 0, row).accessoryType() == platform::Accessory::Checkmark) rows.push_back(row);
+        return rows;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    for (int row : {5, 1, 0}) {
+        tapRow(row);
+        screen->tableView().layoutIfNeeded();
+        EXPECT_EQ(marked(), std::vector<int>{row});
+    }
+}
+
 TEST_F(AltIconSettingsViewControllerTest, ARefusedIconIsOnlyLogged) {
     screen->clickIcon2();
     settle();

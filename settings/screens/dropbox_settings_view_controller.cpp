@@ -14,6 +14,7 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/text_field.hpp"
+#include "settings/screens/outside_page.hpp"
 #include "settings/table/if_button_cell_controller.hpp"
 #include "settings/table/if_cell_model.hpp"
 #include "settings/table/if_switch_cell_controller.hpp"
@@ -210,8 +211,7 @@ void DropboxSettingsViewController::unlink() {
 }
 
 void DropboxSettingsViewController::dropboxStatus() {
-    if (auto address = platform::Url::parse(platform::utf8(storedString(DropboxStatusPageDefaultsKey))))
-        platform::Application::shared().open(*address);
+    openOutsidePage(storedString(DropboxStatusPageDefaultsKey), *this);
 }
 
 void DropboxSettingsViewController::loginStatusChanged() { updateAndReload(); }

@@ -48,7 +48,10 @@ std::u16string decimalNumber(float value) {
 }  // namespace
 
 std::shared_ptr<MyFCNavigationController> FontAndColorSettingsViewController::viewControllerForDisplayingFCSettings() {
-    return makeSettingsSheet<MyFCNavigationController>(std::make_shared<FontAndColorSettingsViewController>());
+    auto screen = std::make_shared<FontAndColorSettingsViewController>();
+    // Titled as the settings root's row that opens it.
+    screen->title = localized(u"Fonts & Colors");
+    return makeSettingsSheet<MyFCNavigationController>(std::move(screen));
 }
 
 void FontAndColorSettingsViewController::constructTableGroups() {

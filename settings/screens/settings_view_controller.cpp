@@ -8,7 +8,6 @@
 #include "platform/foundation/url.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/ui/application.hpp"
-#include "platform/ui/label.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/navigation_item.hpp"
@@ -18,6 +17,7 @@
 #include "settings/screens/alt_icon_settings_view_controller.hpp"
 #include "settings/screens/dropbox_settings_view_controller.hpp"
 #include "settings/screens/font_and_color_settings_view_controller.hpp"
+#include "settings/screens/outside_page.hpp"
 #include "settings/screens/saved_search_view_controller.hpp"
 #include "settings/screens/text_expander_settings_view_controller.hpp"
 #include "settings/table/close_button.hpp"
@@ -35,8 +35,6 @@ namespace settings {
 namespace {
 
 using platform::localized;
-
-constexpr double kFeedbackHeight = 22, kFeedbackTop = 6;
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
@@ -124,17 +122,6 @@ void SettingsViewController::constructTableGroups() {
 void SettingsViewController::viewDidLoad() {
     IFGenericTableViewController::viewDidLoad();
     title = localized(u"Settings");
-    platform::View& table = *view();
-    feedbackMsg_ = std::make_shared<platform::Label>(
-        platform::Rect({0, kFeedbackTop}, {table.bounds().size.width, kFeedbackHeight}));
-    feedbackMsg_->setAutoresizingMask(platform::autoresizing::FlexibleWidth);
-    feedbackMsg_->setAlignment(platform::Alignment::Center);
-    feedbackMsg_->setBackgroundColor(platform::Color::clear());
-    feedbackMsg_->setOpaque(false);
-    feedbackMsg_->setFont(shell::theme().font());
-    feedbackMsg_->setTextColor(valueTextColor(1));
-    feedbackMsg_->setHidden(true);
-    table.addSubview(feedbackMsg_);
 }
 
 void SettingsViewController::viewWillAppear(bool animated) {
@@ -181,30 +168,29 @@ void SettingsViewController::displayMailComposerSheet() {
 
 void SettingsViewController::didFinish(platform::MailComposeViewController& composer,
                                        platform::MailComposeResult result, std::optional<platform::Error>) {
+    std::u16string outcome;
     switch (result) {
-        case platform::MailComposeResult::Cancelled: showFeedback(localized(u"Result: Mail sending canceled")); break;
-        case platform::MailComposeResult::Saved: showFeedback(localized(u"Result: Mail saved")); break;
-        case platform::MailComposeResult::Sent: showFeedback(localized(u"Result: Mail sent")); break;
-        case platform::MailComposeResult::Failed: showFeedback(localized(u"Result: Mail sending failed")); break;
-        default: showFeedback(localized(u"Result: Mail not sent")); break;
+        case platform::MailComposeResult::Cancelled: outcome = localized(u"Result: Mail sending canceled"); break;
+        case platform::MailComposeResult::Saved: outcome = localized(u"Result: Mail saved"); break;
+        case platform::MailComposeResult::Sent: outcome = localized(u"Result: Mail sent"); break;
+        case platform::MailComposeResult::Failed: outcome = localized(u"Result: Mail sending failed"); break;
+        default: outcome = localized(u"Result: Mail not sent"); break;
     }
     composer.mailComposeDelegate = nullptr;
-    composer.dismiss(true);
+    // Said once the mail sheet has gone, over the settings sheet.
+    composer.dismiss(true, [weak = weakScreen(this), outcome] {
+        if (auto self = weak.lock()) self->showFeedback(outcome);
+    });
 }
 
 void SettingsViewController::openFreshdesk() { openPage(SupportVideosPageDefaultsKey); }
 void SettingsViewController::openDebugInstructions() { openPage(SupportFanPageDefaultsKey); }
 void SettingsViewController::openTwitter() { openPage(SupportAccountPageDefaultsKey); }
 
-void SettingsViewController::showFeedback(std::u16string text) {
-    if (!feedbackMsg_) view();
-    feedbackMsg_->setText(std::move(text));
-    feedbackMsg_->setHidden(false);
-}
+void SettingsViewController::showFeedback(std::u16string text) { presentSheetMessage(std::move(text), *this); }
 
 void SettingsViewController::openPage(std::string_view key) {
-    if (auto address = platform::Url::parse(platform::utf8(defaults().string(key).value_or(u""))))
-        platform::Application::shared().open(*address);
+    openOutsidePage(defaults().string(key).value_or(u""), *this);
 }
 
 }  // namespace settings

@@ -10,10 +10,6 @@
 #include "settings/screens/settings_navigation_controller.hpp"
 #include "settings/table/if_generic_table_view_controller.hpp"
 
-namespace platform {
-class Label;
-}
-
 namespace syncing {
 class PathController;
 class SyncCoordinator;
@@ -59,15 +55,12 @@ public:
     void openDebugInstructions();
     void openTwitter();
 
-    // The outcome of the support mail; hidden until there is one.
-    const platform::Label& feedbackMsg() const { return *feedbackMsg_; }
-
 private:
+    // The outcome of the support mail, in an alert over the sheet.
     void showFeedback(std::u16string text);
     void openPage(std::string_view key);
 
     SettingsSync sync_;
-    std::shared_ptr<platform::Label> feedbackMsg_;
 };
 
 }  // namespace settings

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/bundle.hpp"
+#include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/services/desktop/system_services.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
 #include "platform/testing/services/fake_reachability.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/label.hpp"
@@ -46,12 +48,13 @@ public:
     void setNetworkActivityIndicatorVisible(bool) override {}
 };
 
-// Hands each mail to the mail program at once, or fails; or there is none.
+// Hands each mail to the mail program at once, or fails; or there is none. A page opens
+// while the desktop has a browser.
 class MailProgram final : public platform::SystemServices {
 public:
-    bool installed = true, works = true;
+    bool installed = true, works = true, browser = true;
     std::vector<platform::MailMessage> mails;
-    void open(const platform::Url&, std::function<void(bool)> done) override { done(true); }
+    void open(const platform::Url&, std::function<void(bool)> done) override { done(browser); }
     void print(platform::PrintJob, std::function<void(platform::Result<platform::PrintOutcome>)>) override {}
     bool hasMailProgram() const override { return installed; }
     void composeMail(platform::MailMessage message, std::function<void(platform::Result<void>)> done) override {
@@ -94,6 +97,15 @@ protected:
     void tap(int section, int row) {
         screen->tableView().tapRow({section, row});
         finishTransitions();
+    }
+    // The message of the alert over the sheet, closed once read; none without one.
+    std::optional<std::u16string> sheetMessage() {
+        auto* alert = dynamic_cast<platform::AlertController*>(container->presentedViewController());
+        if (!alert) return std::nullopt;
+        std::optional<std::u16string> message = alert->message();
+        alert->chooseAction(0);
+        finishTransitions();
+        return message;
     }
 
     MailProgram* mail = nullptr;
@@ -193,23 +205,43 @@ TEST_F(SettingsViewControllerTest, TheButtonRowsOpenTheOutsidePages) {
     EXPECT_NE(opened[before + 1].absoluteString, opened[before + 2].absoluteString);
 }
 
-TEST_F(SettingsViewControllerTest, TheSupportMailGoesToTheSupportAddressAndItsOutcomeIsShown) {
+TEST_F(SettingsViewControllerTest, ThePagesThatNoBrowserOpensAreSaidOverTheSheetWithTheirAddressOnTheClipboard) {
     present();
-    EXPECT_TRUE(screen->feedbackMsg().hidden());
+    platform::Application::shared().setOpener(
+        [this](const platform::Url& url, std::function<void(bool)> done) { mail->open(url, std::move(done)); });
+    mail->browser = false;
+    for (int row : {0, 2, 3}) {
+        const std::size_t before = platform::Application::shared().openedURLs().size();
+        tap(2, row);
+        ASSERT_EQ(platform::Application::shared().openedURLs().size(), before + 1) << row;
+        const std::u16string address = platform::u16(platform::Application::shared().openedURLs().back().absoluteString);
+        const std::optional<std::u16string> message = sheetMessage();
+        ASSERT_TRUE(message) << "nothing said for row " << row;
+        EXPECT_NE(message->find(address), std::u16string::npos) << platform::utf8(*message);
+        EXPECT_EQ(platform::Pasteboard::general().string(), address);
+    }
+    // A page that opens says nothing.
+    mail->browser = true;
+    tap(2, 0);
+    EXPECT_FALSE(sheetMessage());
+}
+
+TEST_F(SettingsViewControllerTest, TheSupportMailGoesToTheSupportAddressAndItsOutcomeIsSaidOverTheSheet) {
+    present();
+    EXPECT_FALSE(sheetMessage());
     tap(2, 1);
     finishTransitions();
     ASSERT_EQ(mail->mails.size(), 1u);
     EXPECT_EQ(mail->mails[0].to, std::vector<std::u16string>{
                                      UserDefaults::standard().string(SupportMailAddressDefaultsKey).value_or(u"")});
     EXPECT_TRUE(mail->mails[0].subject.empty());
-    EXPECT_FALSE(screen->feedbackMsg().hidden());
-    EXPECT_EQ(screen->feedbackMsg().text(), u"Result: Mail saved");
     EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(sheetMessage(), u"Result: Mail saved");
 
     mail->works = false;
     tap(2, 1);
     finishTransitions();
-    EXPECT_EQ(screen->feedbackMsg().text(), u"Result: Mail sending failed");
+    EXPECT_EQ(sheetMessage(), u"Result: Mail sending failed");
 
     // Without a mail program no mail sheet is offered.
     mail->installed = false;
@@ -217,7 +249,7 @@ TEST_F(SettingsViewControllerTest, TheSupportMailGoesToTheSupportAddressAndItsOu
     finishTransitions();
     EXPECT_EQ(mail->mails.size(), 2u);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
-    EXPECT_EQ(screen->feedbackMsg().text(), u"Device not configured to send mail.");
+    EXPECT_EQ(sheetMessage(), u"Device not configured to send mail.");
 }
 
 TEST_F(SettingsViewControllerTest, CloseSetsTheStatusBarStyleFromTheNightSetting) {

@@ -11,14 +11,16 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/switch.hpp"
 #include "platform/ui/table_view_cell.hpp"
+#include "settings/table/switch_row_cell.hpp"
 #include "shell/theme.hpp"
 
 namespace settings {
 
 namespace {
 
-std::shared_ptr<platform::TableViewCell> titledCell(const std::u16string& text) {
-    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Subtitle, std::string());
+template <class Cell = platform::TableViewCell>
+std::shared_ptr<Cell> titledCell(const std::u16string& text) {
+    auto cell = std::make_shared<Cell>(platform::CellStyle::Subtitle, std::string());
     cell->textLabel().setText(text);
     cell->textLabel().setFont(shell::theme().font());
     return cell;
@@ -34,10 +36,10 @@ TagSwitchViewController::TagSwitchViewController(
       texts_(std::move(texts)),
       makeList_(std::move(makeList)),
       linkCell_(titledCell(texts_.link)),
-      switchCell_(titledCell(texts_.toggle)),
+      switchCell_(titledCell<SwitchRowCell>(texts_.toggle)),
       switch_(std::make_shared<platform::Switch>(platform::Rect(switchOrigin(platform::Application::shared().device()), platform::Switch::kSize))) {
     switchCell_->selectionStyle = platform::SelectionStyle::None;
-    switchCell_->contentView().addSubview(switch_);
+    switchCell_->holdSwitch(switch_);
     switch_->addTarget(platform::ControlEvent::ValueChanged,
                        [this](platform::Control& control) { userTappedSwitch(static_cast<platform::Switch&>(control)); });
     auto refreshOnChange = [this](const platform::Notification&) { refresh(); };

@@ -21,6 +21,8 @@ class TableViewCell;
 
 namespace settings {
 
+class SwitchRowCell;
+
 class TagSwitchViewController : public TagTableViewController {
 public:
     struct Texts {
@@ -56,7 +58,8 @@ private:
     PerTagArray array_;
     Texts texts_;
     std::function<std::shared_ptr<platform::UIViewController>()> makeList_;
-    std::shared_ptr<platform::TableViewCell> linkCell_, switchCell_;
+    std::shared_ptr<platform::TableViewCell> linkCell_;
+    std::shared_ptr<SwitchRowCell> switchCell_;
     std::shared_ptr<platform::Switch> switch_;
     platform::ObserverToken becameActive_, defaultsChanged_;
 };

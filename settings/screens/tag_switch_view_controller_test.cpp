@@ -187,7 +187,9 @@ TEST_F(TagSwitchViewControllerTest, PlacesTheSwitchByDevice) {
     }
     auto screen = std::make_shared<ColoredTagViewController>();
     show(screen);
-    EXPECT_EQ(screen->featureSwitch().frame(), platform::Rect(310, 5, 94, 27));
+    // At its place, or further left where the row is too narrow to show it whole there.
+    const double content = cellAt(*screen, 1).contentView().bounds().size.width;
+    EXPECT_EQ(screen->featureSwitch().frame(), platform::Rect(std::min(310.0, content - 94 - 8), 5, 94, 27));
     EXPECT_EQ(screen->featureSwitch().superview(), &cellAt(*screen, 1).contentView());
 }
 

@@ -11,7 +11,11 @@
 #include "platform/services/ui/snippets/snippet_expansion_client.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/navigation_item.hpp"
+#include "settings/screens/outside_page.hpp"
+#include "settings/table/close_button.hpp"
 #include "settings/table/if_cell_appearance.hpp"
+#include "settings/table/switch_row_cell.hpp"
 #include "settings/table/weak_screen.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/theme.hpp"
@@ -77,6 +81,11 @@ void TextExpanderSettingsViewController::viewDidLoad() {
     defaultsObserver_ = center.observe(std::string(platform::NSUserDefaultsDidChangeNotification), nullptr, again);
 }
 
+void TextExpanderSettingsViewController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    navigationItem().rightItem = makeCloseButton(*this);
+}
+
 void TextExpanderSettingsViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
     refresh();
@@ -99,8 +108,8 @@ void TextExpanderSettingsViewController::updateCells() {
         blankCell_->detailTextLabel().setEnabled(false);
     }
     if (!textExpanderToggleCell_) {
-        textExpanderToggleCell_ =
-            std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "textExpanderToggleCell");
+        auto toggleCell = std::make_shared<SwitchRowCell>(platform::CellStyle::Default, "textExpanderToggleCell");
+        textExpanderToggleCell_ = toggleCell;
         textExpanderToggleCell_->textLabel().setText(localized(u"Use TextExpander"));
         styleText(textExpanderToggleCell_->textLabel());
         textExpanderToggleCell_->selectionStyle = platform::SelectionStyle::None;
@@ -114,7 +123,7 @@ void TextExpanderSettingsViewController::updateCells() {
                                            if (self && &control == self->textExpanderToggle_.get())
                                                self->switchAction(*self->textExpanderToggle_);
                                        });
-        textExpanderToggleCell_->contentView().addSubview(textExpanderToggle_);
+        toggleCell->holdSwitch(textExpanderToggle_);
     }
     if (!textExpanderUpdateCell_) {
         textExpanderUpdateCell_ =
@@ -133,10 +142,11 @@ void TextExpanderSettingsViewController::updateCells() {
     platform::Label& detail = textExpanderUpdateCell_->detailTextLabel();
     if (!active) {
         text.setEnabled(!installed);
-        detail.setEnabled(false);
+        detail.setEnabled(!installed);
         text.setText(installed ? localized(u"Expansion disabled") : localized(u"Get TextExpander"));
         styleText(text);
-        detail.setText(u"");
+        // Says why the switch cannot be turned on.
+        detail.setText(installed ? std::u16string() : localized(u"TextExpander is not installed."));
         return;
     }
     text.setEnabled(true);
@@ -181,9 +191,7 @@ std::shared_ptr<platform::TableViewCell> TextExpanderSettingsViewController::cel
 void TextExpanderSettingsViewController::didSelect(platform::TableView& tableView, platform::IndexPath path) {
     if (path.row != UpdateRow) return;
     if (!platform::SnippetExpansionClient::isSnippetAppInstalled()) {
-        if (auto page =
-                platform::Url::parse(platform::utf8(defaults().string(SnippetAppStorePageDefaultsKey).value_or(u""))))
-            platform::Application::shared().open(*page);
+        openOutsidePage(defaults().string(SnippetAppStorePageDefaultsKey).value_or(u""), *this);
     } else if (defaults().boolean(SnippetExpansionEnabled)) {
         if (!textExpander_)
             textExpander_ = std::make_unique<platform::SnippetExpansionClient>(std::u16string(kClientName),

@@ -40,6 +40,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // Puts the Close that closes the settings sheet on the right of the bar.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     platform::TableView& tableView();
 

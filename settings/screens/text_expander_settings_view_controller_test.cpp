@@ -62,7 +62,7 @@ TEST_F(TextExpanderSettingsTest, WithoutTheSnippetAppTheSwitchIsOffAndDisabledAn
     EXPECT_FALSE(screen->textExpanderToggle()->enabled());
     EXPECT_EQ(text().text(), u"Get TextExpander");
     EXPECT_TRUE(text().enabled());
-    EXPECT_TRUE(detail().text().empty());
+    EXPECT_EQ(detail().text(), u"TextExpander is not installed.");
 
     const std::size_t before = platform::Application::shared().openedURLs().size();
     tapUpdateRow();

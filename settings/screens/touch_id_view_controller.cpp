@@ -17,6 +17,7 @@
 #include "settings/table/close_button.hpp"
 #include "settings/lock/latchkeep.hpp"
 #include "settings/lock/latchkeep_create_passcode_view_controller.hpp"
+#include "settings/table/switch_row_cell.hpp"
 #include "shell/application_hub.hpp"
 
 namespace settings {
@@ -27,9 +28,9 @@ constexpr int kRowCount = 3;
 platform::Color black() { return platform::Color::white(0); }
 platform::Color grey() { return platform::Color::white(0.5); }
 
-std::shared_ptr<platform::TableViewCell> makeRowCell(std::string reuseIdentifier, std::u16string text,
-                                                     platform::Color textColor) {
-    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, std::move(reuseIdentifier));
+template <class Cell = platform::TableViewCell>
+std::shared_ptr<Cell> makeRowCell(std::string reuseIdentifier, std::u16string text, platform::Color textColor) {
+    auto cell = std::make_shared<Cell>(platform::CellStyle::Default, std::move(reuseIdentifier));
     cell->textLabel().setText(std::move(text));
     cell->textLabel().setFont(platform::Font::boldSystem(17));
     cell->textLabel().setTextColor(std::move(textColor));
@@ -102,12 +103,13 @@ void TouchIDViewController::updateCells() {
     if (!useTouchIDToggleCell_) {
         std::u16string text = shell::applicationHub().isFaceIDSupported() ? platform::localized(u"Use Face ID")
                                                                           : platform::localized(u"Use Touch ID");
-        useTouchIDToggleCell_ = makeRowCell("useTouchIDToggleCell", std::move(text), black());
-        useTouchIDToggleCell_->selectionStyle = platform::SelectionStyle::None;
+        auto toggleCell = makeRowCell<SwitchRowCell>("useTouchIDToggleCell", std::move(text), black());
+        toggleCell->selectionStyle = platform::SelectionStyle::None;
         touchIDSwitch_ = std::make_shared<platform::Switch>(switchFrame());
         touchIDSwitch_->addTarget(platform::ControlEvent::ValueChanged,
                                   [this](platform::Control& sender) { userTappedSwitch(sender); });
-        useTouchIDToggleCell_->contentView().addSubview(touchIDSwitch_);
+        toggleCell->holdSwitch(touchIDSwitch_);
+        useTouchIDToggleCell_ = std::move(toggleCell);
     }
     configureTouchIDToggle();
     useTouchIDToggleCell_->setUserInteractionEnabled(true);

@@ -36,6 +36,7 @@ public:
     }
     void closePresentedEditor(ApplicationViewController&) override { log.push_back("close editor"); }
     void updateTintColor(platform::UIViewController&) override { log.push_back("tint"); }
+    void updateBrowserStyle(platform::UIViewController&) override { log.push_back("style"); }
     std::vector<std::string> log;
     std::vector<platform::UIViewController*> browsers;
 };

@@ -124,8 +124,9 @@ public:
     }
     void closePresentedEditor(ApplicationViewController&) override { ++editorsClosed; }
     void updateTintColor(platform::UIViewController& tinted) override { retinted.push_back(&tinted); }
+    void updateBrowserStyle(platform::UIViewController& styled) override { restyled.push_back(&styled); }
     std::shared_ptr<platform::UIViewController> browser;
-    std::vector<platform::UIViewController*> retinted;
+    std::vector<platform::UIViewController*> retinted, restyled;
     std::vector<bool> statusBarSet;
     std::vector<std::string> presented;
     int editorsClosed = 0;
