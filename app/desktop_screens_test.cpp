@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,91 @@ TEST(DesktopScreens, DoneOnADocumentReachedFromTheFolderScreenReturnsToTheDocume
     EXPECT_TRUE(eventually([&] { return window.title().starts_with("Errands"); })) << window.title();
     EXPECT_TRUE(window.waitForScreen([](const Screenshot& shot) { return !showsDocumentBrowser(shot); }))
         << "the document did not open again";
+}
+
+// Whether text (dark pixels) comes to show in the area over the window, or with `shows` false, none.
+bool screenComesTo(const DesktopWindow& window, const screen::Area& area, bool shows = true) {
+    return eventually([&] {
+        const Screenshot shot = window.screenshotAsShown();
+        return !shot.empty() && shot.contains(area.x, area.y, area.width, area.height, 0x000000, 120) == shows;
+    });
+}
+
+// "Statistics" of the title menu shows its alert, whose OK closes it.
+void showStatisticsFromTheTitle(const DesktopWindow& window, int statisticsRow) {
+    click(window, screen::DocumentTitle);
+    click(window, screen::titleMenuRow(statisticsRow));
+    ASSERT_TRUE(screenComesTo(window, screen::StatisticsAlertMessage)) << "the title menu's Statistics showed nothing";
+    click(window, screen::StatisticsAlertOK);
+    ASSERT_TRUE(screenComesTo(window, screen::StatisticsAlertMessage, false)) << "the alert stayed";
+}
+
+TEST(DesktopScreens, TheTitleMenuActsForEveryDocumentOpenedInTurn) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.putDocument("Garden.txt", "Garden:\n\t- Water the roses\n");
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);   // "Errands"
+    DesktopWindow& window = program.window();
+    click(window, screen::DocumentTitle);
+    click(window, screen::titleMenuRow(0));
+    window.type("Chores");
+    window.key("Return");
+    window.waitUntilStill();
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(program.documents() + "/Chores.txt"); }));
+    // Another document from the folder list, then the first again.
+    for (int row : {1, 0, 1}) {
+        SCOPED_TRACE(row);
+        click(window, screen::folderRow(row));
+        showStatisticsFromTheTitle(window, 3);
+    }
+}
+
+// Errands in the home folder, which the document browser opens as a single document.
+void openErrandsAlone(ProgramOnDesktop& program) {
+    putErrandsAtHome(program);
+    program.start();
+    program.openDocumentRow(1);   // "Home"
+    program.openDocumentRow(0);
+    ASSERT_TRUE(eventually([&] { return program.window().title().starts_with("Errands"); })) << program.window().title();
+}
+
+// A single document's tool bar, across the window: its projects, tags and actions buttons.
+namespace single_toolbar {
+constexpr screen::Spot Projects{66, 733}, Tags{362, 733}, Actions{956, 733};
+}
+
+TEST(DesktopScreens, ASingleDocumentsToolBarButtonsAndMenuKeysShowTheirMenus) {
+    ProgramOnDesktop program;
+    openErrandsAlone(program);
+    DesktopWindow& window = program.window();
+    click(window, screen::outlineRow(1));
+    const Screenshot plain = window.screenshot();
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    auto clicking = [&](screen::Spot spot) { return [&window, spot] { window.click(spot.x, spot.y); }; };
+    auto pressing = [&](const char* keys) { return [&window, keys] { window.key(keys); }; };
+    const Way ways[] = {
+        {"the projects button", clicking(single_toolbar::Projects)},
+        {"the tags button", clicking(single_toolbar::Tags)},
+        {"the actions button", clicking(single_toolbar::Actions)},
+        {"ctrl+1", pressing("ctrl+1")},
+        {"ctrl+2", pressing("ctrl+2")},
+        {"ctrl+3", pressing("ctrl+3")},
+        {"ctrl+4", pressing("ctrl+4")},
+        {"ctrl+5", pressing("ctrl+5")},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        EXPECT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return !shot.empty() && shot != plain; }))
+            << "no menu showed";
+        window.key("Escape");
+        ASSERT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return shot == plain; })) << "the menu stayed";
+    }
 }
 
 }  // namespace
