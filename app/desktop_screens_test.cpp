@@ -106,6 +106,24 @@ TEST(DesktopScreens, TheTitleMenuActsForEveryDocumentOpenedInTurn) {
     }
 }
 
+TEST(DesktopScreens, TheTitleMenuActsForTheDocumentOpenedAfterTheOpenOneWasDeleted) {
+    ProgramOnDesktop program;
+    program.putDocument("Errands.txt", Errands);
+    program.putDocument("Garden.txt", "Garden:\n\t- Water the roses\n");
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);   // "Errands"
+    DesktopWindow& window = program.window();
+    click(window, screen::folderRow(0));
+    window.key("Delete");
+    window.waitUntilStill();
+    window.key("Return");
+    ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(program.documents() + "/Errands.txt"); }));
+    ASSERT_TRUE(screenComesTo(window, screen::folderRowName(3), false)) << "the deleted row stayed";
+    click(window, screen::folderRow(0));   // "Garden"
+    showStatisticsFromTheTitle(window, 3);
+}
+
 // Errands in the home folder, which the document browser opens as a single document.
 void openErrandsAlone(ProgramOnDesktop& program) {
     putErrandsAtHome(program);
