@@ -14,6 +14,7 @@
 
 #include "app/testing/program_on_desktop.hpp"
 #include "app/testing/screen_map.hpp"
+#include "app/testing/user_steps.hpp"
 
 namespace app {
 namespace {
@@ -168,6 +169,67 @@ TEST(DesktopScreens, ASingleDocumentsToolBarButtonsAndMenuKeysShowTheirMenus) {
         window.key("Escape");
         ASSERT_TRUE(window.waitForScreen([&](const Screenshot& shot) { return shot == plain; })) << "the menu stayed";
     }
+}
+
+// The document pane's tags button, the tags menu it opens (its first tag row), and where the links menu
+// that Ctrl+5 opens above that button shows its one link, the rows of a taller menu above it.
+constexpr screen::Spot TagsButton{575, 733};
+constexpr screen::Spot TagsMenuFirstTag{530, 461};
+constexpr screen::Area LinksMenuLink{480, 685, 190, 14};
+constexpr screen::Area AboveLinksMenu{480, 420, 190, 200};
+
+TEST(DesktopScreens, CtrlFiveShowsTheLinksMenuAfterALongPressInTheTagsMenuOfAnotherDocument) {
+    ProgramOnDesktop program;
+    program.putDocument("Alpha.txt", "Alpha:\n\t- one @due(2024-05-17)\n\t- two @done\n");
+    program.putDocument("Beta.txt", "Beta:\n\t- see https://example.org/a\n");
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);   // "Alpha"
+    DesktopWindow& window = program.window();
+    click(window, TagsButton);
+    ASSERT_TRUE(screenComesTo(window, screen::Area{500, 452, 100, 18})) << "the tags menu did not show";
+    // Held still: the opposite query, "not @done".
+    window.drag(TagsMenuFirstTag.x, TagsMenuFirstTag.y, TagsMenuFirstTag.x, TagsMenuFirstTag.y, 10, 1.5);
+    window.waitUntilStill();
+    ASSERT_TRUE(screenComesTo(window, AboveLinksMenu, false)) << "the tags menu stayed";
+
+    click(window, screen::folderRow(1));   // "Beta"
+    ASSERT_TRUE(eventually([&] { return window.title().starts_with("Beta"); })) << window.title();
+    click(window, screen::outlineRow(1));
+    ASSERT_TRUE(screenComesTo(window, LinksMenuLink, false));
+    window.key("ctrl+5");
+    EXPECT_TRUE(screenComesTo(window, LinksMenuLink)) << "no links menu";
+    EXPECT_FALSE(screenComesTo(window, AboveLinksMenu)) << "more than the links menu showed";
+    window.key("ctrl+5");
+    EXPECT_TRUE(screenComesTo(window, LinksMenuLink, false)) << "the second Ctrl+5 left the links menu";
+}
+
+// Behind the program's own lock a file handed over waits; once the code is typed it opens beside
+// Documents, whose title then takes no key: typing shows no "can't be renamed" alert.
+TEST(DesktopScreens, AFileLetThroughByTheLockLeavesTheDocumentsTitleAlone) {
+    ProgramOnDesktop program;
+    program.start();
+    testing::setPasscode(program, "1357");
+    program.window().close();
+    ASSERT_EQ(program.waitForExit(), 0) << program.process().output();
+    program.start();
+    DesktopWindow& window = program.window();
+    const screen::Spot lock = screen::LockBackground;
+    ASSERT_TRUE(window.waitForScreen([&](const Screenshot& shot) {
+        return shot.width > lock.x && shot.distance(lock.x, lock.y, screen::PasscodeScreenColour) <= 6;
+    })) << "the program started unlocked";
+    const std::string notes = program.session().folder() + "/Notes.txt";
+    std::ofstream(notes) << "- from the file manager\n";
+    EXPECT_EQ(program.runAgain({"--open-url", notes}), 0);
+    window.waitUntilStill();
+    window.type("1357");
+    ASSERT_TRUE(eventually([&] { return window.title().starts_with("Notes"); }, 20)) << window.title();
+    window.waitUntilStill();
+
+    window.type("x");
+    window.waitUntilStill();
+    EXPECT_TRUE(screenComesTo(window, screen::AlertMessage, false)) << "a key went to the Documents title";
+    EXPECT_EQ(program.document("Notes.txt"), "- from the file manager\n");
 }
 
 }  // namespace
