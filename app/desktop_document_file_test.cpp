@@ -87,6 +87,8 @@ TEST(DesktopDocumentFile, SavingTheDocumentOntoItselfFromTheShareSheetKeepsIt) {
 TEST(DesktopDocumentFile, AWindows1252DocumentKeepsItsCharactersAndItsEncoding) {
     const std::string windows = "Preis 5\x80 \x96 \x93gut\x94\n";
     ProgramOnDesktop program;
+    // A Croatian keyboard has a key of its own for the "ć" typed below (one no layout has is easily lost).
+    program.session().run({"setxkbmap", "-layout", "hr"});
     openErrands(program, windows);
     auto& window = program.window();
     window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);

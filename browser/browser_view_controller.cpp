@@ -130,6 +130,8 @@ std::shared_ptr<shell::ItemController> BrowserViewController::pop(bool animated)
 
 void BrowserViewController::showCurrentItem(bool editingPath) {
     std::shared_ptr<ItemViewController> current = itemViewControllers_.empty() ? nullptr : itemViewControllers_.back();
+    // The Documents folder cannot be renamed: its title is never left editing, taking the next key.
+    if (current && current->path() == localRoot()) editingPath = false;
     browserView()->setViewController(std::move(current), editingPath, updatingIsAnimated_, updatingIsPush_);
     updateBackButton();
 }

@@ -169,6 +169,16 @@ TEST_F(StackTest, ABatchChangesThePaneOnceWithTheLastTransition) {
     EXPECT_EQ(last->browserViewController().get(), &primary());
 }
 
+// As a document picked in the document browser, or handed over once the lock went, opens Documents first.
+TEST_F(StackTest, TheDocumentsTitleNeverStartsEditing) {
+    auto documentsFolder = folder("");
+    primary().beginUpdates();
+    primary().push(documentsFolder, false);
+    primary().endUpdates(true);
+    EXPECT_EQ(documentsFolder->titleController().wrapper->quietSelections, 0);
+    EXPECT_FALSE(documentsFolder->titleController().wrapper->pathView().isFirstResponder());
+}
+
 TEST_F(StackTest, APopOnlyBatchIsAPopAndAnEmptyBatchKeepsTheFlags) {
     pushFolders(primary(), {"", "A", "A/B"});
     primary().push(folder("A/B/C"), true);

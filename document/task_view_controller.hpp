@@ -311,7 +311,8 @@ public:
     void openIn(const void* sender) override;
     void export_(const void* sender) override;
     DocumentOutput& output();
-    // Where the document's sheets and alerts go: the root view controller of its window.
+    // Where the document's menus, sheets and alerts go: the hub of its window, which a single
+    // document's window shows over the document browser, its root.
     platform::UIViewController* presentingController() const;
 
     // --- Typing rules (task_view_controller_typing.cpp) ---------------------------
@@ -459,7 +460,6 @@ private:
     // A tap on a tool-bar button that only ended a pick of rows opens nothing.
     bool consumeShiftKeySelection();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
-    platform::UIViewController* menuPresenter() const;
 
     // Item commands.
     std::vector<model::Section*> selectedSections();

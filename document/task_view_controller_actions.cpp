@@ -86,7 +86,7 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
 
     if (is(u"Focus In") || is(u"Focus Out") || is(u"Full Focus")) {
         menu.close();
-        if (platform::UIViewController* root = menuPresenter())
+        if (platform::UIViewController* root = presentingController())
             if (auto rootView = std::dynamic_pointer_cast<shell::ApplicationView>(root->view()))
                 rootView->toggleDocumentFocusMode();
     } else if (is(u"Print")) {

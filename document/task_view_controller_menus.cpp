@@ -210,7 +210,7 @@ void TaskViewController::configureAndPresentActionSheetForView(browser::MenuView
     const std::u16string link = pressed->text;
     const LinkKind kind = linkKind(link);
     if (kind == LinkKind::Other) return;
-    platform::UIViewController* root = menuPresenter();
+    platform::UIViewController* root = presentingController();
     if (!root) return;
 
     const std::size_t colon = link.find(u':');
@@ -223,7 +223,7 @@ void TaskViewController::configureAndPresentActionSheetForView(browser::MenuView
     auto share = [this, alive = alive_.watch()](std::u16string text) {
         return [this, alive, text = std::move(text)] {
             if (alive.expired()) return;
-            platform::UIViewController* presenter = menuPresenter();
+            platform::UIViewController* presenter = presentingController();
             if (!presenter) return;
             auto activity = std::make_shared<platform::ActivityViewController>(
                 std::vector<platform::ActivityItem>{text});

@@ -24,9 +24,11 @@
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/application_controller.hpp"
-#include "shell/scene_controller.hpp"
+#include "shell/application_hub.hpp"
+#include "shell/application_view_controller.hpp"
 #include "shell/snapshot_fade.hpp"
 #include "support/logger.hpp"
 #include "support/shared_string_flags.hpp"
@@ -248,9 +250,13 @@ void TaskViewController::returnToDocumentBrowser() {
 }
 
 void TaskViewController::dismissFromDocumentBrowser() {
-    shell::SceneController* scene = shell::sceneControllerForView(windowView());
-    std::shared_ptr<platform::UIViewController> browser = scene ? scene->documentBrowserViewController() : nullptr;
-    if (!browser || !browser->presentedViewController()) {
+    // The browser that presented this window's hub: the scene's first one, or the one a folder
+    // screen's files-browser button brought back, which is another.
+    const platform::View* shown = windowView();
+    shell::ApplicationViewController* hub = shown ? shell::hubContaining(*shown) : nullptr;
+    platform::NavigationController* sheet = hub ? hub->navigationController() : nullptr;
+    platform::UIViewController* browser = sheet ? sheet->presentingViewController() : nullptr;
+    if (!browser) {
         leavePane();
         return;
     }

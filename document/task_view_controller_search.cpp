@@ -15,7 +15,6 @@
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
-#include "platform/ui/window.hpp"
 #include "shell/application_hub.hpp"
 #include "shell/application_view_controller.hpp"
 #include "shell/defaults_keys.hpp"
@@ -64,11 +63,6 @@ std::shared_ptr<platform::View> TaskViewController::toolbarItem(std::size_t inde
     return index < items.size() ? items[index] : nullptr;
 }
 
-platform::UIViewController* TaskViewController::menuPresenter() const {
-    platform::Window* shown = window();
-    return shown ? shown->rootViewController().get() : nullptr;
-}
-
 void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
                                     void (TaskViewController::*action)(browser::MenuView&)) {
     menu.setTarget(weak_from_this());
@@ -78,7 +72,7 @@ void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbar
 }
 
 void TaskViewController::showMenu(browser::MenuView& menu) {
-    if (platform::UIViewController* root = menuPresenter()) menu.show(*root);
+    if (platform::UIViewController* root = presentingController()) menu.show(*root);
 }
 
 bool TaskViewController::consumeShiftKeySelection() {
