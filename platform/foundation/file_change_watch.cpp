@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -67,19 +68,37 @@ struct FileChangeWatch::State {
         if (stop >= 0) close(stop);
     }
 
-    // Watches the folders of the file and of each file its links lead to, as they are now.
-    void watchAgain() {
-        std::map<int, std::vector<std::string>> now;
+    // Where to listen for the file and for each file its links lead to, as they are now.
+    std::vector<std::pair<std::string, std::string>> listeningPlaces() const {
+        std::vector<std::pair<std::string, std::string>> places;
         std::string hop = path;
         for (int links = 0; links <= kMostLinks; ++links) {
-            auto [folder, name] = listeningPlace(path::deletingLastComponent(hop), path::lastComponent(hop));
-            const int wd = inotify_add_watch(notify, folder.c_str(), kChanges);
-            if (wd >= 0) now[wd].push_back(name);
+            places.push_back(listeningPlace(path::deletingLastComponent(hop), path::lastComponent(hop)));
             std::optional<std::string> target = linkTarget(hop);
             if (!target) break;
             hop = *target;
         }
-        for (const auto& [wd, unused] : names)
+        return places;
+    }
+
+    void watchAgain() {
+        std::map<int, std::vector<std::string>> now;
+        std::set<int> added;
+        // A folder made while its parent's watch was being set says nothing: look again until still.
+        std::vector<std::pair<std::string, std::string>> places = listeningPlaces();
+        for (int tries = 0; tries < 8; ++tries) {
+            now.clear();
+            for (const auto& [folder, name] : places)
+                if (const int wd = inotify_add_watch(notify, folder.c_str(), kChanges); wd >= 0) {
+                    now[wd].push_back(name);
+                    added.insert(wd);
+                }
+            std::vector<std::pair<std::string, std::string>> after = listeningPlaces();
+            if (after == places) break;
+            places = std::move(after);
+        }
+        for (const auto& [wd, unused] : names) added.insert(wd);
+        for (int wd : added)
             if (!now.contains(wd)) inotify_rm_watch(notify, wd);
         names = std::move(now);
     }

@@ -88,6 +88,13 @@ TEST_F(FileChangeWatchTest, AFolderThatGoesAndComesBackIsWatchedAgain) {
         {"removed and made again", [&] { fs::remove_all(folder()); }, [&] { fs::create_directories(folder()); }},
         {"renamed away and back", [&] { fs::rename(folder(), folder() + ".away"); },
          [&] { fs::rename(folder() + ".away", folder()); }},
+        {"renamed away and copied back at once",
+         [&] {
+             fs::rename(folder(), folder() + ".old");
+             fs::copy(folder() + ".old", folder(), fs::copy_options::recursive);
+             fs::remove_all(folder() + ".old");
+         },
+         [] {}},
         {"its parent renamed away and back",
          [&] { fs::rename(containerRoot(), containerRoot() + ".away"); },
          [&] { fs::rename(containerRoot() + ".away", containerRoot()); }},
