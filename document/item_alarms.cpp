@@ -8,6 +8,7 @@
 #include "model/section.hpp"
 #include "model/tag.hpp"
 #include "outline_view/default_tags.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/localized.hpp"
@@ -179,7 +180,7 @@ platform::NotificationRequest ItemAlarms::notificationRequest(const model::Secti
     request.content.title = parent ? parent->typeAsString().value_or(u"") : u"";
     request.content.body = contentWithoutTags(item);
     request.content.userInfo.emplace(platform::utf8(request.identifier),
-                                     platform::Value(platform::u16(documentPath_ ? documentPath_() : "")));
+                                     platform::pathValue(documentPath_ ? documentPath_() : ""));
     request.content.defaultSound = true;
     request.trigger = platform::gregorian(date, platform::TimeZone::device());
     return request;
@@ -239,8 +240,8 @@ void ItemAlarms::documentLoaded(model::Tree& tree) {
     std::vector<std::u16string> earlier;
     for (const platform::NotificationRequest& pending : center.pending()) {
         auto entry = pending.content.userInfo.find(platform::utf8(pending.identifier));
-        const std::u16string* value = entry != pending.content.userInfo.end() ? entry->second.asString() : nullptr;
-        if (value && platform::utf8(*value) == path) earlier.push_back(pending.identifier);
+        if (entry != pending.content.userInfo.end() && platform::pathFromValue(entry->second) == path)
+            earlier.push_back(pending.identifier);
     }
     center.removePending(earlier);
     for (model::Section* item : tree.enumeratorOfSubtreeSections()) {
