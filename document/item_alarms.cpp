@@ -169,8 +169,29 @@ void ItemAlarms::runQueuedUpkeep() {
     }
 }
 
+namespace {
+
+// The path as text of its own: one that is not UTF-8 has its bytes above ASCII and "%" escaped
+// behind a leading "%", so that two such paths, or one and a UTF-8 path, never name alike.
+std::u16string pathIdentifier(const std::string& path) {
+    if (std::optional<std::u16string> text = platform::u16Strict(platform::BytesView(
+            reinterpret_cast<const std::uint8_t*>(path.data()), path.size()))) return *text;
+    std::string escaped = "%";
+    for (unsigned char c : path) {
+        if (c < 0x80 && c != '%') {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        escaped += {'%', kHex[c >> 4], kHex[c & 0xF]};
+    }
+    return platform::u16(escaped);
+}
+
+}  // namespace
+
 std::u16string ItemAlarms::notificationIdentifier(const model::Section& item) const {
-    return platform::u16((documentPath_ ? documentPath_() : std::string()) + "#" + item.uniqueID());
+    return pathIdentifier(documentPath_ ? documentPath_() : std::string()) + u"#" + platform::u16(item.uniqueID());
 }
 
 platform::NotificationRequest ItemAlarms::notificationRequest(const model::Section& item, platform::Date date) const {
