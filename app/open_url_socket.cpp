@@ -145,9 +145,12 @@ Delivery sendOnce(const std::string& socketPath, const std::string& url, std::st
         problem = systemError("no program listens at " + socketPath);
         return Delivery::NoAnswer;
     }
-    bool sent = writeAll(fd, url + "\n");
+    // A program with no place for this sender answers at once and hangs up, maybe before the
+    // line is sent: its answer is read all the same.
+    const bool sent = writeAll(fd, url + "\n");
     shutdown(fd, SHUT_WR);
-    std::optional<std::string> answer = sent ? readLine(fd, 64) : std::nullopt;
+    std::optional<std::string> answer = readLine(fd, 64);
+    if (!sent && answer != "busy") answer.reset();
     close(fd);
     if (!answer) {
         problem = "the running program did not answer";
