@@ -236,7 +236,7 @@ std::vector<TodoTexts> todoTextsOf(std::string_view source) {
         if (colon == std::string::npos) continue;
         const std::string_view value = std::string_view(line).substr(colon + 1);
         if (name == "BEGIN") {
-            open.push_back(upper(value));
+            open.push_back(upper(value.substr(0, value.find_last_not_of(" \t") + 1)));
             if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VTODO") todos.emplace_back();
         } else if (name == "END") {
             if (!open.empty()) open.pop_back();
