@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::size_t kLongestURL = 64 * 1024;
 constexpr int kPeerTimeoutMs = 5000;
-// Senders served at once; one more is refused at once.
+// Senders served at once; one more is told the program is busy, and tries again.
 constexpr std::size_t kMostPeers = 32;
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
 
@@ -137,7 +137,7 @@ platform::Result<std::string> openURLSocketPath(const std::string& containerRoot
 
 namespace {
 
-enum class Delivery { Taken, Refused, NoAnswer };
+enum class Delivery { Taken, Refused, Busy, NoAnswer };
 
 Delivery sendOnce(const std::string& socketPath, const std::string& url, std::string& problem) {
     const int fd = connectTo(socketPath);
@@ -145,13 +145,20 @@ Delivery sendOnce(const std::string& socketPath, const std::string& url, std::st
         problem = systemError("no program listens at " + socketPath);
         return Delivery::NoAnswer;
     }
-    bool sent = writeAll(fd, url + "\n");
+    // A program with no place for this sender answers at once and hangs up, maybe before the
+    // line is sent: its answer is read all the same.
+    const bool sent = writeAll(fd, url + "\n");
     shutdown(fd, SHUT_WR);
-    std::optional<std::string> answer = sent ? readLine(fd, 64) : std::nullopt;
+    std::optional<std::string> answer = readLine(fd, 64);
+    if (!sent && answer != "busy") answer.reset();
     close(fd);
     if (!answer) {
         problem = "the running program did not answer";
         return Delivery::NoAnswer;
+    }
+    if (*answer == "busy") {
+        problem = "the running program was busy with other senders the whole time";
+        return Delivery::Busy;
     }
     if (*answer != "ok") {
         problem = "the running program refused the URL";
@@ -208,6 +215,15 @@ struct OpenURLListener::Parts {
         std::string line;
         std::chrono::steady_clock::time_point deadline;
     };
+
+    // Every place is taken: the sender may try again once one is free. What it sent is read
+    // first, so that it gets the answer and not a reset connection.
+    static void turnAway(int fd) {
+        char buffer[4096];
+        while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {}
+        (void)send(fd, "busy\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
+        close(fd);
+    }
 
     // Answered once its line is whole (or the sender stopped sending): a refused peer gets its
     // answer too, instead of a reset connection.
@@ -274,11 +290,11 @@ struct OpenURLListener::Parts {
                 while (true) {
                     const int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                     if (fd < 0) break;
-                    Peer peer{fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs)};
                     if (peers.size() >= kMostPeers) {
-                        answer(peer, std::nullopt);
+                        turnAway(fd);
                         continue;
                     }
+                    Peer peer{fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerTimeoutMs)};
                     if (!read(peer)) peers.push_back(std::move(peer));
                 }
             }

@@ -6,9 +6,10 @@
 // mode 0600, and the running program serves only peers of its own user id.
 //
 // The sender writes the URL and a line break; the program answers "ok" once
-// the URL is queued for its main loop, else "refused". It serves any number
-// of senders at once, each given 5 s to send its line, so that a process that
-// connects and says nothing holds nobody up. A line "activity NAME" asks for
+// the URL is queued for its main loop, else "refused". It serves 32 senders
+// at once, each given 5 s to send its line, so that a process that connects
+// and says nothing holds nobody up for long; a sender beyond those is
+// answered "busy" and tries again. A line "activity NAME" asks for
 // one of the program's user activities instead of a URL.
 //
 // One program per container: it holds a lock on a file in the container
@@ -51,8 +52,8 @@ platform::Result<std::string> openURLSocketPath(const std::string& containerRoot
 
 // True when a running program took the URL. False, with the reason, when
 // none listens there or it refused. With patience, a program that does not
-// listen yet (still starting) or does not answer is asked again until that
-// many seconds have passed; a refusal is final.
+// listen yet (still starting), does not answer or is busy with other senders
+// is asked again until that many seconds have passed; a refusal is final.
 bool sendURLToRunningProgram(const std::string& socketPath, const std::string& url, std::string* problem = nullptr,
                              double patienceSeconds = 0);
 

@@ -135,6 +135,34 @@ TEST_F(OpenURLSocketTest, ASilentPeerHoldsNobodyUpAndAStartingProgramIsWaitedFor
     for (int fd : silent) close(fd);
 }
 
+// Every place held by a silent peer: a sender is told the program is busy, not refused, and one
+// with patience waits until a place is free.
+TEST_F(OpenURLSocketTest, ASenderFindingEveryPlaceTakenWaitsForOneOrSaysItWasBusy) {
+    const std::string path = socketFor(containerRoot());
+    std::unique_ptr<OpenURLListener> listener = listen(path);
+    ASSERT_TRUE(listener);
+    std::vector<int> silent;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        silent.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string problem;
+    EXPECT_FALSE(sendURLToRunningProgram(path, "rellumo://new", &problem));
+    EXPECT_NE(problem.find("busy"), std::string::npos) << problem;
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sendURLToRunningProgram(path, "rellumo://search/x", &problem, 15)) << problem;
+    EXPECT_GT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3)) << "a silent peer's place was freed early";
+    ASSERT_TRUE(receivedCount(1));
+    EXPECT_EQ(received, std::vector<std::string>{"rellumo://search/x"});
+    for (int fd : silent) close(fd);
+}
+
 TEST_F(OpenURLSocketTest, OneProgramHoldsAContainerAtATime) {
     auto first = ContainerLock::tryTake(containerRoot());
     ASSERT_TRUE(first && *first);

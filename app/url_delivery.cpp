@@ -1,5 +1,7 @@
 #include "app/url_delivery.hpp"
 
+#include <filesystem>
+
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/system_log.hpp"
@@ -39,6 +41,13 @@ platform::Url urlForApplication(const platform::Url& url) {
     const std::optional<std::string> real = files.realpath(source);
     const std::optional<std::string> documents = files.realpath(files.documents());
     if (real && documents && path::isWithin(*documents, *real)) return url;
+    // A link in Documents, or the very file a document of its name links to, is that document: a
+    // copy of it would be put over it, making the link a copy.
+    const std::optional<std::string> folder = files.realpath(path::deletingLastComponent(source));
+    if (folder && documents && path::isWithin(*documents, *folder)) return url;
+    const std::string name = path::lastComponent(source);
+    const std::string document = path::append(files.documents(), name);
+    if (std::error_code unknown; std::filesystem::equivalent(source, document, unknown)) return platform::Url::file(document);
 
     const std::string inbox = path::append(files.documents(), "Inbox");
     // Where no copy can be made, the file is handed over as it is, and the import says what is wrong.
@@ -46,7 +55,6 @@ platform::Url urlForApplication(const platform::Url& url) {
         platform::systemLog(u"rellumo: " + made.error().localizedDescription);
         return url;
     }
-    const std::string name = path::lastComponent(source);
     const std::string copy =
         shell::getNextAvailableFileName(path::append(inbox, path::deletingExtension(name)), path::extension(name));
     if (auto copied = files.copy(source, copy); !copied) {

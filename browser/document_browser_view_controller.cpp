@@ -9,6 +9,7 @@
 #include "browser/item_presentation.hpp"
 #include "browser/path_changes.hpp"
 #include "browser/single_document.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/localized.hpp"
@@ -179,7 +180,7 @@ platform::UserActivity DocumentBrowserViewController::openDetailUserActivity(con
     platform::UserActivity activity{platform::Bundle::main().identifier() + ".openFile",
                                     platform::u16(shell::GalleryOpenDetailPath),
                                     {}};
-    activity.userInfo[std::string(shell::GalleryOpenDetailPhotoIdKey)] = platform::Value(platform::u16(url.path()));
+    activity.userInfo[std::string(shell::GalleryOpenDetailPhotoIdKey)] = platform::pathValue(url.path());
     return activity;
 }
 

@@ -5,6 +5,8 @@
 
 #include "browser/folder_view_controller.hpp"
 
+#include <filesystem>
+
 #include "browser/display_name.hpp"
 #include "browser/item_services.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -41,13 +43,23 @@ void FolderViewController::didFailToPickDocument(platform::DocumentPickerViewCon
     presentError(error);
 }
 
-void FolderViewController::didPickDocumentAtURL(platform::DocumentPickerViewController&, const platform::Url& url) {
+void FolderViewController::didPickDocumentAtURL(platform::DocumentPickerViewController& picker,
+                                                const platform::Url& url) {
     const std::string source = url.path();
     syncing::PathController* controller = pathController();
     if (!controller) return;
     const std::string root = controller->localRoot();
     const std::string name = platform::path::lastComponent(source);
-    if (platform::FileManager::shared().stat(platform::path::append(root, name)).exists) {
+    const std::string existing = platform::path::append(root, name);
+    // The document chosen is the one of that name already (itself, or what it links to): replacing
+    // it would only turn a link into a copy, so it opens as it is.
+    std::error_code unknown;
+    if (!picker.chosenPath().empty() && std::filesystem::equivalent(picker.chosenPath(), existing, unknown)) {
+        finishImport(source, existing);
+        relistAfterImport();
+        return;
+    }
+    if (platform::FileManager::shared().stat(existing).exists) {
         importOrReplace(source);
         return;
     }

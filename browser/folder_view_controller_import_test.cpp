@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,26 @@ TEST_F(FolderImportTest, ANameClashAsksToReplaceOrKeepBoth) {
     EXPECT_EQ(textOf("notes.txt"), "- new\n");
     EXPECT_EQ(takeOpened(), "(none)");
     EXPECT_EQ(takeAlert(), u"(no alert)");
+}
+
+// The document in Documents is a link to the very file picked: it opens as it is, with no
+// offer to replace it with itself, and stays the link, so the file elsewhere keeps getting its edits.
+TEST_F(FolderImportTest, PickingTheFileADocumentLinksToOpensTheDocumentAndKeepsTheLink) {
+    folder("Sub");
+    const std::string elsewhere = platform::path::append(outside, "plan.txt");
+    ASSERT_TRUE(platform::FileManager::shared().createFile(elsewhere, platform::Bytes{'-', ' ', 'a', '\n'}, true));
+    std::filesystem::create_symlink(elsewhere, documents("plan.txt"));
+    screen = show("Sub");
+
+    picker.setChosenPath(elsewhere);
+    screen->import();
+    advanceBy(1);
+    settle();
+    EXPECT_EQ(takeAlert(), u"(no alert)");
+    EXPECT_TRUE(std::filesystem::is_symlink(documents("plan.txt")));
+    EXPECT_EQ(textOf("plan.txt"), "- a\n");
+    EXPECT_EQ(takeOpened(), documents("plan.txt") + " (title edited)");
+    EXPECT_FALSE(exists(inbox())) << "the picked copy and its empty inbox are gone";
 }
 
 // The picked copy vanishes before the choice: a failed copy or replacement

@@ -8,6 +8,7 @@
 #include "model/section.hpp"
 #include "model/tag.hpp"
 #include "outline_view/default_tags.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/dispatch.hpp"
 #include "platform/foundation/localized.hpp"
@@ -168,8 +169,29 @@ void ItemAlarms::runQueuedUpkeep() {
     }
 }
 
+namespace {
+
+// The path as text of its own: one that is not UTF-8 has its bytes above ASCII and "%" escaped
+// behind a leading "%", so that two such paths, or one and a UTF-8 path, never name alike.
+std::u16string pathIdentifier(const std::string& path) {
+    if (std::optional<std::u16string> text = platform::u16Strict(platform::BytesView(
+            reinterpret_cast<const std::uint8_t*>(path.data()), path.size()))) return *text;
+    std::string escaped = "%";
+    for (unsigned char c : path) {
+        if (c < 0x80 && c != '%') {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        escaped += {'%', kHex[c >> 4], kHex[c & 0xF]};
+    }
+    return platform::u16(escaped);
+}
+
+}  // namespace
+
 std::u16string ItemAlarms::notificationIdentifier(const model::Section& item) const {
-    return platform::u16((documentPath_ ? documentPath_() : std::string()) + "#" + item.uniqueID());
+    return pathIdentifier(documentPath_ ? documentPath_() : std::string()) + u"#" + platform::u16(item.uniqueID());
 }
 
 platform::NotificationRequest ItemAlarms::notificationRequest(const model::Section& item, platform::Date date) const {
@@ -179,7 +201,7 @@ platform::NotificationRequest ItemAlarms::notificationRequest(const model::Secti
     request.content.title = parent ? parent->typeAsString().value_or(u"") : u"";
     request.content.body = contentWithoutTags(item);
     request.content.userInfo.emplace(platform::utf8(request.identifier),
-                                     platform::Value(platform::u16(documentPath_ ? documentPath_() : "")));
+                                     platform::pathValue(documentPath_ ? documentPath_() : ""));
     request.content.defaultSound = true;
     request.trigger = platform::gregorian(date, platform::TimeZone::device());
     return request;
@@ -239,8 +261,8 @@ void ItemAlarms::documentLoaded(model::Tree& tree) {
     std::vector<std::u16string> earlier;
     for (const platform::NotificationRequest& pending : center.pending()) {
         auto entry = pending.content.userInfo.find(platform::utf8(pending.identifier));
-        const std::u16string* value = entry != pending.content.userInfo.end() ? entry->second.asString() : nullptr;
-        if (value && platform::utf8(*value) == path) earlier.push_back(pending.identifier);
+        if (entry != pending.content.userInfo.end() && platform::pathFromValue(entry->second) == path)
+            earlier.push_back(pending.identifier);
     }
     center.removePending(earlier);
     for (model::Section* item : tree.enumeratorOfSubtreeSections()) {

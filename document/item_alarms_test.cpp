@@ -14,10 +14,12 @@
 #include "platform/foundation/container.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/services/reminders/reminder_store.hpp"
 #include "platform/services/reminders/reminders_file.hpp"
+#include "platform/services/user_notifications/user_notification_center.hpp"
 #include "platform/testing/test_context.hpp"
 
 namespace document {
@@ -100,6 +102,38 @@ TEST_F(ItemAlarmsTest, DocumentsOpenedTogetherUseTheFirstListTitledNodewickAndMa
         ASSERT_EQ(second.reminders().size(), 1u);
         EXPECT_EQ(second.reminders().front().title, u"call Ann");
     }
+}
+
+// Documents whose names are not UTF-8 and differ in those bytes: each item's request has an
+// identifier of its own and names its own document, byte for byte.
+TEST_F(ItemAlarmsTest, ANotificationNamesADocumentWhoseNameIsNotUtf8ByItsBytes) {
+    const model::Tree tree(u"- call Ann @alarm(2030-01-07 09:00)\n");
+    const model::Section& item = *tree.enumeratorOfSubtreeSections().nextObject();
+    const std::string paths[] = {"/docs/Caf\xE9.txt", "/docs/Caf\xE8.txt", "/docs/Caf%E9.txt", "/docs/Caf\xC3\xA9.txt"};
+    std::vector<std::u16string> identifiers;
+    platform::UserNotificationCenter::current().setAuthorizationAnswer(true);
+    platform::UserNotificationCenter::current().requestAuthorization(6, {});
+    runUntilIdle();
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ItemAlarms alarms([path] { return path; }, {});
+        platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
+        alarms.addNotification(item, platform::Date{1900000000}, {});
+        runUntilIdle();
+        const std::u16string identifier = alarms.notificationIdentifier(item);
+        identifiers.push_back(identifier);
+        const auto pending = center.pending();
+        const auto request = std::find_if(pending.begin(), pending.end(),
+                                          [&](const platform::NotificationRequest& r) { return r.identifier == identifier; });
+        ASSERT_NE(request, pending.end());
+        ASSERT_EQ(request->content.userInfo.size(), 1u);
+        EXPECT_EQ(platform::pathFromValue(request->content.userInfo.begin()->second), path);
+        EXPECT_EQ(request->content.userInfo.begin()->first, platform::utf8(identifier));
+    }
+    // A UTF-8 path names its requests as it always did.
+    EXPECT_EQ(identifiers[3].substr(0, 11), u"/docs/Caf\u00E9.");
+    std::sort(identifiers.begin(), identifiers.end());
+    EXPECT_EQ(std::unique(identifiers.begin(), identifiers.end()), identifiers.end());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "document/document_outline_view.hpp"
 #include "document/document_output.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/archive.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/localized.hpp"
@@ -305,7 +306,7 @@ platform::UserActivity TaskViewController::openDetailUserActivity() const {
     platform::UserActivity activity;
     activity.activityType = GalleryOpenDetailActivityType();
     activity.title = platform::u16(GalleryOpenDetailPath);
-    activity.userInfo.emplace(std::string(GalleryOpenDetailPhotoIdKey), platform::Value(platform::u16(path())));
+    activity.userInfo.emplace(std::string(GalleryOpenDetailPhotoIdKey), platform::pathValue(path()));
     return activity;
 }
 

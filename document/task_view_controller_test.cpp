@@ -5,6 +5,7 @@
 #include "browser/searchbar.hpp"
 #include "browser/titlebar.hpp"
 #include "document/testing/document_test_support.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/text_file.hpp"
@@ -450,6 +451,12 @@ TEST_F(DocumentTest, TheActivityNamesTheDocument) {
     EXPECT_EQ(activity.title, u"openFile");
     ASSERT_NE(activity.userInfo.find("pathId"), activity.userInfo.end());
     EXPECT_EQ(*activity.userInfo.at("pathId").asString(), platform::u16(file("Act.txt")));
+
+    // A name that is not UTF-8 is carried as its bytes, so that the activity names this file and no other.
+    writeBytes("Caf\xE9.txt", "a\n");
+    auto latin = open("Caf\xE9.txt");
+    platform::UserActivity named = latin->openDetailUserActivity();
+    EXPECT_EQ(platform::pathFromValue(named.userInfo.at("pathId")), file("Caf\xE9.txt"));
 }
 
 }  // namespace

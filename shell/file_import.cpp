@@ -105,6 +105,13 @@ void importFile(const std::string& sourcePath, FileImportSite site) {
         import->writeTo(import->destination);
         return;
     }
+    // The file is its own destination (a file outside the inbox, or a link in Documents to it):
+    // replacing it with itself would only turn a link into a copy, so it is shown as it is.
+    std::error_code unknown;
+    if (std::filesystem::equivalent(sourcePath, import->destination, unknown)) {
+        import->site.presentDocument(import->destination);
+        return;
+    }
     auto alert = platform::AlertController::make(
         platform::format(u"%@ already exist", {stem}),
         u"A file with the same name already exists in this folder location. Do you want to overwrite the existing "

@@ -122,17 +122,28 @@ TEST_F(FileImportTest, ANameClashAsksAndEachAnswerDoesItsPart) {
     EXPECT_EQ(presented, std::vector<std::string>{documents("Trip.txt")});
 }
 
-TEST_F(FileImportTest, AFileOutsideTheInboxIsRewrittenInPlaceOrCopiedBesideItself) {
+// A file outside the inbox is its own destination: there is nothing to replace it with, so it is
+// shown as it is, and a link in Documents to a file elsewhere stays the link.
+TEST_F(FileImportTest, AFileOutsideTheInboxIsItsOwnDestinationAndOpensAsItIs) {
     const std::string elsewhere = path::append(files().tmp(), "Work");
     write(path::append(elsewhere, "plan"), "plan");
+    write(path::append(elsewhere, "Trip.txt"), "- pack");
+    std::filesystem::create_symlink(path::append(elsewhere, "Trip.txt"), documents("Trip.txt"));
     import(path::append(elsewhere, "plan"));
-    choose(u"Replace");
+    import(documents("Trip.txt"));
+    EXPECT_TRUE(alerts.empty()) << "asked to replace a file with itself";
     EXPECT_EQ(read(path::append(elsewhere, "plan")), "plan");
-    import(path::append(elsewhere, "plan"));
+    EXPECT_TRUE(std::filesystem::is_symlink(documents("Trip.txt")));
+    EXPECT_EQ(presented, (std::vector<std::string>{path::append(elsewhere, "plan"), documents("Trip.txt")}));
+
+    // Another file of the link's name still asks, and "Keep Both" leaves the link alone.
+    write(inbox("Trip.txt"), "- tickets");
+    import(inbox("Trip.txt"));
+    ASSERT_EQ(alerts.size(), 1u);
     choose(u"Keep Both");
-    // No extension, no dot.
-    EXPECT_EQ(read(path::append(elsewhere, "plan-1")), "plan");
-    EXPECT_EQ(presented, (std::vector<std::string>{path::append(elsewhere, "plan"), path::append(elsewhere, "plan-1")}));
+    EXPECT_EQ(read(documents("Trip-1.txt")), "- tickets");
+    EXPECT_TRUE(std::filesystem::is_symlink(documents("Trip.txt")));
+    EXPECT_EQ(read(path::append(elsewhere, "Trip.txt")), "- pack");
 }
 
 // A document that already lies in Documents is shown as it is: there is nothing to import, so no

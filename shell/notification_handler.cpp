@@ -1,6 +1,7 @@
 #include "shell/notification_handler.hpp"
 
 #include "model/query_parser.hpp"
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
@@ -15,9 +16,9 @@ namespace {
 std::optional<std::string> documentPath(const platform::NotificationRequest& request) {
     auto entry = request.content.userInfo.find(platform::utf8(request.identifier));
     if (entry == request.content.userInfo.end()) return std::nullopt;
-    const std::u16string* path = entry->second.asString();
+    std::optional<std::string> path = platform::pathFromValue(entry->second);
     if (!path || path->empty()) return std::nullopt;
-    return platform::utf8(*path);
+    return path;
 }
 
 // Opens the notification's document in the target's window and searches it for the item's text.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/system_log.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/services/keychain/in_memory_keychain.hpp"
@@ -136,6 +137,16 @@ TEST_F(NotificationHandlerTest, ATapOpensItsDocumentOnlyWhenItNamesOne) {
         EXPECT_EQ(target.log, c.windowLog);
         EXPECT_EQ(target.window()->rootViewController(), c.opened.empty() ? rootBefore : target.documentBrowser());
     }
+}
+
+// A document whose name is not UTF-8: the notification carries the path's bytes, and a tap opens that very file.
+TEST_F(NotificationHandlerTest, ATapOpensADocumentWhoseNameIsNotUtf8) {
+    FakeReceivingWindow target(true);
+    platform::DeliveredNotification delivered = alarm(u"item", u"/docs/Caf\uFFFD.txt", 0);
+    delivered.request.content.userInfo = {
+        {platform::utf8(delivered.request.identifier), platform::pathValue("/docs/Caf\xE9.txt")}};
+    answerNotificationResponse(tap(delivered), target, &browser, [] {});
+    EXPECT_EQ(browser.log, std::vector<std::string>{"open /docs/Caf\xE9.txt searching \"item\""});
 }
 
 // A scene delegate with its window, as the app's scenes have.

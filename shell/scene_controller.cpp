@@ -1,5 +1,6 @@
 #include "shell/scene_controller.hpp"
 
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -152,7 +153,8 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
 bool SceneController::configureWindow(platform::Window& window, const platform::UserActivity& activity) {
     if (activity.title != platform::u16(GalleryOpenDetailPath)) return false;
     auto found = activity.userInfo.find(GalleryOpenDetailPhotoIdKey);
-    const std::u16string* path = found != activity.userInfo.end() ? found->second.asString() : nullptr;
+    const std::optional<std::string> path =
+        found != activity.userInfo.end() ? platform::pathFromValue(found->second) : std::nullopt;
     if (!path) {
         platform::systemLog(u"didn't get documentpath");
         return false;
@@ -165,7 +167,7 @@ bool SceneController::configureWindow(platform::Window& window, const platform::
         if (root && root->presentedViewController() && hub_) services_.documentBrowser->closePresentedEditor(*hub_);
         if (root != documentBrowser_) window.setRootViewController(documentBrowser_);
     }
-    services_.documentBrowser->presentDocumentAtURL(*documentBrowser_, platform::utf8(*path));
+    services_.documentBrowser->presentDocumentAtURL(*documentBrowser_, *path);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/path_value.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
 #include "platform/foundation/system_log.hpp"
@@ -162,6 +163,13 @@ TEST_F(SceneControllerTest, AnOpenFileActivityIsPresentedAtConnectionAndAtRestor
     Application::shared().requestSceneSessionActivation(std::nullopt);
     settle();
     EXPECT_EQ(documents() + "/Tips & Tricks.txt", browser->presented.back());
+
+    // A name that is not UTF-8 comes as its bytes and is presented as itself.
+    platform::UserActivity latin = openFileActivity(std::nullopt);
+    latin.userInfo["pathId"] = platform::pathValue(documents() + "/Caf\xE9.txt");
+    EXPECT_TRUE(first.configureWindow(*first.window(), latin));
+    EXPECT_EQ(documents() + "/Caf\xE9.txt", browser->presented.back());
+    browser->presented.pop_back();
 
     // Only an "openFile" activity with a path is restored.
     std::vector<std::u16string> logged;

@@ -5,6 +5,11 @@
 // file's folder, which keeps following the name when the file is replaced by
 // a rename; a thread of its own waits for the system's word and posts to the
 // run loop.
+//
+// Where the file is a link, the folder of each file it leads to is watched
+// too, so that a change made there is heard. A folder that goes (removed or
+// renamed away) is waited for in the nearest folder above that is there, and
+// watched again once it is back.
 
 #include <functional>
 #include <memory>

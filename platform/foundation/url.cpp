@@ -27,7 +27,8 @@ bool isValidScheme(std::string_view s) {
 
 // Percent escapes decoded; nullopt when the result is not UTF-8 or holds a NUL,
 // which paths must never carry.
-std::optional<std::string> decode(std::string_view raw) {
+// A file URL's path is the file's name in bytes, which need not be UTF-8.
+std::optional<std::string> decode(std::string_view raw, bool anyBytes = false) {
     std::string out;
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -39,7 +40,7 @@ std::optional<std::string> decode(std::string_view raw) {
         }
     }
     if (out.find('\0') != std::string::npos) return std::nullopt;
-    if (!u16Strict(BytesView(reinterpret_cast<const uint8_t*>(out.data()), out.size()))) return std::nullopt;
+    if (!anyBytes && !u16Strict(BytesView(reinterpret_cast<const uint8_t*>(out.data()), out.size()))) return std::nullopt;
     return out;
 }
 
@@ -122,7 +123,7 @@ bool Url::isFile() const {
 }
 
 std::string Url::path() const {
-    std::string p = decode(rawPath).value_or(rawPath);
+    std::string p = decode(rawPath, isFile()).value_or(rawPath);
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
 }

@@ -55,6 +55,12 @@ TEST(Url, FileUrlsEncodeAndDecodeThePath) {
     EXPECT_EQ(parsed->host, "");
     EXPECT_EQ(parsed->path(), "/tmp/a b#c?%.txt");
     EXPECT_TRUE(Url::parse("FILE:///x")->isFile());
+
+    // A name that is not UTF-8 is a file's name all the same: its bytes come back.
+    EXPECT_EQ(Url::file("/tmp/Caf\xE9.txt").path(), "/tmp/Caf\xE9.txt");
+    EXPECT_EQ(Url::parse("file:///tmp/Caf%E9.txt")->path(), "/tmp/Caf\xE9.txt");
+    // Elsewhere such a path is not decoded.
+    EXPECT_EQ(Url::parse("rellumo://open/Caf%E9")->path(), "/Caf%E9");
 }
 
 }  // namespace

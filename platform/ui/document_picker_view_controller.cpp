@@ -83,6 +83,7 @@ void DocumentPickerViewController::viewDidAppear(bool) {
 void DocumentPickerViewController::choose(const std::string& filePath) {
     if (answered_) return;
     answered_ = true;
+    chosenPath_ = filePath;
     if (!accepts(filePath)) {
         Error refused{"DocumentPickerDomain", 1,
                       format(localized(u"“%@” is not a text document."), {u16(path::lastComponent(filePath))}),

@@ -63,6 +63,8 @@ public:
     // ignored. A file of another type is refused as a failure.
     void choose(const std::string& path);
     void cancel();
+    // The file the user chose, of which the delegate gets a copy; empty until chosen.
+    const std::string& chosenPath() const { return chosenPath_; }
 
     void loadView() override;
     void viewDidAppear(bool animated) override;
@@ -74,6 +76,7 @@ private:
     std::vector<std::string> documentTypes_;
     DocumentPickerMode mode_;
     bool answered_ = false, asked_ = false;
+    std::string chosenPath_;
 };
 
 // A free path in `folder` for `name`: the name itself, else the stem followed

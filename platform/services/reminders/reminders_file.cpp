@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <map>
 #include <set>
 
 #include <libical/ical.h>
@@ -162,9 +163,107 @@ void ensureHeader(icalcomponent* root) {
 
 // A text as the file will hold it once written: libical writes no carriage return, so a bare
 // one read from another program's file stands for the line break it is taken for on writing.
+// Byte by byte, so that bytes that are not UTF-8 stay as they are.
 std::optional<std::string> withoutCarriageReturns(const char* value) {
     if (!value || !std::strchr(value, '\r')) return std::nullopt;
-    return utf8(RemindersFile::keptText(u16(value)));
+    std::string kept;
+    for (const char* c = value; *c; ++c) {
+        if (*c != '\r') kept += *c;
+        else if (c[1] != '\n') kept += '\n';
+    }
+    return kept;
+}
+
+constexpr icalproperty_kind kTodoTexts[] = {ICAL_UID_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY};
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// A TEXT value's escapes read as libical reads them.
+std::string unescapedText(std::string_view raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            out += raw[i];
+            continue;
+        }
+        if (++i >= raw.size()) break;
+        switch (raw[i]) {
+            case 'n': case 'N': out += '\n'; break;
+            case 't': case 'T': out += '\t'; break;
+            case 'r': case 'R': out += '\r'; break;
+            case 'b': case 'B': out += '\b'; break;
+            case 'f': case 'F': out += '\f'; break;
+            case ';': case ',': case '"': case '\\': out += raw[i]; break;
+            default: out += ' ';
+        }
+    }
+    return out;
+}
+
+// The texts of each reminder (VTODO) of the calendar, read from the file's own lines: libical
+// drops the blanks that end a line, which end a text that ends in a blank.
+using TodoTexts = std::map<icalproperty_kind, std::string>;
+std::vector<TodoTexts> todoTextsOf(std::string_view source) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at <= source.size();) {
+        std::size_t end = source.find('\n', at);
+        if (end == std::string_view::npos) end = source.size();
+        std::string_view line = source.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!lines.empty() && !line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            lines.back().append(line.substr(1));
+        else
+            lines.emplace_back(line);
+        at = end + 1;
+    }
+    std::vector<TodoTexts> todos;
+    std::vector<std::string> open;
+    for (const std::string& line : lines) {
+        const std::size_t nameEnd = line.find_first_of(";:");
+        if (nameEnd == std::string::npos) continue;
+        const std::string name = upper(std::string_view(line).substr(0, nameEnd));
+        bool quoted = false;
+        std::size_t colon = std::string::npos;
+        for (std::size_t i = nameEnd; i < line.size() && colon == std::string::npos; ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            else if (line[i] == ':' && !quoted) colon = i;
+        }
+        if (colon == std::string::npos) continue;
+        const std::string_view value = std::string_view(line).substr(colon + 1);
+        if (name == "BEGIN") {
+            open.push_back(upper(value.substr(0, value.find_last_not_of(" \t") + 1)));
+            if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VTODO") todos.emplace_back();
+        } else if (name == "END") {
+            if (!open.empty()) open.pop_back();
+        } else if (open.size() == 2 && open[0] == "VCALENDAR" && open[1] == "VTODO") {
+            for (icalproperty_kind kind : kTodoTexts)
+                if (name == icalproperty_kind_to_string(kind)) todos.back().try_emplace(kind, unescapedText(value));
+        }
+    }
+    return todos;
+}
+
+// Gives each reminder's texts as its lines hold them, where libical read them shortened.
+void keepTextsAsWritten(icalcomponent* root, std::string_view source) {
+    std::vector<icalcomponent*> todos = children(root, ICAL_VTODO_COMPONENT);
+    std::vector<TodoTexts> texts = todoTextsOf(source);
+    if (texts.size() != todos.size()) return;
+    for (std::size_t i = 0; i < todos.size(); ++i)
+        for (const auto& [kind, written] : texts[i]) {
+            icalproperty* p = icalcomponent_get_first_property(todos[i], kind);
+            icalvalue* value = p ? icalproperty_get_value(p) : nullptr;
+            if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE) continue;
+            const std::string read = text(icalvalue_get_text(value));
+            // Only the blanks libical cut off are put back.
+            if (written.size() > read.size() && written.starts_with(read) &&
+                written.find_first_not_of(" \t", read.size()) == std::string::npos)
+                icalvalue_set_text(value, written.c_str());
+        }
 }
 
 // The texts the store reads (ids, titles, notes, lists) read as they will be written back, so
@@ -220,8 +319,22 @@ Reminder readTodo(icalcomponent* todo, const std::vector<ReminderCalendar>& list
     return r;
 }
 
+// The bytes to write for a text: what the file holds already when the text is the one read from
+// it, so that bytes that are not UTF-8 stay as they were.
+std::string bytesFor(icalcomponent* todo, icalproperty_kind kind, std::u16string_view text) {
+    std::string wanted = utf8(RemindersFile::keptText(text));
+    icalproperty* p = icalcomponent_get_first_property(todo, kind);
+    icalvalue* value = p ? icalproperty_get_value(p) : nullptr;
+    if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE) return wanted;
+    std::string held = platform::text(icalvalue_get_text(value));
+    return held != wanted && u16(held) == u16(wanted) ? held : wanted;
+}
+
 // Replaces the properties the store owns; everything else in the VTODO stays.
 void writeTodo(icalcomponent* todo, const Reminder& r, Date stamp) {
+    const std::string title = bytesFor(todo, ICAL_SUMMARY_PROPERTY, r.title);
+    const std::optional<std::string> notes =
+        r.notes ? std::optional(bytesFor(todo, ICAL_DESCRIPTION_PROPERTY, *r.notes)) : std::nullopt;
     for (auto kind : {ICAL_UID_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DUE_PROPERTY, ICAL_PRIORITY_PROPERTY,
                       ICAL_DESCRIPTION_PROPERTY, ICAL_STATUS_PROPERTY, ICAL_COMPLETED_PROPERTY, ICAL_DTSTAMP_PROPERTY})
         removeProperties(todo, kind);
@@ -234,11 +347,11 @@ void writeTodo(icalcomponent* todo, const Reminder& r, Date stamp) {
 
     icalcomponent_add_property(todo, icalproperty_new_uid(r.id.c_str()));
     icalcomponent_add_property(todo, dateTimeProperty(ICAL_DTSTAMP_PROPERTY, utcValue(stamp)));
-    icalcomponent_add_property(todo, icalproperty_new_summary(utf8(RemindersFile::keptText(r.title)).c_str()));
+    icalcomponent_add_property(todo, icalproperty_new_summary(title.c_str()));
     icalcomponent_add_property(todo, newXProperty(kReminderListProperty, r.calendarId));
     if (r.due) icalcomponent_add_property(todo, dateTimeProperty(ICAL_DUE_PROPERTY, floatingValue(*r.due)));
     if (r.priority != 0) icalcomponent_add_property(todo, icalproperty_new_priority(r.priority));
-    if (r.notes) icalcomponent_add_property(todo, icalproperty_new_description(utf8(RemindersFile::keptText(*r.notes)).c_str()));
+    if (notes) icalcomponent_add_property(todo, icalproperty_new_description(notes->c_str()));
     icalcomponent_add_property(todo, icalproperty_new_status(r.completed ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
     if (r.completed && r.completionDate)
         icalcomponent_add_property(todo, dateTimeProperty(ICAL_COMPLETED_PROPERTY, utcValue(*r.completionDate)));
@@ -248,7 +361,7 @@ void writeTodo(icalcomponent* todo, const Reminder& r, Date stamp) {
         icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATETIME));
         icalcomponent_add_property(alarm, property);
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icalcomponent_add_property(alarm, icalproperty_new_description(utf8(RemindersFile::keptText(r.title)).c_str()));
+        icalcomponent_add_property(alarm, icalproperty_new_description(title.c_str()));
         icalcomponent_add_component(todo, alarm);
     }
 }
@@ -290,6 +403,7 @@ std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
     if (icalcomponent_isa(parsed) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
     ensureHeader(parsed);
     dropRepeatedErrors(parsed);
+    keepTextsAsWritten(parsed, source);
     keepWrittenTexts(parsed);
     // Every reminder needs an id of its own: saving one of two that share a UID would overwrite the other.
     std::set<std::string> ids;
@@ -305,10 +419,61 @@ std::optional<RemindersFile> RemindersFile::parse(std::string_view source) {
     return RemindersFile(std::move(root));
 }
 
-std::string RemindersFile::serialize() const {
-    char* s = icalcomponent_as_ical_string_r(root_->c);
+namespace {
+
+std::string written(icalcomponent* root) {
+    char* s = icalcomponent_as_ical_string_r(root);
     std::string result = text(s);
     icalmemory_free_buffer(s);
+    return result;
+}
+
+// The TEXT values below the component that hold a backspace or a form feed, which libical
+// leaves out when it writes them.
+std::vector<icalvalue*> textsWithDroppedControls(icalcomponent* component) {
+    std::vector<icalvalue*> found;
+    for (auto* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        icalvalue* value = icalproperty_get_value(p);
+        if (value && icalvalue_isa(value) == ICAL_TEXT_VALUE && std::strpbrk(text(icalvalue_get_text(value)).c_str(), "\b\f"))
+            found.push_back(value);
+    }
+    for (auto* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        auto below = textsWithDroppedControls(c);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+void replaceAll(std::string& in, std::string_view what, std::string_view with) {
+    for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + with.size()))
+        in.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+std::string RemindersFile::serialize() const {
+    std::string plain = written(root_->c);
+    if (textsWithDroppedControls(root_->c).empty()) return plain;
+    // Each goes out as a stand-in character the text does not hold (a noncharacter, which
+    // folding keeps whole), then becomes its escape: libical reads "\b" and "\f" back.
+    std::vector<std::string> standIns;
+    for (char32_t c = 0xFDD0; c <= 0xFDEF && standIns.size() < 2; ++c) {
+        std::string standIn = utf8(std::u16string(1, static_cast<char16_t>(c)));
+        if (plain.find(standIn) == std::string::npos) standIns.push_back(std::move(standIn));
+    }
+    if (standIns.size() < 2) return plain;
+    Component copy(icalcomponent_new_clone(root_->c));
+    for (icalvalue* value : textsWithDroppedControls(copy.c)) {
+        std::string held = text(icalvalue_get_text(value));
+        replaceAll(held, "\b", standIns[0]);
+        replaceAll(held, "\f", standIns[1]);
+        icalvalue_set_text(value, held.c_str());
+    }
+    std::string result = written(copy.c);
+    replaceAll(result, standIns[0], "\\b");
+    replaceAll(result, standIns[1], "\\f");
     return result;
 }
 

@@ -7,8 +7,12 @@
 // account as parameters).
 //
 // Whatever else the file holds (other properties, relative alarms, other
-// components) is kept as it is and written back unchanged. Two reminders
-// that share a UID are told apart by a fresh UID for the later one.
+// components) is kept as it is and written back unchanged. A reminder's
+// texts and id are written back as read: controls libical would leave out
+// (backspace, form feed) go as their escapes, bytes that are not UTF-8 stay,
+// and blanks at a text's end, which libical drops when it reads, are read
+// from the file's own lines. Two reminders that share a UID are told apart
+// by a fresh UID for the later one.
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,13 @@
 #include "platform/services/reminders/reminders_file.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/foundation/text.hpp"
 
 namespace platform {
 namespace {
@@ -216,6 +219,73 @@ TEST_F(RemindersFileTest, ABareCarriageReturnReadIsTheTextWrittenBack) {
     read[0].title = u"buy oat milk";
     back->putReminder(read[0], Date{1715000000});
     EXPECT_EQ(back->reminders().size(), 2u) << "saved over itself, not as a second reminder";
+}
+
+// Another program's reminder holds controls libical would leave out (backspace, form feed, and the
+// rest), bytes that are not UTF-8 and texts that end in blanks: writing the file back, for a
+// change to another reminder or for this one put again as read, keeps them all, the id too.
+TEST_F(RemindersFileTest, WhatWasReadIsWrittenBackAsItWas) {
+    const std::string odd = "a\bb\fc\x01d\x1f\x7f \xE9t\xff ";
+    const std::string source = "BEGIN:VCALENDAR\r\nX-RELLUMO-LIST;X-RELLUMO-ID=L1:One\r\n"
+                               "BEGIN:VTODO\r\nUID:id\b1\fz\r\nSUMMARY:" + odd + "\r\nDESCRIPTION:note \t \r\nEND:VTODO\r\n"
+                               "BEGIN:VTODO\r\nUID:other\r\nSUMMARY:other\r\nEND:VTODO\r\n"
+                               "END:VCALENDAR\r\n";
+    auto file = RemindersFile::parse(source);
+    ASSERT_TRUE(file);
+    const std::vector<Reminder> read = file->reminders();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].id, "id\b1\fz");
+    EXPECT_EQ(read[0].notes, u"note \t ");
+    EXPECT_EQ(read[0].title, u16(odd));
+
+    const struct {
+        const char* name;
+        std::function<void(RemindersFile&)> change;
+    } ways[] = {
+        {"another reminder changed", [&](RemindersFile& f) {
+             Reminder other = read[1];
+             other.title = u"other, edited";
+             f.putReminder(other, Date{1715000000});
+         }},
+        {"this one put again as read", [&](RemindersFile& f) { f.putReminder(read[0], Date{1715000000}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RemindersFile changed = *file;
+        way.change(changed);
+        std::string text = changed.serialize();
+        // Three times over: nothing drifts.
+        for (int i = 0; i < 3; ++i) {
+            auto back = RemindersFile::parse(text);
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back->reminders().size(), 2u);
+            EXPECT_EQ(back->reminders()[0].id, read[0].id);
+            EXPECT_EQ(back->reminders()[0].title, read[0].title);
+            EXPECT_EQ(back->reminders()[0].notes, read[0].notes);
+            text = back->serialize();
+        }
+        EXPECT_NE(text.find(odd.substr(6)), std::string::npos) << "the bytes that are not UTF-8 changed";
+        EXPECT_NE(text.find("\\bb\\fc\x01d"), std::string::npos) << text;
+    }
+}
+
+// The app's own reminder: controls and blanks at the end of its texts come back as put, also
+// in a long text whose lines the file folds.
+TEST_F(RemindersFileTest, AReminderPutWithControlsAndTrailingBlanksReadsBackAsPut) {
+    RemindersFile file;
+    file.putCalendar(ReminderCalendar{"L1", u"Nodewick", "Local"});
+    Reminder r;
+    r.id = "R\b";
+    r.calendarId = "L1";
+    r.title = u"pay\b\f rent ";
+    r.notes = u"Bring " + std::u16string(40, u'\f') + u" the keys\u00e9\b" + std::u16string(60, u'x') + u"  ";
+    file.putReminder(r, Date{1715000000});
+    auto back = RemindersFile::parse(file.serialize());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->reminders().size(), 1u);
+    EXPECT_EQ(back->reminders()[0].id, r.id);
+    EXPECT_EQ(back->reminders()[0].title, r.title);
+    EXPECT_EQ(back->reminders()[0].notes, r.notes);
 }
 
 TEST_F(RemindersFileTest, RemindersThatShareAUidAreToldApart) {
