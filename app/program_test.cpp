@@ -368,7 +368,7 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
     EXPECT_TRUE(pumpUntil([&] { return platform::fileContents(hello) == expected[hello]; }))
         << platform::fileContents(hello);
     EXPECT_EQ(ProgramRun::filesIn(documents), expected);
-    EXPECT_FALSE(screen->hasUnsavedChanges());
+    EXPECT_FALSE(screen->file().hasUnsavedChanges());
 }
 
 // On an open document a click on a row selects it and a double click starts
@@ -500,7 +500,7 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
         dynamic_cast<browser::BrowserViewController*>(hub->secondaryBrowser())->viewIfLoaded())->titlebar()->leftButton();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->titleLabel().text(), u"Done");
-    std::shared_ptr<browser::Document> picked = screen->taskDocument();
+    std::shared_ptr<browser::Document> picked = screen->file().platformDocument();
     ProgramRun::click(desktop, *done, done->bounds());
     EXPECT_TRUE(pumpUntil([&] { return picked->state() == platform::DocumentState::Closed && !picked->hasUnsavedChanges(); }));
     EXPECT_TRUE(pumpUntil([&] { return !browser->presentedViewController(); })) << "the browser shows again";

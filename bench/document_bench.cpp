@@ -218,8 +218,8 @@ public:
         return threadSeconds() - start;
     }
     bool saveScheduled() const {
-        return screen_.controller->hasUnsavedChanges() &&
-               (!withUndoStep_ || screen_.controller->saveToDiskWhenKeyboardDidHide());
+        return screen_.controller->file().hasUnsavedChanges() &&
+               (!withUndoStep_ || screen_.controller->file().writesWhenKeyboardHides());
     }
 
 private:

@@ -69,10 +69,7 @@ TaskViewController::TaskViewController(const std::string& path,
 
 TaskViewController::~TaskViewController() {
     platform::RunLoop::main().cancelPerforms(this);
-    // A save running away still writes what it took.
-    if (saveAway_) saveAway_->waitForWork();
-    // A window that closes takes its editor along: the single document keeps the text and saves as it closes.
-    if (taskDocument_) handBackPlatformDocument();
+    file_.close();
     if (auto search = searchViewController()) search->setDelegate(nullptr);
     if (auto shown = std::dynamic_pointer_cast<outline_view::TaskView>(viewIfLoaded())) shown->setTaskDelegate(nullptr);
     if (tree_) tree_->setDelegate(nullptr);
@@ -119,7 +116,7 @@ std::string TaskViewController::diskSyncMode() const {
 bool TaskViewController::isTyping() const {
     const outline_view::IPhoneDocumentViewFieldEditor* editor =
         outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-    return editor && editor->isFirstResponder() && !keyboardHide_;
+    return editor && editor->isFirstResponder() && !file_.keyboardHidden();
 }
 
 // --- Life cycle --------------------------------------------------------------
@@ -169,7 +166,7 @@ void TaskViewController::viewWillDisappear(bool) {
     removeShiftKeyListeners();
     keyboardDidShowObserver_ = {};
     keyboardDidHideObserver_ = {};
-    fileWatch_.reset();
+    file_.stopWatching();
     if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
         outline->removeFieldEditor();
 }
@@ -313,24 +310,13 @@ platform::UserActivity TaskViewController::openDetailUserActivity() const {
 // --- Keyboard ----------------------------------------------------------------------
 
 void TaskViewController::keyboardDidShow() {
-    keyboardHide_ = false;
+    file_.keyboardShown();
     if (auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()))
         outline->scrollFieldEditorToVisible(true);
 }
 
 void TaskViewController::keyboardDidHide() {
-    const std::string mode = windowMode();
-    if (mode == shell::WindowModeLocalDoc) {
-        // Edits made while the keyboard was up are written now, whether or
-        // not the row editor asked for it.
-        if (!saveToDiskWhenKeyboardDidHide_ && !hasUnsavedChanges_) return;
-        saveToDiskWhenKeyboardDidHide_ = false;
-        keyboardHide_ = true;
-        saveToDisk();
-    } else if (mode == shell::WindowModeNewCloud) {
-        keyboardHide_ = true;
-        saveToDisk();
-    }
+    if (file_.keyboardHid(windowMode())) saveToDisk();
 }
 
 // --- Rotation and focus mode ---------------------------------------------------------

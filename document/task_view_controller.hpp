@@ -6,17 +6,10 @@
 // rows, follows the tree's changes row by row, and turns touches, swipes
 // and drags into edits of the tree.
 //
-// Saving: every end of a change batch asks to save. While the user types
-// with the keyboard up, the row's text (already in the tree) is written at
-// each pause in the typing and when the keyboard hides, the window goes
-// away, the program ends or the document is handed out. A save first merges
-// what changed on disk since the text last known there (the base); a change
-// that cannot be merged, or that would drop a line the user edited, sends
-// the local text to a conflicted copy beside the file, which the editor
-// then edits. The save at a pause in the typing or at the end of a batch
-// takes only the tree's text on the main thread; the file is checked and
-// written on a worker, and any other save or read, and the controller's end,
-// first waits for that write.
+// Saving: every end of a change batch asks to save, and the document's file
+// (document_file.hpp) decides when it is written: at each pause in the
+// typing, and when the keyboard hides, the window goes away, the program
+// ends or the document is handed out.
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +19,8 @@
 #include <vector>
 
 #include "browser/document_view_controller.hpp"
-#include "document/file_save_away.hpp"
+#include "document/document_file.hpp"
 #include "document/item_alarms.hpp"
-#include "document/known_file_text.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
@@ -36,10 +28,8 @@
 #include "outline_view/task_view_delegate.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
-#include "platform/foundation/file_change_watch.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
-#include "platform/foundation/text_file.hpp"
 #include "platform/ui/control.hpp"
 #include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/user_activity.hpp"
@@ -75,7 +65,8 @@ std::string GalleryOpenDetailActivityType();
 class TaskViewController : public browser::DocumentViewController,
                            public outline_view::TaskViewDelegate,
                            public model::TreeDelegate,
-                           public platform::DropDelegate {
+                           public platform::DropDelegate,
+                           private DocumentFileDelegate {
 public:
     // Reads nothing until it is shown.
     TaskViewController(const std::string& path, std::shared_ptr<browser::PathViewController> pathViewController,
@@ -94,27 +85,17 @@ public:
     // The search of the rows; remembered per document.
     const std::optional<std::u16string>& sectionSearchString() const { return sectionSearchString_; }
     void setSectionSearchString(std::optional<std::u16string> search);
-    // The tree holds text that is not yet on disk.
-    bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
-    void setHasUnsavedChanges(bool unsaved) { hasUnsavedChanges_ = unsaved; }
-    // The encoding the file was last read with; the file is written in it.
-    const platform::TextEncoding& stringEncoding() const { return stringEncoding_; }
-    // The text last known to be in the file (read from it, or written to
-    // it): the base of the merge with the file.
-    std::u16string lastFileContents() const { return lastFileContents_.text(); }
-    // The file's line ending at the last read; recorded only.
-    const std::u16string& lineEnding() const { return lineEnding_; }
+    // The document's file: what was read, what is unsaved, the write that is due.
+    DocumentFile& file() { return file_; }
+    const DocumentFile& file() const { return file_; }
 
     // This controller's copy of its window's mode, which the disk sync reads with scenes.
     const std::string& syncViewString() const { return syncViewString_; }
     void setSyncViewString(std::string mode) override { syncViewString_ = std::move(mode); }
-    void setTaskDocument(std::shared_ptr<browser::Document> document) override { taskDocument_ = std::move(document); }
-    const std::shared_ptr<browser::Document>& taskDocument() const { return taskDocument_; }
-
-    bool saveToDiskWhenKeyboardDidHide() const { return saveToDiskWhenKeyboardDidHide_; }
-    void setSaveToDiskWhenKeyboardDidHide(bool save) override { saveToDiskWhenKeyboardDidHide_ = save; }
-    // The keyboard is known to be hidden.
-    bool keyboardHide() const { return keyboardHide_; }
+    void setTaskDocument(std::shared_ptr<browser::Document> document) override {
+        file_.setPlatformDocument(std::move(document));
+    }
+    void setSaveToDiskWhenKeyboardDidHide(bool save) override { file_.setWriteWhenKeyboardHides(save); }
 
     ItemAlarms& alarms() { return alarms_; }
     bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
@@ -376,30 +357,19 @@ private:
     // The shared row editor is first responder with the keyboard up.
     bool isTyping() const;
 
-    // Loading and saving; `write` false only merges a changed file.
-    void syncWithDisk(bool animated, bool write);
-    void syncWithFile(bool write);
-    // The first read of a long file, away from the main thread; the text is
-    // then taken in as syncWithText does.
-    void readFileAway(const std::string& file);
-    // Merges the text read from the file into the tree and writes what is unsaved;
-    // `read` is the file as it was found before the read.
-    void syncWithText(platform::Result<std::u16string> disk, bool write, const platform::FileInfo& read);
-    // The save at the pause after the last keystroke.
-    void scheduleTypingSave();
-    // A save of an outline whose file is there: the tree's text is taken
-    // here, the file checked and written away from the main thread
-    // (file_save_away.hpp). Any other save, and every read, first waits for
-    // that one to end.
-    void syncWithDiskAway();
-    void saveAway();
-    void savedAway(const std::string& file, SavedAway saved);
-    void finishSaveAway();
-    // A long file with nothing unsaved, told of a change (its own write's,
-    // say) that may be none: read and held against the known text away from
-    // the main thread, merged here only when it changed.
-    bool checksFileAway(const platform::FileInfo& info) const;
-    void checkFileAway(bool animated);
+    // The document's file asks and reports (task_view_controller_disk.cpp).
+    const std::string& filePath() const override { return path(); }
+    model::Tree* fileOutline() const override { return tree_.get(); }
+    bool filePicked() const override;
+    bool userIsTyping() const override { return isTyping(); }
+    bool fileShown() const override;
+    void installFileText(const std::u16string& text, std::optional<model::Tree::ParsedText> parsed,
+                         FileTextInstall how) override;
+    void fileWritten() override { ItemViewController::syncViewWithDisk(false); }
+    void fileMoved(const std::string& path) override;
+    void fileGone(const std::optional<platform::Error>& why) override;
+    void fileFailed(std::optional<std::u16string> title, std::u16string message) override;
+    void fileLoading(bool loading) override;
     // Where the user types, so that a merge that rebuilds the tree puts the editor back.
     struct TypingSpot {
         std::uint64_t row;
@@ -410,35 +380,15 @@ private:
     void resumeTyping(const TypingSpot& spot);
     // Makes the tree the document's, and its sections the rows.
     void installTree(std::unique_ptr<model::Tree> tree);
-    void installMergedText(const std::u16string& text);
-    // Writes the tree to the path; on success the base is the written text.
-    bool writeTree();
-    // What follows a write: the new encoding said, the sync told, the file's date taken.
-    void wroteFile(const std::string& file, bool existed, const platform::TextEncoding& written);
-    // Moves the editor to a conflicted copy beside the file.
-    bool moveToConflictCopy();
     // A file that cannot be shown: the user is told why and the document leaves the screen.
     void closeUnreadableDocument(const platform::Error& why);
-    // The shown file is watched, so that one removed or moved away outside the program closes the editor.
-    void watchFile();
 
-    // The platform document of a single document.
-    void openPlatformDocument();
-    void savePlatformDocumentNow(std::function<void()> done);
-    // The saves that waited for an open: the tree's text goes in and the document saves.
-    void finishPlatformDocumentSaves(bool loaded);
-    void platformDocumentDidNotOpen(const browser::Document& document);
-    void mergePlatformDocument(browser::Document& document);
-    bool saveConflictCopyOfPlatformDocument(const std::u16string& local, const browser::Document& document);
-    void putTreeIntoPlatformDocument();
-    void handBackPlatformDocument();
     void returnToDocumentBrowser();
     void dismissFromDocumentBrowser();
     // A closed single document takes its buttons off the pane's bars and leaves its stack.
     void leavePane();
     // Runs the output operation once the file holds what the window shows.
     void handOut(void (DocumentOutput::*operation)());
-    void presentError(const platform::Error& error);
     void presentAlert(std::optional<std::u16string> title, std::u16string message);
 
     // The bars.
@@ -499,41 +449,8 @@ private:
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;
     std::optional<std::u16string> sectionSearchString_;
-    bool hasUnsavedChanges_ = false;
-    platform::TextEncoding stringEncoding_ = platform::TextEncoding::UTF8;
-    KnownFileText lastFileContents_;
-    std::u16string lineEnding_;
     std::string syncViewString_;
-    std::shared_ptr<browser::Document> taskDocument_;
-    // The tree was read from the platform document.
-    bool platformDocumentLoaded_ = false;
-    // The platform document is being opened (read again).
-    bool platformDocumentOpening_ = false;
-    // The platform document was closed: it takes no more text.
-    bool platformDocumentHandedBack_ = false;
-    // The user was told it did not open; told again only after it opened once more.
-    bool platformDocumentFailureSaid_ = false;
-    // What the platform document held when the tree last took in its text or gave it its own.
-    std::optional<std::u16string> knownDocumentText_;
-    // Saves asked for while the platform document opens, run once it has been merged.
-    std::vector<std::function<void()>> platformDocumentSaves_;
-    bool saveToDiskWhenKeyboardDidHide_ = false;
-    bool keyboardHide_ = false;
-    // A load or save is running: the batches it makes only mark the tree unsaved.
-    bool syncing_ = false;
-    // A long file is being read away from the main thread.
-    bool readingFile_ = false;
-    // The save running away from the main thread; another asked for meanwhile follows it.
-    std::shared_ptr<FileSaveAway> saveAway_;
-    bool saveAgainAfterAway_ = false;
-    // It is being finished for a save or read that follows at once.
-    bool finishingSaveAway_ = false;
-    // That file's text, parsed there, for the first tree to take in, and
-    // compressed there as the known text.
-    std::optional<model::Tree::ParsedText> parsedFileText_;
-    std::optional<KnownFileText> readKnownText_;
-    std::unique_ptr<platform::FileChangeWatch> fileWatch_;
-    std::string watchedFile_;
+    DocumentFile file_{*this};
 
     bool shiftKeyDown_ = false;
     bool selectionChangedWhileShiftKeyDown_ = false;

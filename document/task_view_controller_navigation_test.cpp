@@ -120,7 +120,7 @@ TEST_F(DocumentNavigationTest, AFileGoneWithNothingUnsavedOpensItsFolderAndUnsav
     write("Kept.txt", "a\n");
     controller = open("Kept.txt");
     ASSERT_NE(controller, nullptr);
-    controller->setHasUnsavedChanges(true);
+    controller->file().setHasUnsavedChanges(true);
     ASSERT_TRUE(platform::FileManager::shared().remove(file("Kept.txt")));
     controller->syncViewWithDisk(true);
     settle();

@@ -72,21 +72,21 @@ TEST_F(SingleDocumentTest, APickedDocumentIsReadInItsEncodingTypedIntoAndWritten
     writeElsewhere("Dessert.txt", latin1(text));
     auto controller = pick("Dessert.txt");
     EXPECT_EQ(outline(*controller), text);
-    EXPECT_FALSE(controller->taskDocument()->hasUnsavedChanges());
+    EXPECT_FALSE(controller->file().platformDocument()->hasUnsavedChanges());
 
     beginTyping(*controller, 1);
     type(u" à point");
     // Nothing goes into the document while the keyboard is up...
-    EXPECT_FALSE(controller->taskDocument()->hasUnsavedChanges());
-    EXPECT_EQ(controller->taskDocument()->text(), text);
+    EXPECT_FALSE(controller->file().platformDocument()->hasUnsavedChanges());
+    EXPECT_EQ(controller->file().platformDocument()->text(), text);
     // ...and the typed text once it hides.
     endTyping(*controller);
     const std::u16string typed = u"Crème brûlée:\n\t- caramélisée à point\n";
-    EXPECT_EQ(controller->taskDocument()->text(), typed);
-    EXPECT_EQ(controller->lastFileContents(), typed);
+    EXPECT_EQ(controller->file().platformDocument()->text(), typed);
+    EXPECT_EQ(controller->file().lastFileContents(), typed);
 
     done(*controller);
-    EXPECT_EQ(controller->taskDocument()->state(), platform::DocumentState::Closed);
+    EXPECT_EQ(controller->file().platformDocument()->state(), platform::DocumentState::Closed);
     EXPECT_EQ(readElsewhere("Dessert.txt"), latin1(typed));
     EXPECT_EQ(platform::AlertDriver::alert(), nullptr);
 }

@@ -26,8 +26,8 @@ TEST_F(DocumentTest, AnItemMovedInOneBatchIsInTheFileBeforeAndAfterNeverMissing)
         EXPECT_EQ(readText("Move.txt"), u"alpha\nbeta\ngamma\n");
     }
     EXPECT_EQ(readText("Move.txt"), u"alpha\ngamma\nbeta\n");
-    EXPECT_EQ(controller->lastFileContents(), u"alpha\ngamma\nbeta\n");
-    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_EQ(controller->file().lastFileContents(), u"alpha\ngamma\nbeta\n");
+    EXPECT_FALSE(controller->file().hasUnsavedChanges());
 }
 
 // Replacing every line empties the tree for a moment: that moment is neither

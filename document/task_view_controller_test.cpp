@@ -33,8 +33,8 @@ TEST_F(DocumentTest, OpeningShowsEveryLineAndWritesNothing) {
     ASSERT_EQ(controller->sections().size(), 3u);
     EXPECT_EQ(controller->taskView()->rowDatas().size(), 3u);
     EXPECT_EQ(controller->taskView()->editedRow(), outline_view::kRowNotFound);
-    EXPECT_EQ(controller->lastFileContents(), u"Project:\n\t- task @done\n\tnote\n");
-    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_EQ(controller->file().lastFileContents(), u"Project:\n\t- task @done\n\tnote\n");
+    EXPECT_FALSE(controller->file().hasUnsavedChanges());
     settle();
     EXPECT_TRUE(announced.empty());
 }
@@ -80,13 +80,13 @@ TEST_F(DocumentTest, EachEncodingIsReadAndWrittenBackInItself) {
         writeBytes(c.name, c.bytes);
         auto controller = open(c.name);
         EXPECT_EQ(outline(*controller), c.text) << c.name;
-        const platform::TextEncoding encoding = controller->stringEncoding();
+        const platform::TextEncoding encoding = controller->file().encoding();
         controller->sections().sectionAt(0)->setContent(u"Thé");
         auto reread = platform::readText(file(c.name), encoding);
         ASSERT_TRUE(reread) << c.name;
         EXPECT_EQ(*reread, u"Thé:" + c.text.substr(c.text.find(u'\n'))) << c.name;
         auto again = open(c.name);
-        EXPECT_EQ(again->stringEncoding(), encoding) << c.name;
+        EXPECT_EQ(again->file().encoding(), encoding) << c.name;
         EXPECT_EQ(outline(*again), *reread) << c.name;
     }
 }
@@ -95,8 +95,8 @@ TEST_F(DocumentTest, EveryCarriageReturnLineFeedIsReadAsALineFeed) {
     // The last line ends with a plain line feed: the carriage returns before it go too.
     writeText("Windows.txt", u"one\r\ntwo\r\nthree\n");
     auto controller = open("Windows.txt");
-    EXPECT_EQ(controller->lastFileContents(), u"one\ntwo\nthree\n");
-    EXPECT_EQ(controller->lineEnding(), u"\n");
+    EXPECT_EQ(controller->file().lastFileContents(), u"one\ntwo\nthree\n");
+    EXPECT_EQ(controller->file().lineEnding(), u"\n");
     // A change on disk then merges line by line with the outline.
     line(*controller, u"one")->setContent(u"ONE");
     writeText("Windows.txt", u"ONE\r\ntwo\r\nthree\r\nfour\r\n");
@@ -142,7 +142,7 @@ TEST_F(DocumentTest, TypingIsWrittenOnceAtEachPauseAndOnceMoreWhenTheKeyboardHid
 
     endTyping(*controller);
     EXPECT_EQ(readText("Notes.txt"), u"firstly of all\nsecond\n");
-    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_FALSE(controller->file().hasUnsavedChanges());
     ASSERT_TRUE(controller->undoManager()->canUndo());
     EXPECT_EQ(controller->undoManager()->undoActionName(), u"Typing");
     controller->undoManager()->undo();
@@ -177,7 +177,7 @@ TEST_F(DocumentTest, TextLeftInTheRowEditorIsWrittenWhenTheScreenGoesAndSurvives
     controller->viewWillDisappear(false);
     settle();
     EXPECT_EQ(readText("Left.txt"), u"alpha one\nbeta\ngamma\n");
-    EXPECT_EQ(controller->lastFileContents(), u"alpha one\nbeta\ngamma\n");
+    EXPECT_EQ(controller->file().lastFileContents(), u"alpha one\nbeta\ngamma\n");
 
     writeText("Left.txt", u"alpha one\nbeta\ngamma\ndelta\n");
     controller->syncViewWithDisk(true);
@@ -196,7 +196,7 @@ TEST_F(DocumentTest, ChangesOnDiskInOtherLinesAreMergedWithTheUnsavedOnesAndWrit
     const std::u16string merged = u"Home:\n\t- paint the fence white\n\t- fix the gate\nWork:\n\t- report\n\t- review\n";
     EXPECT_EQ(outline(*controller), merged);
     EXPECT_EQ(readText("Merge.txt"), merged);
-    EXPECT_EQ(controller->lastFileContents(), merged);
+    EXPECT_EQ(controller->file().lastFileContents(), merged);
     EXPECT_EQ(announced, (std::vector<std::string>{modified(file("Merge.txt"))}));
 }
 
@@ -297,7 +297,7 @@ TEST_F(DocumentTest, UnsavedEditsOfAFileThatCannotBeReadStayOpenWithAnError) {
     // Not text in any encoding: a lone UTF-16 mark before an odd number of bytes.
     writeBytes("Odd.txt", std::string("\xfe\xff\xd8\x00\x00", 5));
     endTyping(*controller);
-    EXPECT_TRUE(controller->hasUnsavedChanges());
+    EXPECT_TRUE(controller->file().hasUnsavedChanges());
     EXPECT_EQ(outline(*controller), u"ab\n");
     EXPECT_NE(platform::AlertDriver::alert(), nullptr);
 }
@@ -315,13 +315,13 @@ TEST_F(DocumentTest, AFailedWriteKeepsTheEditsAndTheBaseOnDiskSoNothingIsMergedT
     ASSERT_NE(platform::AlertDriver::alert(), nullptr);
     EXPECT_TRUE(platform::AlertDriver::tap(u"OK"));
     settle();
-    EXPECT_TRUE(controller->hasUnsavedChanges());
-    EXPECT_EQ(controller->lastFileContents(), u"zero\none\ntwo\n");
+    EXPECT_TRUE(controller->file().hasUnsavedChanges());
+    EXPECT_EQ(controller->file().lastFileContents(), u"zero\none\ntwo\n");
     EXPECT_EQ(readText("Fail.txt"), u"zero\none\ntwo\n");
 
     line(*controller, std::u16string(u"two\xd800"))->setContent(u"two!");
     EXPECT_EQ(readText("Fail.txt"), u"zero\none\ntwo!\n");
-    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_FALSE(controller->file().hasUnsavedChanges());
 }
 
 TEST_F(DocumentTest, ATextItsEightBitEncodingCannotHoldIsSavedInUtf8AndTheUserIsTold) {
@@ -331,11 +331,11 @@ TEST_F(DocumentTest, ATextItsEightBitEncodingCannotHoldIsSavedInUtf8AndTheUserIs
         SCOPED_TRACE(platform::utf8(text));
         writeBytes("Latin.txt", "Caf\xe9 cr\xe8me et tarte \xe0 la cr\xe8me fra\xee" "che\n");
         auto controller = open("Latin.txt");
-        ASSERT_FALSE(controller->stringEncoding() == platform::TextEncoding::UTF8);
+        ASSERT_FALSE(controller->file().encoding() == platform::TextEncoding::UTF8);
         controller->sections().sectionAt(0)->setContent(text);
         EXPECT_EQ(readText("Latin.txt"), text + u"\n");
-        EXPECT_EQ(controller->stringEncoding(), platform::TextEncoding::UTF8);
-        EXPECT_FALSE(controller->hasUnsavedChanges());
+        EXPECT_EQ(controller->file().encoding(), platform::TextEncoding::UTF8);
+        EXPECT_FALSE(controller->file().hasUnsavedChanges());
         platform::AlertController* told = platform::AlertDriver::alert();
         ASSERT_NE(told, nullptr);
         EXPECT_NE(told->message()->find(u"UTF-8"), std::u16string::npos);
