@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
                     endOfEditing100k);
 
         const std::vector<Check> checks = {
-            // Met here (0.66 and 1.24 in two runs), too near its limit on a busy machine to fail yet.
+            // Met here (0.66 to 1.24 in single tries), too near its limit on a busy machine to fail yet.
             {"a start opening the document, 100k lines / 1k lines", opened100k / opened1k, 1.3, false},
             {"a start opening the document, 20 MB / 1k lines", openedLongest / opened1k, 2, false},
             {"a start restoring the 100k-line document / a start opening it", restored100k / opened100k, 1.1, false},
