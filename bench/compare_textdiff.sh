@@ -12,7 +12,9 @@
 # The two sides are timed in turn, round after round, so that a drift of a
 # busy machine's speed moves both, in processor time, which the machine's
 # other work does not stretch; each round takes the median of its runs, and
-# the figures are the medians of the rounds. The target: make and apply at
+# the figures are the medians of the rounds. Both sides are timed warm: the
+# reference makes and applies every change once before it times any, as the
+# benchmark library warms ours up. The target: make and apply at
 # least ten times as fast on every change. It fails where a change misses
 # it, except the changes in its list of targets not met yet, which it
 # reports as "target not met": whoever makes one of them meet the target
@@ -92,13 +94,20 @@ import time
 from diff_match_patch import diff_match_patch
 
 dmp = diff_match_patch()
-medians = {}
+cases = {}
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.before"))):
     name = os.path.basename(path)[: -len(".before")]
     with open(path, encoding="utf-8", newline="") as file:
         before = file.read()
     with open(path[: -len(".before")] + ".after", encoding="utf-8", newline="") as file:
         after = file.read()
+    cases[name] = (before, after)
+# Warm, as ours is: every change made and applied once, untimed, before any is timed, so that
+# no case pays for the interpreter's first use of texts this large.
+for before, after in cases.values():
+    dmp.patch_apply(dmp.patch_make(before, after), before)
+medians = {}
+for name, (before, after) in cases.items():
     both, alone = [], []
     for _ in range(11):
         start = time.process_time()

@@ -9,7 +9,8 @@
 // the processor time of the main thread over the keys, so that a busy
 // machine neither stretches it nor lets one slow key decide. Each document
 // is opened once, by the opening benchmark, and the last one opened is typed into
-// first.
+// first. It also prints keys 1 to 32 of a freshly opened document each timed
+// alone, which the medians leave out.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,14 +188,14 @@ std::map<std::int64_t, double>& keystrokeSeconds(bool withUndoStep) {
 // through the row editor; an even number of keys leaves the row as it was.
 class Typist {
 public:
-    Typist(std::int64_t lines, bool withUndoStep)
+    // `warmUpKeys`: keys typed untimed first, which warm the caches after opening.
+    Typist(std::int64_t lines, bool withUndoStep, int warmUpKeys = 4)
         : screen_(screenOf(lines)), outline_(screen_.controller->taskView()), withUndoStep_(withUndoStep) {
         outline_->beginFieldEditorForRow(static_cast<std::uint64_t>(lines / 2));
         loop().advanceBy(0.3);
         loop().runOneTurn();
         editor_ = outline_view::IPhoneDocumentViewFieldEditor::existingInstance();
-        // The first keys after opening warm the caches.
-        for (int warmUp = 0; warmUp < 4; ++warmUp) key();
+        for (int warmUp = 0; warmUp < warmUpKeys; ++warmUp) key();
     }
     Typist(const Typist&) = delete;
     Typist& operator=(const Typist&) = delete;
@@ -253,6 +255,22 @@ double measureKeystroke(std::int64_t lines, int keys) {
     return median(std::move(seconds));
 }
 
+// Keys 1 to 50 typed into a freshly opened document, each with its undo step
+// and each timed alone, as a user's first ends of editing after opening meet them.
+struct FirstKeys {
+    double first = 0, largestEarly = 0, meanEarly = 0;   // key 1; the largest and the mean of keys 2 to 32
+};
+
+FirstKeys measureFirstKeys(std::int64_t lines) {
+    openScreen().screen.reset();
+    Typist typist(lines, true, 0);
+    std::vector<double> seconds;
+    for (int key = 0; key < 50; ++key) seconds.push_back(typist.timedKey());
+    const std::vector<double> early(seconds.begin() + 1, seconds.begin() + 32);
+    return {seconds.front(), *std::max_element(early.begin(), early.end()),
+            std::accumulate(early.begin(), early.end(), 0.0) / static_cast<double>(early.size())};
+}
+
 void typeOneCharacter(benchmark::State& state) { typeCharacters(state, true); }
 void typeOneCharacterWithoutTheUndoCommit(benchmark::State& state) { typeCharacters(state, false); }
 
@@ -289,6 +307,13 @@ int main(int argc, char** argv) {
         std::printf("median keystroke of %d rounds of 200 keys: %.0f us at 100k lines, %.0f us at 1k lines\n", kRounds,
                     median(large) * 1e6, median(small) * 1e6);
         ratio = median(large) / median(small);
+        // The first keys of a freshly opened document, which the medians above leave out.
+        for (std::int64_t lines : {std::int64_t{1000}, std::int64_t{100000}}) {
+            const FirstKeys keys = measureFirstKeys(lines);
+            std::printf("keys 1 to 32 of a freshly opened %lld-line document, each with its undo step: the first "
+                        "%.2f ms, 2 to 32 at most %.2f ms, %.2f ms on average\n",
+                        static_cast<long long>(lines), keys.first * 1e3, keys.largestEarly * 1e3, keys.meanEarly * 1e3);
+        }
         openScreen().screen.reset();
     });
     if (ratio) {

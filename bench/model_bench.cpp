@@ -4,14 +4,17 @@
 // same whatever the document's size; undo and redo of a typed line grow
 // linearly. At the end the run prints its ratios: the commit's cost at 100k
 // against 1k, opening and saving a file against reading and splitting it,
-// and a loaded document's memory against its file's size.
+// and a loaded document's memory against its file's size; and each of the first
+// fifty ends of editing after a document opened, against their target.
 //
 // The documents are those of bench/generate_outline.py when the variable
 // RELLUMO_BENCH_OUTLINES names a folder of its outline-<lines>.txt files
 // (bench/compare_model.sh makes them); else a generator of its own.
 
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +22,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -192,6 +197,59 @@ void firstCommit(benchmark::State& state) {
 BENCHMARK(firstCommit)->ArgNames({"lines", "place"})->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})
     ->Unit(benchmark::kMillisecond);
 
+// Each end of editing of a freshly loaded tree from the first, as a user meets
+// them after opening a document: a character typed into its middle line, then
+// the commit, fifty times in a row, each timed alone in processor time. The
+// counters are medians over the runs: the first commit, the largest and the
+// median of commits 2 to 32, and all fifty together.
+constexpr int kCommitsTimed = 50;
+constexpr int kLastEarlyCommit = 32;
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void commitsAfterOpening(benchmark::State& state) {
+    const std::int64_t lines = state.range(0);
+    const std::u16string text = generatedDocument(static_cast<int>(lines));
+    std::vector<double> first, largestEarly, medianEarly, all;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>(text);
+        const std::string id = middleLine(*tree, lines)->uniqueID();
+        state.ResumeTiming();
+        std::vector<double> commits;
+        bool typed = false;
+        for (int commit = 0; commit < kCommitsTimed; ++commit) {
+            const double start = threadSeconds();
+            tree->valueInSectionsWithID(id)->replaceContentInRange({3, typed ? 1 : 0}, typed ? u"" : u"x");
+            typed = !typed;
+            tree->commitCurrentPatch(u"Typing");
+            commits.push_back(threadSeconds() - start);
+        }
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+        const std::vector<double> early(commits.begin() + 1, commits.begin() + kLastEarlyCommit);
+        first.push_back(commits.front());
+        largestEarly.push_back(*std::max_element(early.begin(), early.end()));
+        medianEarly.push_back(medianOf(early));
+        all.push_back(std::accumulate(commits.begin(), commits.end(), 0.0));
+    }
+    state.counters["first ms"] = medianOf(first) * 1e3;
+    state.counters["2-32 largest ms"] = medianOf(largestEarly) * 1e3;
+    state.counters["2-32 median ms"] = medianOf(medianEarly) * 1e3;
+    state.counters["1-50 ms"] = medianOf(all) * 1e3;
+}
+BENCHMARK(commitsAfterOpening)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Undoing and redoing one typed line: each undo applies patches to a copy
 // of the whole text, so the cost grows with the document only linearly.
 void undoTypedLine(benchmark::State& state) {
@@ -301,6 +359,16 @@ public:
             std::printf("read + parse + write back of 100k lines (processor time): %.1f ms; reading and splitting "
                         "it: %.1f ms: ratio %.2f\n",
                         work * 1e3, floor * 1e3, work / floor);
+        }
+        for (const char* lines : {"1000", "100000"}) {
+            const std::string run = std::string("commitsAfterOpening/") + lines + "/iterations:5 ";
+            if (!counters_.count(run + "2-32 largest ms")) continue;
+            const double largest = counters_[run + "2-32 largest ms"];
+            std::printf("%s ends of editing of a freshly loaded %s-line tree (processor time): the first %.2f ms, "
+                        "2 to 32 each at most %.2f ms (median %.2f), 1 to 50 %.1f ms in all (target: 2 to 32 each "
+                        "<= 2 ms)\n",
+                        largest <= 2 ? "ok            " : "target not met", lines, counters_[run + "first ms"], largest,
+                        counters_[run + "2-32 median ms"], counters_[run + "1-50 ms"]);
         }
         const std::string memory = "loadedDocumentMemory/100000/iterations:1 ";
         if (counters_.count(memory + "per file byte"))

@@ -100,7 +100,11 @@ struct Try {
     double memory = 0;         // bytes resident with the document open, beyond those before
 };
 
-constexpr const char* DocumentName = "Generated.txt";   // before the sample documents, in name order
+constexpr const char* DocumentName = "Generated.txt";
+// A generated document of about 20 MB.
+constexpr int LinesOfTwentyMegabytes = 440000;
+// The ends of editing timed in the freshly opened 100k-line document, the first among them.
+constexpr int EndsOfEditing = 32;   // before the sample documents, in name order
 // A burst of typing, as a user types a sentence.
 constexpr const char* Burst = "then call the client about the invoice ";
 constexpr int BurstsPerTry = 2;
@@ -164,6 +168,84 @@ std::string generated(const std::string& generator, int lines, const std::string
     return platform::fileContents(path);
 }
 
+// What a start costs the main thread, and what acting on the document then costs it, in ms.
+struct Opening {
+    double fresh = 0;         // `rellumo --open-url PATH` until its main thread is quiet, less a start with no document
+    double restored = 0;      // a start that restores the document left open, less a start with no document
+    double secondOpen = 0;    // `--open-url PATH` of the document open in the running program
+    double endOfEditing = 0;  // median of ends of editing 2 to 32 (a key typed into a row, then Ctrl+K), after the key's own cost
+};
+
+// Quiet for a second: what follows a start or a hand-over is over.
+constexpr double OpeningQuiet = 1;
+
+double mainThreadMsOnceQuiet(pid_t pid, const char* after) {
+    if (!waitUntilMainThreadQuiet(pid, 180, OpeningQuiet)) throw std::runtime_error(std::string("the program kept busy after ") + after);
+    return mainThreadMs(pid);
+}
+
+// A key's or an end of editing's work is over in milliseconds; the write of the ended row follows at once.
+double editingQuiet(pid_t pid, const char* after) {
+    if (!waitUntilMainThreadQuiet(pid, 60, 0.3)) throw std::runtime_error(std::string("the program kept busy after ") + after);
+    return mainThreadMs(pid);
+}
+
+// Whether the document pane comes to show rows of text.
+bool rowsShown(const DesktopWindow& window) {
+    return timeUntilInk(window, screen::OutlineRows, Clock::now(), [](int ink) { return ink > 200; }, 120) >= 0;
+}
+
+// The main thread of a start with nothing to open, once it is quiet.
+double startWithoutDocument() {
+    ProgramOnDesktop program;
+    program.start();
+    return mainThreadMsOnceQuiet(program.process().pid(), "a start");
+}
+
+// `all`: also a second open and a start that restores it; `endsOfEditing`: how many ends of
+// editing to time in the open document (none: not measured).
+Opening measureOpening(const std::string& documentText, double withoutDocument, bool all, int endsOfEditing) {
+    Opening result;
+    ProgramOnDesktop program;
+    program.putDocument(DocumentName, documentText);
+    const std::string path = program.documents() + "/" + DocumentName;
+    program.start({"--open-url", path});
+    pid_t pid = program.process().pid();
+    // A long file is read away from the main thread, which may be quiet meanwhile: its rows first.
+    if (!rowsShown(program.window())) throw std::runtime_error("the opened document's rows never showed");
+    result.fresh = mainThreadMsOnceQuiet(pid, "opening the document") - withoutDocument;
+    if (!all) return result;
+
+    // The same document handed over again while it is open.
+    const double beforeSecond = mainThreadMs(pid);
+    if (program.runAgain({"--open-url", path}) != 0) throw std::runtime_error("the second open was refused");
+    result.secondOpen = mainThreadMsOnceQuiet(pid, "a second open") - beforeSecond;
+
+    // Ends of editing from the first, each after one key typed into the first row, timed from
+    // the main thread's quiet after the key.
+    std::vector<double> ends;
+    DesktopWindow& window = program.window();
+    for (int end = 0; end < endsOfEditing; ++end) {
+        window.doubleClick(screen::outlineRowEnd(0).x, screen::outlineRowEnd(0).y);
+        editingQuiet(pid, "starting to edit");
+        window.type("x");
+        const double afterKey = editingQuiet(pid, "a key");
+        window.key("ctrl+k");
+        ends.push_back(editingQuiet(pid, "an end of editing") - afterKey);
+    }
+    // The first end of editing after opening is timed as well but left out, as the row starts at the second.
+    if (ends.size() > 1) ends.erase(ends.begin());
+    result.endOfEditing = median(ends);
+
+    window.close();
+    if (program.waitForExit(60) != 0) throw std::runtime_error("the program did not end: " + program.process().output());
+    program.start();
+    pid = program.process().pid();
+    if (!rowsShown(program.window())) throw std::runtime_error("the restored document's rows never showed");
+    result.restored = mainThreadMsOnceQuiet(pid, "a start that restored the document") - withoutDocument;
+    return result;
+}
+
 // A figure held to a target: `largest` is the most it may be.
 struct Check {
     std::string what;
@@ -192,6 +274,8 @@ int main(int argc, char** argv) {
         const int sizes[] = {1000, 100000};
         std::vector<std::string> texts;
         for (int lines : sizes) texts.push_back(generated(generator, lines, folder));
+        // The 20 MB document opening is also timed with.
+        const std::string longest = generated(generator, LinesOfTwentyMegabytes, folder);
         std::filesystem::remove_all(folder);
 
         std::vector<Try> results[2];
@@ -207,6 +291,36 @@ int main(int argc, char** argv) {
                 std::printf(" ms, memory %.1f MB\n", t.memory / (1024.0 * 1024.0));
                 std::fflush(stdout);
             }
+
+        // Opening by URL: the three sizes take turns; the 100k-line document is also opened a
+        // second time, edited and restored.
+        std::vector<double> withoutDocument;
+        std::vector<Opening> openings[3];
+        const std::string* openedTexts[3] = {&texts[0], &texts[1], &longest};
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            const auto start = Clock::now();
+            withoutDocument.push_back(startWithoutDocument());
+            for (int size = 0; size < 3; ++size)
+                openings[size].push_back(measureOpening(*openedTexts[size], withoutDocument.back(), size == 1,
+                                                        size == 1 && attempt == 0 ? EndsOfEditing : 0));
+            std::printf("opening, try %d (%4.1f s): a start %.0f ms, then opened at 1k, 100k, 20 MB %.0f, %.0f, %.0f ms",
+                        attempt + 1, since(start), withoutDocument.back(), openings[0].back().fresh,
+                        openings[1].back().fresh, openings[2].back().fresh);
+            std::printf("; 100k restored %.0f ms, opened again %.0f ms\n", openings[1].back().restored,
+                        openings[1].back().secondOpen);
+            std::fflush(stdout);
+        }
+        auto medianOf = [](const std::vector<Opening>& all, double Opening::*figure) {
+            std::vector<double> values;
+            for (const Opening& each : all) values.push_back(each.*figure);
+            return median(values);
+        };
+        const double opened1k = medianOf(openings[0], &Opening::fresh);
+        const double opened100k = medianOf(openings[1], &Opening::fresh);
+        const double openedLongest = medianOf(openings[2], &Opening::fresh);
+        const double restored100k = medianOf(openings[1], &Opening::restored);
+        const double openedAgain100k = medianOf(openings[1], &Opening::secondOpen);
+        const double endOfEditing100k = openings[1].front().endOfEditing;
 
         struct Figures {
             double idleWithout, shown, editable, idleWith, key, memory, file;
@@ -246,7 +360,25 @@ int main(int argc, char** argv) {
         std::printf("  the same, times the file (%.2f MB, %.2f MB)          %9.1f  %12.1f\n", small.file / mb,
                     large.file / mb, small.memory / small.file, large.memory / large.file);
 
+        std::printf("\nthe main thread's processor time until it is quiet, less a start with no document (%.0f ms)\n",
+                    median(withoutDocument));
+        std::printf("a start opening the document (ms)                      %9.1f  %12.1f  %8.2f\n", opened1k, opened100k,
+                    opened100k / opened1k);
+        std::printf("  the same, 20 MB (%d lines, %.1f MB) (ms)         %12.1f, %.2f times 1k\n", LinesOfTwentyMegabytes,
+                    static_cast<double>(longest.size()) / mb, openedLongest, openedLongest / opened1k);
+        std::printf("a start restoring the open document (ms)                             %12.1f\n", restored100k);
+        std::printf("--open-url of the document already open (ms)                        %12.1f\n", openedAgain100k);
+        std::printf("ends of editing 2 to %d after opening, median (ms)                   %12.2f\n", EndsOfEditing,
+                    endOfEditing100k);
+
         const std::vector<Check> checks = {
+            // Met here (0.66 to 1.24 in single tries), too near its limit on a busy machine to fail yet.
+            {"a start opening the document, 100k lines / 1k lines", opened100k / opened1k, 1.3, false},
+            {"a start opening the document, 20 MB / 1k lines", openedLongest / opened1k, 2, false},
+            {"a start restoring the 100k-line document / a start opening it", restored100k / opened100k, 1.1, false},
+            // Acting on the open document costs less than opening the smallest one.
+            {"--open-url of the open 100k-line document / a start opening 1k lines", openedAgain100k / opened1k, 1, false},
+            {"an end of editing 2 to 32 of a freshly opened 100k-line document (ms)", endOfEditing100k, 8, false},
             {"main thread while nothing happens, no document (ms/s)", idleWithout, 1, true},
             {"main thread while nothing happens, 1k lines open (ms/s)", small.idleWith, 1, true},
             {"main thread while nothing happens, 100k lines open (ms/s)", large.idleWith, 1, true},

@@ -1,11 +1,21 @@
 // Evaluating a parsed query over every line of a generated outline: the
 // cost must grow linearly with the number of lines.
+//
+//   query_bench [--outline=FILE] [benchmark flags]
+//
+// With --outline, also the queries bench/compare_query.sh sets beside
+// `grep -c` over that file (UTF-8), each over every line of its tree.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/query_parser.hpp"
 #include "model/root_section.hpp"
@@ -41,14 +51,17 @@ const model::RootSection& document(int lines) {
     return *root;
 }
 
-void evaluateQuery(benchmark::State& state, std::u16string_view query) {
-    const model::RootSection& root = document(static_cast<int>(state.range(0)));
+void evaluateQueryOver(benchmark::State& state, const model::RootSection& root, std::u16string_view query) {
     const auto matches = model::SectionSubject::matching(model::QueryParser::sharedInstance().parse(query));
     for (auto _ : state) {
         int64_t selected = 0;
         for (model::Section* s = root.firstChild(); s; s = s->treeOrderNext()) selected += matches(*s) ? 1 : 0;
         benchmark::DoNotOptimize(selected);
     }
+}
+
+void evaluateQuery(benchmark::State& state, std::u16string_view query) {
+    evaluateQueryOver(state, document(static_cast<int>(state.range(0))), query);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
@@ -61,6 +74,45 @@ BENCHMARK(BM_QueryWords)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(b
 BENCHMARK(BM_QueryTags)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryProject)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+// The queries compare_query.sh times, by the names it gives them.
+const std::pair<const char*, std::u16string_view> kFileQueries[] = {
+    {"tag", u"@due"},
+    {"project", u"project Inbox and not @done"},
+    {"word", u"review"},
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Takes --outline=FILE out of the arguments before the library sees them.
+    std::vector<char*> arguments;
+    std::shared_ptr<model::RootSection> outlineFile;
+    for (int i = 0; i < argc; ++i) {
+        constexpr const char* flag = "--outline=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
+            arguments.push_back(argv[i]);
+            continue;
+        }
+        std::ifstream in(argv[i] + std::strlen(flag), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            std::cerr << "cannot read " << (argv[i] + std::strlen(flag)) << "\n";
+            return 2;
+        }
+        outlineFile = model::Section::rootSectionFromString(platform::u16(bytes.str()));
+    }
+    if (outlineFile)
+        for (const auto& [name, query] : kFileQueries)
+            benchmark::RegisterBenchmark((std::string("BM_QueryOverFile/") + name).c_str(),
+                                         [&outlineFile, query](benchmark::State& state) {
+                                             evaluateQueryOver(state, *outlineFile, query);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

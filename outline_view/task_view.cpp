@@ -27,15 +27,19 @@ using platform::Rect;
 
 constexpr double kFirstRowTop = 5;
 constexpr double kSpaceBelowRows = 30;
-// A walk over every row measures at most this many rows out of sight; the
-// others get estimated heights and are measured in later turns, so opening a
-// long document costs what its first screens cost.
+// A walk over every row measures the rows in sight and within this many
+// screens of them; rows out of sight keep estimated heights until they come
+// near the screen, so opening a long document costs what its first screens cost.
+constexpr double kNearScreens = 1;
+// Besides those, a walk measures at most this many rows whose heights it does
+// not know (new, at another width or with other fonts), so that a document
+// of up to that many rows has its exact heights at once.
 constexpr std::uint64_t kRowsMeasuredInAWalk = 1000;
-// One later turn measures for about this long (and at most this many rows),
-// so keys typed meanwhile wait for no more than that.
+// One later turn measures for about this long, so keys typed meanwhile wait
+// for no more than that.
 constexpr auto kMeasuringSlice = std::chrono::milliseconds(4);
-constexpr std::uint64_t kRowsMeasuredInASlice = 1000;
-constexpr std::uint64_t kRowsLookedAtInASlice = 20000;
+// A layout pass measures what scrolling to keep its rows brings into sight, a few times at most.
+constexpr int kMeasuringRoundsInALayout = 3;
 // The estimate before any row was measured: one line of the row font.
 constexpr double kFirstEstimatedHeight = 24;
 constexpr double kPlaceholderFontSize = 20;
@@ -352,17 +356,75 @@ void TaskView::rowsMovedOutsideABatch() {
     setNeedsLayout();
 }
 
-void TaskView::measureEstimatedRowsIn(Rect rect) {
-    if (firstEstimatedRow_ == kRowNotFound || rowDatas_.empty()) return;
+std::uint64_t TaskView::anchorRow(Rect visible) {
+    // The rows the user looks at are those with cells: the first measured one of them.
+    std::uint64_t anchor = kRowNotFound;
+    for (RowData* record : rowsWithCellsOnSurface()) {
+        const std::uint64_t row = record->row();
+        if (row >= rowDatas_.size() || rowDatas_[row].get() != record || record->estimated_) continue;
+        if (!platform::intersects(placedRecord(row).rowRect(), visible)) continue;
+        anchor = std::min(anchor, row);
+    }
+    return anchor != kRowNotFound ? anchor : rowAtPoint({0, std::max(visible.minY(), topOfRow(0))});
+}
+
+bool TaskView::measureEstimatedRowsNear(Rect rect, std::optional<std::chrono::steady_clock::time_point> until) {
+    if (firstEstimatedRow_ == kRowNotFound || rowDatas_.empty() || !canMeasureEstimatedRows()) return true;
+    const Rect visible = rowsVisibleRect();
+    const std::uint64_t anchor = anchorRow(visible);
+    const double anchorTop = anchor == kRowNotFound ? 0 : topOfRow(anchor);
+    const std::uint64_t count = rowDatas_.size();
+    bool moved = false, finished = true;
+    std::uint64_t measured = 0;
+    // Rows above the anchor first, from the nearest up, then the anchor and the rows below it, so
+    // that the rows measured fill the rectangle wherever the measuring moves them.
     const RowRange range = rowsInRect(rect);
-    if (range.empty() || !canMeasureEstimatedRows()) return;
-    // The rows above the first one keep their places: measuring goes down
-    // until the rows measured fill the rectangle.
-    bool moved = false;
-    for (std::uint64_t row = std::max(range.location, firstEstimatedRow_);
-         row < rowDatas_.size() && topOfRow(row) < rect.maxY(); ++row)
-        if (rowDatas_[row]->estimated_ && measureEstimatedRow(row, measuredWidth_) != 0) moved = true;
-    if (moved) rowsMovedOutsideABatch();
+    if (!range.empty()) {
+        const std::uint64_t from = anchor == kRowNotFound ? range.location : std::max(range.location, anchor);
+        auto measure = [&](std::uint64_t row) {
+            if (!rowDatas_[row]->estimated_) return true;
+            if (until && measured > 0 && measured % 16 == 0 && std::chrono::steady_clock::now() >= *until) return false;
+            if (measureEstimatedRow(row, measuredWidth_) != 0) moved = true;
+            ++measured;
+            return true;
+        };
+        for (std::uint64_t row = from; finished && row > range.location;) finished = measure(--row);
+        // The rows above moved the rectangle's rows down by as much as the anchor.
+        const double bottom = rect.maxY() + (anchor == kRowNotFound ? 0 : topOfRow(anchor) - anchorTop);
+        for (std::uint64_t row = from; finished && row < count && topOfRow(row) < bottom; ++row) finished = measure(row);
+    }
+    while (firstEstimatedRow_ < count && !rowDatas_[firstEstimatedRow_]->estimated_) ++firstEstimatedRow_;
+    if (firstEstimatedRow_ >= count) firstEstimatedRow_ = kRowNotFound;
+    if (!moved) return finished;
+    rowsMovedOutsideABatch();
+    // The anchor keeps its place on the screen: the view scrolls by as far as it moved.
+    if (anchor != kRowNotFound) {
+        if (const double shift = topOfRow(anchor) - anchorTop; shift != 0) {
+            Rect shifted = bounds();
+            shifted.origin.y += shift;
+            setBounds(shifted);
+        }
+    }
+    if (editedRow_ != kRowNotFound) updatedFieldEditorForRow(editedRow_);
+    return finished;
+}
+
+void TaskView::measureEstimatedRowsIn(Rect rect) {
+    // Measuring can scroll the view to keep its rows: what then comes into sight is measured too.
+    for (int round = 0; round < kMeasuringRoundsInALayout; ++round) {
+        const double top = contentOffset().y;
+        measureEstimatedRowsNear(rect, std::nullopt);
+        if (contentOffset().y == top) return;
+        rect.origin.y += contentOffset().y - top;
+    }
+}
+
+Rect TaskView::nearVisibleRect() const {
+    Rect near = rowsVisibleRect();
+    const double screen = near.height();
+    near.origin.y -= screen * kNearScreens;
+    near.size.height += 2 * screen * kNearScreens;
+    return near;
 }
 
 void TaskView::measureEstimatedRowsLater() {
@@ -376,38 +438,10 @@ void TaskView::measureEstimatedRowsLater() {
 
 void TaskView::measureSomeEstimatedRows() {
     estimatedRowsMeasuringQueued_ = false;
-    // A batch, an animation or a walk still to come asks again when it ends.
-    if (firstEstimatedRow_ == kRowNotFound || !canMeasureEstimatedRows()) return;
-    const auto until = std::chrono::steady_clock::now() + kMeasuringSlice;
-    const double visibleTop = rowsVisibleRect().minY();
-    const std::uint64_t count = rowDatas_.size();
-    // How far the rows above the visible ones grew: the view scrolls by as
-    // much, so that what is on screen stays where it is.
-    std::int64_t shiftAbove = 0;
-    bool moved = false;
-    std::uint64_t measured = 0, looked = 0;
-    std::uint64_t row = firstEstimatedRow_;
-    for (; row < count && measured < kRowsMeasuredInASlice && looked < kRowsLookedAtInASlice; ++row, ++looked) {
-        if (!rowDatas_[row]->estimated_) continue;
-        if (measured > 0 && measured % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
-        const double top = topOfRow(row);
-        const std::int64_t delta = measureEstimatedRow(row, measuredWidth_);
-        ++measured;
-        if (delta == 0) continue;
-        moved = true;
-        if (top < visibleTop + static_cast<double>(shiftAbove)) shiftAbove += delta;
-    }
-    firstEstimatedRow_ = row < count ? row : kRowNotFound;
-    if (moved) {
-        rowsMovedOutsideABatch();
-        if (shiftAbove != 0) {
-            Rect shifted = bounds();
-            shifted.origin.y += static_cast<double>(shiftAbove);
-            setBounds(shifted);
-        }
-        if (editedRow_ != kRowNotFound) updatedFieldEditorForRow(editedRow_);
-    }
-    measureEstimatedRowsLater();
+    // A batch, an animation or a walk still to come asks again when it ends; rows far from the
+    // screen keep their estimates until they come near it.
+    if (!measureEstimatedRowsNear(nearVisibleRect(), std::chrono::steady_clock::now() + kMeasuringSlice))
+        measureEstimatedRowsLater();
 }
 
 void TaskView::measureRows(std::uint64_t toRow) {
@@ -418,25 +452,24 @@ void TaskView::measureRows(std::uint64_t toRow) {
     if (firstInvalidRowData_ > toRow) return;
 
     const double width = frame().size.width;
-    const Rect visible = rowsVisibleRect();
+    const Rect near = nearVisibleRect();
     std::uint64_t measuringLeft = kRowsMeasuredInAWalk;
     const std::uint64_t from = firstInvalidRowData_;
     double y = from == 0 ? kFirstRowTop : std::trunc(bottom(placedRecord(from - 1).rowRect()));
     for (std::uint64_t row = from; row <= toRow; ++row) {
         RowData& record = *rowDatas_[row];
         const bool stale = record.isStale();
-        // A row keeps its height (or its estimate) until it is reloaded or the width changes.
-        const bool heightKnown = !stale && record.hasWidth(width);
-        record.setRow(row);
         double height = record.rowRect().size.height;
-        if (!heightKnown) {
-            // A row measured at another width takes its old height as its estimate.
-            const double estimate = stale ? estimatedRowHeight() : height;
-            const bool shown = y < visible.maxY() && y + estimate >= visible.minY();
-            if (shown || measuringLeft > 0) {
+        // A row measured at another width, or with other fonts, takes its old height as its estimate.
+        const bool unknown = stale || heightsOutdated_ || !record.hasWidth(width);
+        const double estimate = stale ? estimatedRowHeight() : height;
+        const bool isNear = y < near.maxY() && y + estimate >= near.minY();
+        record.setRow(row);
+        if (unknown || (record.estimated_ && isNear)) {
+            if (isNear || measuringLeft > 0) {
                 height = measuredHeight(row, width);
                 record.estimated_ = false;
-                if (measuringLeft > 0) --measuringLeft;
+                if (!isNear) --measuringLeft;
             } else {
                 height = estimate;
                 record.estimated_ = true;
@@ -450,7 +483,10 @@ void TaskView::measureRows(std::uint64_t toRow) {
         y = std::trunc(y + record.rowRect().size.height);
     }
     firstInvalidRowData_ = toRow + 1;
-    if (firstInvalidRowData_ == rowDatas_.size()) measuredWidth_ = width;
+    if (firstInvalidRowData_ == rowDatas_.size()) {
+        measuredWidth_ = width;
+        heightsOutdated_ = false;
+    }
     std::vector<std::int32_t> steps;
     steps.reserve(rowDatas_.size());
     for (const auto& record : rowDatas_)
@@ -487,9 +523,9 @@ void TaskView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (placeHolderLabel_ && placeHolderLabel_->superview() == this) setPlaceholderText(placeHolderLabel_->text());
 
-    const Rect visible = rowsVisibleRect();
     // Rows scrolled into sight are measured before they get cells.
-    measureEstimatedRowsIn(visible);
+    measureEstimatedRowsIn(rowsVisibleRect());
+    const Rect visible = rowsVisibleRect();
     for (RowCell* shown : rowCellsOnSurface()) {
         if (platform::intersects(shown->frame(), visible)) continue;
         RowData& record = *shown->rowData();
@@ -515,6 +551,8 @@ void TaskView::layoutSubviews() {
         }
     }
     keepFieldEditorAboveRowCells();
+    // Rows that came near the screen are measured in a later turn.
+    measureEstimatedRowsLater();
     if (isPad()) {
         // Every row measured and placed again, without animation (width changes).
         beginUpdates();
@@ -946,7 +984,28 @@ void TaskView::setEditedSection(const model::Section* section) { setEditedRow(ro
 void TaskView::refreshFromDefaults() {
     setBackgroundColor(paperPair());
     if (taskDelegate_) taskDelegate_->updateIconBadgeNumberCount();
+    measureRowsAgain();
     setNeedsDisplay();
+}
+
+void TaskView::measureRowsAgain() {
+    const std::uint64_t count = rowDatas_.size();
+    if (count == 0) return;
+    const bool inStep = offsets_.size() == count && count == numberOfRows();
+    const Rect visible = rowsVisibleRect();
+    const std::uint64_t anchor = inStep ? anchorRow(visible) : kRowNotFound;
+    const double anchorOnScreen = anchor == kRowNotFound ? 0 : topOfRow(anchor) - visible.minY();
+    // Every height is a guess now: a walk measures the rows near the screen.
+    heightsOutdated_ = true;
+    measuredWidth_ = -1;
+    measuredHeightSum_ = 0;
+    measuredRowCount_ = 0;
+    beginUpdates();
+    endUpdatesAnimated(false);
+    if (anchor == kRowNotFound || anchor >= rowDatas_.size() || offsets_.size() != rowDatas_.size()) return;
+    const double lowest = std::max(0.0, contentSize.height - bounds().size.height);
+    const double top = std::clamp(topOfRow(anchor) - anchorOnScreen, 0.0, lowest);
+    setContentOffset({contentOffset().x, top});
 }
 
 }  // namespace outline_view

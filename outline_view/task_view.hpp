@@ -11,6 +11,7 @@
 // The row cell (newRowCell) and the in-place row editor (the three editor
 // methods) are provided by a subclass; the view does not own the outline.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -183,7 +184,9 @@ public:
     // Made on first need.
     DragIndicatorView& dragIndicatorView();
 
-    // The paper background again, the badge recount, a redraw.
+    // The paper background again, the badge recount, the rows' heights
+    // measured again (fonts, sizes, tag formats and task symbols change
+    // them), a redraw.
     void refreshFromDefaults() override;
 
     // The records, one per row, and the state of their measuring. The
@@ -231,17 +234,29 @@ private:
     double measuredHeight(std::uint64_t row, double width);
     // What a row not measured yet is taken to be: the mean of the rows measured so far.
     double estimatedRowHeight() const;
-    // Rows out of sight start with estimated heights; later turns measure
-    // them a few at a time, keeping the rows on screen where they are.
+    // Rows out of sight start with estimated heights; a later turn measures
+    // those near the screen, keeping the rows on screen where they are. Rows
+    // far from it are measured when they come near (scrolling, a jump).
     void measureEstimatedRowsLater();
     void measureSomeEstimatedRows();
-    // Measures the estimated rows that meet the rectangle.
+    // The visible rectangle with a screen above and below it.
+    platform::Rect nearVisibleRect() const;
+    // The row that stays where it is on screen while rows are measured: the
+    // first measured row shown, else the row at the top of the visible rectangle.
+    std::uint64_t anchorRow(platform::Rect visible);
+    // Measures the estimated rows that meet the rectangle, scrolling by as
+    // far as the anchor row moved; false when the time ran out first.
+    bool measureEstimatedRowsNear(platform::Rect rect, std::optional<std::chrono::steady_clock::time_point> until);
+    // The same for the visible rectangle, and for what that scrolling brings into sight.
     void measureEstimatedRowsIn(platform::Rect rect);
     // Measures one estimated row; returns how far the rows below it moved.
     std::int64_t measureEstimatedRow(std::uint64_t row, double width);
     // Whether estimated rows can be measured now: records in step with the
     // delegate, all placed at the view's width, no batch or animation running.
     bool canMeasureEstimatedRows();
+    // Every row's height becomes an estimate and the rows near the screen
+    // are measured at once; the first row shown keeps its place on screen.
+    void measureRowsAgain();
     // After heights changed outside a batch: every record learns its place anew.
     void rowsMovedOutsideABatch();
 
@@ -299,6 +314,8 @@ private:
     RowOffsets offsets_;
     // The width every record was last measured at.
     double measuredWidth_ = -1;
+    // The fonts changed since the last walk over every row: no height is known.
+    bool heightsOutdated_ = false;
     // The heights measured so far, for the estimates.
     double measuredHeightSum_ = 0;
     std::uint64_t measuredRowCount_ = 0;
