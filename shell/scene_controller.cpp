@@ -46,10 +46,10 @@ CurrentSceneSlot& currentSceneSlot() {
 }
 
 // The document an "openFile" activity restores; none for any other activity.
-const std::u16string* restoredDocumentPath(const platform::UserActivity& activity) {
-    if (activity.title != platform::u16(GalleryOpenDetailPath)) return nullptr;
+std::optional<std::string> restoredDocumentPath(const platform::UserActivity& activity) {
+    if (activity.title != platform::u16(GalleryOpenDetailPath)) return std::nullopt;
     auto found = activity.userInfo.find(GalleryOpenDetailPhotoIdKey);
-    return found != activity.userInfo.end() ? found->second.asString() : nullptr;
+    return found != activity.userInfo.end() ? platform::pathFromValue(found->second) : std::nullopt;
 }
 
 }  // namespace
@@ -162,13 +162,7 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
 
 bool SceneController::configureWindow(platform::Window& window, const platform::UserActivity& activity) {
     if (activity.title != platform::u16(GalleryOpenDetailPath)) return false;
-<<<<<<< HEAD
-    auto found = activity.userInfo.find(GalleryOpenDetailPhotoIdKey);
-    const std::optional<std::string> path =
-        found != activity.userInfo.end() ? platform::pathFromValue(found->second) : std::nullopt;
-=======
-    const std::u16string* path = restoredDocumentPath(activity);
->>>>>>> restore
+    const std::optional<std::string> path = restoredDocumentPath(activity);
     if (!path) {
         platform::systemLog(u"didn't get documentpath");
         return false;
