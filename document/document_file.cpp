@@ -344,10 +344,16 @@ void DocumentFile::readFileAway(const std::string& file) {
         if (readable) encoding_ = read.encoding;
         // The first load's outline is the file's text: the parse is it.
         if (!delegate_.fileOutline() && known_.empty()) parsedFileText_ = std::move(read.parsed);
+        const bool installsParse = parsedFileText_.has_value();
         readKnownText_ = std::move(read.known);
         {
             ScopedFlag running(syncing_);
             syncWithText(std::move(read.text), !delegate_.userIsTyping(), read.info);
+        }
+        // An outline that writes the file's text as read: the first write sends only what changed since.
+        if (installsParse && !parsedFileText_ && read.parsedWritesText && !unsaved_ && delegate_.fileOutline()) {
+            delegate_.fileOutline()->markText();
+            knownIsMarkedText_ = true;
         }
         parsedFileText_.reset();
         readKnownText_.reset();

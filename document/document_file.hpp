@@ -8,11 +8,12 @@
 // (`writeInterval`, coalesced); otherwise it is due at once. A write first
 // merges what changed in the file since the text last known there (the base);
 // a change that cannot be merged, or would drop a line the user edited, sends
-// the local text to a conflicted copy beside the file. The write takes the
-// outline's text on the main thread, or, once a write has marked the
-// text it wrote, only the lines changed since; the new text is made, and the
-// file checked and written atomically, on a worker, and any read, other
-// write, and the end, first finish it. A text that the file's encoding cannot hold is written in UTF-8.
+// the local text to a conflicted copy beside the file. The write takes only
+// the lines changed since the text last known there, when the outline's text
+// was that text (read as it stands, or written); else the whole text. The new
+// text is made, and the file checked and written atomically, on a worker;
+// any read, other write, and the end, first finish it. A text that the
+// file's encoding cannot hold is written in UTF-8.
 //
 // A single document picked in the system document browser is read and
 // written through its platform document instead, which saves itself.
