@@ -8,10 +8,12 @@
 // (`writeInterval`, coalesced); otherwise it is due at once. A write first
 // merges what changed in the file since the text last known there (the base);
 // a change that cannot be merged, or would drop a line the user edited, sends
-// the local text to a conflicted copy beside the file. The write takes the
-// outline's text on the main thread; the file is checked and written
-// atomically on a worker, and any read, other write, and the end, first
-// finish it. A text that the file's encoding cannot hold is written in UTF-8.
+// the local text to a conflicted copy beside the file. The write takes only
+// the lines changed since the text last known there, when the outline's text
+// was that text (read as it stands, or written); else the whole text. The new
+// text is made, and the file checked and written atomically, on a worker;
+// any read, other write, and the end, first finish it. A text that the
+// file's encoding cannot hold is written in UTF-8.
 //
 // A single document picked in the system document browser is read and
 // written through its platform document instead, which saves itself.
@@ -141,6 +143,8 @@ private:
     bool unsaved_ = false;
     platform::TextEncoding encoding_ = platform::TextEncoding::UTF8;
     KnownFileText known_;
+    // The known text is the outline's text at its mark (what the last write wrote).
+    bool knownIsMarkedText_ = false;
     std::u16string lineEnding_;
     // The stamp the file had after this object's last write, until the next sync looks at it.
     std::optional<std::pair<std::string, platform::FileInfo>> ownWrite_;

@@ -106,6 +106,11 @@ std::string Tree::textContentInUTF8() const {
     return text;
 }
 
+std::optional<std::vector<TextEdit>> Tree::textEditsSinceMark() const {
+    if (!textSinceMark_.marked()) return std::nullopt;
+    return textSinceMark_.edits(lineIndex_);
+}
+
 bool Tree::hasText(std::u16string_view text) const {
     if (text.size() != lineIndex_.length()) return false;
     std::u16string line;
@@ -134,6 +139,7 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
 
 void Tree::setParsedText(ParsedText parsed) {
     ChangeBatch batch(this);
+    textSinceMark_.forget();
     rootSection_ = std::move(parsed.root);
     // The parse made the lines in document order, then the root.
     if (Section* first = rootSection_->firstChild(); first && uniqueIDsToSections_)
@@ -147,16 +153,20 @@ void Tree::setParsedText(ParsedText parsed) {
 void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {
     lineIndex_.insertAfter(previous, lines);
     committedText_.linesInserted(lines);
+    textSinceMark_.linesInserted(lines);
 }
 
 void Tree::linesWillBeRemoved(const std::vector<Section*>& lines, Section* following) {
     if (lines.empty()) return;
     committedText_.linesWillBeRemoved(lines, following);
+    textSinceMark_.linesWillBeRemoved(lines, following);
     lineIndex_.remove(lines.front(), lines.size());
 }
 
 void Tree::lineWillChange(Section* line) {
-    if (line->tree() == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
+    if (line->tree() != this || !lineIndex_.contains(line)) return;
+    committedText_.lineWillChange(*line);
+    textSinceMark_.lineWillChange(*line);
 }
 
 // --- Undo --------------------------------------------------------------------

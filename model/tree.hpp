@@ -28,6 +28,7 @@
 #include "model/section_set.hpp"
 #include "model/sections_by_id.hpp"
 #include "model/text_content_patch.hpp"
+#include "model/text_since_mark.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree_delegate.hpp"
 #include "model/tree_undo_manager.hpp"
@@ -98,6 +99,11 @@ public:
     // The same text in UTF-8, made a line at a time with no UTF-16 copy of
     // the whole: what a save writes.
     std::string textContentInUTF8() const;
+    // The text as it is now is marked; the edits since lead from it to the
+    // text then, for a save that has the marked text (nullopt without a mark,
+    // or once every line was replaced).
+    void markText() { textSinceMark_.mark(); }
+    std::optional<std::vector<TextEdit>> textEditsSinceMark() const;
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
     void setParsedText(ParsedText parsed);
@@ -239,6 +245,7 @@ private:
     // Read by const lookups, which keep what they parse.
     mutable LineTags lineTags_;
     CommittedText committedText_;
+    TextSinceMark textSinceMark_;
 };
 
 }  // namespace model
