@@ -263,6 +263,17 @@ std::vector<Tag> Section::tags() const {
     return Tag::parseTagsInString(content_.str());
 }
 
+const std::vector<Tag>& Section::tagsInPlace(std::vector<Tag>& parsed) const {
+    // Every tag starts at an "@": most lines have none, and the tree need not keep an empty list for each.
+    if (!content_.contains(u'@')) {
+        parsed.clear();
+        return parsed;
+    }
+    if (Tree* tree = this->tree()) return tree->lineTags_.of(*this);
+    parsed = Tag::parseTagsInString(content_.str());
+    return parsed;
+}
+
 template <typename Matches>
 std::optional<Tag> Section::firstTagWhere(Matches matches) const {
     // Read without filling the cache: a look through every line (alarms,

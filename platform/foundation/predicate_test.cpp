@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace platform::pred {
 namespace {
@@ -16,9 +17,12 @@ struct FakeSubject : Subject {
         const auto it = values.find(key);
         return it == values.end() ? Value() : it->second;
     }
-    std::vector<const Subject*> members(std::string_view key) const override {
+    bool anyMember(std::string_view key, MemberTest test) const override {
         const auto it = collections.find(key);
-        return it == collections.end() ? std::vector<const Subject*>{} : it->second;
+        if (it == collections.end()) return false;
+        for (const Subject* member : it->second)
+            if (test(*member)) return true;
+        return false;
     }
 };
 
