@@ -248,7 +248,8 @@ namespace {
 // compiled pattern.
 class Relation {
 public:
-    Relation(Op op, Options options, Value arg) : op_(op), options_(options), arg_(std::move(arg)) {
+    Relation(Op op, Options options, Value arg)
+        : op_(op), options_(options), arg_(std::move(arg)), argInteger_(arg_.asInteger()) {
         assert(!(op == Op::Matches && (options.caseInsensitive || options.diacriticInsensitive)) &&
                "MATCHES takes no options");
         if (const auto* text = arg_.asString()) {
@@ -338,7 +339,7 @@ private:
     }
 
     int numericOrder(const Value& lhs) const {
-        auto a = lhs.asInteger(), b = arg_.asInteger();
+        const auto a = lhs.asInteger(), b = argInteger_;
         if (a && b) return *a < *b ? -1 : (*a > *b ? 1 : 0);
         double x = *lhs.asReal(), y = *arg_.asReal();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -359,6 +360,7 @@ private:
     Op op_;
     Options options_;
     Value arg_;
+    std::optional<std::int64_t> argInteger_;
     std::u16string foldedArg_;
     // The folded argument in bytes when it is ASCII, for ASCII text.
     std::optional<std::string> asciiArg_;
