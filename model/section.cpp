@@ -263,15 +263,13 @@ std::vector<Tag> Section::tags() const {
     return Tag::parseTagsInString(content_.str());
 }
 
-const std::vector<Tag>& Section::tagsInPlace(std::vector<Tag>& parsed) const {
+const std::vector<Tag>& Section::tagsInPlace(std::optional<std::vector<Tag>>& parsed) const {
     // Every tag starts at an "@": most lines have none, and the tree need not keep an empty list for each.
-    if (!content_.contains(u'@')) {
-        parsed.clear();
-        return parsed;
-    }
+    static const std::vector<Tag> kNone;
+    if (!content_.contains(u'@')) return kNone;
     if (Tree* tree = this->tree()) return tree->lineTags_.of(*this);
-    parsed = Tag::parseTagsInString(content_.str());
-    return parsed;
+    if (!parsed) parsed = Tag::parseTagsInString(content_.str());
+    return *parsed;
 }
 
 template <typename Matches>

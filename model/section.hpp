@@ -138,8 +138,9 @@ public:
     // The content's tags in content order (a copy).
     std::vector<Tag> tags() const;
     // The same without a copy: those the tree keeps, or for a line of no tree
-    // those parsed into `parsed`. Valid until the line changes or leaves the tree.
-    const std::vector<Tag>& tagsInPlace(std::vector<Tag>& parsed) const;
+    // those parsed into `parsed` unless it holds them already. Valid until the
+    // line changes or leaves the tree.
+    const std::vector<Tag>& tagsInPlace(std::optional<std::vector<Tag>>& parsed) const;
     // The first tag named exactly `name` (case counts), whatever its value;
     // nullopt when none or when the name is empty.
     std::optional<Tag> tagWithOnlyName(std::u16string_view name) const;

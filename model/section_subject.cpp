@@ -1,7 +1,5 @@
 #include "model/section_subject.hpp"
 
-#include <vector>
-
 #include "model/tag_subject.hpp"
 
 namespace model {
@@ -46,8 +44,7 @@ std::optional<std::u16string_view> SectionSubject::text(std::string_view key, st
 
 bool SectionSubject::anyMember(std::string_view collection, platform::pred::MemberTest test) const {
     if (collection == kTags) {
-        std::vector<Tag> parsed;
-        for (const Tag& tag : section_->tagsInPlace(parsed))
+        for (const Tag& tag : section_->tagsInPlace(parsedTags_))
             if (test(TagSubject(tag))) return true;
     } else if (collection == kAncestors) {
         for (const Section* ancestor = section_->parent(); ancestor; ancestor = ancestor->parent())

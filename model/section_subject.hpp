@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/section.hpp"
 #include "platform/foundation/predicate.hpp"
@@ -40,6 +41,8 @@ public:
 
 private:
     const Section* section_;
+    // A line of no tree has its tags parsed here, once for all of a predicate's tests of them.
+    mutable std::optional<std::vector<Tag>> parsedTags_;
 };
 
 }  // namespace model
