@@ -289,33 +289,29 @@ public:
 private:
     bool folds() const { return options_.caseInsensitive || options_.diacriticInsensitive; }
 
-    // ASCII text as the argument was folded, in bytes: ASCII folds to itself
-    // or its lower case without the Unicode tables. False for other text.
-    bool foldedAscii(std::u16string_view text, std::string& bytes) const {
-        return asciiBytes(text, options_.caseInsensitive, bytes);
-    }
-
     // Both operands are strings.
     bool holdsForText(std::u16string_view lhs) const {
         if (op_ == Op::Matches) {
             if (!regex_) throw EvaluationError("Can't do regex matching, reason: invalid pattern " + quoted(*arg_.asString()));
             return regex_->matchesWhole(lhs);
         }
+        // ASCII text, most of what is searched, folds to itself or its lower
+        // case without the Unicode tables.
         thread_local std::string bytes;
-        if (foldedAscii(lhs, bytes)) {
-            if (asciiArg_) return holdsFor(std::string_view(bytes), std::string_view(*asciiArg_));
+        if (asciiBytes(lhs, options_.caseInsensitive, bytes)) {
+            if (asciiArg_) return holdsFolded(std::string_view(bytes), std::string_view(*asciiArg_));
             // Folded ASCII text neither equals nor holds an argument that is not ASCII.
             if (op_ == Op::Eq || op_ == Op::Ne || op_ == Op::BeginsWith || op_ == Op::EndsWith || op_ == Op::Contains)
                 return op_ == Op::Ne;
         }
         std::u16string foldedText;
         if (folds()) foldedText = fold(lhs, options_);
-        return holdsFor(folds() ? std::u16string_view(foldedText) : lhs, std::u16string_view(foldedArg_));
+        return holdsFolded(folds() ? std::u16string_view(foldedText) : lhs, std::u16string_view(foldedArg_));
     }
 
     // Folded text against the folded argument.
     template <typename View>
-    bool holdsFor(View text, View arg) const {
+    bool holdsFolded(View text, View arg) const {
         switch (op_) {
             case Op::Eq: return text == arg;
             case Op::Ne: return text != arg;
