@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <set>
-#include <unordered_set>
 
 #include "model/change_batch.hpp"
 #include "model/commit_patches.hpp"
@@ -374,10 +373,29 @@ Section* Tree::firstSubtreeSectionMatchingPredicate(const SectionPredicate& pred
     return nullptr;
 }
 
+namespace {
+
+// The innermost section that is one or an ancestor of each: levels grow down
+// every chain of parents, so the deeper one climbs until they meet.
+const Section* commonAncestor(const Section* a, const Section* b) {
+    while (a != b) {
+        const std::int64_t levelA = a->level(), levelB = b->level();
+        if (levelA >= levelB) a = a->parent();
+        if (levelB >= levelA) b = b->parent();
+    }
+    return a;
+}
+
+}  // namespace
+
 std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPredicate& predicate, bool includeAncestors,
                                                                bool includeDescendants) const {
     std::vector<SectionPtr> result;
-    std::unordered_set<const Section*> seen;
+    // Sections are listed in document order, each after its ancestors, so a
+    // match's ancestors already listed are those it shares with the last one
+    // listed.
+    const Section* lastListed = nullptr;
+    std::vector<Section*> unlisted;
     try {
         Section* section = firstSection();
         while (section) {
@@ -386,15 +404,13 @@ std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPred
                 continue;
             }
             if (includeAncestors) {
-                std::vector<Section*> unseen;
-                for (Section* a = section->parent(); a && !a->isRoot() && !seen.count(a); a = a->parent()) unseen.push_back(a);
-                for (auto a = unseen.rbegin(); a != unseen.rend(); ++a) {
-                    result.push_back((*a)->shared_from_this());
-                    seen.insert(*a);
-                }
-                seen.insert(section);
+                const Section* shared = lastListed ? commonAncestor(section->parent(), lastListed) : nullptr;
+                unlisted.clear();
+                for (Section* a = section->parent(); a && !a->isRoot() && a != shared; a = a->parent()) unlisted.push_back(a);
+                for (auto a = unlisted.rbegin(); a != unlisted.rend(); ++a) result.push_back((*a)->shared_from_this());
             }
             result.push_back(section->shared_from_this());
+            lastListed = section;
             if (includeDescendants) {
                 for (Section* descendant : section->descendants()) result.push_back(descendant->shared_from_this());
                 section = section->treeOrderNextSkippingInterior();
