@@ -1,7 +1,9 @@
 // Two programs on one Dropbox account, each on a desktop of its own, both
 // showing the same document. One renames it from its title; the other's sync
 // brings the rename: that program follows the document to its new name as a
-// local rename does, and what is typed there goes into the renamed file.
+// local rename does, and what is typed there goes into the renamed file. A
+// document changed there too after the rename may not be the same one: the
+// other program says where it went rather than leave a blank pane.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,26 @@ TEST(DesktopRemoteRename, TheDocumentFollowsARenameMadeOnAnotherDeviceAndTypingG
     EXPECT_FALSE(fs::exists(fs::path(follower.documents()) / "Errands.txt")) << "the old name came back";
     EXPECT_TRUE(eventually([&] { return file(account.linked(), renamed) == typed; }, 30)) << "not on the server";
     EXPECT_FALSE(fs::exists(account.linked() / "Errands.txt"));
+}
+
+TEST(DesktopRemoteRename, ADocumentRenamedAndChangedOnAnotherDeviceIsSaidToHaveMoved) {
+    ProgramOnDesktop renamer, follower;
+    LocalDropboxAccount account(renamer.session().folder(), {{"Errands.txt", Errands}});
+    bothShowErrands(account, renamer, follower);
+    renameOnTheServer(account, renamer);
+    renamer.window().doubleClick(screen::outlineRowEnd(2).x, screen::outlineRowEnd(2).y);
+    renamer.window().waitUntilStill();
+    renamer.window().type(" and eggs");
+    renamer.window().key("Escape");
+    const std::string renamed = std::string(NewName) + ".txt";
+    const std::string changed = "Errands:\n\t- Post the letter\n\t- Buy milk and eggs\n";
+    ASSERT_TRUE(eventually([&] { return file(account.linked(), renamed) == changed; }, 30)) << renamer.process().output();
+
+    DesktopWindow& window = follower.window();
+    clickEach(window, {screen::DocumentTitle, screen::TitleMenuSyncAllNow});
+    ASSERT_TRUE(eventually([&] { return follower.document(renamed) == changed; }, 30)) << follower.process().output();
+    EXPECT_TRUE(window.waitForScreen(alertShown)) << "nothing said where the document went\n" << follower.process().output();
+    EXPECT_FALSE(fs::exists(fs::path(follower.documents()) / "Errands.txt"));
 }
 
 }  // namespace

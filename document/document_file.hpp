@@ -18,6 +18,11 @@
 //
 // Its own write's path-changed notification brings the browser back to sync:
 // a file found as this object left it is not read again.
+//
+// A file the sync removed while it brings new files beside it may have been
+// renamed on another device: the outline stays, and what is typed is held,
+// until the download that holds the text last known is in; the document then
+// goes on under that name.
 
 #include <functional>
 #include <memory>
