@@ -40,7 +40,7 @@ public:
     model::Tree* fileOutline() const override { return tree.get(); }
     bool filePicked() const override { return false; }
     bool userIsTyping() const override { return typing && !file.keyboardHidden(); }
-    bool fileShown() const override { return true; }
+    bool fileShown() const override { return shown; }
     void installFileText(const std::u16string& text, std::optional<model::Tree::ParsedText>,
                          FileTextInstall) override {
         if (tree) tree->setDelegate(nullptr);
@@ -52,7 +52,11 @@ public:
         path = to;
         reports.push_back("moved to " + platform::path::lastComponent(to));
     }
-    void fileGone(const std::optional<platform::Error>&) override { reports.push_back("gone"); }
+    // The screen leaves its pane.
+    void fileGone(const std::optional<platform::Error>&) override {
+        reports.push_back("gone");
+        shown = false;
+    }
     void fileFailed(std::optional<std::u16string> title, std::u16string message) override {
         reports.push_back(platform::utf8(title.value_or(u"")) + ": " + platform::utf8(message));
     }
@@ -70,6 +74,7 @@ public:
     std::string path;
     std::unique_ptr<model::Tree> tree;
     bool typing = false;
+    bool shown = true;
     DocumentFile file{*this, kPause};
     std::vector<std::string> reports;
 };
