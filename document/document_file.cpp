@@ -51,6 +51,11 @@ void DocumentFile::close() {
     if (saveAway_) saveAway_->waitForWork();
     // A window that closes takes its editor along: the single document keeps the text and saves as it closes.
     if (platformDocument_) handBack();
+    // What was typed while a renamed file was awaited goes where the file was.
+    if (renameSearch_) {
+        stopAwaitingRenamedFile();
+        if (unsaved_ && delegate_.fileOutline()) writeOutline();
+    }
     fileWatch_.reset();
 }
 
@@ -104,6 +109,8 @@ void DocumentFile::saveNow(std::function<void()> done) {
         savePlatformDocumentNow(std::move(done));
         return;
     }
+    // The window is being left: what was typed goes to the file's old name rather than wait.
+    if (unsaved_) stopAwaitingRenamedFile();
     syncWithDisk(true);
     if (done) done();
 }
@@ -286,6 +293,8 @@ void DocumentFile::syncWithFile(bool write) {
     const platform::FileInfo info = platform::FileManager::shared().stat(file, true);
     model::Tree* outline = delegate_.fileOutline();
     if (!info.exists || info.isDirectory) {
+        // Removed by the sync, perhaps renamed on another device: the outline stays as it is meanwhile.
+        if (!info.exists && awaitsRenamedFile(file)) return;
         if (!unsaved_ || !outline) {
             delegate_.fileGone(std::nullopt);
             return;
@@ -296,6 +305,7 @@ void DocumentFile::syncWithFile(bool write) {
         return;
     }
 
+    renameSearched_.clear();
     watchFile();
     if (!outline && !unsaved_ && info.size >= kLongReadBytes) {
         readFileAway(file);

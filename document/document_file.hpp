@@ -20,6 +20,11 @@
 //
 // Its own write's path-changed notification brings the browser back to sync:
 // a file found as this object left it is not read again.
+//
+// A file the sync removed while it brings new files beside it may have been
+// renamed on another device: the outline stays, and what is typed is held,
+// until the download that holds the text last known is in; the document then
+// goes on under that name.
 
 #include <functional>
 #include <memory>
@@ -31,10 +36,12 @@
 #include "document/document_file_delegate.hpp"
 #include "document/file_save_away.hpp"
 #include "document/known_file_text.hpp"
+#include "document/renamed_file_search.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/file_change_watch.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/lifetime_token.hpp"
+#include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/text_file.hpp"
 
 namespace browser {
@@ -128,6 +135,13 @@ private:
     bool isOwnWrite(const std::string& file, const platform::FileInfo& info) const;
     void presentError(const platform::Error& error);
 
+    // The file went while the sync brings new files beside it (document_file_renamed.cpp):
+    // true while they are awaited, one of them perhaps the file renamed on another device.
+    bool awaitsRenamedFile(const std::string& file);
+    void lookForRenamedFile(bool syncEnded);
+    // The search ends: the file's absence is then met as any file gone.
+    void stopAwaitingRenamedFile();
+
     // The picked file's platform document (document_file_platform_document.cpp).
     void openPlatformDocument();
     void savePlatformDocumentNow(std::function<void()> done);
@@ -165,6 +179,11 @@ private:
     std::optional<KnownFileText> readKnownText_;
     std::unique_ptr<platform::FileChangeWatch> fileWatch_;
     std::string watchedFile_;
+
+    std::optional<RenamedFileSearch> renameSearch_;
+    // The gone file whose search has ended: not searched again until it is back.
+    std::string renameSearched_;
+    platform::ObserverToken pathsChangedObserver_, folderSyncEndedObserver_;
 
     std::shared_ptr<browser::Document> platformDocument_;
     // The outline was read from the platform document.
