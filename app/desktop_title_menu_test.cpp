@@ -82,5 +82,40 @@ TEST(DesktopTitleMenu, RenameActsForADocumentOpenedAfterTheReopenedOne) {
     EXPECT_TRUE(eventually([&] { return fs::exists(program.documents() + "/Gardens.txt"); }));
 }
 
+// Return in an unchanged title starts typing in the document's first row. A user quicker than the
+// screen opens the next document and presses Return in its title before its rows show: the
+// editor comes up in that document's first row, and what is typed there is written to its file.
+TEST(DesktopTitleMenu, ReturnInTheTitleOfADocumentJustOpenedTypesInItsFirstRow) {
+    ProgramOnDesktop program;
+    program.putDocument("A.txt", "- a\n");
+    program.putDocument("B.txt", "- b\n");
+    program.putDocument("C.txt", "- c\n");
+    program.start();
+    program.openDocumentsFolder();
+    program.openDocumentRow(0);   // "A"
+    DesktopWindow& window = program.window();
+    for (int row = 0; row < 3; ++row) {
+        const std::string name(1, static_cast<char>('A' + row));
+        SCOPED_TRACE(name);
+        // No waiting between the steps: they reach the program together.
+        for (screen::Spot spot : {screen::folderRow(row), screen::DocumentTitle, screen::titleMenuRow(0)})
+            window.click(spot.x, spot.y);
+        window.key("Return");
+        window.waitUntilStill();
+        ASSERT_TRUE(program.process().running()) << program.process().output();
+        ASSERT_TRUE(eventually([&] { return window.title().starts_with(name); })) << window.title();
+        // Still typing here when the next document is clicked.
+        window.type("z");
+        window.waitUntilStill();
+    }
+    window.key("Escape");
+    window.waitUntilStill();
+    for (const char* name : {"a", "b", "c"}) {
+        const std::string file = std::string(1, static_cast<char>(name[0] - 'a' + 'A')) + ".txt";
+        EXPECT_TRUE(eventually([&] { return program.document(file) == "- " + std::string(name) + "z\n"; }))
+            << file << ": " << program.document(file);
+    }
+}
+
 }  // namespace
 }  // namespace app
