@@ -26,6 +26,11 @@ Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16
 Tree::ParsedText Tree::parse(std::optional<std::u16string_view> textContent) {
     ParsedText parsed;
     parsed.root = Section::rootSectionFromString(textContent, &parsed.lineCount);
+    if (textContent && textContent->size() >= GramIndex::kIndexedWithTheParse) {
+        parsed.indexed = std::make_unique<ParsedText::IndexedLines>();
+        parsed.indexed->lines.insertAll(parsed.root->descendants(), parsed.lineCount);
+        parsed.indexed->grams.indexEveryBlock();
+    }
     return parsed;
 }
 
@@ -146,7 +151,12 @@ void Tree::setParsedText(ParsedText parsed) {
     if (listsChanges_) insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->tree_ = this;
     rootSection_->moveRegistration(nullptr, this);
-    lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
+    if (parsed.indexed) {
+        lineIndex_.takeLines(parsed.indexed->lines);
+        grams_.takeColumns(parsed.indexed->grams);
+    } else {
+        lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
+    }
 }
 
 void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {

@@ -63,6 +63,13 @@ public:
     struct ParsedText {
         std::shared_ptr<RootSection> root;
         std::size_t lineCount = 0;
+        // A long text's lines indexed with the parse, so that the main
+        // thread neither indexes them nor searches them directly later.
+        struct IndexedLines {
+            LineIndex lines{nullptr};
+            GramIndex grams{lines};
+        };
+        std::unique_ptr<IndexedLines> indexed;
     };
     static ParsedText parse(std::optional<std::u16string_view> textContent);
     // The tree of Tree({}, text) for the parse of that text.
