@@ -60,7 +60,7 @@ void openAlone(ProgramOnDesktop& program, const std::string& text) {
     ASSERT_TRUE(testing::waitUntilMainThreadQuiet(program.process().pid()));
 }
 
-TEST(DesktopGram, FirstEndsOfEditingOfALongDocumentJustOpenedCommitWhatWasTyped) {
+TEST(DesktopLongDocumentEdits, FirstEndsOfEditingOfALongDocumentJustOpenedCommitWhatWasTyped) {
     ProgramOnDesktop program;
     const std::string text = outlineOfLines(100'000);
     ASSERT_NO_FATAL_FAILURE(openAlone(program, text));
