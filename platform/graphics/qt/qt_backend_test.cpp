@@ -94,6 +94,36 @@ TEST_F(QtBackendTest, GradientsExtendOnlyWhereAsked) {
     }
 }
 
+// Extended ends reach every pixel the clip or the bitmap lets through, however the
+// gradient is scaled, turned or placed away from it.
+TEST_F(QtBackendTest, ExtendedGradientsCoverTheWholeClip) {
+    struct Case {
+        const char* name;
+        bool clipped;
+        double scale, angle;
+        Point from, to;
+    } cases[] = {
+        {"whole bitmap", false, 1, 0, {10, 10}, {12, 10}},
+        {"scaled down", true, 0.45, 0, {0, 0}, {44, 0}},
+        {"scaled up and turned", true, 3, 1.571, {2, 2}, {3, 2}},
+        {"nearly reversed", true, 0.45, 3.141, {40, 5}, {0, 5}},
+        {"far from the clip", true, 1, 0.3, {-500, -500}, {-499, -500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapContext bitmap({40, 40}, 1);
+        Context& context = bitmap.context();
+        if (c.clipped) context.clipRect(Rect(5, 5, 30, 30));
+        context.scale(c.scale, c.scale);
+        context.rotate(c.angle);
+        context.drawLinearGradient(Color::rgba(1, 0, 0), 0, Color::rgba(0, 0, 1), 1, c.from, c.to, true, true);
+        Image out = bitmap.image();
+        const int low = c.clipped ? 5 : 0, high = c.clipped ? 34 : 39;
+        for (int y : {low, (low + high) / 2, high})
+            for (int x : {low, (low + high) / 2, high}) EXPECT_GT(out.pixel(x, y).alpha, 0.99) << x << "," << y;
+    }
+}
+
 TEST_F(QtBackendTest, ResizableImagesKeepTheirCaps) {
     // 3 × 3 pixels: a red border around a green centre, stretched to 30 × 30.
     BitmapContext source({3, 3}, 1);

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -165,8 +167,19 @@ void QtContext::drawLinearGradient(const Color& c0, double s0, const Color& c1, 
     gradient.setColorAt(std::clamp(s1, 0.0, 1.0), toQColor(c1));
     gradient.setSpread(QGradient::PadSpread);
     // The band the gradient covers: from the start line to the end line,
-    // continued beyond either for the extended ends.
-    const double big = 1e6;
+    // continued beyond either for the extended ends, as far as the clip or
+    // the device reaches. A band far wider costs the rasterizer every scanline of it.
+    QPainter& painter = state_->painter();
+    bool invertible = false;
+    const QTransform toUser = painter.worldTransform().inverted(&invertible);
+    if (!invertible) return;
+    const QRectF device = painter.hasClipping() ? painter.worldTransform().mapRect(painter.clipBoundingRect())
+                                                : QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    // A few pixels more, so that no antialiased edge of the band falls inside.
+    const QRectF reach = toUser.mapRect(device.adjusted(-2, -2, 2, 2));
+    double big = length;
+    for (const QPointF& corner : {reach.topLeft(), reach.topRight(), reach.bottomLeft(), reach.bottomRight()})
+        big = std::max(big, std::hypot(corner.x() - from.x, corner.y() - from.y));
     double ux = (to.x - from.x) / length, uy = (to.y - from.y) / length, vx = -uy, vy = ux;
     double t0 = extendBefore ? -big : 0, t1 = extendAfter ? length + big : length;
     QPolygonF band;
@@ -177,7 +190,7 @@ void QtContext::drawLinearGradient(const Color& c0, double s0, const Color& c1, 
     QPainterPath area;
     area.addPolygon(band);
     area.closeSubpath();
-    state_->painter().fillPath(area, gradient);
+    painter.fillPath(area, gradient);
 }
 
 void QtContext::drawImage(const Image& image, Rect rect, double alpha) {
