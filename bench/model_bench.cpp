@@ -222,7 +222,8 @@ void commitsAfterOpening(benchmark::State& state) {
     std::vector<double> first, largestEarly, medianEarly, all;
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<Tree>(text);
+        // Parsed as the program parses a document it opens.
+        auto tree = std::make_unique<Tree>(Tree::parseForEditing(text));
         const std::string id = middleLine(*tree, lines)->uniqueID();
         state.ResumeTiming();
         std::vector<double> commits;

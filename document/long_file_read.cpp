@@ -45,7 +45,7 @@ bool writesText(const model::Tree::ParsedText& parsed, std::u16string_view text)
 void parseAwayFor(Asker asker, LongFileRead read) {
     auto parsing = std::make_shared<std::pair<Asker, LongFileRead>>(std::move(asker), std::move(read));
     platform::dispatchBackground([parsing] {
-        parsing->second.parsed = model::Tree::parse(*parsing->second.text);
+        parsing->second.parsed = model::Tree::parseForEditing(*parsing->second.text);
         platform::dispatchMain([parsing] {
             if (!parsing->first.alive.expired()) parsing->first.done(std::move(parsing->second));
         });
@@ -72,7 +72,7 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
             read->lineEnding = lineEndingOfText(*read->text);
             normalizeCarriageReturnLineFeeds(*read->text);
             if (!read->text->empty()) {
-                read->parsed = model::Tree::parse(*read->text);
+                read->parsed = model::Tree::parseForEditing(*read->text);
                 read->parsedWritesText = writesText(*read->parsed, *read->text);
                 read->known = KnownFileText(*read->text);
             }

@@ -98,10 +98,11 @@ TEST_F(CommitPatchesTest, FirstCommitsOfLongDocumentIndexedWithItsParse) {
     for (int i = 0; text.size() < GramIndex::kIndexedWithTheParse; ++i)
         text += u"- task " + platform::u16(std::to_string(i % 997)) + u"\n" + random.document(6);
     for (const bool parsedAway : {false, true}) {
-        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed by the tree");
+        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed here");
         Tree::ParsedText parsed;
-        if (parsedAway) std::thread([&] { parsed = Tree::parse(text); }).join();
-        auto tree = parsedAway ? std::make_unique<Tree>(std::move(parsed)) : std::make_unique<Tree>(text);
+        if (parsedAway) std::thread([&] { parsed = Tree::parseForEditing(text); }).join();
+        else parsed = Tree::parseForEditing(text);
+        auto tree = std::make_unique<Tree>(std::move(parsed));
         ASSERT_TRUE(TreeInternalsForTests::grams(*tree).complete());
         int windowed = 0;
         for (int step = 0; step < 24 && !HasFailure(); ++step) {

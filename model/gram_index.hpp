@@ -31,7 +31,7 @@ public:
     // How many characters of blocks each question brings into the index.
     static constexpr std::size_t kIndexedPerQuestion = std::size_t{1} << 16;
 
-    // A text at least this long is indexed whole with its parse. A shorter
+    // A text at least this long is indexed whole when parsed for editing. A shorter
     // one's first question indexes a quarter of it and searches the rest
     // directly, which costs little more than the question's commit.
     static constexpr std::size_t kIndexedWithTheParse = 4 * kIndexedPerQuestion;

@@ -76,14 +76,15 @@ TEST_F(GramIndexTest, AnswersAsTheTextDoesWhileBlocksComeIn) {
 }
 
 TEST_F(GramIndexTest, LongTextIsIndexedWithItsParseAndAnswersAsTheTextDoes) {
-    // Parsed where the tree is made, and on another thread as a long file is.
+    // Parsed for editing on this thread, and on another thread as a long file is.
     for (const bool parsedAway : {false, true}) {
-        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed by the tree");
+        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed here");
         RandomOutline random(parsedAway ? 23 : 17);
         const std::u16string text = documentOfAtLeast(random, GramIndex::kIndexedWithTheParse);
         Tree::ParsedText parsed;
-        if (parsedAway) std::thread([&] { parsed = Tree::parse(text); }).join();
-        auto tree = parsedAway ? std::make_unique<Tree>(std::move(parsed)) : std::make_unique<Tree>(text);
+        if (parsedAway) std::thread([&] { parsed = Tree::parseForEditing(text); }).join();
+        else parsed = Tree::parseForEditing(text);
+        auto tree = std::make_unique<Tree>(std::move(parsed));
         // Every block is in the index before the first question.
         EXPECT_TRUE(TreeInternalsForTests::grams(*tree).complete());
         // Edits split and merge blocks; the new ones come in as questions go on.

@@ -26,6 +26,11 @@ Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16
 Tree::ParsedText Tree::parse(std::optional<std::u16string_view> textContent) {
     ParsedText parsed;
     parsed.root = Section::rootSectionFromString(textContent, &parsed.lineCount);
+    return parsed;
+}
+
+Tree::ParsedText Tree::parseForEditing(std::optional<std::u16string_view> textContent) {
+    ParsedText parsed = parse(textContent);
     if (textContent && textContent->size() >= GramIndex::kIndexedWithTheParse) {
         parsed.indexed = std::make_unique<ParsedText::IndexedLines>();
         parsed.indexed->lines.insertAll(parsed.root->descendants(), parsed.lineCount);

@@ -72,6 +72,10 @@ public:
         std::unique_ptr<IndexedLines> indexed;
     };
     static ParsedText parse(std::optional<std::u16string_view> textContent);
+    // The parse of a document opened for editing: a long text's lines are
+    // also indexed for repeats, so that its first ends of editing cost what
+    // they change. Made where a long file is read, away from the main thread.
+    static ParsedText parseForEditing(std::optional<std::u16string_view> textContent);
     // The tree of Tree({}, text) for the parse of that text.
     explicit Tree(ParsedText parsed);
     ~Tree();
