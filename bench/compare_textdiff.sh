@@ -18,7 +18,9 @@
 # least ten times as fast on every change. It fails where a change misses
 # it, except the changes in its list of targets not met yet, which it
 # reports as "target not met": whoever makes one of them meet the target
-# takes it out of that list in the same change. The test command runs it
+# takes it out of that list in the same change. On a machine where the bare
+# compare and copy alone are under ten times as fast, a change costing no
+# more than twice that floor is reported with it instead. The test command runs it
 # (ctest's compare_textdiff).
 #
 #   bench/compare_textdiff.sh [LINES] [ROUNDS] [BUILD_DIR]
@@ -158,18 +160,31 @@ print(f"one-line changes in {int(sys.argv[3]) / 1e6:.2f} MB, processor time, med
 # alone are under ten times as fast.
 not_met_yet = {"start", "repeated-neighbours"}
 
+# A machine whose memory is slow reads and writes the texts slowly whatever
+# the diff does: where even the bare compare and copy are under ten times as
+# fast there, the change cannot meet the target on it and is reported with
+# that floor. What fails there is ours costing clearly more than the floor.
 print(f"  {'change':24} {'make + apply':>28} {'apply alone':>28} {'compare + copy':>28}")
 failed = False
 for name in reference[0]:
-    row, verdict = [], ""
+    row, ratios, times = [], {}, {}
     for field, kind in (("both", "BM_PatchMakeAndApply"), ("apply", "BM_PatchApply"), ("both", "BM_CompareAndCopy")):
         theirs = [r[name][field] for r in reference]
         mine = [o[(kind, name)] for o in ours]
-        ratio = statistics.median(t / m for t, m in zip(theirs, mine))
-        row.append(f"{statistics.median(theirs) * 1e3:7.3f} / {statistics.median(mine) * 1e3:6.3f} ms {ratio:5.1f}x")
-        if kind == "BM_PatchMakeAndApply":
-            verdict = "ok" if ratio >= 10 else "target not met" if name[2:] in not_met_yet else "FAILED"
-            failed = failed or verdict == "FAILED"
+        ratios[kind] = statistics.median(t / m for t, m in zip(theirs, mine))
+        times[kind] = statistics.median(mine)
+        row.append(f"{statistics.median(theirs) * 1e3:7.3f} / {times[kind] * 1e3:6.3f} ms {ratios[kind]:5.1f}x")
+    ratio, floor = ratios["BM_PatchMakeAndApply"], ratios["BM_CompareAndCopy"]
+    over_floor = times["BM_PatchMakeAndApply"] > 2 * times["BM_CompareAndCopy"]
+    if ratio >= 10:
+        verdict = "ok"
+    elif name[2:] in not_met_yet:
+        verdict = "target not met"
+    elif floor < 10 and not over_floor:
+        verdict = f"target not met: the floor here is {floor:.1f}x"
+    else:
+        verdict = "FAILED"
+    failed = failed or verdict == "FAILED"
     print(f"  {name[2:]:24} {row[0]}   {row[1]}   {row[2]}   {verdict}")
 print("target: make + apply at least 10x faster on every change")
 sys.exit(1 if failed else 0)
