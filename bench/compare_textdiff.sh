@@ -20,8 +20,8 @@
 # reports as "target not met": whoever makes one of them meet the target
 # takes it out of that list in the same change. On a machine where the bare
 # compare and copy alone are under ten times as fast, a change costing no
-# more than twice that floor is reported with it instead. The test command runs it
-# (ctest's compare_textdiff).
+# more than twice that floor is reported with it instead. The test command
+# runs it (ctest's compare_textdiff).
 #
 #   bench/compare_textdiff.sh [LINES] [ROUNDS] [BUILD_DIR]
 #
