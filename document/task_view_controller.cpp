@@ -81,6 +81,10 @@ std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::taskView() {
     return std::static_pointer_cast<outline_view::DocumentTaskView>(view());
 }
 
+std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::loadedTaskView() const {
+    return std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+}
+
 platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? tree_->undoManager() : nullptr; }
 
 // --- Where the controller is -------------------------------------------------
@@ -177,7 +181,7 @@ std::shared_ptr<browser::Button> TaskViewController::addTaskButton() {
     return browser::Button::buttonWithImage(
         platform::Image::named("newTask.png"), platform::localized(u"Add Task"), std::nullopt,
         [this, alive = alive_.watch()](platform::Control&) {
-            if (!alive.expired()) addItem(nullptr);
+            if (!alive.expired()) itemKeys_.addItem();
         },
         kButtonInsets);
 }

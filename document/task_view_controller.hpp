@@ -21,6 +21,9 @@
 #include "browser/document_view_controller.hpp"
 #include "document/document_file.hpp"
 #include "document/item_alarms.hpp"
+#include "document/item_commands.hpp"
+#include "document/item_keys.hpp"
+#include "document/open_document.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
@@ -66,6 +69,7 @@ class TaskViewController : public browser::DocumentViewController,
                            public outline_view::TaskViewDelegate,
                            public model::TreeDelegate,
                            public platform::DropDelegate,
+                           public OpenDocument,
                            private DocumentFileDelegate {
 public:
     // Reads nothing until it is shown.
@@ -78,16 +82,17 @@ public:
 
     // --- The document ------------------------------------------------------
 
-    // None before the first load.
-    model::Tree* tree() const { return tree_.get(); }
-    // The rows shown.
-    const SectionRows& sections() const { return sections_; }
-    // The search of the rows; remembered per document.
-    const std::optional<std::u16string>& sectionSearchString() const { return sectionSearchString_; }
+    const std::string& path() const override { return ItemViewController::path(); }
+    model::Tree* tree() const override { return tree_.get(); }
+    const SectionRows& sections() const override { return sections_; }
+    // Remembered per document.
+    const std::optional<std::u16string>& sectionSearchString() const override { return sectionSearchString_; }
     void setSectionSearchString(std::optional<std::u16string> search);
-    // The document's file: what was read, what is unsaved, the write that is due.
-    DocumentFile& file() { return file_; }
-    const DocumentFile& file() const { return file_; }
+    DocumentFile& file() override { return file_; }
+    const DocumentFile& file() const override { return file_; }
+    const std::shared_ptr<browser::PathViewController>& pathViewController() const override {
+        return ItemViewController::pathViewController();
+    }
 
     // This controller's copy of its window's mode, which the disk sync reads with scenes.
     const std::string& syncViewString() const { return syncViewString_; }
@@ -97,10 +102,12 @@ public:
     }
     void setSaveToDiskWhenKeyboardDidHide(bool save) override { file_.setWriteWhenKeyboardHides(save); }
 
-    ItemAlarms& alarms() { return alarms_; }
+    ItemAlarms& alarms() override { return alarms_; }
     bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
 
-    std::shared_ptr<outline_view::DocumentTaskView> taskView();
+    std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
+    std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
+    ItemCommands& itemCommands() { return itemCommands_; }
     platform::UndoManager* undoManager() const override;
 
     // --- Life cycle --------------------------------------------------------
@@ -146,6 +153,7 @@ public:
     // goes into its platform document, which saves itself.
     void saveToCloud() override;
     std::string windowMode() const override;
+    void editSavedOnce(const std::function<void()>& edits) override;
 
     // --- Returning to the system document browser ------------------------------
 
@@ -249,28 +257,29 @@ public:
     // The Share submenu: "Send a Copy", "Email as Text" and "Share As PDF".
     void shareMenuChoice(browser::MenuView& menu);
 
-    // --- Item commands (task_view_controller_item_commands.cpp) -------------------
-    // Each change is one change batch and one undo step, the affected items selected again.
+    // --- Item commands (item_commands.hpp, item_keys.hpp) ----------------------
 
-    void moveToMenuChoice(browser::MenuView& menu);
-    void tagWithMenuChoice(browser::MenuView& menu);
-    void removeTags(const void* sender) override;
-    void changeTypeMenuChoice(browser::MenuView& menu);
-    // These join the next committed undo step.
-    void changeToTask(const void* sender) override;
-    void changeToNote(const void* sender) override;
-    void changeToProject(const void* sender) override;
-    void delete_(const void* sender) override;
-    void cut(const void* sender) override;
-    void copy(const void* sender) override;
-    void paste(const void* sender) override;
-    void pasteBefore(const void* sender);
-    // One item's line alone, its children staying.
-    void cutMove(const void* sender);
-    void copyMove(const void* sender);
-    void selectingItemsDown() override;
-    void selectingItemsUp() override;
-    static std::u16string stringAfterRemovingTags(const model::Section& section);
+    void removeTags(const void*) override { itemCommands_.removeTags(); }
+    void changeToTask(const void*) override { itemCommands_.setTypeOfSelected(model::SectionTypeTask, std::nullopt); }
+    void changeToNote(const void*) override { itemCommands_.setTypeOfSelected(model::SectionTypeNote, std::nullopt); }
+    void changeToProject(const void*) override {
+        itemCommands_.setTypeOfSelected(model::SectionTypeProject, std::nullopt);
+    }
+    void delete_(const void*) override { itemCommands_.deleteSelected(); }
+    void cut(const void*) override { itemCommands_.cut(); }
+    void copy(const void*) override { itemCommands_.copy(); }
+    void paste(const void*) override { itemCommands_.paste(); }
+    void selectingItemsDown() override { itemCommands_.selectingItemsDown(); }
+    void selectingItemsUp() override { itemCommands_.selectingItemsUp(); }
+    void selectNextSection() override { itemKeys_.selectNextSection(); }
+    void selectPreviousSection() override { itemKeys_.selectPreviousSection(); }
+    void moveItemRight() override { itemKeys_.moveItemRight(); }
+    void moveItemLeft() override { itemKeys_.moveItemLeft(); }
+    void tagItemWithDone() override { itemKeys_.tagItemWithDone(); }
+    void tagItemWithToday() override { itemKeys_.tagItemWithToday(); }
+    void moveItemDown() override { itemKeys_.moveItemDown(); }
+    void moveItemUp() override { itemKeys_.moveItemUp(); }
+    void addItem(const void*) override { itemKeys_.addItem(); }
 
     // --- Statistics, archiving and re-use --------------------------------------
 
@@ -283,10 +292,14 @@ public:
 
     // --- Title menu and output ---------------------------------------------------
 
+    void rename() override { ItemViewController::rename(); }
+    void sync() override { ItemViewController::sync(); }
+    platform::Window* window() const override;
+
     browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
     void pathViewPopupMenuViewChoice(browser::MenuView& menu);
     void print(const void* sender) override;
-    void exportAsPDF();
+    void exportAsPDF() override;
     void email(const void* sender) override;
     void share(const void* sender) override;
     void openIn(const void* sender) override;
@@ -294,7 +307,7 @@ public:
     DocumentOutput& output();
     // Where the document's menus, sheets and alerts go: the hub of its window, which a single
     // document's window shows over the document browser, its root.
-    platform::UIViewController* presentingController() const;
+    platform::UIViewController* presentingController() const override;
 
     // --- Typing rules (task_view_controller_typing.cpp) ---------------------------
     // Keystrokes at a line's edges become outline edits: a space at the start
@@ -305,22 +318,6 @@ public:
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
                                             platform::Range range, std::u16string_view replacementText) override;
-
-    // --- Keyboard item commands (task_view_controller_item_keys.cpp) ---------------
-
-    // The selection moves one item on, wrapping around at the ends.
-    void selectNextSection() override;
-    void selectPreviousSection() override;
-    // One level for every selected item, children staying; these join the next committed undo step.
-    void moveItemRight() override;
-    void moveItemLeft() override;
-    void tagItemWithDone() override;
-    void tagItemWithToday() override;
-    // The last selected item, through the pasteboard: a cut and a paste.
-    void moveItemDown() override;
-    void moveItemUp() override;
-    // A new item by the last selected one (or the last row), edited at once.
-    void addItem(const void* sender) override;
 
     // --- Text and links dropped from other programs (task_view_controller_drop.cpp)
 
@@ -351,7 +348,6 @@ private:
     // The view whose window the controller works in: its own once shown, the
     // pane's while it is being installed.
     const platform::View* windowView() const;
-    platform::Window* window() const;
     // The mode the disk sync follows: the controller's copy with scenes.
     std::string diskSyncMode() const;
     // The shared row editor is first responder with the keyboard up.
@@ -404,23 +400,16 @@ private:
     // The installed tool-bar item at the index; none while the pane shows no tool bar.
     std::shared_ptr<platform::View> toolbarItem(std::size_t index) const;
     void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                    void (TaskViewController::*action)(browser::MenuView&));
+                    std::function<void(browser::MenuView&)> action);
+    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
+                    void (TaskViewController::*action)(browser::MenuView&)) {
+        anchorMenu(menu, toolbarIndex, relativePosition, [this, action](browser::MenuView& chosen) { (this->*action)(chosen); });
+    }
     void showMenu(browser::MenuView& menu);
     void buildAndShowActionsMenu();
     // A tap on a tool-bar button that only ended a pick of rows opens nothing.
     bool consumeShiftKeySelection();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
-
-    // Item commands.
-    std::vector<model::Section*> selectedSections();
-    std::vector<model::Section*> topmostSelectedSections();
-    void selectSections(const std::vector<model::Section*>& sections);
-    // One tree batch and, named, one undo step; inside the outline view's update batch when animated.
-    void runItemCommand(const std::optional<std::u16string>& undoName, bool viewBatch,
-                        const std::function<void()>& edits);
-    void removeTopmostSelected();
-    void pasteItems(bool before);
-    void setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName);
 
     // Alarms.
     platform::UIViewController* datePickerPresenter() const;
@@ -432,19 +421,12 @@ private:
     // Shown once the sheet has gone.
     void presentAlarmAlert(std::u16string title, std::u16string message);
 
-    // Rows.
-    // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
-    void editSavedOnce(const std::function<void()>& edits);
-    void toggleDone(model::Section& item);
-
     // Typing rules.
     bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                               model::Section& item);
     bool typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item, platform::Range range);
     bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                           model::Section& item, platform::Range range, std::u16string_view replacement);
-    // Keyboard item commands.
-    void selectAndShow(model::Section* item);
 
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;
@@ -475,6 +457,8 @@ private:
     std::unique_ptr<DocumentOutput> output_;
     std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
+    ItemCommands itemCommands_{*this};
+    ItemKeys itemKeys_{*this, itemCommands_};
     platform::LifetimeToken alive_;
 };
 

@@ -43,7 +43,7 @@ void TaskViewController::buildAndShowActionsMenu() {
                                    defaults.boolean(shell::DocumentFocusModeDefaultsKey),
                                    defaults.boolean(shell::FullFocusHideTitlebarMode)});
     state.canPrint = platform::PrintInteractionController::isPrintingAvailable();
-    state.hasSelection = !selectedSections().empty();
+    state.hasSelection = !itemCommands_.selectedSections().empty();
     state.pasteboardHasText = pasteboardHasOutlineLines();
     menu.removeAllItems();
     fillActionsMenu(menu, state);
@@ -67,7 +67,8 @@ void TaskViewController::bringTagWithMenu(const void*) {
     }
     browser::MenuView& menu = buildTagsAndValuesMenuView();
     if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
-    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
+    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+               [this](browser::MenuView& chosen) { itemCommands_.tagWithMenuChoice(chosen); });
     showMenu(menu);
 }
 
@@ -77,10 +78,10 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
     auto is = [&chosen](const char16_t* text) { return chosen == platform::localized(text); };
     // The submenus replace the rows of the open popup, which stays on screen.
     auto replaceWith = [this, &menu](const std::function<void()>& fill,
-                                     void (TaskViewController::*action)(browser::MenuView&)) {
+                                     std::function<void(browser::MenuView&)> action) {
         menu.removeAllItems();
         fill();
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, action);
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, std::move(action));
         showMenu(menu);
     };
 
@@ -96,7 +97,7 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
         archive(nullptr);
         menu.close();
     } else if (is(u"Remove Tags")) {
-        removeTags(nullptr);
+        itemCommands_.removeTags();
         menu.close();
     } else if (is(u"DatePicker")) {
         reminder(nullptr);
@@ -104,27 +105,30 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
     } else if (is(u"Cut") || is(u"Copy") || is(u"Paste") || is(u"Delete")) {
         menu.close();
         if (is(u"Cut"))
-            cut(nullptr);
+            itemCommands_.cut();
         else if (is(u"Copy"))
-            copy(nullptr);
+            itemCommands_.copy();
         else if (is(u"Paste"))
-            paste(nullptr);
+            itemCommands_.paste();
         else
-            delete_(nullptr);
+            itemCommands_.deleteSelected();
     } else if (is(u"Move to...")) {
         buildProjectsMenuView(false);
         menu.items().front()->text = platform::localized(u"Move to...");
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::moveToMenuChoice);
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                   [this](browser::MenuView& chosen) { itemCommands_.moveToMenuChoice(chosen); });
         showMenu(menu);
     } else if (is(u"Tag with...")) {
         buildTagsAndValuesMenuView();
         if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
+        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                   [this](browser::MenuView& chosen) { itemCommands_.tagWithMenuChoice(chosen); });
         showMenu(menu);
     } else if (is(u"Item Type...")) {
-        replaceWith([&menu] { fillItemTypeMenu(menu); }, &TaskViewController::changeTypeMenuChoice);
+        replaceWith([&menu] { fillItemTypeMenu(menu); },
+                    [this](browser::MenuView& chosen) { itemCommands_.changeTypeMenuChoice(chosen); });
     } else if (is(u"Share")) {
-        replaceWith([&menu] { fillShareMenu(menu); }, &TaskViewController::shareMenuChoice);
+        replaceWith([&menu] { fillShareMenu(menu); }, [this](browser::MenuView& chosen) { shareMenuChoice(chosen); });
     } else if (is(u"Saved Search")) {
         buildRecentsMenuView();
         showMenu(menu);

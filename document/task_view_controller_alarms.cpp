@@ -44,7 +44,7 @@ SheetButtons sheetButtons(bool hasAlarm, bool reminders) {
 }  // namespace
 
 void TaskViewController::reminder(const void*) {
-    const std::vector<model::Section*> selected = selectedSections();
+    const std::vector<model::Section*> selected = itemCommands_.selectedSections();
     if (selected.empty()) return;
     std::shared_ptr<browser::PathViewWrapper> wrapper = pathViewController()->pathViewWrapper();
     if (!wrapper) return;
@@ -114,7 +114,7 @@ void TaskViewController::dismissDatePicker() {
 }
 
 void TaskViewController::dateIsSelected(platform::Date date) {
-    const std::vector<model::Section*> selected = selectedSections();
+    const std::vector<model::Section*> selected = itemCommands_.selectedSections();
     if (selected.empty() || !tree_) return;
     std::vector<std::weak_ptr<model::Section>> items;
     for (model::Section* item : selected) items.push_back(item->shared_from_this());
@@ -149,7 +149,7 @@ void TaskViewController::dateIsSelected(platform::Date date) {
 void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
                                       bool firstHasNewNotification) {
     const std::u16string tagText = std::u16string(AlarmTagName) + u"(" + alarmTagValue(date) + u")";
-    runItemCommand(platform::localized(u"Alarm"), false, [&] {
+    itemCommands_.runItemCommand(platform::localized(u"Alarm"), false, [&] {
         bool first = true;
         for (const std::weak_ptr<model::Section>& weak : items) {
             const bool isFirst = std::exchange(first, false);
@@ -168,12 +168,12 @@ void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Sec
 }
 
 void TaskViewController::cancelNotification() {
-    const std::vector<model::Section*> selected = selectedSections();
+    const std::vector<model::Section*> selected = itemCommands_.selectedSections();
     const bool anyAlarm = std::any_of(selected.begin(), selected.end(), [](const model::Section* item) {
         return item->tagWithOnlyName(AlarmTagName) || item->tagWithOnlyName(u"done");
     });
     if (!anyAlarm) return;
-    runItemCommand(platform::localized(u"Remove Alarm"), false, [&] {
+    itemCommands_.runItemCommand(platform::localized(u"Remove Alarm"), false, [&] {
         for (model::Section* item : selected) alarms_.cancelAlarm(*item);
     });
 }

@@ -37,7 +37,7 @@ void TaskViewController::insertDroppedText(const std::u16string& text) {
     if (!tree_ || !outline) return;
     std::vector<model::SectionPtr> items = model::Section::sectionsFromString(text);
     if (items.empty()) return;
-    const std::vector<model::Section*> selected = selectedSections();
+    const std::vector<model::Section*> selected = itemCommands_.selectedSections();
     model::Section* anchor = selected.empty() ? tree_->lastSection() : selected.back();
 
     outline->beginUpdates();
@@ -60,7 +60,7 @@ void TaskViewController::insertDroppedText(const std::u16string& text) {
     outline->endUpdatesAnimated(true);
     std::vector<model::Section*> dropped;
     for (const model::SectionPtr& item : items) dropped.push_back(item.get());
-    selectSections(dropped);
+    itemCommands_.selectSections(dropped);
 }
 
 }  // namespace document

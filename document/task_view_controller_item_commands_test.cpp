@@ -181,7 +181,7 @@ TEST_F(ItemCommandsTest, CommandsWithNothingSelectedLeaveTheLastStepToUndo) {
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"delete", [&] { controller->delete_(nullptr); }},
         {"cut", [&] { controller->cut(nullptr); }},
-        {"single-line cut", [&] { controller->cutMove(nullptr); }},
+        {"single-line cut", [&] { controller->itemCommands().cutMove(); }},
         {"remove tags", [&] { controller->removeTags(nullptr); }},
         {"change to task", [&] { controller->changeToTask(nullptr); }},
         {"change to note", [&] { controller->changeToNote(nullptr); }},
@@ -287,7 +287,7 @@ TEST_F(ItemCommandsTest, CopyAndPasteBeforeKeepTheBlockInOrder) {
     EXPECT_EQ(text(), kOutline);
 
     select({u"report"});
-    controller->pasteBefore(nullptr);
+    controller->itemCommands().pasteBefore();
     settle();
     EXPECT_EQ(text(), u"Home:\n\t- sweep\n\t- dust @done\nWork:\n\t- sweep\n\t- milk\n\t- report\n\t\tdetail\n"
                       u"Shop:\n\t- milk\n");
@@ -309,7 +309,7 @@ TEST_F(ItemCommandsTest, PasteWithoutTextDoesNothingAndEmptyTextMakesOneItem) {
 TEST_F(ItemCommandsTest, SingleLineCutLeavesTheChildren) {
     openText(kOutline);
     select({u"report"});
-    controller->cutMove(nullptr);
+    controller->itemCommands().cutMove();
     settle();
     EXPECT_EQ(platform::Pasteboard::general().string(), u"\t- report\n");
     EXPECT_EQ(text(), u"Home:\n\t- sweep\n\t- dust @done\nWork:\n\t\tdetail\nShop:\n\t- milk\n");
@@ -338,7 +338,7 @@ TEST_F(ItemCommandsTest, SelectionGrowsByOneShownItem) {
 
 TEST_F(ItemCommandsTest, ContentWithoutTags) {
     openText(u"- call Ann @due(2024-05-17) about @work things\n");
-    EXPECT_EQ(TaskViewController::stringAfterRemovingTags(*controller->tree()->firstSection()), u"call Ann about things");
+    EXPECT_EQ(ItemCommands::stringAfterRemovingTags(*controller->tree()->firstSection()), u"call Ann about things");
 }
 
 class PadItemCommandsTest : public ItemCommandsTest {

@@ -127,23 +127,11 @@ void TaskViewController::editSavedOnce(const std::function<void()>& edits) {
     saveToDisk();
 }
 
-void TaskViewController::toggleDone(model::Section& item) {
-    if (std::optional<model::Tag> done = item.tagWithOnlyName(u"done")) {
-        item.removeTag(*done);
-        return;
-    }
-    if (item.tagWithOnlyName(u"alarm")) alarms_.cancelAlarm(item);
-    std::optional<std::u16string> day;
-    if (platform::UserDefaults::standard().boolean(AddDateToDoneTagKey))
-        day = model::Tag::tagDateFormatter().string(platform::now());
-    item.addTag(model::Tag::tagWithName(u"done", std::move(day)));
-}
-
 void TaskViewController::swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) {
     model::Section* item = sections_.sectionAt(view.rowAtPoint(point));
     if (!item || !tree_) return;
     view.beginUpdates();
-    editSavedOnce([&] { toggleDone(*item); });
+    editSavedOnce([&] { itemCommands_.toggleDone(*item); });
     tree_->commitCurrentPatch(u"@done");
     view.endUpdatesAnimated(true);
 }

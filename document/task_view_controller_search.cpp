@@ -64,9 +64,9 @@ std::shared_ptr<platform::View> TaskViewController::toolbarItem(std::size_t inde
 }
 
 void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                                    void (TaskViewController::*action)(browser::MenuView&)) {
+                                    std::function<void(browser::MenuView&)> action) {
     menu.setTarget(weak_from_this());
-    menu.setAction([this, action](browser::MenuView& chosen) { (this->*action)(chosen); });
+    menu.setAction(std::move(action));
     menu.setAnchorView(toolbarItem(toolbarIndex));
     menu.setAnchorRelativePosition(relativePosition);
 }
