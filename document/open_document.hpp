@@ -61,6 +61,8 @@ public:
 
     // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
     virtual void editSavedOnce(const std::function<void()>& edits) = 0;
+    // Writes what is unsaved, now or after the typing pause.
+    virtual void saveToDisk() = 0;
 
     // The title menu's operations.
     virtual void rename() = 0;

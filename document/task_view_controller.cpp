@@ -10,6 +10,7 @@
 #include "document/document_defaults.hpp"
 #include "document/document_outline_view.hpp"
 #include "document/document_output.hpp"
+#include "document/task_view_controller_factory.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/path_value.hpp"
 #include "platform/foundation/archive.hpp"
@@ -50,6 +51,15 @@ platform::Dict storedSearches() {
 }  // namespace
 
 std::string GalleryOpenDetailActivityType() { return platform::bundleIdentifier() + ".openFile"; }
+
+DocumentScreenMaker taskViewControllerMaker(TitleControllerMaker makeTitleController,
+                                            SearchControllerMaker makeSearchController) {
+    return [makeTitleController = std::move(makeTitleController),
+            makeSearchController = std::move(makeSearchController)](const std::string& path)
+               -> std::shared_ptr<browser::DocumentViewController> {
+        return std::make_shared<TaskViewController>(path, makeTitleController(), makeSearchController());
+    };
+}
 
 TaskViewController::TaskViewController(const std::string& path,
                                        std::shared_ptr<browser::PathViewController> pathViewController,
