@@ -138,7 +138,7 @@ bool TaskViewController::isTyping() const {
 void TaskViewController::loadView() {
     auto outline = std::make_shared<DocumentOutlineView>();
     outline->setTaskDelegate(this);
-    installTagCompletion();
+    tagCompletion_.install();
     if (auto wrapper = pathViewController()->view()) {
         wrapper->accessibilityLabel = platform::localized(u"Document title");
         wrapper->accessibilityHint = platform::localized(u"Renames the document");
@@ -154,9 +154,7 @@ void TaskViewController::viewDidLoad() {
     alarms_.updateAuthorizationStatusToAccessEventStore();
     alarms_.fetchReminders();
     // Text dropped from other programs becomes items.
-    if (!dropInteraction_)
-        if (std::shared_ptr<platform::View> outline = viewIfLoaded())
-            dropInteraction_ = std::make_unique<platform::DropInteraction>(*outline, *this);
+    if (std::shared_ptr<platform::View> outline = viewIfLoaded()) textDrop_.attach(*outline);
     if (device().systemAtLeast(13))
         if (platform::Window* shown = window(); shown && shown->windowScene())
             shown->windowScene()->userActivity = openDetailUserActivity();

@@ -20,11 +20,14 @@
 
 #include "browser/document_view_controller.hpp"
 #include "document/document_file.hpp"
+#include "document/alarm_picker.hpp"
 #include "document/item_alarms.hpp"
 #include "document/item_commands.hpp"
 #include "document/item_keys.hpp"
 #include "document/open_document.hpp"
+#include "document/text_drop.hpp"
 #include "document/section_rows.hpp"
+#include "document/tag_completion_watch.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
 #include "outline_view/document_task_view.hpp"
@@ -34,7 +37,6 @@
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
 #include "platform/ui/control.hpp"
-#include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/user_activity.hpp"
 
 namespace browser {
@@ -44,20 +46,13 @@ class Button;
 class MenuView;
 }  // namespace browser
 
-namespace outline_view {
-class RLTextSuggestionController;
-}  // namespace outline_view
-
 namespace platform {
 class GestureRecognizer;
-class NavigationController;
 }  // namespace platform
 
 namespace document {
 
-class ActionSheetDatePicker;
 class DocumentOutput;
-class TagCompletionSource;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -68,7 +63,6 @@ std::string GalleryOpenDetailActivityType();
 class TaskViewController : public browser::DocumentViewController,
                            public outline_view::TaskViewDelegate,
                            public model::TreeDelegate,
-                           public platform::DropDelegate,
                            public OpenDocument,
                            private DocumentFileDelegate {
 public:
@@ -104,6 +98,9 @@ public:
 
     ItemAlarms& alarms() override { return alarms_; }
     bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
+    AlarmPicker& alarmPicker() { return alarmPicker_; }
+    // The date picker sheet for the first selected item's alarm.
+    void reminder(const void*) override { alarmPicker_.reminder(); }
 
     std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
     std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
@@ -190,12 +187,8 @@ public:
     void updateIconBadgeNumberCount() override;
 
     void treeChangedNotification(const model::TreeChangedSections& changes);
-    // While TagsDetectorKey is on, tag names are offered in the row editor
-    // as a tag is typed (task_view_controller_tag_completion.cpp).
-    void installTagCompletion();
-    // Editing begins in this document: the editor, shared by every document, offers its tags.
-    void fieldEditorPlaced(outline_view::TaskView& view) override;
-    const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
+    // Tag names are offered in the row editor as a tag is typed (tag_completion_watch.hpp).
+    void fieldEditorPlaced(outline_view::TaskView&) override { tagCompletion_.editorPlaced(); }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
@@ -319,28 +312,6 @@ public:
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
                                             platform::Range range, std::u16string_view replacementText) override;
 
-    // --- Text and links dropped from other programs (task_view_controller_drop.cpp)
-
-    bool canHandle(platform::DropInteraction& interaction, const platform::DropSession& session) override;
-    platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction,
-                                            const platform::DropSession& session) override;
-    void performDrop(platform::DropInteraction& interaction, const platform::DropSession& session) override;
-    // The dropped text, as it was read back from the pasteboard, becomes items after the anchor.
-    void insertDroppedText(const std::u16string& text);
-
-    // --- Reminders and alarms (task_view_controller_alarms.cpp) ------------------
-
-    // The date picker sheet for the first selected item's alarm.
-    void reminder(const void* sender) override;
-    // The selected items get an alarm at the date: the first a reminder or
-    // a notification, each the alarm tag in place of its old alarm. When the
-    // reminder or notification cannot be made nothing changes, and an alert says why.
-    void dateIsSelected(platform::Date date);
-    // The selected items' alarms go; a done item loses its reminder or notification.
-    void cancelNotification();
-    // The sheet shown last, kept until the next one.
-    const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
-
 private:
     // The navigation stack holding the controller, and its pane.
     browser::BrowserViewController* navigationStack() const;
@@ -411,16 +382,6 @@ private:
     bool consumeShiftKeySelection();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
-    // Alarms.
-    platform::UIViewController* datePickerPresenter() const;
-    void dismissDatePicker();
-    // The items (the first one first) get the date's alarm tag in one undo step, each old alarm
-    // cancelled; the first item's new notification replaced its old one already.
-    void tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
-                      bool firstHasNewNotification);
-    // Shown once the sheet has gone.
-    void presentAlarmAlert(std::u16string title, std::u16string message);
-
     // Typing rules.
     bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
                               model::Section& item);
@@ -447,18 +408,13 @@ private:
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
     ItemAlarms alarms_;
-    std::shared_ptr<ActionSheetDatePicker> quillon_;
-    // From system 14: the sheet's host and the popover it is shown in.
-    std::shared_ptr<platform::UIViewController> pickerVC_;
-    std::shared_ptr<platform::NavigationController> pickerHost_;
-    std::shared_ptr<TagCompletionSource> tagCompletionSource_;
-    // The suggestion controller this document last attached to the shared editor.
-    std::weak_ptr<outline_view::RLTextSuggestionController> tagCompletionWatcher_;
     std::unique_ptr<DocumentOutput> output_;
-    std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     ItemCommands itemCommands_{*this};
     ItemKeys itemKeys_{*this, itemCommands_};
+    TextDrop textDrop_{*this, itemCommands_};
+    AlarmPicker alarmPicker_{*this, itemCommands_};
+    TagCompletionWatch tagCompletion_{*this};
     platform::LifetimeToken alive_;
 };
 

@@ -100,7 +100,7 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
         itemCommands_.removeTags();
         menu.close();
     } else if (is(u"DatePicker")) {
-        reminder(nullptr);
+        alarmPicker_.reminder();
         menu.close();
     } else if (is(u"Cut") || is(u"Copy") || is(u"Paste") || is(u"Delete")) {
         menu.close();

@@ -138,7 +138,7 @@ void TaskViewController::swipeRightFromPoint(outline_view::TaskView& view, platf
 
 void TaskViewController::swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) {
     if (platform::UserDefaults::standard().boolean(SwipeToReminderOption)) {
-        reminder(nullptr);
+        alarmPicker_.reminder();
         return;
     }
     showContextMenuForRow(view.rowAtPoint(point));
