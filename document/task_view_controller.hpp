@@ -20,12 +20,14 @@
 
 #include "browser/document_view_controller.hpp"
 #include "document/document_file.hpp"
+#include "document/document_wide_commands.hpp"
 #include "document/alarm_picker.hpp"
 #include "document/item_alarms.hpp"
 #include "document/item_commands.hpp"
 #include "document/item_keys.hpp"
 #include "document/open_document.hpp"
 #include "document/text_drop.hpp"
+#include "document/typing_rules.hpp"
 #include "document/section_rows.hpp"
 #include "document/tag_completion_watch.hpp"
 #include "model/tree.hpp"
@@ -206,8 +208,7 @@ public:
 
     // Projects, tags, search and actions buttons between flexible spaces; new at every call.
     std::vector<std::shared_ptr<platform::View>> toolbarItems() const override;
-    // The rows anew from the query; a row being edited is committed first.
-    void updateSearch();
+    void updateSearch() override;
     void searchViewTextDidChange(browser::SearchViewController& controller) override;
     void searchViewShouldReturn(platform::TextField& field) override;
     // A search handed over (a URL's, an alarm's) filters at once, with or without live search.
@@ -276,12 +277,10 @@ public:
 
     // --- Statistics, archiving and re-use --------------------------------------
 
-    // The statistics alert.
-    void showWordCount() override;
-    // Moves the done items into the archive project, as one undo step.
-    void archive(const void* sender) override;
-    // Puts archived items back into their projects and removes the archive.
-    void reUseFile() override;
+    // (document_wide_commands.hpp)
+    void showWordCount() override { documentWideCommands_.showWordCount(); }
+    void archive(const void*) override { documentWideCommands_.archive(); }
+    void reUseFile() override { documentWideCommands_.reUseFile(); }
 
     // --- Title menu and output ---------------------------------------------------
 
@@ -302,15 +301,12 @@ public:
     // document's window shows over the document browser, its root.
     platform::UIViewController* presentingController() const override;
 
-    // --- Typing rules (task_view_controller_typing.cpp) ---------------------------
-    // Keystrokes at a line's edges become outline edits: a space at the start
-    // indents, backspace at the start outdents or joins the item to the one
-    // above, a colon at the end makes a project, a line break splits the item
-    // (on an empty line it cycles the item's type), pasted lines become items.
-    // False when the rule made the change itself.
+    // --- Typing rules (typing_rules.hpp) -------------------------------------------
 
     bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
-                                            platform::Range range, std::u16string_view replacementText) override;
+                                            platform::Range range, std::u16string_view replacementText) override {
+        return typingRules_.fieldEditorShouldChangeTextInRange(view, fieldEditor, range, replacementText);
+    }
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -382,12 +378,6 @@ private:
     bool consumeShiftKeySelection();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
-    // Typing rules.
-    bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
-                              model::Section& item);
-    bool typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item, platform::Range range);
-    bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
-                          model::Section& item, platform::Range range, std::u16string_view replacement);
 
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;
@@ -415,6 +405,8 @@ private:
     TextDrop textDrop_{*this, itemCommands_};
     AlarmPicker alarmPicker_{*this, itemCommands_};
     TagCompletionWatch tagCompletion_{*this};
+    TypingRules typingRules_{*this};
+    DocumentWideCommands documentWideCommands_{*this};
     platform::LifetimeToken alive_;
 };
 
