@@ -175,7 +175,7 @@ void TaskViewController::viewWillDisappear(bool) {
     keyboardDidHide();
     saveContentOffset();
     saveSearch();
-    removeShiftKeyListeners();
+    shiftKey_.stopListening();
     keyboardDidShowObserver_ = {};
     keyboardDidHideObserver_ = {};
     file_.stopWatching();

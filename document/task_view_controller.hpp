@@ -29,6 +29,7 @@
 #include "document/text_drop.hpp"
 #include "document/typing_rules.hpp"
 #include "document/section_rows.hpp"
+#include "document/shift_key_buttons.hpp"
 #include "document/tag_completion_watch.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
@@ -195,14 +196,9 @@ public:
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
 
-    // A held tool-bar button works as a shift key for selecting rows.
+    // A held tool-bar button works as a shift key for selecting rows (shift_key_buttons.hpp).
     void addShiftKeyListeners();
-    void removeShiftKeyListeners();
-    void shiftKeyDown() { shiftKeyDown_ = true; }
-    void shiftKeyUp() { shiftKeyDown_ = false; }
-    bool isShiftKeyDown() const { return shiftKeyDown_; }
-    bool selectionChangedWhileShiftKeyDown() const { return selectionChangedWhileShiftKeyDown_; }
-    void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
+    ShiftKeyButtons& shiftKey() { return shiftKey_; }
 
     // --- Tool bar and search (task_view_controller_search.cpp) ------------------
 
@@ -375,7 +371,7 @@ private:
     void showMenu(browser::MenuView& menu);
     void buildAndShowActionsMenu();
     // A tap on a tool-bar button that only ended a pick of rows opens nothing.
-    bool consumeShiftKeySelection();
+    bool consumeShiftKeySelection() { return shiftKey_.consumeSelection(); }
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
 
@@ -385,15 +381,9 @@ private:
     std::string syncViewString_;
     DocumentFile file_{*this};
 
-    bool shiftKeyDown_ = false;
-    bool selectionChangedWhileShiftKeyDown_ = false;
+    ShiftKeyButtons shiftKey_;
     // Where a shift-click's range of rows starts: the item last clicked without shift.
     std::weak_ptr<model::Section> selectionAnchor_;
-    struct ShiftKeyListener {
-        std::weak_ptr<browser::Button> button;
-        std::vector<platform::TargetToken> tokens;
-    };
-    std::vector<ShiftKeyListener> shiftKeyListeners_;
     std::u16string sectionsAsStringOnDragging_;
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 

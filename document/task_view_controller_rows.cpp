@@ -86,10 +86,10 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
     RowIndexes selected = view.selectedRows();
     const std::uint64_t row = view.rowAtPoint(point);
     const std::uint32_t held = platform::currentModifierFlags();
-    if (shiftKeyDown_) {
+    if (shiftKey_.isDown()) {
         if (row != kRowNotFound) {
             if (!selected.erase(row)) selected.insert(row);
-            selectionChangedWhileShiftKeyDown_ = true;
+            shiftKey_.setSelectionChanged(true);
         }
     } else if (row != kRowNotFound && (held & platform::modifier::Shift)) {
         // A shift-click selects the rows from the anchor to this one.
@@ -114,7 +114,7 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
 }
 
 void TaskViewController::doubleTapAtPoint(outline_view::TaskView&, platform::Point point) {
-    if (!shiftKeyDown_) taskView()->beginFieldEditorForRowAtPoint(point);
+    if (!shiftKey_.isDown()) taskView()->beginFieldEditorForRowAtPoint(point);
 }
 
 void TaskViewController::editSavedOnce(const std::function<void()>& edits) {
@@ -226,26 +226,8 @@ void TaskViewController::documentViewEndedDrag(outline_view::TaskView& view) {
 // --- The shift key ---------------------------------------------------------------------
 
 void TaskViewController::addShiftKeyListeners() {
-    removeShiftKeyListeners();
-    std::shared_ptr<browser::BrowserView> pane = browserView();
-    if (!pane) return;
-    for (const std::shared_ptr<platform::View>& item : pane->toolbar()->toolbarItems()) {
-        auto button = std::dynamic_pointer_cast<browser::Button>(item);
-        if (!button) continue;
-        auto down = [this](platform::Control&) { shiftKeyDown(); };
-        auto up = [this](platform::Control&) { shiftKeyUp(); };
-        shiftKeyListeners_.push_back({button,
-                                      {button->addTarget(platform::ControlEvent::TouchDown, down),
-                                       button->addTarget(platform::ControlEvent::TouchUpInside, up),
-                                       button->addTarget(platform::ControlEvent::TouchUpOutside, up)}});
-    }
-}
-
-void TaskViewController::removeShiftKeyListeners() {
-    for (const ShiftKeyListener& listener : shiftKeyListeners_)
-        if (auto button = listener.button.lock())
-            for (platform::TargetToken token : listener.tokens) button->removeTarget(token);
-    shiftKeyListeners_.clear();
+    shiftKey_.stopListening();
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) shiftKey_.listen(pane->toolbar()->toolbarItems());
 }
 
 }  // namespace document

@@ -167,18 +167,18 @@ TEST_F(DocumentRowsTest, AHeldToolBarButtonTogglesTouchedRows) {
     container->toolbar()->setToolbarItems({button, browser::Toolbar::flexibleSpace(), toolButton()});
     controller->addShiftKeyListeners();
     button->sendActions(platform::ControlEvent::TouchDown);
-    EXPECT_TRUE(controller->isShiftKeyDown());
+    EXPECT_TRUE(controller->shiftKey().isDown());
     controller->touchAtPoint(*outline, pointInRow(0));
     controller->touchAtPoint(*outline, pointInRow(2));
     controller->touchAtPoint(*outline, pointInRow(0));
     EXPECT_EQ(outline->selectedRows(), (RowIndexes{2}));
-    EXPECT_TRUE(controller->selectionChangedWhileShiftKeyDown());
+    EXPECT_TRUE(controller->shiftKey().selectionChanged());
     button->sendActions(platform::ControlEvent::TouchUpInside);
-    EXPECT_FALSE(controller->isShiftKeyDown());
+    EXPECT_FALSE(controller->shiftKey().isDown());
 
-    controller->removeShiftKeyListeners();
+    controller->shiftKey().stopListening();
     button->sendActions(platform::ControlEvent::TouchDown);
-    EXPECT_FALSE(controller->isShiftKeyDown());
+    EXPECT_FALSE(controller->shiftKey().isDown());
 }
 
 TEST_F(DocumentRowsTest, ADoubleTapStartsEditingTheRowUnderIt) {

@@ -75,19 +75,13 @@ void TaskViewController::showMenu(browser::MenuView& menu) {
     if (platform::UIViewController* root = presentingController()) menu.show(*root);
 }
 
-bool TaskViewController::consumeShiftKeySelection() {
-    if (!selectionChangedWhileShiftKeyDown_) return false;
-    selectionChangedWhileShiftKeyDown_ = false;
-    return true;
-}
-
 void TaskViewController::longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
     if (recognizer.state() == platform::GestureState::Began) {
         show();
     } else if (recognizer.state() == platform::GestureState::Ended ||
                recognizer.state() == platform::GestureState::Cancelled) {
         // The button's own touch-up does not come after a recognised long press.
-        shiftKeyUp();
+        shiftKey_.up();
     }
 }
 
