@@ -137,8 +137,8 @@ bool TaskViewController::isTyping() const {
 
 void TaskViewController::loadView() {
     auto outline = std::make_shared<DocumentOutlineView>();
-    outline->setTaskDelegate(this);
-    tagCompletion_.install();
+    outline->setTaskDelegate(&outlineDelegate_);
+    parts_.tagCompletion.install();
     if (auto wrapper = pathViewController()->view()) {
         wrapper->accessibilityLabel = platform::localized(u"Document title");
         wrapper->accessibilityHint = platform::localized(u"Renames the document");
@@ -154,7 +154,7 @@ void TaskViewController::viewDidLoad() {
     alarms_.updateAuthorizationStatusToAccessEventStore();
     alarms_.fetchReminders();
     // Text dropped from other programs becomes items.
-    if (std::shared_ptr<platform::View> outline = viewIfLoaded()) textDrop_.attach(*outline);
+    if (std::shared_ptr<platform::View> outline = viewIfLoaded()) parts_.drop.attach(*outline);
     if (device().systemAtLeast(13))
         if (platform::Window* shown = window(); shown && shown->windowScene())
             shown->windowScene()->userActivity = openDetailUserActivity();
@@ -175,7 +175,7 @@ void TaskViewController::viewWillDisappear(bool) {
     keyboardDidHide();
     saveContentOffset();
     saveSearch();
-    shiftKey_.stopListening();
+    parts_.shiftKey.stopListening();
     keyboardDidShowObserver_ = {};
     keyboardDidHideObserver_ = {};
     file_.stopWatching();
@@ -189,7 +189,7 @@ std::shared_ptr<browser::Button> TaskViewController::addTaskButton() {
     return browser::Button::buttonWithImage(
         platform::Image::named("newTask.png"), platform::localized(u"Add Task"), std::nullopt,
         [this, alive = alive_.watch()](platform::Control&) {
-            if (!alive.expired()) itemKeys_.addItem();
+            if (!alive.expired()) parts_.keys.addItem();
         },
         kButtonInsets);
 }
@@ -231,7 +231,7 @@ void TaskViewController::installButtons() {
     std::shared_ptr<browser::Button> addTask = addTaskButton();
     auto press = std::make_shared<platform::LongPressGestureRecognizer>();
     press->action = [this, alive = alive_.watch()](platform::GestureRecognizer& recognizer) {
-        if (!alive.expired() && recognizer.state() == platform::GestureState::Began) reUseFile();
+        if (!alive.expired() && recognizer.state() == platform::GestureState::Began) parts_.documentWide.reUseFile();
     };
     addTask->addGestureRecognizer(std::move(press));
     titlebar.setRightButton(std::move(addTask));
@@ -351,10 +351,6 @@ void TaskViewController::didRotate(platform::Orientation) {
 
 void TaskViewController::toggleDocumentFocusModeAnimationDidStop(const platform::Notification&) {
     if (auto outline = std::dynamic_pointer_cast<outline_view::TaskView>(viewIfLoaded())) outline->reloadData();
-}
-
-void TaskViewController::updateIconBadgeNumberCount() {
-    if (tree_) tree_->updateIconBadgeNumberCount();
 }
 
 }  // namespace document

@@ -20,26 +20,17 @@
 
 #include "browser/document_view_controller.hpp"
 #include "document/document_file.hpp"
-#include "document/document_wide_commands.hpp"
-#include "document/alarm_picker.hpp"
+#include "document/document_outline_delegate.hpp"
+#include "document/document_parts.hpp"
 #include "document/item_alarms.hpp"
-#include "document/item_commands.hpp"
-#include "document/item_keys.hpp"
 #include "document/open_document.hpp"
-#include "document/text_drop.hpp"
-#include "document/typing_rules.hpp"
 #include "document/section_rows.hpp"
-#include "document/shift_key_buttons.hpp"
-#include "document/tag_completion_watch.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
 #include "outline_view/document_task_view.hpp"
-#include "outline_view/task_view_delegate.hpp"
-#include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
-#include "platform/ui/control.hpp"
 #include "platform/ui/user_activity.hpp"
 
 namespace browser {
@@ -51,7 +42,7 @@ class MenuView;
 
 namespace platform {
 class GestureRecognizer;
-}  // namespace platform
+}
 
 namespace document {
 
@@ -64,7 +55,6 @@ inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
 std::string GalleryOpenDetailActivityType();
 
 class TaskViewController : public browser::DocumentViewController,
-                           public outline_view::TaskViewDelegate,
                            public model::TreeDelegate,
                            public OpenDocument,
                            private DocumentFileDelegate {
@@ -90,6 +80,15 @@ public:
     const std::shared_ptr<browser::PathViewController>& pathViewController() const override {
         return ItemViewController::pathViewController();
     }
+    ItemAlarms& alarms() override { return alarms_; }
+    std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
+    std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
+    platform::UndoManager* undoManager() const override;
+
+    // The item commands, typing rules, alarm picker and the other parts.
+    DocumentParts& parts() { return parts_; }
+    // What the outline view asks; most of it goes to the parts.
+    outline_view::TaskViewDelegate& outlineDelegate() { return outlineDelegate_; }
 
     // This controller's copy of its window's mode, which the disk sync reads with scenes.
     const std::string& syncViewString() const { return syncViewString_; }
@@ -97,18 +96,6 @@ public:
     void setTaskDocument(std::shared_ptr<browser::Document> document) override {
         file_.setPlatformDocument(std::move(document));
     }
-    void setSaveToDiskWhenKeyboardDidHide(bool save) override { file_.setWriteWhenKeyboardHides(save); }
-
-    ItemAlarms& alarms() override { return alarms_; }
-    bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
-    AlarmPicker& alarmPicker() { return alarmPicker_; }
-    // The date picker sheet for the first selected item's alarm.
-    void reminder(const void*) override { alarmPicker_.reminder(); }
-
-    std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
-    std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
-    ItemCommands& itemCommands() { return itemCommands_; }
-    platform::UndoManager* undoManager() const override;
 
     // --- Life cycle --------------------------------------------------------
 
@@ -161,44 +148,34 @@ public:
     // closes, and the system document browser shows again.
     void goDBVC();
     // The same from the keyboard.
-    void goDBVCReturn(const void* sender) override;
+    void goDBVCReturn(const void* sender);
     // The same before another document is presented over this one, which
     // brings the browser back by itself below system 13.
     void dismissAVC() override;
 
-    // --- Rows, taps and drags (the outline view's delegate) ------------------
+    // --- Rows, taps and drags (task_view_controller_rows.cpp) -----------------
 
-    std::uint64_t numberOfRowsInDocumentView(outline_view::TaskView& view) override;
-    model::Section* sectionForRow(outline_view::TaskView& view, std::uint64_t row) override;
-    std::uint64_t rowForSection(outline_view::TaskView& view, const model::Section* section) override;
-    std::shared_ptr<outline_view::RowCell> cellForRow(outline_view::TaskView& view, std::uint64_t row) override;
-
-    void touchAtPoint(outline_view::TaskView& view, platform::Point point) override;
-    void tapAtPoint(outline_view::TaskView&, platform::Point) override {}
-    void doubleTapAtPoint(outline_view::TaskView& view, platform::Point point) override;
-    void tripleTapAtPoint(outline_view::TaskView&, platform::Point) override {}
+    std::uint64_t numberOfRowsInDocumentView(outline_view::TaskView& view);
+    model::Section* sectionForRow(outline_view::TaskView& view, std::uint64_t row);
+    std::uint64_t rowForSection(outline_view::TaskView& view, const model::Section* section);
+    std::shared_ptr<outline_view::RowCell> cellForRow(outline_view::TaskView& view, std::uint64_t row);
+    void touchAtPoint(outline_view::TaskView& view, platform::Point point);
+    void doubleTapAtPoint(outline_view::TaskView& view, platform::Point point);
     // Toggles "@done" (cancelling an alarm first).
-    void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point);
     // The row's context menu (or, with SwipeToReminderOption, the reminder picker).
-    void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point);
     // A right click on a row shows its context menu (selecting it first unless it is selected);
     // the Menu key shows that of the row being edited or the last selected one.
-    bool contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point) override;
-    void deleteRow(outline_view::TaskView&, std::uint64_t) override {}
-    void documentViewStartedDrag(outline_view::TaskView& view) override;
-    void documentViewEndedDrag(outline_view::TaskView& view) override;
-    void updateIconBadgeNumberCount() override;
-
+    bool contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point);
+    void documentViewStartedDrag(outline_view::TaskView& view);
+    void documentViewEndedDrag(outline_view::TaskView& view);
     void treeChangedNotification(const model::TreeChangedSections& changes);
-    // Tag names are offered in the row editor as a tag is typed (tag_completion_watch.hpp).
-    void fieldEditorPlaced(outline_view::TaskView&) override { tagCompletion_.editorPlaced(); }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
-
-    // A held tool-bar button works as a shift key for selecting rows (shift_key_buttons.hpp).
+    // The tool bar's buttons work as a shift key for picking rows.
     void addShiftKeyListeners();
-    ShiftKeyButtons& shiftKey() { return shiftKey_; }
 
     // --- Tool bar and search (task_view_controller_search.cpp) ------------------
 
@@ -209,11 +186,11 @@ public:
     void searchViewShouldReturn(platform::TextField& field) override;
     // A search handed over (a URL's, an alarm's) filters at once, with or without live search.
     void searchViewTextHandedOver(browser::SearchViewController& controller) override;
-    void bringSearch(const void* sender) override;
+    void bringSearch(const void* sender);
     // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
     void userLongPressed(platform::GestureRecognizer& recognizer);
     void userLongPressedA(platform::GestureRecognizer& recognizer);
-    void userLongPressedKS(const void* sender) override;
+    void userLongPressedKS(const void* sender);
 
     // --- Projects, tags, links and saved-search menus (task_view_controller_menus.cpp)
 
@@ -225,10 +202,10 @@ public:
     browser::MenuView& buildLinksMenuView();
     void showProjects(const void* sender);
     void showTags(const void* sender);
-    void showProjectsKS(const void* sender) override;
-    void showTagsKS(const void* sender) override;
-    void showLinksKS(const void* sender) override;
-    void renameKS(const void* sender) override;
+    void showProjectsKS(const void* sender);
+    void showTagsKS(const void* sender);
+    void showLinksKS(const void* sender);
+    void renameKS(const void* sender);
     void showProjectsMenuChoice(browser::MenuView& menu);
     void showRecentsMenuChoice(browser::MenuView& menu);
     void showTagsMenuChoice(browser::MenuView& menu);
@@ -241,52 +218,20 @@ public:
     // --- Actions menu (task_view_controller_actions.cpp) --------------------------
 
     void showActions(const void* sender);
-    void showActionsKS(const void* sender) override;
-    void bringTagWithMenu(const void* sender) override;
+    void showActionsKS(const void* sender);
+    void bringTagWithMenu(const void* sender);
     void showActionsMenuChoice(browser::MenuView& menu);
     // The Share submenu: "Send a Copy", "Email as Text" and "Share As PDF".
     void shareMenuChoice(browser::MenuView& menu);
 
-    // --- Item commands (item_commands.hpp, item_keys.hpp) ----------------------
-
-    void removeTags(const void*) override { itemCommands_.removeTags(); }
-    void changeToTask(const void*) override { itemCommands_.setTypeOfSelected(model::SectionTypeTask, std::nullopt); }
-    void changeToNote(const void*) override { itemCommands_.setTypeOfSelected(model::SectionTypeNote, std::nullopt); }
-    void changeToProject(const void*) override {
-        itemCommands_.setTypeOfSelected(model::SectionTypeProject, std::nullopt);
-    }
-    void delete_(const void*) override { itemCommands_.deleteSelected(); }
-    void cut(const void*) override { itemCommands_.cut(); }
-    void copy(const void*) override { itemCommands_.copy(); }
-    void paste(const void*) override { itemCommands_.paste(); }
-    void selectingItemsDown() override { itemCommands_.selectingItemsDown(); }
-    void selectingItemsUp() override { itemCommands_.selectingItemsUp(); }
-    void selectNextSection() override { itemKeys_.selectNextSection(); }
-    void selectPreviousSection() override { itemKeys_.selectPreviousSection(); }
-    void moveItemRight() override { itemKeys_.moveItemRight(); }
-    void moveItemLeft() override { itemKeys_.moveItemLeft(); }
-    void tagItemWithDone() override { itemKeys_.tagItemWithDone(); }
-    void tagItemWithToday() override { itemKeys_.tagItemWithToday(); }
-    void moveItemDown() override { itemKeys_.moveItemDown(); }
-    void moveItemUp() override { itemKeys_.moveItemUp(); }
-    void addItem(const void*) override { itemKeys_.addItem(); }
-
-    // --- Statistics, archiving and re-use --------------------------------------
-
-    // (document_wide_commands.hpp)
-    void showWordCount() override { documentWideCommands_.showWordCount(); }
-    void archive(const void*) override { documentWideCommands_.archive(); }
-    void reUseFile() override { documentWideCommands_.reUseFile(); }
-
-    // --- Title menu and output ---------------------------------------------------
+    // --- Title menu and output (task_view_controller_output.cpp) -------------------
 
     void rename() override { ItemViewController::rename(); }
     void sync() override { ItemViewController::sync(); }
-    platform::Window* window() const override;
-
+    void showWordCount() override { parts_.documentWide.showWordCount(); }
     browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
     void pathViewPopupMenuViewChoice(browser::MenuView& menu);
-    void print(const void* sender) override;
+    void print(const void* sender);
     void exportAsPDF() override;
     void email(const void* sender) override;
     void share(const void* sender) override;
@@ -296,13 +241,7 @@ public:
     // Where the document's menus, sheets and alerts go: the hub of its window, which a single
     // document's window shows over the document browser, its root.
     platform::UIViewController* presentingController() const override;
-
-    // --- Typing rules (typing_rules.hpp) -------------------------------------------
-
-    bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
-                                            platform::Range range, std::u16string_view replacementText) override {
-        return typingRules_.fieldEditorShouldChangeTextInRange(view, fieldEditor, range, replacementText);
-    }
+    platform::Window* window() const override;
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -366,14 +305,13 @@ private:
                     std::function<void(browser::MenuView&)> action);
     void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
                     void (TaskViewController::*action)(browser::MenuView&)) {
-        anchorMenu(menu, toolbarIndex, relativePosition, [this, action](browser::MenuView& chosen) { (this->*action)(chosen); });
+        anchorMenu(menu, toolbarIndex, relativePosition, [this, action](browser::MenuView& m) { (this->*action)(m); });
     }
     void showMenu(browser::MenuView& menu);
     void buildAndShowActionsMenu();
     // A tap on a tool-bar button that only ended a pick of rows opens nothing.
-    bool consumeShiftKeySelection() { return shiftKey_.consumeSelection(); }
+    bool consumeShiftKeySelection() { return parts_.shiftKey.consumeSelection(); }
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
-
 
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;
@@ -381,7 +319,6 @@ private:
     std::string syncViewString_;
     DocumentFile file_{*this};
 
-    ShiftKeyButtons shiftKey_;
     // Where a shift-click's range of rows starts: the item last clicked without shift.
     std::weak_ptr<model::Section> selectionAnchor_;
     std::u16string sectionsAsStringOnDragging_;
@@ -390,13 +327,8 @@ private:
     ItemAlarms alarms_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
-    ItemCommands itemCommands_{*this};
-    ItemKeys itemKeys_{*this, itemCommands_};
-    TextDrop textDrop_{*this, itemCommands_};
-    AlarmPicker alarmPicker_{*this, itemCommands_};
-    TagCompletionWatch tagCompletion_{*this};
-    TypingRules typingRules_{*this};
-    DocumentWideCommands documentWideCommands_{*this};
+    DocumentParts parts_{*this};
+    DocumentOutlineDelegate outlineDelegate_{*this, parts_};
     platform::LifetimeToken alive_;
 };
 

@@ -43,7 +43,7 @@ void TaskViewController::buildAndShowActionsMenu() {
                                    defaults.boolean(shell::DocumentFocusModeDefaultsKey),
                                    defaults.boolean(shell::FullFocusHideTitlebarMode)});
     state.canPrint = platform::PrintInteractionController::isPrintingAvailable();
-    state.hasSelection = !itemCommands_.selectedSections().empty();
+    state.hasSelection = !parts_.commands.selectedSections().empty();
     state.pasteboardHasText = pasteboardHasOutlineLines();
     menu.removeAllItems();
     fillActionsMenu(menu, state);
@@ -68,7 +68,7 @@ void TaskViewController::bringTagWithMenu(const void*) {
     browser::MenuView& menu = buildTagsAndValuesMenuView();
     if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
     anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
-               [this](browser::MenuView& chosen) { itemCommands_.tagWithMenuChoice(chosen); });
+               [this](browser::MenuView& chosen) { parts_.commands.tagWithMenuChoice(chosen); });
     showMenu(menu);
 }
 
@@ -94,39 +94,39 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
         print(nullptr);
         menu.close();
     } else if (is(u"Archive Done")) {
-        archive(nullptr);
+        parts_.documentWide.archive();
         menu.close();
     } else if (is(u"Remove Tags")) {
-        itemCommands_.removeTags();
+        parts_.commands.removeTags();
         menu.close();
     } else if (is(u"DatePicker")) {
-        alarmPicker_.reminder();
+        parts_.alarms.reminder();
         menu.close();
     } else if (is(u"Cut") || is(u"Copy") || is(u"Paste") || is(u"Delete")) {
         menu.close();
         if (is(u"Cut"))
-            itemCommands_.cut();
+            parts_.commands.cut();
         else if (is(u"Copy"))
-            itemCommands_.copy();
+            parts_.commands.copy();
         else if (is(u"Paste"))
-            itemCommands_.paste();
+            parts_.commands.paste();
         else
-            itemCommands_.deleteSelected();
+            parts_.commands.deleteSelected();
     } else if (is(u"Move to...")) {
         buildProjectsMenuView(false);
         menu.items().front()->text = platform::localized(u"Move to...");
         anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
-                   [this](browser::MenuView& chosen) { itemCommands_.moveToMenuChoice(chosen); });
+                   [this](browser::MenuView& chosen) { parts_.commands.moveToMenuChoice(chosen); });
         showMenu(menu);
     } else if (is(u"Tag with...")) {
         buildTagsAndValuesMenuView();
         if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
         anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
-                   [this](browser::MenuView& chosen) { itemCommands_.tagWithMenuChoice(chosen); });
+                   [this](browser::MenuView& chosen) { parts_.commands.tagWithMenuChoice(chosen); });
         showMenu(menu);
     } else if (is(u"Item Type...")) {
         replaceWith([&menu] { fillItemTypeMenu(menu); },
-                    [this](browser::MenuView& chosen) { itemCommands_.changeTypeMenuChoice(chosen); });
+                    [this](browser::MenuView& chosen) { parts_.commands.changeTypeMenuChoice(chosen); });
     } else if (is(u"Share")) {
         replaceWith([&menu] { fillShareMenu(menu); }, [this](browser::MenuView& chosen) { shareMenuChoice(chosen); });
     } else if (is(u"Saved Search")) {

@@ -86,10 +86,10 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
     RowIndexes selected = view.selectedRows();
     const std::uint64_t row = view.rowAtPoint(point);
     const std::uint32_t held = platform::currentModifierFlags();
-    if (shiftKey_.isDown()) {
+    if (parts_.shiftKey.isDown()) {
         if (row != kRowNotFound) {
             if (!selected.erase(row)) selected.insert(row);
-            shiftKey_.setSelectionChanged(true);
+            parts_.shiftKey.setSelectionChanged(true);
         }
     } else if (row != kRowNotFound && (held & platform::modifier::Shift)) {
         // A shift-click selects the rows from the anchor to this one.
@@ -114,7 +114,7 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
 }
 
 void TaskViewController::doubleTapAtPoint(outline_view::TaskView&, platform::Point point) {
-    if (!shiftKey_.isDown()) taskView()->beginFieldEditorForRowAtPoint(point);
+    if (!parts_.shiftKey.isDown()) taskView()->beginFieldEditorForRowAtPoint(point);
 }
 
 void TaskViewController::editSavedOnce(const std::function<void()>& edits) {
@@ -131,14 +131,14 @@ void TaskViewController::swipeRightFromPoint(outline_view::TaskView& view, platf
     model::Section* item = sections_.sectionAt(view.rowAtPoint(point));
     if (!item || !tree_) return;
     view.beginUpdates();
-    editSavedOnce([&] { itemCommands_.toggleDone(*item); });
+    editSavedOnce([&] { parts_.commands.toggleDone(*item); });
     tree_->commitCurrentPatch(u"@done");
     view.endUpdatesAnimated(true);
 }
 
 void TaskViewController::swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) {
     if (platform::UserDefaults::standard().boolean(SwipeToReminderOption)) {
-        alarmPicker_.reminder();
+        parts_.alarms.reminder();
         return;
     }
     showContextMenuForRow(view.rowAtPoint(point));
@@ -226,8 +226,8 @@ void TaskViewController::documentViewEndedDrag(outline_view::TaskView& view) {
 // --- The shift key ---------------------------------------------------------------------
 
 void TaskViewController::addShiftKeyListeners() {
-    shiftKey_.stopListening();
-    if (std::shared_ptr<browser::BrowserView> pane = browserView()) shiftKey_.listen(pane->toolbar()->toolbarItems());
+    parts_.shiftKey.stopListening();
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) parts_.shiftKey.listen(pane->toolbar()->toolbarItems());
 }
 
 }  // namespace document

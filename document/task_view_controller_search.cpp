@@ -81,7 +81,7 @@ void TaskViewController::longPressShowing(platform::GestureRecognizer& recognize
     } else if (recognizer.state() == platform::GestureState::Ended ||
                recognizer.state() == platform::GestureState::Cancelled) {
         // The button's own touch-up does not come after a recognised long press.
-        shiftKey_.up();
+        parts_.shiftKey.up();
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The parts of an open document beside its controller, each one concern, all
+// seeing the document through its narrow interface (open_document.hpp). The
+// controller owns them and keeps the rows, the touches and the wiring.
+
+#include "document/alarm_picker.hpp"
+#include "document/document_wide_commands.hpp"
+#include "document/item_commands.hpp"
+#include "document/item_keys.hpp"
+#include "document/shift_key_buttons.hpp"
+#include "document/tag_completion_watch.hpp"
+#include "document/text_drop.hpp"
+#include "document/typing_rules.hpp"
+
+namespace document {
+
+struct DocumentParts {
+    explicit DocumentParts(OpenDocument& document)
+        : commands(document), keys(document, commands), typing(document), alarms(document, commands),
+          tagCompletion(document), documentWide(document), drop(document, commands) {}
+
+    ItemCommands commands;
+    ItemKeys keys;
+    TypingRules typing;
+    AlarmPicker alarms;
+    TagCompletionWatch tagCompletion;
+    DocumentWideCommands documentWide;
+    TextDrop drop;
+    ShiftKeyButtons shiftKey;
+};
+
+}  // namespace document
