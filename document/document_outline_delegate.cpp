@@ -43,13 +43,13 @@ void DocumentOutlineDelegate::openIn(const void* sender) { controller_.openIn(se
 void DocumentOutlineDelegate::export_(const void* sender) { controller_.export_(sender); }
 void DocumentOutlineDelegate::print(const void* sender) { controller_.print(sender); }
 void DocumentOutlineDelegate::goDBVCReturn(const void* sender) { controller_.goDBVCReturn(sender); }
-void DocumentOutlineDelegate::showProjectsKS(const void* sender) { controller_.showProjectsKS(sender); }
-void DocumentOutlineDelegate::showTagsKS(const void* sender) { controller_.showTagsKS(sender); }
-void DocumentOutlineDelegate::showLinksKS(const void* sender) { controller_.showLinksKS(sender); }
+void DocumentOutlineDelegate::showProjectsKS(const void*) { parts_.filterMenus.showProjectsKS(); }
+void DocumentOutlineDelegate::showTagsKS(const void*) { parts_.filterMenus.showTagsKS(); }
+void DocumentOutlineDelegate::showLinksKS(const void*) { parts_.filterMenus.showLinksKS(); }
 void DocumentOutlineDelegate::showActionsKS(const void* sender) { controller_.showActionsKS(sender); }
 void DocumentOutlineDelegate::bringSearch(const void* sender) { controller_.bringSearch(sender); }
 void DocumentOutlineDelegate::bringTagWithMenu(const void* sender) { controller_.bringTagWithMenu(sender); }
-void DocumentOutlineDelegate::renameKS(const void* sender) { controller_.renameKS(sender); }
+void DocumentOutlineDelegate::renameKS(const void*) { controller_.rename(); }
 void DocumentOutlineDelegate::userLongPressedKS(const void* sender) { controller_.userLongPressedKS(sender); }
 
 std::uint64_t DocumentOutlineDelegate::numberOfRowsInDocumentView(outline_view::TaskView& view) {

@@ -5,6 +5,7 @@
 
 #include "document/alarm_picker.hpp"
 #include "document/document_wide_commands.hpp"
+#include "document/filter_menus.hpp"
 #include "document/item_commands.hpp"
 #include "document/item_keys.hpp"
 #include "document/shift_key_buttons.hpp"
@@ -15,9 +16,9 @@
 namespace document {
 
 struct DocumentParts {
-    explicit DocumentParts(OpenDocument& document)
+    DocumentParts(OpenDocument& document, MenuPlacement& placement)
         : commands(document), keys(document, commands), typing(document), alarms(document, commands),
-          tagCompletion(document), documentWide(document), drop(document, commands) {}
+          tagCompletion(document), documentWide(document), drop(document, commands), filterMenus(document, placement) {}
 
     ItemCommands commands;
     ItemKeys keys;
@@ -26,6 +27,7 @@ struct DocumentParts {
     TagCompletionWatch tagCompletion;
     DocumentWideCommands documentWide;
     TextDrop drop;
+    FilterMenus filterMenus;
     ShiftKeyButtons shiftKey;
 };
 

@@ -43,6 +43,8 @@ public:
     // The rows shown, and the search that narrows them.
     virtual const SectionRows& sections() const = 0;
     virtual const std::optional<std::u16string>& sectionSearchString() const = 0;
+    // The rows anew when the query changes.
+    virtual void setSectionSearchString(std::optional<std::u16string> search) = 0;
     // The rows anew from the query; a row being edited is committed first.
     virtual void updateSearch() = 0;
     // What was read, what is unsaved, the write that is due.

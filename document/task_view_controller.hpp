@@ -23,6 +23,7 @@
 #include "document/document_outline_delegate.hpp"
 #include "document/document_parts.hpp"
 #include "document/item_alarms.hpp"
+#include "document/menu_placement.hpp"
 #include "document/open_document.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
@@ -57,6 +58,7 @@ std::string GalleryOpenDetailActivityType();
 class TaskViewController : public browser::DocumentViewController,
                            public model::TreeDelegate,
                            public OpenDocument,
+                           public MenuPlacement,
                            private DocumentFileDelegate {
 public:
     // Reads nothing until it is shown.
@@ -74,7 +76,7 @@ public:
     const SectionRows& sections() const override { return sections_; }
     // Remembered per document.
     const std::optional<std::u16string>& sectionSearchString() const override { return sectionSearchString_; }
-    void setSectionSearchString(std::optional<std::u16string> search);
+    void setSectionSearchString(std::optional<std::u16string> search) override;
     DocumentFile& file() override { return file_; }
     const DocumentFile& file() const override { return file_; }
     const std::shared_ptr<browser::PathViewController>& pathViewController() const override {
@@ -192,29 +194,6 @@ public:
     void userLongPressedA(platform::GestureRecognizer& recognizer);
     void userLongPressedKS(const void* sender);
 
-    // --- Projects, tags, links and saved-search menus (task_view_controller_menus.cpp)
-
-    // Each fills the shared menu, sets its target, actions and anchor, and returns it unshown.
-    browser::MenuView& buildProjectsMenuView(bool queryRows);
-    browser::MenuView& buildRecentsMenuView();
-    browser::MenuView& buildTagsMenuView();
-    browser::MenuView& buildTagsAndValuesMenuView();
-    browser::MenuView& buildLinksMenuView();
-    void showProjects(const void* sender);
-    void showTags(const void* sender);
-    void showProjectsKS(const void* sender);
-    void showTagsKS(const void* sender);
-    void showLinksKS(const void* sender);
-    void renameKS(const void* sender);
-    void showProjectsMenuChoice(browser::MenuView& menu);
-    void showRecentsMenuChoice(browser::MenuView& menu);
-    void showTagsMenuChoice(browser::MenuView& menu);
-    void showLinksMenuChoice(browser::MenuView& menu);
-    // A long press on a row of the projects, saved-search or tag menus: the opposite query.
-    void showMenuChoiceNot(browser::MenuView& menu);
-    // A long press on a link: what can be done with it.
-    void configureAndPresentActionSheetForView(browser::MenuView& menu);
-
     // --- Actions menu (task_view_controller_actions.cpp) --------------------------
 
     void showActions(const void* sender);
@@ -242,6 +221,14 @@ public:
     // document's window shows over the document browser, its root.
     platform::UIViewController* presentingController() const override;
     platform::Window* window() const override;
+
+    // --- Menus on the tool bar (task_view_controller_search.cpp) ---------------------
+
+    std::shared_ptr<platform::View> toolbarItem(std::size_t index) const override;
+    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
+                    std::function<void(browser::MenuView&)> action) override;
+    void showMenu(browser::MenuView& menu) override;
+    bool consumeShiftKeySelection() override { return parts_.shiftKey.consumeSelection(); }
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -296,21 +283,13 @@ private:
     void installButtons();
 
     // The tool bar and its menus.
-    std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label,
-                                                   void (TaskViewController::*tap)(const void*),
+    std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label, std::function<void()> tap,
                                                    platform::EdgeInsets insets) const;
-    // The installed tool-bar item at the index; none while the pane shows no tool bar.
-    std::shared_ptr<platform::View> toolbarItem(std::size_t index) const;
-    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                    std::function<void(browser::MenuView&)> action);
     void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
                     void (TaskViewController::*action)(browser::MenuView&)) {
         anchorMenu(menu, toolbarIndex, relativePosition, [this, action](browser::MenuView& m) { (this->*action)(m); });
     }
-    void showMenu(browser::MenuView& menu);
     void buildAndShowActionsMenu();
-    // A tap on a tool-bar button that only ended a pick of rows opens nothing.
-    bool consumeShiftKeySelection() { return parts_.shiftKey.consumeSelection(); }
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
     std::unique_ptr<model::Tree> tree_;
@@ -327,7 +306,7 @@ private:
     ItemAlarms alarms_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
-    DocumentParts parts_{*this};
+    DocumentParts parts_{*this, *this};
     DocumentOutlineDelegate outlineDelegate_{*this, parts_};
     platform::LifetimeToken alive_;
 };

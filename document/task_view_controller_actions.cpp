@@ -65,7 +65,7 @@ void TaskViewController::bringTagWithMenu(const void*) {
         sharedMenu().close();
         return;
     }
-    browser::MenuView& menu = buildTagsAndValuesMenuView();
+    browser::MenuView& menu = parts_.filterMenus.buildTagsAndValuesMenuView();
     if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
     anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
                [this](browser::MenuView& chosen) { parts_.commands.tagWithMenuChoice(chosen); });
@@ -113,13 +113,13 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
         else
             parts_.commands.deleteSelected();
     } else if (is(u"Move to...")) {
-        buildProjectsMenuView(false);
+        parts_.filterMenus.buildProjectsMenuView(false);
         menu.items().front()->text = platform::localized(u"Move to...");
         anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
                    [this](browser::MenuView& chosen) { parts_.commands.moveToMenuChoice(chosen); });
         showMenu(menu);
     } else if (is(u"Tag with...")) {
-        buildTagsAndValuesMenuView();
+        parts_.filterMenus.buildTagsAndValuesMenuView();
         if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
         anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
                    [this](browser::MenuView& chosen) { parts_.commands.tagWithMenuChoice(chosen); });
@@ -130,7 +130,7 @@ void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
     } else if (is(u"Share")) {
         replaceWith([&menu] { fillShareMenu(menu); }, [this](browser::MenuView& chosen) { shareMenuChoice(chosen); });
     } else if (is(u"Saved Search")) {
-        buildRecentsMenuView();
+        parts_.filterMenus.buildRecentsMenuView();
         showMenu(menu);
     }
 }

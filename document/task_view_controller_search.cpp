@@ -24,19 +24,18 @@ namespace document {
 // --- Tool bar ----------------------------------------------------------------------
 
 std::shared_ptr<browser::Button> TaskViewController::toolbarButton(const char* image, const char16_t* label,
-                                                                   void (TaskViewController::*tap)(const void*),
+                                                                   std::function<void()> tap,
                                                                    platform::EdgeInsets insets) const {
-    // The buttons act on the controller; only making them is const.
-    auto* self = const_cast<TaskViewController*>(this);
     return browser::Button::buttonWithImage(
         platform::Image::named(image), platform::localized(label), std::nullopt,
-        [self, tap, alive = alive_.watch()](platform::Control&) {
-            if (!alive.expired()) (self->*tap)(nullptr);
+        [tap = std::move(tap), alive = alive_.watch()](platform::Control&) {
+            if (!alive.expired()) tap();
         },
         insets);
 }
 
 std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() const {
+    // The buttons act on the controller; only making them is const.
     auto* self = const_cast<TaskViewController*>(this);
     auto longPress = [self, alive = alive_.watch()](browser::Button& button,
                                                      void (TaskViewController::*handler)(platform::GestureRecognizer&)) {
@@ -46,11 +45,11 @@ std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() 
         };
         button.addGestureRecognizer(std::move(recognizer));
     };
-    auto projects = toolbarButton("go.png", u"Projects", &TaskViewController::showProjects, {0, 5, 0, 15});
-    auto tags = toolbarButton("at.png", u"At", &TaskViewController::showTags, {0, 15, 0, 15});
+    auto projects = toolbarButton("go.png", u"Projects", [self] { self->parts_.filterMenus.showProjects(); }, {0, 5, 0, 15});
+    auto tags = toolbarButton("at.png", u"At", [self] { self->parts_.filterMenus.showTags(); }, {0, 15, 0, 15});
     if (platform::UserDefaults::standard().boolean(shell::LinksDetectorKey))
         longPress(*tags, &TaskViewController::userLongPressedA);
-    auto actions = toolbarButton("actions.png", u"Actions", &TaskViewController::showActions, {0, 15, 0, 5});
+    auto actions = toolbarButton("actions.png", u"Actions", [self] { self->showActions(nullptr); }, {0, 15, 0, 5});
     longPress(*actions, &TaskViewController::userLongPressed);
     return {projects, browser::Toolbar::flexibleSpace(), tags, browser::Toolbar::flexibleSpace(),
             searchViewController()->beginSearchButton(), browser::Toolbar::flexibleSpace(), actions};
@@ -86,12 +85,12 @@ void TaskViewController::longPressShowing(platform::GestureRecognizer& recognize
 }
 
 void TaskViewController::userLongPressed(platform::GestureRecognizer& recognizer) {
-    longPressShowing(recognizer, [this] { showMenu(buildRecentsMenuView()); });
+    longPressShowing(recognizer, [this] { showMenu(parts_.filterMenus.buildRecentsMenuView()); });
 }
 
 void TaskViewController::userLongPressedA(platform::GestureRecognizer& recognizer) {
     longPressShowing(recognizer, [this] {
-        browser::MenuView& menu = buildLinksMenuView();
+        browser::MenuView& menu = parts_.filterMenus.buildLinksMenuView();
         if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
         showMenu(menu);
     });
@@ -103,7 +102,7 @@ void TaskViewController::userLongPressedKS(const void*) {
         shared.close();
         return;
     }
-    showMenu(buildRecentsMenuView());
+    showMenu(parts_.filterMenus.buildRecentsMenuView());
 }
 
 // --- Search --------------------------------------------------------------------------
