@@ -46,9 +46,9 @@ void DocumentOutlineDelegate::goDBVCReturn(const void* sender) { controller_.goD
 void DocumentOutlineDelegate::showProjectsKS(const void*) { parts_.filterMenus.showProjectsKS(); }
 void DocumentOutlineDelegate::showTagsKS(const void*) { parts_.filterMenus.showTagsKS(); }
 void DocumentOutlineDelegate::showLinksKS(const void*) { parts_.filterMenus.showLinksKS(); }
-void DocumentOutlineDelegate::showActionsKS(const void* sender) { controller_.showActionsKS(sender); }
+void DocumentOutlineDelegate::showActionsKS(const void*) { parts_.actionsMenu.showActionsKS(); }
 void DocumentOutlineDelegate::bringSearch(const void* sender) { controller_.bringSearch(sender); }
-void DocumentOutlineDelegate::bringTagWithMenu(const void* sender) { controller_.bringTagWithMenu(sender); }
+void DocumentOutlineDelegate::bringTagWithMenu(const void*) { parts_.actionsMenu.bringTagWithMenu(); }
 void DocumentOutlineDelegate::renameKS(const void*) { controller_.rename(); }
 void DocumentOutlineDelegate::userLongPressedKS(const void* sender) { controller_.userLongPressedKS(sender); }
 

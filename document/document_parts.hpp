@@ -3,6 +3,7 @@
 // seeing the document through its narrow interface (open_document.hpp). The
 // controller owns them and keeps the rows, the touches and the wiring.
 
+#include "document/actions_menu_commands.hpp"
 #include "document/alarm_picker.hpp"
 #include "document/document_wide_commands.hpp"
 #include "document/filter_menus.hpp"
@@ -18,7 +19,8 @@ namespace document {
 struct DocumentParts {
     DocumentParts(OpenDocument& document, MenuPlacement& placement)
         : commands(document), keys(document, commands), typing(document), alarms(document, commands),
-          tagCompletion(document), documentWide(document), drop(document, commands), filterMenus(document, placement) {}
+          tagCompletion(document), documentWide(document), drop(document, commands), filterMenus(document, placement),
+          actionsMenu(document, placement, {commands, alarms, documentWide, filterMenus}) {}
 
     ItemCommands commands;
     ItemKeys keys;
@@ -28,6 +30,7 @@ struct DocumentParts {
     DocumentWideCommands documentWide;
     TextDrop drop;
     FilterMenus filterMenus;
+    ActionsMenuCommands actionsMenu;
     ShiftKeyButtons shiftKey;
 };
 

@@ -77,6 +77,7 @@ public:
     virtual void share(const void* sender) = 0;
     virtual void email(const void* sender) = 0;
     virtual void exportAsPDF() = 0;
+    virtual void print(const void* sender) = 0;
 };
 
 }  // namespace document

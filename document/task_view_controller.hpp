@@ -194,15 +194,6 @@ public:
     void userLongPressedA(platform::GestureRecognizer& recognizer);
     void userLongPressedKS(const void* sender);
 
-    // --- Actions menu (task_view_controller_actions.cpp) --------------------------
-
-    void showActions(const void* sender);
-    void showActionsKS(const void* sender);
-    void bringTagWithMenu(const void* sender);
-    void showActionsMenuChoice(browser::MenuView& menu);
-    // The Share submenu: "Send a Copy", "Email as Text" and "Share As PDF".
-    void shareMenuChoice(browser::MenuView& menu);
-
     // --- Title menu and output (task_view_controller_output.cpp) -------------------
 
     void rename() override { ItemViewController::rename(); }
@@ -210,7 +201,7 @@ public:
     void showWordCount() override { parts_.documentWide.showWordCount(); }
     browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
     void pathViewPopupMenuViewChoice(browser::MenuView& menu);
-    void print(const void* sender);
+    void print(const void* sender) override;
     void exportAsPDF() override;
     void email(const void* sender) override;
     void share(const void* sender) override;
@@ -221,9 +212,7 @@ public:
     // document's window shows over the document browser, its root.
     platform::UIViewController* presentingController() const override;
     platform::Window* window() const override;
-
-    // --- Menus on the tool bar (task_view_controller_search.cpp) ---------------------
-
+    // Where the menus open (task_view_controller_search.cpp).
     std::shared_ptr<platform::View> toolbarItem(std::size_t index) const override;
     void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
                     std::function<void(browser::MenuView&)> action) override;
@@ -285,11 +274,6 @@ private:
     // The tool bar and its menus.
     std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label, std::function<void()> tap,
                                                    platform::EdgeInsets insets) const;
-    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                    void (TaskViewController::*action)(browser::MenuView&)) {
-        anchorMenu(menu, toolbarIndex, relativePosition, [this, action](browser::MenuView& m) { (this->*action)(m); });
-    }
-    void buildAndShowActionsMenu();
     void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
     std::unique_ptr<model::Tree> tree_;

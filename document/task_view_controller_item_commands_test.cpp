@@ -49,7 +49,7 @@ protected:
         select(selection);
     }
     void chooseAction(std::u16string_view row) {
-        controller->showActions(nullptr);
+        controller->parts().actionsMenu.showActions();
         choose(row);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(FocusEntryTest, ByWindowModeDeviceAndSettings) {
 
 TEST_F(ItemCommandsTest, TheActionsMenuEnablesItemCommandsBySelectionAndPasteByThePasteboard) {
     openText(kOutline);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     const Texts rows{u"Print",       u"Share",      u"Archive Done", u"---", u"Move to...", u"Tag with...",
                      u"Remove Tags", u"Item Type...", u"DatePicker", u"---", u"Saved Search", u"---",
                      u"Cut",         u"Copy",       u"Paste",        u"---", u"Delete"};
@@ -93,7 +93,7 @@ TEST_F(ItemCommandsTest, TheActionsMenuEnablesItemCommandsBySelectionAndPasteByT
 
     select({u"sweep"});
     platform::Pasteboard::general().setString(u"- new\n");
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     const std::vector<bool> selectedAndText{true, true, true, false, true, true, true, true, true,
                                             false, true, false, true, true, true, false, true};
     EXPECT_EQ(menuEnabled(), selectedAndText);
@@ -126,7 +126,7 @@ TEST_F(ItemCommandsTest, TagWithAddsWhereMissingThenRemovesFromAll) {
     openText(kOutline);
     const std::u16string before = text();
     select({u"sweep", u"dust @done", u"milk"});
-    controller->bringTagWithMenu(nullptr);
+    controller->outlineDelegate().bringTagWithMenu(nullptr);
     EXPECT_EQ(menuTexts().front(), u"Tag with...");
     choose(u"@done");
     // The menu stays open for more tags.
@@ -348,13 +348,13 @@ protected:
 
 TEST_F(PadItemCommandsTest, FocusInTogglesFocusModeAndTheNextMenuOffersFocusOut) {
     openText(kOutline);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     EXPECT_EQ(menuTexts()[0], u"Focus In");
     EXPECT_EQ(menuTexts()[1], u"---");
     choose(u"Focus In");
     EXPECT_FALSE(menu().isShowing());
     EXPECT_EQ(toggles, 1);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     EXPECT_EQ(menuTexts()[0], u"Focus Out");
 }
 

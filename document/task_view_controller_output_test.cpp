@@ -170,7 +170,7 @@ TEST_F(DocumentOutputTest, TheShareMenuRunsTheSameOperations) {
     for (const auto& item : menu.items()) rows.push_back(item->text);
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"Send a Copy", u"Email as Text", u"Share As PDF"}));
     menu.setTarget(controller);
-    menu.setAction([&](browser::MenuView& chosen) { controller->shareMenuChoice(chosen); });
+    menu.setAction([&](browser::MenuView& chosen) { controller->parts().actionsMenu.shareMenuChoice(chosen); });
     for (int row = 0; row < static_cast<int>(menu.items().size()); ++row)
         if (menu.items()[row]->text == u"Share As PDF") menu.didSelect(menu.menuItemsTableView(), {0, row});
     settle();

@@ -49,7 +49,7 @@ std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() 
     auto tags = toolbarButton("at.png", u"At", [self] { self->parts_.filterMenus.showTags(); }, {0, 15, 0, 15});
     if (platform::UserDefaults::standard().boolean(shell::LinksDetectorKey))
         longPress(*tags, &TaskViewController::userLongPressedA);
-    auto actions = toolbarButton("actions.png", u"Actions", [self] { self->showActions(nullptr); }, {0, 15, 0, 5});
+    auto actions = toolbarButton("actions.png", u"Actions", [self] { self->parts_.actionsMenu.showActions(); }, {0, 15, 0, 5});
     longPress(*actions, &TaskViewController::userLongPressed);
     return {projects, browser::Toolbar::flexibleSpace(), tags, browser::Toolbar::flexibleSpace(),
             searchViewController()->beginSearchButton(), browser::Toolbar::flexibleSpace(), actions};
