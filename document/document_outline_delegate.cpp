@@ -50,7 +50,7 @@ void DocumentOutlineDelegate::showActionsKS(const void*) { parts_.actionsMenu.sh
 void DocumentOutlineDelegate::bringSearch(const void* sender) { controller_.bringSearch(sender); }
 void DocumentOutlineDelegate::bringTagWithMenu(const void*) { parts_.actionsMenu.bringTagWithMenu(); }
 void DocumentOutlineDelegate::renameKS(const void*) { controller_.rename(); }
-void DocumentOutlineDelegate::userLongPressedKS(const void* sender) { controller_.userLongPressedKS(sender); }
+void DocumentOutlineDelegate::userLongPressedKS(const void*) { parts_.filterMenus.showRecentsKS(); }
 
 std::uint64_t DocumentOutlineDelegate::numberOfRowsInDocumentView(outline_view::TaskView& view) {
     return controller_.numberOfRowsInDocumentView(view);

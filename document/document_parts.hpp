@@ -19,7 +19,8 @@ namespace document {
 struct DocumentParts {
     DocumentParts(OpenDocument& document, MenuPlacement& placement)
         : commands(document), keys(document, commands), typing(document), alarms(document, commands),
-          tagCompletion(document), documentWide(document), drop(document, commands), filterMenus(document, placement),
+          tagCompletion(document), documentWide(document), drop(document, commands),
+          filterMenus(document, placement, shiftKey),
           actionsMenu(document, placement, {commands, alarms, documentWide, filterMenus}) {}
 
     ItemCommands commands;
@@ -29,9 +30,9 @@ struct DocumentParts {
     TagCompletionWatch tagCompletion;
     DocumentWideCommands documentWide;
     TextDrop drop;
+    ShiftKeyButtons shiftKey;
     FilterMenus filterMenus;
     ActionsMenuCommands actionsMenu;
-    ShiftKeyButtons shiftKey;
 };
 
 }  // namespace document

@@ -12,7 +12,9 @@
 #include "document/open_document.hpp"
 #include "document/projects_menu.hpp"
 #include "document/saved_search_menu.hpp"
+#include "document/shift_key_buttons.hpp"
 #include "document/tags_menu.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/url.hpp"
@@ -21,6 +23,7 @@
 #include "platform/services/ui/share/activity_view_controller.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "support/logger.hpp"
@@ -163,6 +166,38 @@ void FilterMenus::showLinksKS() {
         return;
     }
     placement_.showMenu(buildLinksMenuView());
+}
+
+void FilterMenus::showRecentsKS() {
+    if (sharedMenu().isShowing()) {
+        sharedMenu().close();
+        return;
+    }
+    placement_.showMenu(buildRecentsMenuView());
+}
+
+// --- Long presses on the tool bar ------------------------------------------------------
+
+void FilterMenus::showOnLongPress(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
+    if (recognizer.state() == platform::GestureState::Began) {
+        show();
+    } else if (recognizer.state() == platform::GestureState::Ended ||
+               recognizer.state() == platform::GestureState::Cancelled) {
+        // The button's own touch-up does not come after a recognised long press.
+        shiftKey_.up();
+    }
+}
+
+void FilterMenus::recentsOnLongPress(platform::GestureRecognizer& recognizer) {
+    showOnLongPress(recognizer, [this] { placement_.showMenu(buildRecentsMenuView()); });
+}
+
+void FilterMenus::linksOnLongPress(platform::GestureRecognizer& recognizer) {
+    showOnLongPress(recognizer, [this] {
+        browser::MenuView& menu = buildLinksMenuView();
+        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
+        placement_.showMenu(menu);
+    });
 }
 
 // --- Choices -------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 #pragma once
 // An open document's filter menus: projects, tags, links and saved searches.
 // Choosing a row sets the search query or opens the link; a long press sets
-// the opposite query, or offers what can be done with a link.
+// the opposite query, or offers what can be done with a link. The tool
+// bar's long presses open the saved-search and links menus.
+
+#include <functional>
 
 #include "platform/foundation/lifetime_token.hpp"
 
@@ -9,14 +12,20 @@ namespace browser {
 class MenuView;
 }
 
+namespace platform {
+class GestureRecognizer;
+}
+
 namespace document {
 
 class MenuPlacement;
 class OpenDocument;
+class ShiftKeyButtons;
 
 class FilterMenus {
 public:
-    FilterMenus(OpenDocument& document, MenuPlacement& placement) : document_(document), placement_(placement) {}
+    FilterMenus(OpenDocument& document, MenuPlacement& placement, ShiftKeyButtons& shiftKey)
+        : document_(document), placement_(placement), shiftKey_(shiftKey) {}
 
     // Each fills the shared menu, sets its target, actions and anchor, and returns it unshown.
     browser::MenuView& buildProjectsMenuView(bool queryRows);
@@ -31,8 +40,13 @@ public:
     void showProjectsKS();
     void showTagsKS();
     void showLinksKS();
+    void showRecentsKS();
+    // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
+    void recentsOnLongPress(platform::GestureRecognizer& recognizer);
+    void linksOnLongPress(platform::GestureRecognizer& recognizer);
 
 private:
+    void showOnLongPress(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
     void showProjectsMenuChoice(browser::MenuView& menu);
     void showRecentsMenuChoice(browser::MenuView& menu);
     void showTagsMenuChoice(browser::MenuView& menu);
@@ -44,6 +58,7 @@ private:
 
     OpenDocument& document_;
     MenuPlacement& placement_;
+    ShiftKeyButtons& shiftKey_;
     platform::LifetimeToken alive_;
 };
 

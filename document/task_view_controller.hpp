@@ -41,10 +41,6 @@ class Button;
 class MenuView;
 }  // namespace browser
 
-namespace platform {
-class GestureRecognizer;
-}
-
 namespace document {
 
 class DocumentOutput;
@@ -189,10 +185,6 @@ public:
     // A search handed over (a URL's, an alarm's) filters at once, with or without live search.
     void searchViewTextHandedOver(browser::SearchViewController& controller) override;
     void bringSearch(const void* sender);
-    // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
-    void userLongPressed(platform::GestureRecognizer& recognizer);
-    void userLongPressedA(platform::GestureRecognizer& recognizer);
-    void userLongPressedKS(const void* sender);
 
     // --- Title menu and output (task_view_controller_output.cpp) -------------------
 
@@ -274,7 +266,6 @@ private:
     // The tool bar and its menus.
     std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label, std::function<void()> tap,
                                                    platform::EdgeInsets insets) const;
-    void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
 
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;

@@ -124,20 +124,20 @@ TEST_F(DocumentMenusTest, LongPressSetsTheOppositeQueryAfterTheCurrentOne) {
 
 TEST_F(DocumentMenusTest, SavedSearchesAreListedByNameAndChoosingOneAppliesItsQuery) {
     openText(kOutline);
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     EXPECT_EQ(menuTexts(), (Texts{u"Add using Search button"}));
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     letMenuFade();
     EXPECT_FALSE(menu().isShowing());
 
     saveSearch(u"sweep");
     saveSearch(u"@Priority");
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     EXPECT_EQ(menuTexts(), (Texts{u"Saved Search...", u"@Priority", u"sweep"}));
     choose(u"sweep");
     EXPECT_EQ(rows(), (Texts{u"Home", u"sweep @due(2024-05-17) @who(ann, bob)"}));
 
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     longPressRow(u"sweep");
     EXPECT_EQ(controller->sectionSearchString(), u"sweep AND not project = sweep");
 }

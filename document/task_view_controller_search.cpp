@@ -38,19 +38,19 @@ std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() 
     // The buttons act on the controller; only making them is const.
     auto* self = const_cast<TaskViewController*>(this);
     auto longPress = [self, alive = alive_.watch()](browser::Button& button,
-                                                     void (TaskViewController::*handler)(platform::GestureRecognizer&)) {
+                                                     void (FilterMenus::*handler)(platform::GestureRecognizer&)) {
         auto recognizer = std::make_shared<platform::LongPressGestureRecognizer>();
         recognizer->action = [self, handler, alive](platform::GestureRecognizer& pressed) {
-            if (!alive.expired()) (self->*handler)(pressed);
+            if (!alive.expired()) (self->parts_.filterMenus.*handler)(pressed);
         };
         button.addGestureRecognizer(std::move(recognizer));
     };
     auto projects = toolbarButton("go.png", u"Projects", [self] { self->parts_.filterMenus.showProjects(); }, {0, 5, 0, 15});
     auto tags = toolbarButton("at.png", u"At", [self] { self->parts_.filterMenus.showTags(); }, {0, 15, 0, 15});
     if (platform::UserDefaults::standard().boolean(shell::LinksDetectorKey))
-        longPress(*tags, &TaskViewController::userLongPressedA);
+        longPress(*tags, &FilterMenus::linksOnLongPress);
     auto actions = toolbarButton("actions.png", u"Actions", [self] { self->parts_.actionsMenu.showActions(); }, {0, 15, 0, 5});
-    longPress(*actions, &TaskViewController::userLongPressed);
+    longPress(*actions, &FilterMenus::recentsOnLongPress);
     return {projects, browser::Toolbar::flexibleSpace(), tags, browser::Toolbar::flexibleSpace(),
             searchViewController()->beginSearchButton(), browser::Toolbar::flexibleSpace(), actions};
 }
@@ -72,37 +72,6 @@ void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbar
 
 void TaskViewController::showMenu(browser::MenuView& menu) {
     if (platform::UIViewController* root = presentingController()) menu.show(*root);
-}
-
-void TaskViewController::longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
-    if (recognizer.state() == platform::GestureState::Began) {
-        show();
-    } else if (recognizer.state() == platform::GestureState::Ended ||
-               recognizer.state() == platform::GestureState::Cancelled) {
-        // The button's own touch-up does not come after a recognised long press.
-        parts_.shiftKey.up();
-    }
-}
-
-void TaskViewController::userLongPressed(platform::GestureRecognizer& recognizer) {
-    longPressShowing(recognizer, [this] { showMenu(parts_.filterMenus.buildRecentsMenuView()); });
-}
-
-void TaskViewController::userLongPressedA(platform::GestureRecognizer& recognizer) {
-    longPressShowing(recognizer, [this] {
-        browser::MenuView& menu = parts_.filterMenus.buildLinksMenuView();
-        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
-        showMenu(menu);
-    });
-}
-
-void TaskViewController::userLongPressedKS(const void*) {
-    browser::MenuView& shared = *browser::MenuView::sharedInstance();
-    if (shared.isShowing()) {
-        shared.close();
-        return;
-    }
-    showMenu(parts_.filterMenus.buildRecentsMenuView());
 }
 
 // --- Search --------------------------------------------------------------------------
