@@ -64,12 +64,7 @@ DocumentScreenMaker taskViewControllerMaker(TitleControllerMaker makeTitleContro
 TaskViewController::TaskViewController(const std::string& path,
                                        std::shared_ptr<browser::PathViewController> pathViewController,
                                        std::shared_ptr<browser::SearchViewController> searchViewController)
-    : DocumentViewController(std::move(pathViewController), path),
-      alarms_([this] { return this->path(); },
-              [this](const model::Section& item) {
-                  auto shown = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
-                  return shown && shown->editedSection() == &item;
-              }) {
+    : DocumentViewController(std::move(pathViewController), path) {
     initialize();
     if (auto wrapper = this->pathViewController()->pathViewWrapper())
         wrapper->pathView().returnKeyType = platform::ReturnKey::Next;
@@ -151,8 +146,8 @@ void TaskViewController::viewDidLoad() {
     addShiftKeyListeners();
     restoreContentOffset();
     restoreSearch();
-    alarms_.updateAuthorizationStatusToAccessEventStore();
-    alarms_.fetchReminders();
+    parts_.itemAlarms.updateAuthorizationStatusToAccessEventStore();
+    parts_.itemAlarms.fetchReminders();
     // Text dropped from other programs becomes items.
     if (std::shared_ptr<platform::View> outline = viewIfLoaded()) parts_.drop.attach(*outline);
     if (device().systemAtLeast(13))

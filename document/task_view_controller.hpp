@@ -22,7 +22,6 @@
 #include "document/document_file.hpp"
 #include "document/document_outline_delegate.hpp"
 #include "document/document_parts.hpp"
-#include "document/item_alarms.hpp"
 #include "document/menu_placement.hpp"
 #include "document/open_document.hpp"
 #include "document/section_rows.hpp"
@@ -78,7 +77,7 @@ public:
     const std::shared_ptr<browser::PathViewController>& pathViewController() const override {
         return ItemViewController::pathViewController();
     }
-    ItemAlarms& alarms() override { return alarms_; }
+    ItemAlarms& alarms() override { return parts_.itemAlarms; }
     std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
     std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
     platform::UndoManager* undoManager() const override;
@@ -278,7 +277,6 @@ private:
     std::u16string sectionsAsStringOnDragging_;
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
-    ItemAlarms alarms_;
     std::unique_ptr<DocumentOutput> output_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
     DocumentParts parts_{*this, *this};

@@ -45,7 +45,7 @@ std::shared_ptr<outline_view::RowCell> TaskViewController::cellForRow(outline_vi
     model::Section* section = sections_.sectionAt(row);
     cell->setSection(section ? section->shared_from_this() : nullptr);
     // Runs for every row laid out or measured: the alarm's upkeep waits for the next turn.
-    if (section) alarms_.keepInStep(*section);
+    if (section) parts_.itemAlarms.keepInStep(*section);
     return cell;
 }
 
