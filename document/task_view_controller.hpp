@@ -4,7 +4,8 @@
 // on disk into the open tree, writes the tree back (atomically, in the
 // file's encoding) and tells the sync layer, and serves the outline view its
 // rows, follows the tree's changes row by row, and turns touches, swipes
-// and drags into edits of the tree.
+// and drags into edits of the tree. Its other concerns are parts of their
+// own (document_parts.hpp), which it holds and wires.
 //
 // Saving: every end of a change batch asks to save, and the document's file
 // (document_file.hpp) decides when it is written: at each pause in the
