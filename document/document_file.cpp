@@ -51,6 +51,11 @@ void DocumentFile::close() {
     if (saveAway_) saveAway_->waitForWork();
     // A window that closes takes its editor along: the single document keeps the text and saves as it closes.
     if (platformDocument_) handBack();
+    // What was typed while a renamed file was awaited goes where the file was.
+    if (renameSearch_) {
+        stopAwaitingRenamedFile();
+        if (unsaved_ && delegate_.fileOutline()) writeOutline();
+    }
     fileWatch_.reset();
 }
 
@@ -104,6 +109,8 @@ void DocumentFile::saveNow(std::function<void()> done) {
         savePlatformDocumentNow(std::move(done));
         return;
     }
+    // The window is being left: what was typed goes to the file's old name rather than wait.
+    if (unsaved_) stopAwaitingRenamedFile();
     syncWithDisk(true);
     if (done) done();
 }
@@ -198,12 +205,25 @@ void DocumentFile::writeAway() {
 
 void DocumentFile::saveAway() {
     const std::string file = delegate_.filePath();
-    // The one copy of the text a save takes.
-    auto text = std::make_shared<const std::string>(delegate_.fileOutline()->textContentInUTF8());
+    model::Tree& outline = *delegate_.fileOutline();
+    std::function<SavedAway()> work;
+    // The known text is the outline's text at its mark: the worker makes the
+    // new text from it and the lines changed since, and no walk over every line runs here.
+    if (std::optional<std::vector<model::TextEdit>> edits = knownIsMarkedText_ ? outline.textEditsSinceMark() : std::nullopt)
+        work = [file, known = known_, edits = std::move(*edits), encoding = encoding_] {
+            return saveEditsOverKnownText(file, known, edits, encoding);
+        };
+    else
+        // The one copy of the text a save takes.
+        work = [file, known = known_, text = std::make_shared<const std::string>(outline.textContentInUTF8()),
+                encoding = encoding_] { return saveOverKnownText(file, known, text, encoding); };
+    // What it writes becomes the known text: the next edits lead from it.
+    outline.markText();
+    knownIsMarkedText_ = false;
     // Edits made while it runs mark the outline unsaved again.
     unsaved_ = false;
     saveAway_ = FileSaveAway::start(
-        [file, known = known_, text, encoding = encoding_] { return saveOverKnownText(file, known, text, encoding); },
+        std::move(work),
         [this, file, alive = alive_.watch()](SavedAway saved) {
             if (!alive.expired()) savedAway(file, std::move(saved));
         });
@@ -215,6 +235,7 @@ void DocumentFile::savedAway(const std::string& file, SavedAway saved) {
     saveAway_.reset();
     if (saved.written) {
         known_ = std::move(saved.known);
+        knownIsMarkedText_ = true;
         ownWrite_.emplace(file, platform::FileManager::shared().stat(file, true));
         wroteFile(file, true, saved.encoding);
     } else {
@@ -272,6 +293,8 @@ void DocumentFile::syncWithFile(bool write) {
     const platform::FileInfo info = platform::FileManager::shared().stat(file, true);
     model::Tree* outline = delegate_.fileOutline();
     if (!info.exists || info.isDirectory) {
+        // Removed by the sync, perhaps renamed on another device: the outline stays as it is meanwhile.
+        if (!info.exists && awaitsRenamedFile(file)) return;
         if (!unsaved_ || !outline) {
             delegate_.fileGone(std::nullopt);
             return;
@@ -282,6 +305,7 @@ void DocumentFile::syncWithFile(bool write) {
         return;
     }
 
+    renameSearched_.clear();
     watchFile();
     if (!outline && !unsaved_ && info.size >= kLongReadBytes) {
         readFileAway(file);
@@ -330,10 +354,16 @@ void DocumentFile::readFileAway(const std::string& file) {
         if (readable) encoding_ = read.encoding;
         // The first load's outline is the file's text: the parse is it.
         if (!delegate_.fileOutline() && known_.empty()) parsedFileText_ = std::move(read.parsed);
+        const bool installsParse = parsedFileText_.has_value();
         readKnownText_ = std::move(read.known);
         {
             ScopedFlag running(syncing_);
             syncWithText(std::move(read.text), !delegate_.userIsTyping(), read.info);
+        }
+        // An outline that writes the file's text as read: the first write sends only what changed since.
+        if (installsParse && !parsedFileText_ && read.parsedWritesText && !unsaved_ && delegate_.fileOutline()) {
+            delegate_.fileOutline()->markText();
+            knownIsMarkedText_ = true;
         }
         parsedFileText_.reset();
         readKnownText_.reset();
@@ -362,6 +392,7 @@ void DocumentFile::syncWithText(platform::Result<std::u16string> disk, bool writ
     if (outlineText.empty() && disk->empty()) {
         installText(u"", FileTextInstall::Empty);
         known_ = KnownFileText();
+        knownIsMarkedText_ = false;
         unsaved_ = false;
         return;
     }
@@ -382,6 +413,7 @@ void DocumentFile::syncWithText(platform::Result<std::u16string> disk, bool writ
     if (!known) {
         std::optional<KnownFileText> made = std::exchange(readKnownText_, std::nullopt);
         known_ = made ? std::move(*made) : KnownFileText(*disk);
+        knownIsMarkedText_ = false;
     }
     known_.setFileStamp(read);
     if (unsaved_ && write) writeOutline();
@@ -417,6 +449,8 @@ bool DocumentFile::writeOutline() {
     }
     unsaved_ = false;
     known_ = KnownFileText(text);
+    delegate_.fileOutline()->markText();
+    knownIsMarkedText_ = true;
     const platform::FileInfo stamp = platform::FileManager::shared().stat(file, true);
     known_.setFileStamp(stamp);
     ownWrite_.emplace(file, stamp);

@@ -8,16 +8,23 @@
 // (`writeInterval`, coalesced); otherwise it is due at once. A write first
 // merges what changed in the file since the text last known there (the base);
 // a change that cannot be merged, or would drop a line the user edited, sends
-// the local text to a conflicted copy beside the file. The write takes the
-// outline's text on the main thread; the file is checked and written
-// atomically on a worker, and any read, other write, and the end, first
-// finish it. A text that the file's encoding cannot hold is written in UTF-8.
+// the local text to a conflicted copy beside the file. The write takes only
+// the lines changed since the text last known there, when the outline's text
+// was that text (read as it stands, or written); else the whole text. The new
+// text is made, and the file checked and written atomically, on a worker;
+// any read, other write, and the end, first finish it. A text that the
+// file's encoding cannot hold is written in UTF-8.
 //
 // A single document picked in the system document browser is read and
 // written through its platform document instead, which saves itself.
 //
 // Its own write's path-changed notification brings the browser back to sync:
 // a file found as this object left it is not read again.
+//
+// A file the sync removed while it brings new files beside it may have been
+// renamed on another device: the outline stays, and what is typed is held,
+// until the download that holds the text last known is in; the document then
+// goes on under that name.
 
 #include <functional>
 #include <memory>
@@ -29,10 +36,12 @@
 #include "document/document_file_delegate.hpp"
 #include "document/file_save_away.hpp"
 #include "document/known_file_text.hpp"
+#include "document/renamed_file_search.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/file_change_watch.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/lifetime_token.hpp"
+#include "platform/foundation/observer_token.hpp"
 #include "platform/foundation/text_file.hpp"
 
 namespace browser {
@@ -126,6 +135,13 @@ private:
     bool isOwnWrite(const std::string& file, const platform::FileInfo& info) const;
     void presentError(const platform::Error& error);
 
+    // The file went while the sync brings new files beside it (document_file_renamed.cpp):
+    // true while they are awaited, one of them perhaps the file renamed on another device.
+    bool awaitsRenamedFile(const std::string& file);
+    void lookForRenamedFile(bool syncEnded);
+    // The search ends: the file's absence is then met as any file gone.
+    void stopAwaitingRenamedFile();
+
     // The picked file's platform document (document_file_platform_document.cpp).
     void openPlatformDocument();
     void savePlatformDocumentNow(std::function<void()> done);
@@ -141,6 +157,8 @@ private:
     bool unsaved_ = false;
     platform::TextEncoding encoding_ = platform::TextEncoding::UTF8;
     KnownFileText known_;
+    // The known text is the outline's text at its mark (what the last write wrote).
+    bool knownIsMarkedText_ = false;
     std::u16string lineEnding_;
     // The stamp the file had after this object's last write, until the next sync looks at it.
     std::optional<std::pair<std::string, platform::FileInfo>> ownWrite_;
@@ -161,6 +179,11 @@ private:
     std::optional<KnownFileText> readKnownText_;
     std::unique_ptr<platform::FileChangeWatch> fileWatch_;
     std::string watchedFile_;
+
+    std::optional<RenamedFileSearch> renameSearch_;
+    // The gone file whose search has ended: not searched again until it is back.
+    std::string renameSearched_;
+    platform::ObserverToken pathsChangedObserver_, folderSyncEndedObserver_;
 
     std::shared_ptr<browser::Document> platformDocument_;
     // The outline was read from the platform document.

@@ -41,7 +41,7 @@ public:
                                  FileTextInstall how) = 0;
     // The file was read or written: its date is the one to remember.
     virtual void fileWritten() = 0;
-    // The document goes on in a conflicted copy at `path`.
+    // The document goes on at `path`: a conflicted copy, or its file renamed on another device.
     virtual void fileMoved(const std::string& path) = 0;
     // The file is gone, or (with `why`) cannot be shown.
     virtual void fileGone(const std::optional<platform::Error>& why) = 0;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_file.hpp"
+#include "model/change_batch.hpp"
 #include "model/section.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
@@ -88,6 +89,7 @@ public:
 
 class DocumentFileTest : public platform::TestContext {
 public:
+    explicit DocumentFileTest(platform::DispatchMode mode = platform::DispatchMode::Inline) : TestContext(mode) {}
     std::string at(std::string_view name) const { return platform::path::append(containerRoot(), name); }
     void wait(double seconds) { advanceBy(seconds); }
     void writeBytes(std::string_view name, std::string_view bytes) {
@@ -223,6 +225,76 @@ TEST_P(DocumentFileCases, TheFileHoldsWhatTheUserAndTheWorldLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentFileCases, ::testing::ValuesIn(fileCases()),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// The worker's part of each write runs when the test says, so that the user types on while it waits.
+class DocumentFileWorkerTest : public DocumentFileTest {
+public:
+    DocumentFileWorkerTest() : DocumentFileTest(platform::DispatchMode::Manual) {}
+    std::size_t runWorkers() { return platformContext().dispatcher().runAllJobs(); }
+};
+
+struct TypingDuringASave {
+    const char* name;
+    // What the user does while the first write waits for its worker, and while the second does.
+    std::function<void(Screen&)> duringFirst, duringSecond;
+};
+
+std::vector<TypingDuringASave> typingDuringASaveCases() {
+    auto insertAfterFirst = [](Screen& s, std::u16string_view line) {
+        model::ChangeBatch batch(s.tree.get());
+        s.tree->insertSubtreeSectionAfter(model::Section::sectionWithString(line), s.tree->firstSection());
+    };
+    return {
+        {"TheSameLine", [](Screen& s) { typeLine(s, u"b1", u"b12"); },
+         [](Screen& s) { typeLine(s, u"b12", u"b123"); }},
+        {"OtherLinesWithWideCharacters", [](Screen& s) { typeLine(s, u"c", u"c été 😀"); },
+         [](Screen& s) { typeLine(s, u"a", u"a 日本"); }},
+        {"LinesInsertedAndRemoved", [insertAfterFirst](Screen& s) { insertAfterFirst(s, u"new\n"); },
+         [](Screen& s) {
+             model::ChangeBatch batch(s.tree.get());
+             s.tree->removeSubtreeSectionsObject(s.tree->lastSection(), false);
+             s.tree->addSubtreeSectionsObject(model::Section::sectionWithString(u"\t- last\n"));
+         }},
+    };
+}
+
+class TypingDuringASaveCases : public DocumentFileWorkerTest, public ::testing::WithParamInterface<TypingDuringASave> {};
+
+TEST_P(TypingDuringASaveCases, EndsWithTheFileHoldingTheLastText) {
+    const std::string file = at("Doc.txt");
+    writeBytes("Doc.txt", "a\nb\nc\n");
+    Screen screen(file);
+    screen.file.sync();
+    ASSERT_NE(screen.tree, nullptr);
+    screen.reports.clear();
+    typeLine(screen, u"b", u"b1");
+    const std::string atFirstSave = platform::utf8(screen.text());
+    wait(kPause);
+    // Typed on while the write waits for its worker: the file gets the text as it was at the pause.
+    GetParam().duringFirst(screen);
+    const std::string typedOn = platform::utf8(screen.text());
+    ASSERT_EQ(runWorkers(), 1u);
+    EXPECT_EQ(readBytes(file), atFirstSave);
+    runUntilIdle();
+    wait(kPause);
+    // The next write, made from the one before and what changed since, while the user types on once more.
+    GetParam().duringSecond(screen);
+    ASSERT_EQ(runWorkers(), 1u);
+    EXPECT_EQ(readBytes(file), typedOn);
+    runUntilIdle();
+    wait(kPause);
+    runWorkers();
+    runUntilIdle();
+    EXPECT_EQ(readBytes(file), platform::utf8(screen.text()));
+    EXPECT_FALSE(screen.file.hasUnsavedChanges());
+    EXPECT_EQ(screen.reports, std::vector<std::string>{});
+    screen.file.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypingDuringASaveCases, ::testing::ValuesIn(typingDuringASaveCases()),
+                         [](const ::testing::TestParamInfo<TypingDuringASave>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A kill after the typing pause keeps what was typed before it, whole.
 TEST_F(DocumentFileTest, AKillAfterTheTypingPauseLeavesTheTypedTextInTheFile) {

@@ -52,6 +52,13 @@ SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
     return saved;
 }
 
+SavedAway saveEditsOverKnownText(const std::string& path, const KnownFileText& known,
+                                 const std::vector<model::TextEdit>& edits, const platform::TextEncoding& encoding) {
+    std::optional<std::string> text = known.utf8WithEdits(edits);
+    if (!text) return {};
+    return saveOverKnownText(path, known, std::make_shared<const std::string>(std::move(*text)), encoding);
+}
+
 SavedAway checkKnownText(const std::string& path, const KnownFileText& known, const platform::TextEncoding& encoding) {
     SavedAway checked;
     // Taken before the read: a change after it gives the file another stamp.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/known_file_text.hpp"
 #include "platform/foundation/error.hpp"
@@ -41,6 +42,11 @@ struct SavedAway {
 // `text` is in UTF-8; when it is written in UTF-8 it becomes the new known text as it stands.
 SavedAway saveOverKnownText(const std::string& path, const KnownFileText& known,
                             const std::shared_ptr<const std::string>& text, const platform::TextEncoding& encoding);
+
+// The same with the new text made there: the known text with the edits
+// since it was the outline's text. Edits that do not fit it write nothing.
+SavedAway saveEditsOverKnownText(const std::string& path, const KnownFileText& known,
+                                 const std::vector<model::TextEdit>& edits, const platform::TextEncoding& encoding);
 
 // Reads the file and holds it against the known text, writing nothing: the
 // check that a long file is as last read or written, away from the main thread.

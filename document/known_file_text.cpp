@@ -41,6 +41,26 @@ std::string KnownFileText::utf8() const {
     return bytes;
 }
 
+std::optional<std::string> KnownFileText::utf8WithEdits(const std::vector<model::TextEdit>& edits) const {
+    model::TextEditsApplied text(edits);
+    std::size_t added = 0;
+    for (const model::TextEdit& edit : edits) added += edit.utf8.size();
+    text.reserve(utf8Size_ + added);
+    if (empty()) return text.finish();
+    std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(), ZSTD_freeDStream);
+    if (!stream) throw std::bad_alloc();
+    ZSTD_inBuffer in{compressed_->data(), compressed_->size(), 0};
+    std::string out(ZSTD_DStreamOutSize(), '\0');
+    // Until the frame is decoded and flushed, which our own frame always is.
+    for (std::size_t left = 1; left != 0;) {
+        ZSTD_outBuffer next{out.data(), out.size(), 0};
+        left = ZSTD_decompressStream(stream.get(), &next, &in);
+        if (ZSTD_isError(left) || (next.pos == 0 && in.pos == in.size && left != 0)) return std::nullopt;
+        text.add(std::string_view(out.data(), next.pos));
+    }
+    return text.finish();
+}
+
 bool KnownFileText::holds(std::u16string_view text) const {
     // Each UTF-16 unit is one to three bytes.
     if (text.size() > utf8Size_ || text.size() * 3 < utf8Size_) return false;

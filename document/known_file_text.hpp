@@ -16,7 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/text_since_mark.hpp"
 #include "platform/foundation/file_manager.hpp"
 
 namespace document {
@@ -37,6 +39,9 @@ public:
     bool isUTF8InFile(std::string_view path) const;
     std::u16string text() const;
     std::string utf8() const;
+    // Its UTF-8 with the edits applied, decompressed a piece at a time, so
+    // that only the new text is held whole; nullopt when it is too short for them.
+    std::optional<std::string> utf8WithEdits(const std::vector<model::TextEdit>& edits) const;
 
     // The file held the text when it was so.
     void setFileStamp(const platform::FileInfo& file);

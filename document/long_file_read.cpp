@@ -7,6 +7,7 @@
 
 #include "document/document_text_file.hpp"
 #include "document/line_endings.hpp"
+#include "model/section.hpp"
 #include "platform/foundation/dispatch.hpp"
 
 namespace document {
@@ -26,6 +27,18 @@ struct ReadUnderWay {
 std::map<std::string, std::shared_ptr<ReadUnderWay>>& readsUnderWay() {
     static std::map<std::string, std::shared_ptr<ReadUnderWay>> reads;
     return reads;
+}
+
+bool writesText(const model::Tree::ParsedText& parsed, std::u16string_view text) {
+    std::u16string line;
+    std::size_t at = 0;
+    for (const model::Section* section : parsed.root->descendants()) {
+        line.clear();
+        section->writeSelfToString(line, true);
+        if (text.compare(at, line.size(), line) != 0) return false;
+        at += line.size();
+    }
+    return at == text.size();
 }
 
 // Parses `read`'s text on a worker and hands it to `asker` on the main thread.
@@ -53,13 +66,14 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
     reads[path] = underWay;
     platform::dispatchBackground([path, underWay] {
         auto read = std::make_shared<LongFileRead>(
-            LongFileRead{platform::FileManager::shared().stat(path, true), std::u16string(), underWay->encoding, {}, {}, {}});
+            LongFileRead{platform::FileManager::shared().stat(path, true), std::u16string(), underWay->encoding, {}, {}, {}, false});
         read->text = readDocumentText(path, read->encoding);
         if (read->text) {
             read->lineEnding = lineEndingOfText(*read->text);
             normalizeCarriageReturnLineFeeds(*read->text);
             if (!read->text->empty()) {
                 read->parsed = model::Tree::parse(*read->text);
+                read->parsedWritesText = writesText(*read->parsed, *read->text);
                 read->known = KnownFileText(*read->text);
             }
         }
@@ -71,10 +85,11 @@ void readLongFileAway(const std::string& path, const platform::TextEncoding& enc
                 if (!asker.alive.expired()) askers.push_back(std::move(asker));
             for (std::size_t i = 0; i < askers.size(); ++i) {
                 // Each asker's own copy of the text; the parse makes one tree only.
-                LongFileRead own{read->info, read->text, read->encoding, read->lineEnding, std::nullopt, read->known};
+                LongFileRead own{read->info, read->text, read->encoding, read->lineEnding, std::nullopt, read->known, false};
                 if (i + 1 == askers.size()) own.text = std::move(read->text);
                 if (i == 0) {
                     own.parsed = std::exchange(read->parsed, std::nullopt);
+                    own.parsedWritesText = read->parsedWritesText;
                 } else if (own.text && !own.text->empty()) {
                     // Another tree is parsed away too, rather than on the main thread as it takes the text.
                     parseAwayFor(std::move(askers[i]), std::move(own));

@@ -31,6 +31,8 @@ struct LongFileRead {
     std::optional<model::Tree::ParsedText> parsed;
     // The text kept as the file's last known text, made there too.
     std::optional<KnownFileText> known;
+    // The parsed lines write the text as it stands (no line written otherwise than read).
+    bool parsedWritesText = false;
 };
 
 // `done` runs on the main thread unless `alive` has expired by then; the text's

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "lib/textdiff/diff_match_patch.hpp"
 #include "model/testing/random_outline_for_tests.hpp"
 #include "model/testing/tree_internals_for_tests.hpp"
+#include "model/gram_index.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/testing/test_context.hpp"
@@ -84,6 +88,36 @@ TEST_F(CommitPatchesTest, RandomEditsOfDocumentsLargeAndSmall) {
     // Most commits came from the window: the rest are texts so short that
     // the window is the whole text.
     EXPECT_GT(windowed, runs / 2);
+}
+
+TEST_F(CommitPatchesTest, FirstCommitsOfLongDocumentIndexedWithItsParse) {
+    // Numbered lines with a small vocabulary's between them, so that most
+    // contexts grow on repeats, some of them far from the edit.
+    RandomOutline random(31);
+    std::u16string text;
+    for (int i = 0; text.size() < GramIndex::kIndexedWithTheParse; ++i)
+        text += u"- task " + platform::u16(std::to_string(i % 997)) + u"\n" + random.document(6);
+    for (const bool parsedAway : {false, true}) {
+        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed by the tree");
+        Tree::ParsedText parsed;
+        if (parsedAway) std::thread([&] { parsed = Tree::parse(text); }).join();
+        auto tree = parsedAway ? std::make_unique<Tree>(std::move(parsed)) : std::make_unique<Tree>(text);
+        ASSERT_TRUE(TreeInternalsForTests::grams(*tree).complete());
+        int windowed = 0;
+        for (int step = 0; step < 24 && !HasFailure(); ++step) {
+            const std::u16string before = tree->textContent();
+            std::string what = "step " + std::to_string(step) + ": " + random.edit(*tree);
+            windowed += commitAndCompare(*tree, before, what);
+            if (step % 5 == 4) {
+                const std::u16string edited = tree->textContent();
+                tree->undoManager()->undo();
+                EXPECT_EQ(tree->textContent(), before) << what;
+                tree->undoManager()->redo();
+                EXPECT_EQ(tree->textContent(), edited) << what;
+            }
+        }
+        EXPECT_GT(windowed, 20);
+    }
 }
 
 TEST_F(CommitPatchesTest, ContextsGrowOnRepeatsFarAway) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "lib/textdiff/substring_search.hpp"
 
@@ -185,6 +186,20 @@ void GramIndex::reset() {
     indexedBlocks_ = 0;
     nextToIndex_ = 0;
     for (const auto& block : lines_.blocks()) block->column = -1;
+}
+
+void GramIndex::indexEveryBlock() { indexSome(lines_.length()); }
+
+void GramIndex::takeColumns(GramIndex& from) {
+    assert(!active() && from.lines_.blocks().empty());
+    rows_ = std::exchange(from.rows_, {});
+    tiles_ = std::exchange(from.tiles_, 0);
+    blockOfColumn_ = std::exchange(from.blockOfColumn_, {});
+    freeColumns_ = std::exchange(from.freeColumns_, {});
+    builtRuns_ = std::exchange(from.builtRuns_, {});
+    addedRuns_ = std::exchange(from.addedRuns_, {});
+    indexedBlocks_ = std::exchange(from.indexedBlocks_, 0);
+    nextToIndex_ = std::exchange(from.nextToIndex_, 0);
 }
 
 void GramIndex::blockRemoved(LineIndexBlock& block) { freeColumn(block); }

@@ -8,10 +8,11 @@
 // the document. Edits only add runs (a removed run merely costs a needless
 // look later); a column that has gathered many is built again.
 //
-// Blocks come into the index a few at a time, with each question, and a
-// block not yet in it is searched directly: building every column of a
-// large document at once takes far longer than a frame, and the first
-// question comes with the first end of editing after the document opened.
+// A long document is indexed whole with its parse, which runs away from the
+// main thread when the file is long, so that its first end of editing finds
+// every block in the index. Blocks made later (and a short document's) come
+// into it a few at a time, with each question, and a block not yet in it is
+// searched directly.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,11 @@ public:
     // How many characters of blocks each question brings into the index.
     static constexpr std::size_t kIndexedPerQuestion = std::size_t{1} << 16;
 
+    // A text at least this long is indexed whole with its parse. A shorter
+    // one's first question indexes a quarter of it and searches the rest
+    // directly, which costs little more than the question's commit.
+    static constexpr std::size_t kIndexedWithTheParse = 4 * kIndexedPerQuestion;
+
     explicit GramIndex(const LineIndex& lines) : lines_(lines) {}
 
     // Whether the text occurs in the document starting at an offset in
@@ -42,6 +48,11 @@ public:
     bool complete() const { return indexedBlocks_ == lines_.blocks().size(); }
     // Forgets every column.
     void reset();
+    // Brings every block into the index.
+    void indexEveryBlock();
+    // Into an index without columns: those of `from`, whose blocks have gone
+    // to this index's lines (LineIndex::takeLines).
+    void takeColumns(GramIndex& from);
 
     // From the line index. A new block comes into the index later.
     void blockRemoved(LineIndexBlock& block);

@@ -1,10 +1,14 @@
 // The repeat index answers as a search of the whole text does, for blocks
-// already in the index and for those not yet in it, and goes on answering so
-// while edits add, change, split and merge blocks.
+// already in the index and for those not yet in it, for a long text indexed
+// with its parse too, and goes on answering so while edits add, change,
+// split and merge blocks.
 
 #include "model/gram_index.hpp"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
 
 #include "model/testing/random_outline_for_tests.hpp"
 #include "model/testing/tree_internals_for_tests.hpp"
@@ -14,21 +18,15 @@
 namespace model {
 namespace {
 
-class GramIndexTest : public platform::TestContext {};
-
-TEST_F(GramIndexTest, AnswersAsTheTextDoesWhileBlocksComeIn) {
-    RandomOutline random(11);
-    // Short lines of a small vocabulary, so that most texts repeat; large
-    // enough that the blocks take several questions to come into the index.
-    std::u16string document;
-    while (document.size() < 8 * GramIndex::kIndexedPerQuestion) document += random.document(64);
-    Tree tree(document);
-    GramIndex& grams = TreeInternalsForTests::grams(tree);
-    EXPECT_FALSE(grams.active());
-
-    int partial = 0, questions = 0;
-    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+class GramIndexTest : public platform::TestContext {
+protected:
+    // Asks a dozen questions of texts from the document, some changed so
+    // that they may occur nowhere, and compares with a search of the text.
+    // Returns how many were asked while some blocks were not indexed.
+    static int askAsTheTextAnswers(Tree& tree, RandomOutline& random, const std::string& what) {
+        GramIndex& grams = TreeInternalsForTests::grams(tree);
         const std::u16string text = tree.textContent();
+        int partial = 0;
         for (int i = 0; i < 12; ++i) {
             const std::size_t length = 1 + random.below(GramIndex::kLongestPattern);
             std::u16string pattern = text.substr(random.below(text.size() - length), length);
@@ -40,17 +38,60 @@ TEST_F(GramIndexTest, AnswersAsTheTextDoesWhileBlocksComeIn) {
             const std::size_t found = text.find(pattern, first);
             const bool expected = found != std::u16string::npos && found <= last;
             const bool wasComplete = grams.complete();
-            ASSERT_EQ(grams.occursStartingIn(pattern, first, last), expected)
-                << "round " << round << " pattern \"" << platform::utf8(pattern) << "\" in [" << first << ", " << last << "]";
+            EXPECT_EQ(grams.occursStartingIn(pattern, first, last), expected)
+                << what << " pattern \"" << platform::utf8(pattern) << "\" in [" << first << ", " << last << "]";
             partial += !wasComplete;
-            ++questions;
         }
+        return partial;
+    }
+
+    // Short lines of a small vocabulary, so that most texts repeat.
+    static std::u16string documentOfAtLeast(RandomOutline& random, std::size_t length) {
+        std::u16string document;
+        while (document.size() < length) document += random.document(64);
+        return document;
+    }
+};
+
+TEST_F(GramIndexTest, AnswersAsTheTextDoesWhileBlocksComeIn) {
+    RandomOutline random(11);
+    // Large enough that the blocks take several questions to come into the index.
+    Tree tree(documentOfAtLeast(random, 8 * GramIndex::kIndexedPerQuestion));
+    GramIndex& grams = TreeInternalsForTests::grams(tree);
+    // Long enough to be indexed with its parse: forgotten, it comes into
+    // the index question by question, as a shorter text's does.
+    grams.reset();
+    EXPECT_FALSE(grams.active());
+
+    int partial = 0, questions = 0;
+    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+        partial += askAsTheTextAnswers(tree, random, "round " + std::to_string(round));
+        questions += 12;
         for (int i = 0; i < 1 + round % 4 * 10; ++i) random.edit(tree);
     }
     // Both kinds of blocks were asked about: the index filled over several
     // questions, and edits made blocks that came into it later.
     EXPECT_GT(partial, 4);
     EXPECT_LT(partial, questions);
+}
+
+TEST_F(GramIndexTest, LongTextIsIndexedWithItsParseAndAnswersAsTheTextDoes) {
+    // Parsed where the tree is made, and on another thread as a long file is.
+    for (const bool parsedAway : {false, true}) {
+        SCOPED_TRACE(parsedAway ? "parsed away" : "parsed by the tree");
+        RandomOutline random(parsedAway ? 23 : 17);
+        const std::u16string text = documentOfAtLeast(random, GramIndex::kIndexedWithTheParse);
+        Tree::ParsedText parsed;
+        if (parsedAway) std::thread([&] { parsed = Tree::parse(text); }).join();
+        auto tree = parsedAway ? std::make_unique<Tree>(std::move(parsed)) : std::make_unique<Tree>(text);
+        // Every block is in the index before the first question.
+        EXPECT_TRUE(TreeInternalsForTests::grams(*tree).complete());
+        // Edits split and merge blocks; the new ones come in as questions go on.
+        for (int round = 0; round < 20 && !HasFailure(); ++round) {
+            askAsTheTextAnswers(*tree, random, "round " + std::to_string(round));
+            for (int i = 0; i < 1 + round % 4 * 10; ++i) random.edit(*tree);
+        }
+    }
 }
 
 TEST_F(GramIndexTest, BlockThatTakesInLinesOutsideTheIndexIsSearchedAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 #include "model/gram_index.hpp"
 #include "model/section.hpp"
@@ -241,6 +242,18 @@ void LineIndex::clear() {
     countsChanged();
     lineCount_ = 0;
     length_ = 0;
+}
+
+void LineIndex::takeLines(LineIndex& from) {
+    assert(blocks_.empty());
+    blocks_ = std::exchange(from.blocks_, {});
+    for (const auto& block : blocks_) block->tree = tree_;
+    sums_ = std::exchange(from.sums_, {});
+    sumsValid_ = std::exchange(from.sumsValid_, false);
+    countsChanged();
+    from.countsChanged();
+    lineCount_ = std::exchange(from.lineCount_, 0);
+    length_ = std::exchange(from.length_, 0);
 }
 
 std::size_t LineIndex::blockOffset(const Block& block) const {

@@ -37,7 +37,7 @@ class LineIndex {
 public:
     using Block = LineIndexBlock;
 
-    // The index of the tree's lines.
+    // The index of the tree's lines; of lines not yet in a tree for nullptr.
     explicit LineIndex(Tree* tree);
     ~LineIndex();
     LineIndex(const LineIndex&) = delete;
@@ -58,6 +58,9 @@ public:
     // The line's written length may have changed.
     void lineChanged(Section* line);
     void clear();
+    // Into an empty index: every line of `from`, which is left empty; its
+    // blocks become the tree's.
+    void takeLines(LineIndex& from);
 
     std::size_t offsetOf(const Section* line) const;
     // The line's place in document order, counted from 0.

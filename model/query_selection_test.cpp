@@ -8,6 +8,7 @@
 
 #include "model/nodewick_section.hpp"
 #include "model/query_parser.hpp"
+#include "model/root_section.hpp"
 #include "model/section_subject.hpp"
 #include "model/tree.hpp"
 #include "platform/testing/test_context.hpp"
@@ -154,6 +155,20 @@ TEST_F(QuerySelection, QueriesSelectTheirLines) {
         {u"matches \"(\"", {}},
     };
     for (const Selection& c : cases) EXPECT_EQ(select(c.query), c.lines) << platform::utf8(c.query);
+}
+
+TEST_F(QuerySelection, LinesOfNoTreeSelectAsTheTreesDo) {
+    // Their tags are parsed for each question rather than kept by a tree.
+    const std::shared_ptr<RootSection> root = Section::rootSectionFromString(kOutline);
+    for (std::u16string_view query : {u"@done", u"not @done", u"@", u"@priority > 1", u"@due < 2026-12-01", u"@DONE and @due",
+                                      u"project Work", u"not project Archive", u"milk", u"zoe", u"content endswith \"@done\""}) {
+        const auto matches = SectionSubject::matching(QueryParser::sharedInstance().parse(query));
+        std::vector<int> lines;
+        int line = 0;
+        for (Section* s = root->firstChild(); s; s = s->treeOrderNext(), ++line)
+            if (matches(*s)) lines.push_back(line);
+        EXPECT_EQ(lines, select(query)) << platform::utf8(query);
+    }
 }
 
 TEST_F(QuerySelection, GoToProjectSelectsExactlyThatProject) {

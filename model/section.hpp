@@ -76,6 +76,8 @@ public:
     // (a copy: it is kept compactly).
     std::u16string content() const { return content_.str(); }
     std::size_t contentLength() const { return content_.size(); }
+    // Appends the content, for a reader that reuses its buffer.
+    void appendContentTo(std::u16string& text) const { content_.appendTo(text); }
     SectionType type() const { return static_cast<SectionType>(type_); }
     Section* parent() const { return parent_; }
     Section* previousSibling() const { return parent_ && parent_->firstChild_.get() == this ? nullptr : previousSibling_; }
@@ -135,6 +137,10 @@ public:
 
     // The content's tags in content order (a copy).
     std::vector<Tag> tags() const;
+    // The same without a copy: those the tree keeps, or for a line of no tree
+    // those parsed into `parsed` unless it holds them already. Valid until the
+    // line changes or leaves the tree.
+    const std::vector<Tag>& tagsInPlace(std::optional<std::vector<Tag>>& parsed) const;
     // The first tag named exactly `name` (case counts), whatever its value;
     // nullopt when none or when the name is empty.
     std::optional<Tag> tagWithOnlyName(std::u16string_view name) const;

@@ -1,5 +1,7 @@
 #include "model/section_subject.hpp"
 
+#include "model/tag_subject.hpp"
+
 namespace model {
 
 using platform::Value;
@@ -26,23 +28,29 @@ Value SectionSubject::value(std::string_view key) const {
     return {};
 }
 
-std::vector<const platform::pred::Subject*> SectionSubject::members(std::string_view collection) const {
-    std::vector<const platform::pred::Subject*> members;
-    if (collection == kTags) {
-        if (!tags_) {
-            tags_ = section_->tags();
-            tagSubjects_.reserve(tags_->size());
-            for (const Tag& tag : *tags_) tagSubjects_.emplace_back(tag);
-        }
-        for (const TagSubject& tag : tagSubjects_) members.push_back(&tag);
-    } else if (collection == kAncestors) {
-        if (!ancestors_) {
-            ancestors_.emplace();
-            for (Section* ancestor : section_->ancestors()) ancestors_->push_back(std::make_unique<SectionSubject>(*ancestor));
-        }
-        for (const auto& ancestor : *ancestors_) members.push_back(ancestor.get());
+std::optional<std::u16string_view> SectionSubject::text(std::string_view key, std::u16string& scratch) const {
+    if (key == kSelfString) {
+        scratch.clear();
+        section_->writeSelfToString(scratch, true);
+        return scratch;
     }
-    return members;
+    if (key == kContent) {
+        scratch.clear();
+        section_->appendContentTo(scratch);
+        return scratch;
+    }
+    return std::nullopt;
+}
+
+bool SectionSubject::anyMember(std::string_view collection, platform::pred::MemberTest test) const {
+    if (collection == kTags) {
+        for (const Tag& tag : section_->tagsInPlace(parsedTags_))
+            if (test(TagSubject(tag))) return true;
+    } else if (collection == kAncestors) {
+        for (const Section* ancestor = section_->parent(); ancestor; ancestor = ancestor->parent())
+            if (test(SectionSubject(*ancestor))) return true;
+    }
+    return false;
 }
 
 }  // namespace model

@@ -3,13 +3,11 @@
 // and its ancestors (parent, grandparent, ... the root included).
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "model/section.hpp"
-#include "model/tag_subject.hpp"
 #include "platform/foundation/predicate.hpp"
 
 namespace model {
@@ -35,14 +33,16 @@ public:
     explicit SectionSubject(const Section& section) : section_(&section) {}
 
     platform::Value value(std::string_view key) const override;
-    std::vector<const platform::pred::Subject*> members(std::string_view collection) const override;
+    // The line and the content, written into scratch.
+    std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override;
+    // Tags and ancestors are visited in place, each seen through a subject
+    // made for its test: a search over every line allocates nothing for them.
+    bool anyMember(std::string_view collection, platform::pred::MemberTest test) const override;
 
 private:
     const Section* section_;
-    // Made on first use, so that only predicates on tags or ancestors pay for them.
-    mutable std::optional<std::vector<Tag>> tags_;
-    mutable std::vector<TagSubject> tagSubjects_;
-    mutable std::optional<std::vector<std::unique_ptr<SectionSubject>>> ancestors_;
+    // A line of no tree has its tags parsed here, once for all of a predicate's tests of them.
+    mutable std::optional<std::vector<Tag>> parsedTags_;
 };
 
 }  // namespace model

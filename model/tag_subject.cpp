@@ -9,4 +9,10 @@ platform::Value TagSubject::value(std::string_view key) const {
     return {};
 }
 
+std::optional<std::u16string_view> TagSubject::text(std::string_view key, std::u16string& /*scratch*/) const {
+    if (key == kName) return tag_->name();
+    if (key == kValue && tag_->value()) return *tag_->value();
+    return std::nullopt;
+}
+
 }  // namespace model

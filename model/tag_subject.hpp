@@ -1,6 +1,8 @@
 #pragma once
 // A tag as predicates see it: its name, value and number value.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/tag.hpp"
@@ -17,6 +19,8 @@ public:
     explicit TagSubject(const Tag& tag) : tag_(&tag) {}
 
     platform::Value value(std::string_view key) const override;
+    // The name and a value that is there, as views of the tag.
+    std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override;
 
 private:
     const Tag* tag_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <set>
-#include <unordered_set>
 
 #include "model/change_batch.hpp"
 #include "model/commit_patches.hpp"
@@ -27,6 +26,11 @@ Tree::Tree(std::vector<TextContentPatchPtr> patchHistory, std::optional<std::u16
 Tree::ParsedText Tree::parse(std::optional<std::u16string_view> textContent) {
     ParsedText parsed;
     parsed.root = Section::rootSectionFromString(textContent, &parsed.lineCount);
+    if (textContent && textContent->size() >= GramIndex::kIndexedWithTheParse) {
+        parsed.indexed = std::make_unique<ParsedText::IndexedLines>();
+        parsed.indexed->lines.insertAll(parsed.root->descendants(), parsed.lineCount);
+        parsed.indexed->grams.indexEveryBlock();
+    }
     return parsed;
 }
 
@@ -106,6 +110,11 @@ std::string Tree::textContentInUTF8() const {
     return text;
 }
 
+std::optional<std::vector<TextEdit>> Tree::textEditsSinceMark() const {
+    if (!textSinceMark_.marked()) return std::nullopt;
+    return textSinceMark_.edits(lineIndex_);
+}
+
 bool Tree::hasText(std::u16string_view text) const {
     if (text.size() != lineIndex_.length()) return false;
     std::u16string line;
@@ -134,6 +143,7 @@ void Tree::setTextContent(std::optional<std::u16string_view> text) {
 
 void Tree::setParsedText(ParsedText parsed) {
     ChangeBatch batch(this);
+    textSinceMark_.forget();
     rootSection_ = std::move(parsed.root);
     // The parse made the lines in document order, then the root.
     if (Section* first = rootSection_->firstChild(); first && uniqueIDsToSections_)
@@ -141,22 +151,31 @@ void Tree::setParsedText(ParsedText parsed) {
     if (listsChanges_) insertedSections_.reserve(insertedSections_.size() + parsed.lineCount + 1);
     rootSection_->tree_ = this;
     rootSection_->moveRegistration(nullptr, this);
-    lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
+    if (parsed.indexed) {
+        lineIndex_.takeLines(parsed.indexed->lines);
+        grams_.takeColumns(parsed.indexed->grams);
+    } else {
+        lineIndex_.insertAll(rootSection_->descendants(), parsed.lineCount);
+    }
 }
 
 void Tree::linesInserted(Section* previous, const std::vector<Section*>& lines) {
     lineIndex_.insertAfter(previous, lines);
     committedText_.linesInserted(lines);
+    textSinceMark_.linesInserted(lines);
 }
 
 void Tree::linesWillBeRemoved(const std::vector<Section*>& lines, Section* following) {
     if (lines.empty()) return;
     committedText_.linesWillBeRemoved(lines, following);
+    textSinceMark_.linesWillBeRemoved(lines, following);
     lineIndex_.remove(lines.front(), lines.size());
 }
 
 void Tree::lineWillChange(Section* line) {
-    if (line->tree() == this && lineIndex_.contains(line)) committedText_.lineWillChange(*line);
+    if (line->tree() != this || !lineIndex_.contains(line)) return;
+    committedText_.lineWillChange(*line);
+    textSinceMark_.lineWillChange(*line);
 }
 
 // --- Undo --------------------------------------------------------------------
@@ -364,10 +383,29 @@ Section* Tree::firstSubtreeSectionMatchingPredicate(const SectionPredicate& pred
     return nullptr;
 }
 
+namespace {
+
+// The innermost section that is one or an ancestor of each: levels grow down
+// every chain of parents, so the deeper one climbs until they meet.
+const Section* commonAncestor(const Section* a, const Section* b) {
+    while (a != b) {
+        const std::int64_t levelA = a->level(), levelB = b->level();
+        if (levelA >= levelB) a = a->parent();
+        if (levelB >= levelA) b = b->parent();
+    }
+    return a;
+}
+
+}  // namespace
+
 std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPredicate& predicate, bool includeAncestors,
                                                                bool includeDescendants) const {
     std::vector<SectionPtr> result;
-    std::unordered_set<const Section*> seen;
+    // Sections are listed in document order, each after its ancestors, so a
+    // match's ancestors already listed are those it shares with the last one
+    // listed.
+    const Section* lastListed = nullptr;
+    std::vector<Section*> unlisted;
     try {
         Section* section = firstSection();
         while (section) {
@@ -376,15 +414,13 @@ std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPred
                 continue;
             }
             if (includeAncestors) {
-                std::vector<Section*> unseen;
-                for (Section* a = section->parent(); a && !a->isRoot() && !seen.count(a); a = a->parent()) unseen.push_back(a);
-                for (auto a = unseen.rbegin(); a != unseen.rend(); ++a) {
-                    result.push_back((*a)->shared_from_this());
-                    seen.insert(*a);
-                }
-                seen.insert(section);
+                const Section* shared = lastListed ? commonAncestor(section->parent(), lastListed) : nullptr;
+                unlisted.clear();
+                for (Section* a = section->parent(); a && !a->isRoot() && a != shared; a = a->parent()) unlisted.push_back(a);
+                for (auto a = unlisted.rbegin(); a != unlisted.rend(); ++a) result.push_back((*a)->shared_from_this());
             }
             result.push_back(section->shared_from_this());
+            lastListed = section;
             if (includeDescendants) {
                 for (Section* descendant : section->descendants()) result.push_back(descendant->shared_from_this());
                 section = section->treeOrderNextSkippingInterior();

@@ -28,6 +28,7 @@
 #include "model/section_set.hpp"
 #include "model/sections_by_id.hpp"
 #include "model/text_content_patch.hpp"
+#include "model/text_since_mark.hpp"
 #include "model/tracked_location.hpp"
 #include "model/tree_delegate.hpp"
 #include "model/tree_undo_manager.hpp"
@@ -62,6 +63,13 @@ public:
     struct ParsedText {
         std::shared_ptr<RootSection> root;
         std::size_t lineCount = 0;
+        // A long text's lines indexed with the parse, so that the main
+        // thread neither indexes them nor searches them directly later.
+        struct IndexedLines {
+            LineIndex lines{nullptr};
+            GramIndex grams{lines};
+        };
+        std::unique_ptr<IndexedLines> indexed;
     };
     static ParsedText parse(std::optional<std::u16string_view> textContent);
     // The tree of Tree({}, text) for the parse of that text.
@@ -98,6 +106,11 @@ public:
     // The same text in UTF-8, made a line at a time with no UTF-16 copy of
     // the whole: what a save writes.
     std::string textContentInUTF8() const;
+    // The text as it is now is marked; the edits since lead from it to the
+    // text then, for a save that has the marked text (nullopt without a mark,
+    // or once every line was replaced).
+    void markText() { textSinceMark_.mark(); }
+    std::optional<std::vector<TextEdit>> textEditsSinceMark() const;
     // Replaces every section by the lines of the text (none for nullopt).
     void setTextContent(std::optional<std::u16string_view> text);
     void setParsedText(ParsedText parsed);
@@ -239,6 +252,7 @@ private:
     // Read by const lookups, which keep what they parse.
     mutable LineTags lineTags_;
     CommittedText committedText_;
+    TextSinceMark textSinceMark_;
 };
 
 }  // namespace model

@@ -230,6 +230,24 @@ TEST_F(TreeTest, SearchesWithAncestorsAndDescendants) {
     EXPECT_EQ(tree.firstSubtreeSectionMatchingPredicate(hasX)->content(), u"a x");
     EXPECT_EQ(tree.firstSubtreeSectionMatchingPredicate(nullptr), tree.firstSection());
 
+    // Each match comes after those of its ancestors not listed yet, whatever
+    // the depths of the matches before it.
+    struct Listing {
+        std::u16string_view outline, withAncestors, withBoth;
+    };
+    const Listing listings[] = {
+        {u"A:\n\t\t- deep x\n\tB:\n\t\tC:\n\t\t\t- c1 x\n\t\t- b1\n\t\t- b2 x\n\t- a1 x\nD:\n\t- d1\n\t\t- d2 x\ntop x\n",
+         u"A;deep x;B;C;c1 x;b2 x;a1 x;D;d1;d2 x;top x;", u"A;deep x;B;C;c1 x;b2 x;a1 x;D;d1;d2 x;top x;"},
+        {u"P x:\n\t- q\n\t\t- r x\n\t- s x\n", u"P x;q;r x;s x;", u"P x;q;r x;s x;"},
+        {u"A:\n\tB x\n\t\tc\n\tD\n\t\te x\n", u"A;B x;D;e x;", u"A;B x;c;D;e x;"},
+        {u"- x\n\t\t\t- y x\n- z\n", u"x;y x;", u"x;y x;"},
+    };
+    for (const Listing& listing : listings) {
+        Tree nested(listing.outline);
+        EXPECT_EQ(names(nested.subtreeSectionsMatchingPredicate(hasX, true, false)), listing.withAncestors) << platform::utf8(listing.outline);
+        EXPECT_EQ(names(nested.subtreeSectionsMatchingPredicate(hasX, true, true)), listing.withBoth) << platform::utf8(listing.outline);
+    }
+
     std::vector<std::u16string> logged;
     platform::setSystemLogHook([&](std::u16string_view line) { logged.emplace_back(line); });
     const SectionPredicate failing = [](const Section& s) -> bool {

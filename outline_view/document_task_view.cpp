@@ -145,6 +145,9 @@ void DocumentTaskView::setupFieldEditorForRow(std::uint64_t row) {
         removeFieldEditor();
         return;
     }
+    // A document just installed gets its records a moment later; an editor asked for sooner
+    // (Return in its title) brings them in first, so that it lies over a row the view has.
+    if (!isUpdating() && rowDatas().size() != numberOfRows()) reloadData();
     // Bound before the marker moves: the marker's batch already asks who is edited.
     model::Section* section = sectionForRow(row);
     if (section) {

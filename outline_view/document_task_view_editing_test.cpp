@@ -272,6 +272,19 @@ TEST_F(RowEditorTest, TheEditorMovesToAnotherDocumentsOutlineView) {
     other->removeFromSuperview();
 }
 
+TEST_F(RowEditorTest, AnEditorAskedForBeforeTheRowsAreReloadedLiesOverItsRow) {
+    // Another document's rows, installed with their reload still to come.
+    rows.load(u"- other\n- rows\n- here\n- now\n- five\n");
+    ASSERT_EQ(view->rowDatas().size(), 4u);
+    view->beginFieldEditorForRow(4);
+    settle();
+    EXPECT_EQ(view->rowDatas().size(), 5u);
+    EXPECT_EQ(editor().superview(), view.get());
+    EXPECT_EQ(editor().text(), u"five");
+    EXPECT_EQ(editor().frame(), editorFrameFor(4));
+    EXPECT_EQ(view->editedRow(), 4u);
+}
+
 TEST_F(RowEditorTest, AfterABatchTheEditorFollowsTheRowAndTakesItsTint) {
     view->setupFieldEditorForRow(1);
     rows.rows[1]->setType(model::SectionTypeProject);

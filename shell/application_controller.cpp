@@ -111,9 +111,10 @@ bool ApplicationController::didFinishLaunching(const platform::LaunchOptions&) {
     hub_->view()->layoutIfNeeded();
 
     openFolderOrDocuments(*hub_, folder);
-    if (isPadInFullScreen() && file) openItem(*hub_, file);
+    // From system 13 this window belongs to no scene and never goes on screen: each scene's
+    // window opens the document, which a second reader here would parse and hold once more.
+    if (!usesScenes() && isPadInFullScreen() && file) openItem(*hub_, file);
 
-    // From system 13 this window belongs to no scene and never goes on screen.
     if (!usesScenes()) window_->makeKeyAndVisible();
 
     if (!usesScenes() && services_.documentBrowser) {

@@ -60,6 +60,14 @@ std::shared_ptr<platform::UIViewController> errorAlert(const platform::Error& er
     return alert;
 }
 
+bool isOwnDocument(const std::string& path) {
+    if (liesInInbox(path)) return false;
+    const FileManager& files = FileManager::shared();
+    const std::optional<std::string> documents = files.realpath(files.documents());
+    const std::optional<std::string> real = files.realpath(path);
+    return documents && real && path::isWithin(*documents, *real) && *real != *documents;
+}
+
 void importFile(const std::string& sourcePath, FileImportSite site) {
     FileManager& files = FileManager::shared();
     // Reading a named pipe would wait for a writer.
@@ -71,14 +79,9 @@ void importFile(const std::string& sourcePath, FileImportSite site) {
             {}}));
         return;
     }
-    // One of the app's own documents: nothing to import, it is shown as it is.
-    if (!liesInInbox(sourcePath)) {
-        const std::optional<std::string> documents = files.realpath(files.documents());
-        const std::optional<std::string> real = files.realpath(sourcePath);
-        if (documents && real && path::isWithin(*documents, *real) && *real != *documents) {
-            site.presentDocument(sourcePath);
-            return;
-        }
+    if (isOwnDocument(sourcePath)) {
+        site.presentDocument(sourcePath);
+        return;
     }
     platform::Result<platform::Bytes> read = files.read(sourcePath);
     if (!read) {

@@ -23,6 +23,9 @@ struct FileImportSite {
     std::function<void(std::shared_ptr<platform::UIViewController> alert)> presentAlert;
 };
 
+// One of the app's own documents (in Documents, outside its inbox): nothing is imported, it is shown.
+bool isOwnDocument(const std::string& path);
+
 // The bytes are read now; the alert's buttons write them later.
 void importFile(const std::string& sourcePath, FileImportSite site);
 

@@ -1,5 +1,6 @@
 #include "shell/open_url_handler.hpp"
 
+#include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/services/snippets/snippet_app.hpp"
 #include "shell/application_view_controller.hpp"
@@ -14,6 +15,20 @@ namespace {
 
 bool isSnippetCallback(const platform::Url& url) {
     return platform::lower(platform::u16(url.scheme)) == platform::u16(SnippetCallbackScheme);
+}
+
+// The screen of the document at `path` in the window's hub, when the hub is what the window shows.
+ItemController* shownDocument(ReceivingWindow& target, const std::string& path) {
+    std::shared_ptr<ApplicationViewController> hub = target.hub();
+    platform::Window* window = target.window();
+    if (!hub || !window || window->rootViewController() != hub) return nullptr;
+    const platform::FileManager& files = platform::FileManager::shared();
+    const std::optional<std::string> wanted = files.realpath(path);
+    for (NavigationStack* stack : {hub->secondaryBrowser(), hub->primaryBrowser()}) {
+        ItemController* item = stack ? stack->currentItemViewController() : nullptr;
+        if (item && item->isFileViewController() && files.realpath(item->path()) == wanted) return item;
+    }
+    return nullptr;
 }
 
 void importInto(ReceivingWindow& target, const std::string& path, const OpenURLServices& services) {
@@ -51,6 +66,12 @@ bool handleOpenURL(const platform::Url& url, ReceivingWindow& target, const Open
         return true;
     }
     if (url.isFile()) {
+        // Asked again for the document it shows, the window keeps that screen with its unsaved
+        // typing and scroll position; only a change made on disk meanwhile is read.
+        if (ItemController* shown = isOwnDocument(url.path()) ? shownDocument(target, url.path()) : nullptr) {
+            if (shown->changedOnDisk()) shown->syncViewWithDisk(false);
+            return true;
+        }
         importInto(target, url.path(), services);
         return true;
     }

@@ -45,6 +45,13 @@ CurrentSceneSlot& currentSceneSlot() {
     return context.setExtension(std::make_unique<CurrentSceneSlot>());
 }
 
+// The document an "openFile" activity restores; none for any other activity.
+std::optional<std::string> restoredDocumentPath(const platform::UserActivity& activity) {
+    if (activity.title != platform::u16(GalleryOpenDetailPath)) return std::nullopt;
+    auto found = activity.userInfo.find(GalleryOpenDetailPhotoIdKey);
+    return found != activity.userInfo.end() ? platform::pathFromValue(found->second) : std::nullopt;
+}
+
 }  // namespace
 
 SceneController* currentScene() {
@@ -122,6 +129,11 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
 
     std::optional<std::string> folder = pathController_ ? pathController_->openFolderPath() : std::nullopt;
     std::optional<std::string> file = pathController_ ? pathController_->openFilePath() : std::nullopt;
+    std::optional<platform::UserActivity> activity = session.stateRestorationActivity;
+    if (!options.userActivities.empty()) activity = options.userActivities.front();
+    // The document browser presents a restored document in a hub of its own: opened in this
+    // one too, the file would be read and parsed for a screen that is dropped.
+    const bool browserRestoresDocument = activity && restoredDocumentPath(*activity) && services_.documentBrowser;
 
     makeHub();
     ApplicationViewController& theme = applicationHub();
@@ -129,7 +141,7 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
     window_->setRootViewController(hub_);
     hub_->view()->layoutIfNeeded();
     openFolderOrDocuments(*hub_, folder);
-    if (isPadFillingScreen() && file) openItem(*hub_, file);
+    if (isPadFillingScreen() && file && !browserRestoresDocument) openItem(*hub_, file);
     window_->makeKeyAndVisible();
 
     if (services_.documentBrowser) {
@@ -142,8 +154,6 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
         window_->makeKeyAndVisible();
     }
 
-    std::optional<platform::UserActivity> activity = session.stateRestorationActivity;
-    if (!options.userActivities.empty()) activity = options.userActivities.front();
     if (activity) configureWindow(*window_, *activity);
 
     presentLock(true);
@@ -152,9 +162,7 @@ void SceneController::willConnect(platform::WindowScene& scene, const platform::
 
 bool SceneController::configureWindow(platform::Window& window, const platform::UserActivity& activity) {
     if (activity.title != platform::u16(GalleryOpenDetailPath)) return false;
-    auto found = activity.userInfo.find(GalleryOpenDetailPhotoIdKey);
-    const std::optional<std::string> path =
-        found != activity.userInfo.end() ? platform::pathFromValue(found->second) : std::nullopt;
+    const std::optional<std::string> path = restoredDocumentPath(activity);
     if (!path) {
         platform::systemLog(u"didn't get documentpath");
         return false;

@@ -101,12 +101,15 @@ TEST_F(SceneControllerTest, ConnectionBuildsTheWindowWithItsOwnHubBehindTheBrows
     // The scene's own hub opened Documents; the application delegate's window stays off screen.
     ASSERT_TRUE(s.applicationViewController());
     EXPECT_NE(app->applicationViewController(), s.applicationViewController());
-    // The launch remembered the copied "Hello.txt", which a pad window that fills the screen opens too.
-    ASSERT_EQ(4u, navigation->hubs.size());
+    // The launch remembered the copied "Hello.txt", which a pad window that fills the screen opens
+    // too; the application delegate's window, never shown, opens Documents only.
+    ASSERT_EQ(3u, navigation->hubs.size());
+    EXPECT_EQ(app->applicationViewController().get(), navigation->hubs[0]);
+    EXPECT_EQ(documents(), navigation->opened[0]);
+    EXPECT_EQ(s.applicationViewController().get(), navigation->hubs[1]);
     EXPECT_EQ(s.applicationViewController().get(), navigation->hubs[2]);
-    EXPECT_EQ(s.applicationViewController().get(), navigation->hubs[3]);
     EXPECT_EQ((std::vector<std::string>{documents(), documents() + "/Hello.txt"}),
-              std::vector<std::string>(navigation->opened.begin() + 2, navigation->opened.end()));
+              std::vector<std::string>(navigation->opened.begin() + 1, navigation->opened.end()));
     EXPECT_FALSE(app->window()->isVisible());
     EXPECT_EQ(s.window()->backgroundColor(),
               dm_colorWithColorLight(applicationHub().paperColor(), applicationHub().darkPaperColor()));
@@ -182,6 +185,19 @@ TEST_F(SceneControllerTest, AnOpenFileActivityIsPresentedAtConnectionAndAtRestor
     platform::setSystemLogHook(previous);
     EXPECT_EQ(std::vector<std::u16string>{u"didn't get documentpath"}, logged);
     EXPECT_EQ(2u, browser->presented.size());
+}
+
+TEST_F(SceneControllerTest, AWindowThatRestoresADocumentLeavesItToTheBrowserAlone) {
+    launch();
+    std::string file = documents() + "/Hello.txt";
+    scene(0).pathController()->setOpenFilePath(file);
+    navigation->opened.clear();
+    browser->presented.clear();
+
+    Application::shared().requestSceneSessionActivation(openFileActivity(file));
+    settle();
+    EXPECT_EQ(std::vector<std::string>{file}, browser->presented);
+    EXPECT_EQ(std::vector<std::string>{documents()}, navigation->opened) << "the hub the browser replaces opens no document";
 }
 
 TEST_F(SceneControllerTest, RestoringOverAWindowThatShowsAnEditorClosesItFirst) {

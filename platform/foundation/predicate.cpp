@@ -5,28 +5,34 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/foundation/regex.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/unit_blocks.hpp"
 
 namespace platform::pred {
 
 namespace {
 
+// A SUBQUERY variable in scope, linked to the one bound outside it, so that
+// binding one costs no allocation.
 struct Binding {
     std::string_view name;
     const Subject* subject;
+    const Binding* outer;
 };
 
 // What a predicate is evaluated against: SELF and the SUBQUERY variables in scope.
 struct Scope {
     const Subject& self;
-    const std::vector<Binding>& bindings;
+    const Binding* innermost;
 };
 
 std::u16string foldCaseOnly(std::u16string_view text) {
@@ -134,11 +140,13 @@ std::string valueKind(const Value& value) {
     return "value of another kind";
 }
 
-// Whole-text glob: "*" any run of characters, "?" one code point.
-bool globMatches(std::u16string_view text, std::u16string_view pattern) {
+// Whole-text glob: "*" any run of characters, "?" one code point; of UTF-16
+// or of ASCII bytes.
+template <typename View>
+bool globMatches(View text, View pattern) {
     size_t t = 0, p = 0;
-    size_t starPattern = std::u16string_view::npos, starText = 0;
-    auto step = [](std::u16string_view s, size_t i) {
+    size_t starPattern = View::npos, starText = 0;
+    auto step = [](View s, size_t i) {
         return i + 1 < s.size() && U16_IS_LEAD(s[i]) && U16_IS_TRAIL(s[i + 1]) ? i + 2 : i + 1;
     };
     while (t < text.size()) {
@@ -151,7 +159,7 @@ bool globMatches(std::u16string_view text, std::u16string_view pattern) {
         } else if (p < pattern.size() && pattern[p] == text[t]) {
             ++t;
             ++p;
-        } else if (starPattern != std::u16string_view::npos) {
+        } else if (starPattern != View::npos) {
             p = starPattern + 1;
             t = starText = step(text, starText);
         } else {
@@ -160,6 +168,30 @@ bool globMatches(std::u16string_view text, std::u16string_view pattern) {
     }
     while (p < pattern.size() && pattern[p] == u'*') ++p;
     return p == pattern.size();
+}
+
+// Writes ASCII text as bytes, in lower case when asked, a block of units at a
+// time; false for text that is not all ASCII.
+bool asciiBytes(std::u16string_view text, bool lower, std::string& out) {
+    namespace blocks = unit_blocks;
+    out.resize(text.size());
+    const blocks::Units high = blocks::Units{} + 0xFF80;
+    const blocks::Units beforeA = blocks::Units{} + (u'A' - 1), afterZ = blocks::Units{} + (u'Z' + 1);
+    const blocks::Units toLower = lower ? blocks::Units{} + 0x20 : blocks::Units{};
+    std::size_t i = 0;
+    for (; i + blocks::kUnits <= text.size(); i += blocks::kUnits) {
+        blocks::Units block = blocks::load(text.data() + i);
+        if (blocks::firstSetLane((block & high) != 0) < blocks::kUnits) return false;
+        block += reinterpret_cast<blocks::Units>((block > beforeA) & (block < afterZ)) & toLower;
+        const blocks::Bytes narrowed = __builtin_convertvector(block, blocks::Bytes);
+        std::memcpy(out.data() + i, &narrowed, sizeof narrowed);
+    }
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80) return false;
+        out[i] = static_cast<char>(lower && c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    return true;
 }
 
 // A key path split into an optional variable, the key and the value operators after it.
@@ -186,19 +218,16 @@ struct KeyPath {
         key = std::string(rest);
     }
 
-    Value resolve(const Subject& self, const std::vector<Binding>& bindings) const {
-        const Subject* subject = &self;
-        if (!variable.empty()) {
-            subject = nullptr;
-            for (auto it = bindings.rbegin(); it != bindings.rend(); ++it) {
-                if (it->name == variable) {
-                    subject = it->subject;
-                    break;
-                }
-            }
-            if (!subject) throw EvaluationError("Unbound variable $" + variable);
-        }
-        Value value = subject->value(key);
+    // SELF, or the variable's subject.
+    const Subject& subjectIn(const Subject& self, const Binding* innermost) const {
+        if (variable.empty()) return self;
+        for (const Binding* binding = innermost; binding; binding = binding->outer)
+            if (binding->name == variable) return *binding->subject;
+        throw EvaluationError("Unbound variable $" + variable);
+    }
+
+    Value valueOf(const Subject& subject) const {
+        Value value = subject.value(key);
         if (stringValue && value.isNumber()) return Value(u16(numberText(value)));
         return value;
     }
@@ -219,11 +248,14 @@ namespace {
 // compiled pattern.
 class Relation {
 public:
-    Relation(Op op, Options options, Value arg) : op_(op), options_(options), arg_(std::move(arg)) {
+    Relation(Op op, Options options, Value arg)
+        : op_(op), options_(options), arg_(std::move(arg)), argInteger_(arg_.asInteger()) {
         assert(!(op == Op::Matches && (options.caseInsensitive || options.diacriticInsensitive)) &&
                "MATCHES takes no options");
         if (const auto* text = arg_.asString()) {
             foldedArg_ = fold(*text, options_);
+            if (std::all_of(foldedArg_.begin(), foldedArg_.end(), [](char16_t c) { return c < 0x80; }))
+                asciiArg_ = std::string(foldedArg_.begin(), foldedArg_.end());
             if (op_ == Op::Matches) {
                 auto regex = Regex::make(*text);
                 if (regex.ok()) regex_ = std::move(*regex);
@@ -233,6 +265,7 @@ public:
 
     bool holds(const Value& lhs) const {
         if (lhs.isNull() || arg_.isNull()) return false;
+        if (const auto* text = lhs.asString(); text && arg_.asString()) return holdsForText(*text);
         switch (op_) {
             case Op::Eq: return equal(lhs);
             case Op::Ne: return !equal(lhs);
@@ -240,8 +273,13 @@ public:
             case Op::Le: return order(lhs) <= 0;
             case Op::Gt: return order(lhs) > 0;
             case Op::Ge: return order(lhs) >= 0;
-            default: return textRelation(lhs);
+            default: throwNotStrings(lhs);
         }
+    }
+
+    bool holds(std::u16string_view lhs) const {
+        if (!arg_.asString()) return holds(Value(std::u16string(lhs)));
+        return holdsForText(lhs);
     }
 
     std::string describe(std::string_view lhs) const {
@@ -251,17 +289,53 @@ public:
 private:
     bool folds() const { return options_.caseInsensitive || options_.diacriticInsensitive; }
 
+    // Both operands are strings.
+    bool holdsForText(std::u16string_view lhs) const {
+        if (op_ == Op::Matches) {
+            if (!regex_) throw EvaluationError("Can't do regex matching, reason: invalid pattern " + quoted(*arg_.asString()));
+            return regex_->matchesWhole(lhs);
+        }
+        // ASCII text, most of what is searched, folds to itself or its lower
+        // case without the Unicode tables.
+        thread_local std::string bytes;
+        if (asciiBytes(lhs, options_.caseInsensitive, bytes)) {
+            if (asciiArg_) return holdsFolded(std::string_view(bytes), std::string_view(*asciiArg_));
+            // Folded ASCII text neither equals nor holds an argument that is not ASCII.
+            if (op_ == Op::Eq || op_ == Op::Ne || op_ == Op::BeginsWith || op_ == Op::EndsWith || op_ == Op::Contains)
+                return op_ == Op::Ne;
+        }
+        std::u16string foldedText;
+        if (folds()) foldedText = fold(lhs, options_);
+        return holdsFolded(folds() ? std::u16string_view(foldedText) : lhs, std::u16string_view(foldedArg_));
+    }
+
+    // Folded text against the folded argument.
+    template <typename View>
+    bool holdsFolded(View text, View arg) const {
+        switch (op_) {
+            case Op::Eq: return text == arg;
+            case Op::Ne: return text != arg;
+            case Op::Lt: return text < arg;
+            case Op::Le: return text <= arg;
+            case Op::Gt: return text > arg;
+            case Op::Ge: return text >= arg;
+            case Op::BeginsWith: return !arg.empty() && text.starts_with(arg);
+            case Op::EndsWith: return !arg.empty() && text.ends_with(arg);
+            case Op::Contains: return !arg.empty() && text.find(arg) != View::npos;
+            case Op::Like: return globMatches(text, arg);
+            case Op::Matches: break;
+        }
+        return false;
+    }
+
     bool equal(const Value& lhs) const {
         if (lhs.isNumber() && arg_.isNumber()) return numericOrder(lhs) == 0;
-        if (const auto* text = lhs.asString()) {
-            if (!arg_.asString()) return false;
-            return folds() ? fold(*text, options_) == foldedArg_ : *text == foldedArg_;
-        }
+        if (lhs.asString()) return false;
         return lhs == arg_;
     }
 
     int numericOrder(const Value& lhs) const {
-        auto a = lhs.asInteger(), b = arg_.asInteger();
+        const auto a = lhs.asInteger(), b = argInteger_;
         if (a && b) return *a < *b ? -1 : (*a > *b ? 1 : 0);
         double x = *lhs.asReal(), y = *arg_.asReal();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -269,50 +343,40 @@ private:
 
     int order(const Value& lhs) const {
         if (lhs.isNumber() && arg_.isNumber()) return numericOrder(lhs);
-        const auto* text = lhs.asString();
-        if (text && arg_.asString()) {
-            int c = folds() ? fold(*text, options_).compare(foldedArg_) : text->compare(foldedArg_);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
         throw EvaluationError("Can't compare " + valueKind(lhs) + " with " + valueKind(arg_) + " using " +
                               std::string(opText(op_)));
     }
 
-    bool textRelation(const Value& lhs) const {
-        const auto* text = lhs.asString();
-        if (!text || !arg_.asString())
-            throw EvaluationError("Can't do a " + std::string(opText(op_)) + " operation with something that isn't a string (lhs = " +
-                                  valueKind(lhs) + " rhs = " + valueKind(arg_) + ")");
-        if (op_ == Op::Matches) {
-            if (!regex_) throw EvaluationError("Can't do regex matching, reason: invalid pattern " + quoted(*arg_.asString()));
-            return regex_->matchesWhole(*text);
-        }
-        std::u16string foldedText;
-        if (folds()) foldedText = fold(*text, options_);
-        const std::u16string& folded = folds() ? foldedText : *text;
-        switch (op_) {
-            case Op::BeginsWith: return !foldedArg_.empty() && folded.starts_with(foldedArg_);
-            case Op::EndsWith: return !foldedArg_.empty() && folded.ends_with(foldedArg_);
-            case Op::Contains: return !foldedArg_.empty() && folded.find(foldedArg_) != std::u16string::npos;
-            case Op::Like: return globMatches(folded, foldedArg_);
-            default: return false;
-        }
+    // The substring and pattern relations on operands that are not both strings.
+    [[noreturn]] void throwNotStrings(const Value& lhs) const {
+        throw EvaluationError("Can't do a " + std::string(opText(op_)) + " operation with something that isn't a string (lhs = " +
+                              valueKind(lhs) + " rhs = " + valueKind(arg_) + ")");
     }
 
     Op op_;
     Options options_;
     Value arg_;
+    std::optional<std::int64_t> argInteger_;
     std::u16string foldedArg_;
+    // The folded argument in bytes when it is ASCII, for ASCII text.
+    std::optional<std::string> asciiArg_;
     std::optional<Regex> regex_;
 };
+
+// Whether the relation holds for the key path's value, read as text where the
+// subject can give it without a copy.
+bool holdsFor(const KeyPath& keyPath, const Relation& relation, const Subject& self, const Binding* innermost) {
+    const Subject& subject = keyPath.subjectIn(self, innermost);
+    thread_local std::u16string scratch;
+    if (const auto text = subject.text(keyPath.key, scratch)) return relation.holds(*text);
+    return relation.holds(keyPath.valueOf(subject));
+}
 
 class Comparison final : public Node {
 public:
     Comparison(std::string keyPath, Op op, Options options, Value arg)
         : keyPath_(std::move(keyPath)), relation_(op, options, std::move(arg)) {}
-    bool evaluate(const Scope& scope) const override {
-        return relation_.holds(keyPath_.resolve(scope.self, scope.bindings));
-    }
+    bool evaluate(const Scope& scope) const override { return holdsFor(keyPath_, relation_, scope.self, scope.innermost); }
     std::string describe() const override { return relation_.describe(keyPath_.text); }
 
 private:
@@ -325,9 +389,9 @@ public:
     AnyComparison(std::string collection, std::string keyPath, Op op, Options options, Value arg)
         : collection_(std::move(collection)), keyPath_(std::move(keyPath)), relation_(op, options, std::move(arg)) {}
     bool evaluate(const Scope& scope) const override {
-        for (const Subject* member : scope.self.members(collection_))
-            if (relation_.holds(keyPath_.resolve(*member, scope.bindings))) return true;
-        return false;
+        return scope.self.anyMember(collection_, [&](const Subject& member) {
+            return holdsFor(keyPath_, relation_, member, scope.innermost);
+        });
     }
     std::string describe() const override { return relation_.describe("ANY " + collection_ + "." + keyPath_.text); }
 
@@ -340,7 +404,9 @@ private:
 class CountPositive final : public Node {
 public:
     explicit CountPositive(std::string collection) : collection_(std::move(collection)) {}
-    bool evaluate(const Scope& scope) const override { return !scope.self.members(collection_).empty(); }
+    bool evaluate(const Scope& scope) const override {
+        return scope.self.anyMember(collection_, [](const Subject&) { return true; });
+    }
     std::string describe() const override { return collection_ + ".@count > 0"; }
 
 private:
@@ -352,13 +418,10 @@ public:
     Subquery(std::string collection, std::string variable, Ptr inner)
         : collection_(std::move(collection)), variable_(std::move(variable)), inner_(std::move(inner)) {}
     bool evaluate(const Scope& scope) const override {
-        std::vector<Binding> bindings = scope.bindings;
-        bindings.push_back({variable_, nullptr});
-        for (const Subject* member : scope.self.members(collection_)) {
-            bindings.back().subject = member;
-            if (inner_->evaluate(Scope{*member, bindings})) return true;
-        }
-        return false;
+        return scope.self.anyMember(collection_, [&](const Subject& member) {
+            const Binding binding{variable_, &member, scope.innermost};
+            return inner_->evaluate(Scope{member, &binding});
+        });
     }
     std::string describe() const override {
         return "SUBQUERY(" + collection_ + ", $" + variable_ + ", " + inner_->describe() + ").@count > 0";
@@ -435,8 +498,7 @@ Ptr either(Ptr left, Ptr right) {
 
 bool evaluate(const Ptr& predicate, const Subject& subject) {
     assert(predicate);
-    static const std::vector<Binding> kNoBindings;
-    return predicate->evaluate(Scope{subject, kNoBindings});
+    return predicate->evaluate(Scope{subject, nullptr});
 }
 
 std::string describe(const Ptr& predicate) { return predicate ? predicate->describe() : "nil"; }

@@ -24,21 +24,45 @@
 //   the first member that satisfies them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/value.hpp"
 
 namespace platform::pred {
 
+struct Subject;
+
+// A test of one member of a collection, called without copying the callable.
+class MemberTest {
+public:
+    template <typename Test>
+        requires(!std::is_same_v<std::remove_cvref_t<Test>, MemberTest>)
+    MemberTest(const Test& test)
+        : test_(&test), call_([](const void* test, const Subject& member) { return (*static_cast<const Test*>(test))(member); }) {}
+    bool operator()(const Subject& member) const { return call_(test_, member); }
+
+private:
+    const void* test_;
+    bool (*call_)(const void*, const Subject&);
+};
+
 // What a predicate sees of an object. Unknown keys answer null / no members.
-// The pointers members() returns stay valid as long as the subject does.
 struct Subject {
     virtual ~Subject() = default;
     virtual Value value(std::string_view key) const = 0;
-    virtual std::vector<const Subject*> members(std::string_view /*collection*/) const { return {}; }
+    // The value of a key that holds text, as a view of the subject's own text
+    // or of scratch, which it may overwrite; nullopt sends the predicate to
+    // value(). Spares a search a copy of every line.
+    virtual std::optional<std::u16string_view> text(std::string_view /*key*/, std::u16string& /*scratch*/) const {
+        return std::nullopt;
+    }
+    // Whether test holds for a member of the collection, trying them in order
+    // and stopping at the first that passes. A member need only outlive its test.
+    virtual bool anyMember(std::string_view /*collection*/, MemberTest /*test*/) const { return false; }
 };
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge, BeginsWith, Contains, EndsWith, Like, Matches };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace platform::pred {
 namespace {
@@ -16,9 +17,23 @@ struct FakeSubject : Subject {
         const auto it = values.find(key);
         return it == values.end() ? Value() : it->second;
     }
-    std::vector<const Subject*> members(std::string_view key) const override {
+    bool anyMember(std::string_view key, MemberTest test) const override {
         const auto it = collections.find(key);
-        return it == collections.end() ? std::vector<const Subject*>{} : it->second;
+        if (it == collections.end()) return false;
+        for (const Subject* member : it->second)
+            if (test(*member)) return true;
+        return false;
+    }
+};
+
+// The same values, its strings answered in place as text.
+struct TextSubject : FakeSubject {
+    std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override {
+        const auto it = values.find(key);
+        if (it == values.end() || !it->second.asString()) return std::nullopt;
+        // Through scratch, as a subject that writes its text does.
+        scratch = *it->second.asString();
+        return scratch;
     }
 };
 
@@ -91,11 +106,48 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         {"null operand is false for not equal", Op::Ne, kExact, Value(), u"x", false},
         {"null argument is false for not equal", Op::Ne, kExact, u"x", Value(), false},
         {"number against no number is false", Op::Gt, kExact, 3, Value(), false},
+        {"text never equals a number", Op::Eq, kExact, u"2", 2, false},
+        {"text differs from a number", Op::Ne, kExact, u"2", 2, true},
+
+        // ASCII text folds without the Unicode tables; other text and arguments by them.
+        {"long ASCII text [cd]", Op::Contains, kCD, u"Buy MILK and bread at the SHOP", u"bread AT the shop", true},
+        {"only A to Z change case", Op::Eq, kCD, u"[@\\]^_[@\\]^_", u"{`|}~\x7F{`|}~\x7F", false},
+        {"punctuation stays as it is", Op::Eq, kCD, u"[@\\]^_[@\\]^_", u"[@\\]^_[@\\]^_", true},
+        {"case only on ASCII", Op::Contains, Options{true, false}, u"Hello World again", u"WORLD", true},
+        {"exact on ASCII counts case", Op::Contains, kExact, u"Hello World again", u"world", false},
+        {"diacritics only on ASCII keeps case", Op::Eq, Options{false, true}, u"Hello World!", u"hello world!", false},
+        {"accent past the first block", Op::Eq, kCD, u"abcdefghijklm\u00E9", u"ABCDEFGHIJKLME", true},
+        {"decomposed accent past the first block", Op::Contains, kCD, u"abcdefghijkle\u0301", u"KLE", true},
+        {"ASCII text, argument folding to ASCII", Op::Contains, kCD, u"Cafe au lait", u"CAF\u00C9", true},
+        {"sharp s folds to ss, case only", Op::Contains, Options{true, false}, u"Strasse", u"STRA\u00DF", true},
+        {"ASCII text never holds other text", Op::Contains, kCD, u"Oxford Road", u"\u00F8", false},
+        {"ASCII text never begins with other text", Op::BeginsWith, kCD, u"oe", u"\u0153", false},
+        {"ASCII text never ends with other text", Op::EndsWith, kCD, u"ae", u"\u00E6", false},
+        {"ASCII text never equals other text", Op::Eq, kCD, u"ae", u"\u00E6", false},
+        {"ASCII text differs from other text", Op::Ne, kCD, u"ae", u"\u00E6", true},
+        {"ASCII text ordered against other text", Op::Lt, kCD, u"zebra", u"\u00C6r\u00F8", true},
+        {"ASCII text ordered after a shorter prefix", Op::Gt, kCD, u"Abcd", u"abc", true},
+        {"ASCII like [c]", Op::Like, Options{true, false}, u"Hello World", u"hello*D", true},
+        {"ASCII like with a pattern folding to ASCII", Op::Like, kCD, u"creme", u"cr\u00C8me", true},
+        {"text that is not ASCII against ASCII", Op::Contains, kCD, u"Cr\u00E8me br\u00FBl\u00E9e", u"BRULEE", true},
+        {"exact on text that is not ASCII", Op::Contains, kExact, u"Zo\u00EB", u"\u00EB", true},
+        {"matches takes the text as it is", Op::Matches, kExact, u"Caf\u00E9", u"Caf.", true},
     };
     for (const Case& c : cases) {
         FakeSubject s;
         s.values["k"] = c.lhs;
         EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), s), c.expected) << c.name;
+        // A subject that answers its text in place gets the same answers.
+        TextSubject t;
+        t.values["k"] = c.lhs;
+        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), t), c.expected) << c.name << " (in place)";
+        EXPECT_EQ(evaluate(any("members", "k", c.op, c.options, c.arg), [&] {
+                      TextSubject holder;
+                      holder.collections["members"] = {&t};
+                      return holder;
+                  }()),
+                  c.expected)
+            << c.name << " (a member's)";
     }
 }
 
@@ -112,6 +164,9 @@ TEST(Predicate, OperandsThatDoNotFitRaise) {
         FakeSubject s;
         s.values["k"] = c.lhs;
         EXPECT_THROW(evaluate(compare("k", c.op, c.options, c.arg), s), EvaluationError) << c.name;
+        TextSubject t;
+        t.values["k"] = c.lhs;
+        EXPECT_THROW(evaluate(compare("k", c.op, c.options, c.arg), t), EvaluationError) << c.name << " (in place)";
     }
     try {
         FakeSubject s;
