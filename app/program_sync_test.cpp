@@ -14,7 +14,8 @@
 #include "app/program_options.hpp"
 #include "app/program_services.hpp"
 #include "app/url_delivery.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/open_document.hpp"
+#include "model/tree.hpp"
 #include "platform/foundation/identity.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/text.hpp"
@@ -37,9 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The document screen the hub shows: in the document pane, else on the main stack.
-document::TaskViewController* shownEditor(shell::ApplicationViewController& hub) {
+document::OpenDocument* shownEditor(shell::ApplicationViewController& hub) {
     for (shell::NavigationStack* stack : {hub.secondaryBrowser(), hub.primaryBrowser()})
-        if (auto* editor = stack ? dynamic_cast<document::TaskViewController*>(stack->currentItemViewController()) : nullptr)
+        if (auto* editor = stack ? dynamic_cast<document::OpenDocument*>(stack->currentItemViewController()) : nullptr)
             return editor;
     return nullptr;
 }
@@ -111,7 +112,7 @@ TEST(ProgramSync, LinkingThroughTheSignInReturnBringsTheServersFilesIntoDocument
             << "the new document did not reach the server";
         // The server's document, opened and edited in the program, goes back up when it is saved.
         app::deliverURL("rellumo://open/From%20the%20server.txt");
-        document::TaskViewController* editor = nullptr;
+        document::OpenDocument* editor = nullptr;
         ASSERT_TRUE(platform::pumpUntil([&] {
             editor = shownEditor(*hub);
             return editor && editor->tree() && fs::path(editor->path()).filename() == "From the server.txt";

@@ -34,7 +34,10 @@
 #include "browser/folder_view.hpp"
 #include "browser/folder_view_controller.hpp"
 #include "browser/titlebar.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/document_file.hpp"
+#include "document/open_document.hpp"
+#include "document/section_rows.hpp"
+#include "model/tree.hpp"
 #include "outline_view/document_task_view.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -215,17 +218,17 @@ public:
         EXPECT_TRUE(pumpUntil([&] { return !editor.isFirstResponder(); })) << "Ctrl K hides the keyboard";
     }
     // The document screen of the pane once its rows are laid out.
-    static document::TaskViewController* documentIn(shell::NavigationStack* pane) {
-        document::TaskViewController* shown = nullptr;
+    static document::OpenDocument* documentIn(shell::NavigationStack* pane) {
+        document::OpenDocument* shown = nullptr;
         EXPECT_TRUE(pumpUntil([&] {
-            shown = pane ? dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()) : nullptr;
+            shown = pane ? dynamic_cast<document::OpenDocument*>(pane->currentItemViewController()) : nullptr;
             return shown && shown->tree() && !shown->taskView()->rowDatas().empty();
         }, 30000)) << "the document's rows are shown";
         return shown;
     }
     // Starts editing the row, types "Xy", a backspace and "z!" with the desktop's keys, and hides
     // the keyboard. Answers the row's text as it must be then.
-    static std::u16string typeIntoRow(QWindow* desktop, document::TaskViewController& screen, std::uint64_t row) {
+    static std::u16string typeIntoRow(QWindow* desktop, document::OpenDocument& screen, std::uint64_t row) {
         outline_view::IPhoneDocumentViewFieldEditor* editor =
             editRow(screen.taskView(), row, "the row editor becomes first responder");
         if (!editor) return {};
@@ -354,7 +357,7 @@ TEST(Program, TextTypedWithTheDesktopsKeysIntoADocumentOfTheFolderScreenIsSavedW
     ProgramRun::click(desktop, folder->folderView(), folder->folderView().rectForRow({0, static_cast<int>(*helloRow)}));
 
     // The desktop is a tablet in full screen: the document opens in the document pane.
-    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    document::OpenDocument* screen = ProgramRun::documentIn(hub->secondaryBrowser());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->path(), hello);
     // A task row: "- Tasks start with a dash and a space".
@@ -383,7 +386,7 @@ TEST(Program, AClickOnARowOfADocumentSelectsItAndADoubleClickEditsIt) {
     browser->userPicks({platform::Url::file(plan)});
     auto hub = scene->applicationViewController();
     ASSERT_TRUE(hub);
-    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    document::OpenDocument* screen = ProgramRun::documentIn(hub->secondaryBrowser());
     ASSERT_TRUE(screen);
     std::shared_ptr<outline_view::DocumentTaskView> outline = screen->taskView();
     // A loaded document's rows are reloaded a tenth of a second later, which
@@ -427,10 +430,10 @@ TEST(Program, AnOutlineTypedWithReturnTabAndBackspaceIntoANewDocumentIsSavedAsTy
     const std::map<std::string, std::string> before = ProgramRun::filesIn(documents);
 
     platform::RunLoop::main().post([hub] { hub->newFile(); });
-    document::TaskViewController* screen = nullptr;
+    document::OpenDocument* screen = nullptr;
     EXPECT_TRUE(pumpUntil([&] {
         shell::NavigationStack* pane = hub->secondaryBrowser();
-        screen = pane ? dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()) : nullptr;
+        screen = pane ? dynamic_cast<document::OpenDocument*>(pane->currentItemViewController()) : nullptr;
         return screen && screen->tree() && !before.contains(screen->path()) && !screen->taskView()->rowDatas().empty();
     })) << "the new document opens in the document pane";
     ASSERT_TRUE(screen);
@@ -486,7 +489,7 @@ TEST(Program, ADocumentPickedElsewhereOpensItsEditorAndIsSavedThroughItsPlatform
     auto hub = scene->applicationViewController();
     ASSERT_TRUE(hub);
 
-    document::TaskViewController* screen = ProgramRun::documentIn(hub->secondaryBrowser());
+    document::OpenDocument* screen = ProgramRun::documentIn(hub->secondaryBrowser());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->tree()->textContent(), u"Café:\n\t- crème\n\t- thé\n");
     const std::u16string typed = ProgramRun::typeIntoRow(desktop, *screen, 1);
@@ -564,11 +567,11 @@ TEST(Program, TheFolderAndTheDocumentScreensOpenTheSettingsSheet) {
     close(*fromFolder);
 
     ASSERT_TRUE(hub->openItem(documents + "/Hello.txt", false));
-    document::TaskViewController* shown = nullptr;
+    document::OpenDocument* shown = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         for (shell::NavigationStack* each : {hub->secondaryBrowser(), hub->primaryBrowser()})
             if (auto* pane = dynamic_cast<browser::BrowserViewController*>(each))
-                if ((shown = dynamic_cast<document::TaskViewController*>(pane->currentItemViewController()))) return true;
+                if ((shown = dynamic_cast<document::OpenDocument*>(pane->currentItemViewController()))) return true;
         return false;
     }));
     std::shared_ptr<outline_view::DocumentTaskView> outline = shown->taskView();

@@ -28,10 +28,16 @@
 #include "bench/ui_benchmark_main.hpp"
 
 #include "browser/button.hpp"
+#include "browser/document_view_controller.hpp"
 #include "browser/path_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "browser/search_view_controller.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/document_file.hpp"
+#include "document/open_document.hpp"
+#include "document/section_rows.hpp"
+#include "document/task_view_controller_factory.hpp"
+#include "model/tree.hpp"
+#include "outline_view/document_task_view.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/path.hpp"
@@ -109,26 +115,28 @@ struct Screen {
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     std::shared_ptr<Window> window = std::make_shared<Window>(Rect(0, 0, 800, 600));
-    std::shared_ptr<document::TaskViewController> controller;
+    std::shared_ptr<browser::DocumentViewController> item;
+    document::OpenDocument* controller = nullptr;
 
     explicit Screen(const std::string& file) {
         shell::sharedStringFlags().CurrentDocumentURL = std::string(shell::WindowModeLocalDoc);
         window->makeKeyAndVisible();
-        controller = std::make_shared<document::TaskViewController>(file, std::make_shared<TitleController>(),
-                                                                    std::make_shared<SearchController>());
-        auto view = controller->view();
+        item = document::taskViewControllerMaker([] { return std::make_shared<TitleController>(); },
+                                                 [] { return std::make_shared<SearchController>(); })(file);
+        controller = dynamic_cast<document::OpenDocument*>(item.get());
+        auto view = item->view();
         view->setFrame(Rect(0, 0, 800, 600));
-        controller->viewWillAppear(false);
+        item->viewWillAppear(false);
         window->addSubview(view);
-        controller->viewDidLoad();
+        item->viewDidLoad();
         // A long file is read away from the main thread; the rows load a moment after the document.
         loop().runUntil([this] { return controller->tree() != nullptr; }, 60);
         loop().advanceBy(0.15);
         loop().runOneTurn();
     }
     ~Screen() {
-        controller->viewWillDisappear(false);
-        controller->view()->removeFromSuperview();
+        item->viewWillDisappear(false);
+        item->view()->removeFromSuperview();
         loop().runUntilIdle();
     }
 };

@@ -1,9 +1,11 @@
 #include "document/document_output.hpp"
 
+#include "browser/path_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "document/document_pdf.hpp"
+#include "document/open_document.hpp"
 #include "document/printed_text.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/section_rows.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/format.hpp"
 #include "platform/foundation/localized.hpp"
@@ -27,14 +29,14 @@ namespace {
 
 const platform::DeviceProfile& device() { return platform::Application::shared().device(); }
 
-platform::TextField* titleField(TaskViewController& controller) {
-    std::shared_ptr<browser::PathViewWrapper> wrapper = controller.pathViewController()->pathViewWrapper();
+platform::TextField* titleField(OpenDocument& document) {
+    std::shared_ptr<browser::PathViewWrapper> wrapper = document.pathViewController()->pathViewWrapper();
     return wrapper ? &wrapper->pathView() : nullptr;
 }
 
 }  // namespace
 
-DocumentOutput::DocumentOutput(TaskViewController& controller) : controller_(controller) {}
+DocumentOutput::DocumentOutput(OpenDocument& document) : document_(document) {}
 
 DocumentOutput::~DocumentOutput() {
     releasePrintController();
@@ -44,7 +46,7 @@ DocumentOutput::~DocumentOutput() {
 }
 
 void DocumentOutput::presentAlert(std::u16string title, std::u16string message) {
-    platform::UIViewController* presenter = controller_.presentingController();
+    platform::UIViewController* presenter = document_.presentingController();
     if (!presenter) return;
     auto alert = platform::AlertController::make(std::move(title), std::move(message), platform::AlertStyle::Alert);
     alert->addAction(u"OK", platform::ActionStyle::Default);
@@ -65,7 +67,7 @@ void DocumentOutput::print() {
     // One job at a time: another panel or job keeps its own text.
     if (printer.isPrinting() || printer.panel()) return;
     printProgress_ = {0, 0};
-    auto formatter = std::make_shared<platform::SimpleTextPrintFormatter>(printedPageText(controller_.sections().sections()));
+    auto formatter = std::make_shared<platform::SimpleTextPrintFormatter>(printedPageText(document_.sections().sections()));
     formatter->setStartPage(0);
     formatter->setContentInsets({72, 72, 72, 72});
     formatter->setMaximumContentWidth(432);
@@ -74,7 +76,7 @@ void DocumentOutput::print() {
     printer.printFormatter = std::move(formatter);
     printer.printInfo = platform::PrintInfo{
         platform::PrintInfo::OutputType::Grayscale, u"Rellumo",
-        platform::u16(platform::path::deletingExtension(platform::path::lastComponent(controller_.path())))};
+        platform::u16(platform::path::deletingExtension(platform::path::lastComponent(document_.path())))};
     printer.showsPageRange = true;
     printer.delegate = this;
     // The job lays its pages out over several turns: a job still running after
@@ -89,7 +91,7 @@ void DocumentOutput::print() {
         if (done >= total) return;
         platform::RunLoop::main().post([this, alive] {
             if (alive.expired() || progress_.isShown() || printProgress_.first >= printProgress_.second) return;
-            if (platform::UIViewController* presenter = controller_.presentingController())
+            if (platform::UIViewController* presenter = document_.presentingController())
                 progress_.show(*presenter, platform::localized(u"Printing"), printProgress_.first,
                                printProgress_.second, {});
         });
@@ -99,7 +101,7 @@ void DocumentOutput::print() {
         progress_.close();
         releasePrintController();
     };
-    platform::TextField* title = titleField(controller_);
+    platform::TextField* title = titleField(document_);
     const bool shown = device().idiom == platform::Idiom::Pad && title
                            ? printer.presentFromRect(title->bounds(), *title, true, finished)
                            : printer.present(true, finished);
@@ -110,10 +112,10 @@ void DocumentOutput::print() {
 
 void DocumentOutput::exportAsPDF() {
     if (pdf_) cancelPdf();
-    const std::string stem = platform::path::deletingExtension(platform::path::lastComponent(controller_.path()));
+    const std::string stem = platform::path::deletingExtension(platform::path::lastComponent(document_.path()));
     const std::string file = platform::path::append(platform::FileManager::shared().tmp(), stem + ".pdf");
     platform::Result<DocumentPdf> made =
-        DocumentPdf::create(printedPageText(controller_.sections().sections()), file, shell::applicationHub().font());
+        DocumentPdf::create(printedPageText(document_.sections().sections()), file, shell::applicationHub().font());
     if (!made) {
         RELLUMO_LOG(shell::LogLevelError, u"Could not create the PDF: " + made.error().localizedDescription);
         presentAlert(platform::localized(u"Could not make the PDF"), made.error().localizedDescription);
@@ -130,7 +132,7 @@ void DocumentOutput::drawSomePdfPages() {
     if (pdf_->isComplete()) return showPdf();
     if (progress_.isShown()) {
         progress_.setProgress(pdf_->pagesDrawn(), pdf_->pageCount());
-    } else if (platform::UIViewController* presenter = controller_.presentingController()) {
+    } else if (platform::UIViewController* presenter = document_.presentingController()) {
         progress_.show(*presenter, platform::localized(u"Making the PDF"), pdf_->pagesDrawn(), pdf_->pageCount(),
                        [this, alive = alive_.watch()] {
                            if (!alive.expired() && pdf_) cancelPdf();
@@ -175,7 +177,7 @@ void DocumentOutput::showPdf() {
 }
 
 platform::UIViewController* DocumentOutput::viewControllerForPreview(platform::DocumentInteractionController&) {
-    return controller_.presentingController();
+    return document_.presentingController();
 }
 
 void DocumentOutput::didEndPreview(platform::DocumentInteractionController&) {
@@ -192,11 +194,11 @@ void DocumentOutput::email() {
                      platform::localized(u"You must setup email on your phone before you can use this feature"));
         return;
     }
-    platform::UIViewController* presenter = controller_.presentingController();
+    platform::UIViewController* presenter = document_.presentingController();
     if (!presenter) return;
     auto sheet = std::make_shared<platform::MailComposeViewController>();
-    sheet->setSubject(platform::u16(platform::path::lastComponent(controller_.pathViewController()->path())));
-    sheet->setMessageBody(printedMailText(controller_.sections().sections()), false);
+    sheet->setSubject(platform::u16(platform::path::lastComponent(document_.pathViewController()->path())));
+    sheet->setMessageBody(printedMailText(document_.sections().sections()), false);
     sheet->mailComposeDelegate = this;
     if (topPresented(*presenter).present(sheet, true)) mail_ = sheet;
 }
@@ -215,15 +217,15 @@ void DocumentOutput::didFinish(platform::MailComposeViewController& sheet, platf
 // --- Sharing and export -------------------------------------------------------------------
 
 void DocumentOutput::share() {
-    platform::UIViewController* presenter = controller_.presentingController();
+    platform::UIViewController* presenter = document_.presentingController();
     if (!presenter) return;
     auto sheet = std::make_shared<platform::ActivityViewController>(
-        std::vector<platform::ActivityItem>{platform::Url::file(controller_.path())});
+        std::vector<platform::ActivityItem>{platform::Url::file(document_.path())});
     sheet->excludedActivityTypes = {std::string(platform::activity_type::PostToFacebook),
                                     std::string(platform::activity_type::PostToTwitter)};
     // Mail and Open hand the file to another program; where none took it, nothing else would say so.
     sheet->completion = [this, alive = alive_.watch(),
-                         name = platform::u16(platform::path::lastComponent(controller_.path()))](
+                         name = platform::u16(platform::path::lastComponent(document_.path()))](
                             std::optional<std::string> type, bool completed) {
         if (alive.expired() || completed || !type) return;
         if (*type == platform::activity_type::OpenInApplication)
@@ -234,7 +236,7 @@ void DocumentOutput::share() {
                          platform::localized(u"No mail program could be opened."));
     };
     if (device().idiom != platform::Idiom::Phone)
-        if (platform::TextField* title = titleField(controller_)) {
+        if (platform::TextField* title = titleField(document_)) {
             sheet->popover().sourceView = title;
             sheet->popover().sourceRect = title->bounds();
         }
@@ -242,7 +244,7 @@ void DocumentOutput::share() {
 }
 
 void DocumentOutput::exportCopy() {
-    const std::string file = controller_.path();
+    const std::string file = document_.path();
     platform::SystemServices::current().chooseSaveLocation(
         platform::u16(platform::path::lastComponent(file)),
         [this, alive = alive_.watch(), file](std::optional<std::string> target) {

@@ -21,7 +21,7 @@
 namespace document {
 
 class DocumentPdf;
-class TaskViewController;
+class OpenDocument;
 
 class DocumentOutput : public platform::PrintInteractionControllerDelegate,
                        public platform::MailComposeDelegate,
@@ -30,7 +30,7 @@ public:
     // Pages the PDF draws in one turn of the main loop.
     static constexpr int kPdfPagesPerTurn = 8;
 
-    explicit DocumentOutput(TaskViewController& controller);
+    explicit DocumentOutput(OpenDocument& document);
     ~DocumentOutput() override;
     DocumentOutput(const DocumentOutput&) = delete;
     DocumentOutput& operator=(const DocumentOutput&) = delete;
@@ -59,7 +59,7 @@ private:
     void presentAlert(std::u16string title, std::u16string message);
     void releasePrintController();
 
-    TaskViewController& controller_;
+    OpenDocument& document_;
     std::unique_ptr<DocumentPdf> pdf_;
     std::shared_ptr<platform::DocumentInteractionController> preview_;
     std::weak_ptr<platform::MailComposeViewController> mail_;

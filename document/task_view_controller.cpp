@@ -10,6 +10,7 @@
 #include "document/document_defaults.hpp"
 #include "document/document_outline_view.hpp"
 #include "document/document_output.hpp"
+#include "document/task_view_controller_factory.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/path_value.hpp"
 #include "platform/foundation/archive.hpp"
@@ -51,15 +52,19 @@ platform::Dict storedSearches() {
 
 std::string GalleryOpenDetailActivityType() { return platform::bundleIdentifier() + ".openFile"; }
 
+DocumentScreenMaker taskViewControllerMaker(TitleControllerMaker makeTitleController,
+                                            SearchControllerMaker makeSearchController) {
+    return [makeTitleController = std::move(makeTitleController),
+            makeSearchController = std::move(makeSearchController)](const std::string& path)
+               -> std::shared_ptr<browser::DocumentViewController> {
+        return std::make_shared<TaskViewController>(path, makeTitleController(), makeSearchController());
+    };
+}
+
 TaskViewController::TaskViewController(const std::string& path,
                                        std::shared_ptr<browser::PathViewController> pathViewController,
                                        std::shared_ptr<browser::SearchViewController> searchViewController)
-    : DocumentViewController(std::move(pathViewController), path),
-      alarms_([this] { return this->path(); },
-              [this](const model::Section& item) {
-                  auto shown = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
-                  return shown && shown->editedSection() == &item;
-              }) {
+    : DocumentViewController(std::move(pathViewController), path) {
     initialize();
     if (auto wrapper = this->pathViewController()->pathViewWrapper())
         wrapper->pathView().returnKeyType = platform::ReturnKey::Next;
@@ -79,6 +84,10 @@ void TaskViewController::initialize() { registerDocumentDefaults(); }
 
 std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::taskView() {
     return std::static_pointer_cast<outline_view::DocumentTaskView>(view());
+}
+
+std::shared_ptr<outline_view::DocumentTaskView> TaskViewController::loadedTaskView() const {
+    return std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
 }
 
 platform::UndoManager* TaskViewController::undoManager() const { return tree_ ? tree_->undoManager() : nullptr; }
@@ -123,8 +132,8 @@ bool TaskViewController::isTyping() const {
 
 void TaskViewController::loadView() {
     auto outline = std::make_shared<DocumentOutlineView>();
-    outline->setTaskDelegate(this);
-    installTagCompletion();
+    outline->setTaskDelegate(&outlineDelegate_);
+    parts_.tagCompletion.install();
     if (auto wrapper = pathViewController()->view()) {
         wrapper->accessibilityLabel = platform::localized(u"Document title");
         wrapper->accessibilityHint = platform::localized(u"Renames the document");
@@ -137,12 +146,10 @@ void TaskViewController::viewDidLoad() {
     addShiftKeyListeners();
     restoreContentOffset();
     restoreSearch();
-    alarms_.updateAuthorizationStatusToAccessEventStore();
-    alarms_.fetchReminders();
+    parts_.itemAlarms.updateAuthorizationStatusToAccessEventStore();
+    parts_.itemAlarms.fetchReminders();
     // Text dropped from other programs becomes items.
-    if (!dropInteraction_)
-        if (std::shared_ptr<platform::View> outline = viewIfLoaded())
-            dropInteraction_ = std::make_unique<platform::DropInteraction>(*outline, *this);
+    if (std::shared_ptr<platform::View> outline = viewIfLoaded()) parts_.drop.attach(*outline);
     if (device().systemAtLeast(13))
         if (platform::Window* shown = window(); shown && shown->windowScene())
             shown->windowScene()->userActivity = openDetailUserActivity();
@@ -163,7 +170,7 @@ void TaskViewController::viewWillDisappear(bool) {
     keyboardDidHide();
     saveContentOffset();
     saveSearch();
-    removeShiftKeyListeners();
+    parts_.shiftKey.stopListening();
     keyboardDidShowObserver_ = {};
     keyboardDidHideObserver_ = {};
     file_.stopWatching();
@@ -177,7 +184,7 @@ std::shared_ptr<browser::Button> TaskViewController::addTaskButton() {
     return browser::Button::buttonWithImage(
         platform::Image::named("newTask.png"), platform::localized(u"Add Task"), std::nullopt,
         [this, alive = alive_.watch()](platform::Control&) {
-            if (!alive.expired()) addItem(nullptr);
+            if (!alive.expired()) parts_.keys.addItem();
         },
         kButtonInsets);
 }
@@ -219,7 +226,7 @@ void TaskViewController::installButtons() {
     std::shared_ptr<browser::Button> addTask = addTaskButton();
     auto press = std::make_shared<platform::LongPressGestureRecognizer>();
     press->action = [this, alive = alive_.watch()](platform::GestureRecognizer& recognizer) {
-        if (!alive.expired() && recognizer.state() == platform::GestureState::Began) reUseFile();
+        if (!alive.expired() && recognizer.state() == platform::GestureState::Began) parts_.documentWide.reUseFile();
     };
     addTask->addGestureRecognizer(std::move(press));
     titlebar.setRightButton(std::move(addTask));
@@ -339,10 +346,6 @@ void TaskViewController::didRotate(platform::Orientation) {
 
 void TaskViewController::toggleDocumentFocusModeAnimationDidStop(const platform::Notification&) {
     if (auto outline = std::dynamic_pointer_cast<outline_view::TaskView>(viewIfLoaded())) outline->reloadData();
-}
-
-void TaskViewController::updateIconBadgeNumberCount() {
-    if (tree_) tree_->updateIconBadgeNumberCount();
 }
 
 }  // namespace document

@@ -4,7 +4,8 @@
 // on disk into the open tree, writes the tree back (atomically, in the
 // file's encoding) and tells the sync layer, and serves the outline view its
 // rows, follows the tree's changes row by row, and turns touches, swipes
-// and drags into edits of the tree.
+// and drags into edits of the tree. Its other concerns are parts of their
+// own (document_parts.hpp), which it holds and wires.
 //
 // Saving: every end of a change batch asks to save, and the document's file
 // (document_file.hpp) decides when it is written: at each pause in the
@@ -20,18 +21,17 @@
 
 #include "browser/document_view_controller.hpp"
 #include "document/document_file.hpp"
-#include "document/item_alarms.hpp"
+#include "document/document_outline_delegate.hpp"
+#include "document/document_parts.hpp"
+#include "document/menu_placement.hpp"
+#include "document/open_document.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
 #include "model/tree_delegate.hpp"
 #include "outline_view/document_task_view.hpp"
-#include "outline_view/task_view_delegate.hpp"
-#include "platform/foundation/date.hpp"
 #include "platform/foundation/error.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 #include "platform/foundation/observer_token.hpp"
-#include "platform/ui/control.hpp"
-#include "platform/ui/drop_interaction.hpp"
 #include "platform/ui/user_activity.hpp"
 
 namespace browser {
@@ -41,20 +41,9 @@ class Button;
 class MenuView;
 }  // namespace browser
 
-namespace outline_view {
-class RLTextSuggestionController;
-}  // namespace outline_view
-
-namespace platform {
-class GestureRecognizer;
-class NavigationController;
-}  // namespace platform
-
 namespace document {
 
-class ActionSheetDatePicker;
 class DocumentOutput;
-class TagCompletionSource;
 
 // The activity of an open document, which a restored window opens again.
 inline constexpr std::string_view GalleryOpenDetailPath = "openFile";
@@ -63,9 +52,9 @@ inline constexpr std::string_view GalleryOpenDetailPhotoIdKey = "pathId";
 std::string GalleryOpenDetailActivityType();
 
 class TaskViewController : public browser::DocumentViewController,
-                           public outline_view::TaskViewDelegate,
                            public model::TreeDelegate,
-                           public platform::DropDelegate,
+                           public OpenDocument,
+                           public MenuPlacement,
                            private DocumentFileDelegate {
 public:
     // Reads nothing until it is shown.
@@ -78,16 +67,26 @@ public:
 
     // --- The document ------------------------------------------------------
 
-    // None before the first load.
-    model::Tree* tree() const { return tree_.get(); }
-    // The rows shown.
-    const SectionRows& sections() const { return sections_; }
-    // The search of the rows; remembered per document.
-    const std::optional<std::u16string>& sectionSearchString() const { return sectionSearchString_; }
-    void setSectionSearchString(std::optional<std::u16string> search);
-    // The document's file: what was read, what is unsaved, the write that is due.
-    DocumentFile& file() { return file_; }
-    const DocumentFile& file() const { return file_; }
+    const std::string& path() const override { return ItemViewController::path(); }
+    model::Tree* tree() const override { return tree_.get(); }
+    const SectionRows& sections() const override { return sections_; }
+    // Remembered per document.
+    const std::optional<std::u16string>& sectionSearchString() const override { return sectionSearchString_; }
+    void setSectionSearchString(std::optional<std::u16string> search) override;
+    DocumentFile& file() override { return file_; }
+    const DocumentFile& file() const override { return file_; }
+    const std::shared_ptr<browser::PathViewController>& pathViewController() const override {
+        return ItemViewController::pathViewController();
+    }
+    ItemAlarms& alarms() override { return parts_.itemAlarms; }
+    std::shared_ptr<outline_view::DocumentTaskView> taskView() override;
+    std::shared_ptr<outline_view::DocumentTaskView> loadedTaskView() const override;
+    platform::UndoManager* undoManager() const override;
+
+    // The item commands, typing rules, alarm picker and the other parts.
+    DocumentParts& parts() { return parts_; }
+    // What the outline view asks; most of it goes to the parts.
+    outline_view::TaskViewDelegate& outlineDelegate() { return outlineDelegate_; }
 
     // This controller's copy of its window's mode, which the disk sync reads with scenes.
     const std::string& syncViewString() const { return syncViewString_; }
@@ -95,13 +94,6 @@ public:
     void setTaskDocument(std::shared_ptr<browser::Document> document) override {
         file_.setPlatformDocument(std::move(document));
     }
-    void setSaveToDiskWhenKeyboardDidHide(bool save) override { file_.setWriteWhenKeyboardHides(save); }
-
-    ItemAlarms& alarms() { return alarms_; }
-    bool itemHasReminder(std::u16string_view content) const { return alarms_.itemHasReminder(content); }
-
-    std::shared_ptr<outline_view::DocumentTaskView> taskView();
-    platform::UndoManager* undoManager() const override;
 
     // --- Life cycle --------------------------------------------------------
 
@@ -146,6 +138,7 @@ public:
     // goes into its platform document, which saves itself.
     void saveToCloud() override;
     std::string windowMode() const override;
+    void editSavedOnce(const std::function<void()>& edits) override;
 
     // --- Returning to the system document browser ------------------------------
 
@@ -153,140 +146,55 @@ public:
     // closes, and the system document browser shows again.
     void goDBVC();
     // The same from the keyboard.
-    void goDBVCReturn(const void* sender) override;
+    void goDBVCReturn(const void* sender);
     // The same before another document is presented over this one, which
     // brings the browser back by itself below system 13.
     void dismissAVC() override;
 
-    // --- Rows, taps and drags (the outline view's delegate) ------------------
+    // --- Rows, taps and drags (task_view_controller_rows.cpp) -----------------
 
-    std::uint64_t numberOfRowsInDocumentView(outline_view::TaskView& view) override;
-    model::Section* sectionForRow(outline_view::TaskView& view, std::uint64_t row) override;
-    std::uint64_t rowForSection(outline_view::TaskView& view, const model::Section* section) override;
-    std::shared_ptr<outline_view::RowCell> cellForRow(outline_view::TaskView& view, std::uint64_t row) override;
-
-    void touchAtPoint(outline_view::TaskView& view, platform::Point point) override;
-    void tapAtPoint(outline_view::TaskView&, platform::Point) override {}
-    void doubleTapAtPoint(outline_view::TaskView& view, platform::Point point) override;
-    void tripleTapAtPoint(outline_view::TaskView&, platform::Point) override {}
+    std::uint64_t numberOfRowsInDocumentView(outline_view::TaskView& view);
+    model::Section* sectionForRow(outline_view::TaskView& view, std::uint64_t row);
+    std::uint64_t rowForSection(outline_view::TaskView& view, const model::Section* section);
+    std::shared_ptr<outline_view::RowCell> cellForRow(outline_view::TaskView& view, std::uint64_t row);
+    void touchAtPoint(outline_view::TaskView& view, platform::Point point);
+    void doubleTapAtPoint(outline_view::TaskView& view, platform::Point point);
     // Toggles "@done" (cancelling an alarm first).
-    void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    void swipeRightFromPoint(outline_view::TaskView& view, platform::Point point);
     // The row's context menu (or, with SwipeToReminderOption, the reminder picker).
-    void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) override;
+    void swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point);
     // A right click on a row shows its context menu (selecting it first unless it is selected);
     // the Menu key shows that of the row being edited or the last selected one.
-    bool contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point) override;
-    void deleteRow(outline_view::TaskView&, std::uint64_t) override {}
-    void documentViewStartedDrag(outline_view::TaskView& view) override;
-    void documentViewEndedDrag(outline_view::TaskView& view) override;
-    void updateIconBadgeNumberCount() override;
-
+    bool contextMenuRequested(outline_view::TaskView& view, std::optional<platform::Point> point);
+    void documentViewStartedDrag(outline_view::TaskView& view);
+    void documentViewEndedDrag(outline_view::TaskView& view);
     void treeChangedNotification(const model::TreeChangedSections& changes);
-    // While TagsDetectorKey is on, tag names are offered in the row editor
-    // as a tag is typed (task_view_controller_tag_completion.cpp).
-    void installTagCompletion();
-    // Editing begins in this document: the editor, shared by every document, offers its tags.
-    void fieldEditorPlaced(outline_view::TaskView& view) override;
-    const std::shared_ptr<TagCompletionSource>& tagCompletionSource() const { return tagCompletionSource_; }
     void showContextMenuForRow(std::uint64_t row);
     // The dragged items' lines while a drag runs.
     const std::u16string& sectionsAsStringOnDragging() const { return sectionsAsStringOnDragging_; }
-
-    // A held tool-bar button works as a shift key for selecting rows.
+    // The tool bar's buttons work as a shift key for picking rows.
     void addShiftKeyListeners();
-    void removeShiftKeyListeners();
-    void shiftKeyDown() { shiftKeyDown_ = true; }
-    void shiftKeyUp() { shiftKeyDown_ = false; }
-    bool isShiftKeyDown() const { return shiftKeyDown_; }
-    bool selectionChangedWhileShiftKeyDown() const { return selectionChangedWhileShiftKeyDown_; }
-    void setSelectionChangedWhileShiftKeyDown(bool changed) { selectionChangedWhileShiftKeyDown_ = changed; }
 
     // --- Tool bar and search (task_view_controller_search.cpp) ------------------
 
     // Projects, tags, search and actions buttons between flexible spaces; new at every call.
     std::vector<std::shared_ptr<platform::View>> toolbarItems() const override;
-    // The rows anew from the query; a row being edited is committed first.
-    void updateSearch();
+    void updateSearch() override;
     void searchViewTextDidChange(browser::SearchViewController& controller) override;
     void searchViewShouldReturn(platform::TextField& field) override;
     // A search handed over (a URL's, an alarm's) filters at once, with or without live search.
     void searchViewTextHandedOver(browser::SearchViewController& controller) override;
-    void bringSearch(const void* sender) override;
-    // Long presses: the saved-search menu on the actions button, the links menu on the tag button.
-    void userLongPressed(platform::GestureRecognizer& recognizer);
-    void userLongPressedA(platform::GestureRecognizer& recognizer);
-    void userLongPressedKS(const void* sender) override;
+    void bringSearch(const void* sender);
 
-    // --- Projects, tags, links and saved-search menus (task_view_controller_menus.cpp)
+    // --- Title menu and output (task_view_controller_output.cpp) -------------------
 
-    // Each fills the shared menu, sets its target, actions and anchor, and returns it unshown.
-    browser::MenuView& buildProjectsMenuView(bool queryRows);
-    browser::MenuView& buildRecentsMenuView();
-    browser::MenuView& buildTagsMenuView();
-    browser::MenuView& buildTagsAndValuesMenuView();
-    browser::MenuView& buildLinksMenuView();
-    void showProjects(const void* sender);
-    void showTags(const void* sender);
-    void showProjectsKS(const void* sender) override;
-    void showTagsKS(const void* sender) override;
-    void showLinksKS(const void* sender) override;
-    void renameKS(const void* sender) override;
-    void showProjectsMenuChoice(browser::MenuView& menu);
-    void showRecentsMenuChoice(browser::MenuView& menu);
-    void showTagsMenuChoice(browser::MenuView& menu);
-    void showLinksMenuChoice(browser::MenuView& menu);
-    // A long press on a row of the projects, saved-search or tag menus: the opposite query.
-    void showMenuChoiceNot(browser::MenuView& menu);
-    // A long press on a link: what can be done with it.
-    void configureAndPresentActionSheetForView(browser::MenuView& menu);
-
-    // --- Actions menu (task_view_controller_actions.cpp) --------------------------
-
-    void showActions(const void* sender);
-    void showActionsKS(const void* sender) override;
-    void bringTagWithMenu(const void* sender) override;
-    void showActionsMenuChoice(browser::MenuView& menu);
-    // The Share submenu: "Send a Copy", "Email as Text" and "Share As PDF".
-    void shareMenuChoice(browser::MenuView& menu);
-
-    // --- Item commands (task_view_controller_item_commands.cpp) -------------------
-    // Each change is one change batch and one undo step, the affected items selected again.
-
-    void moveToMenuChoice(browser::MenuView& menu);
-    void tagWithMenuChoice(browser::MenuView& menu);
-    void removeTags(const void* sender) override;
-    void changeTypeMenuChoice(browser::MenuView& menu);
-    // These join the next committed undo step.
-    void changeToTask(const void* sender) override;
-    void changeToNote(const void* sender) override;
-    void changeToProject(const void* sender) override;
-    void delete_(const void* sender) override;
-    void cut(const void* sender) override;
-    void copy(const void* sender) override;
-    void paste(const void* sender) override;
-    void pasteBefore(const void* sender);
-    // One item's line alone, its children staying.
-    void cutMove(const void* sender);
-    void copyMove(const void* sender);
-    void selectingItemsDown() override;
-    void selectingItemsUp() override;
-    static std::u16string stringAfterRemovingTags(const model::Section& section);
-
-    // --- Statistics, archiving and re-use --------------------------------------
-
-    // The statistics alert.
-    void showWordCount() override;
-    // Moves the done items into the archive project, as one undo step.
-    void archive(const void* sender) override;
-    // Puts archived items back into their projects and removes the archive.
-    void reUseFile() override;
-
-    // --- Title menu and output ---------------------------------------------------
-
+    void rename() override { ItemViewController::rename(); }
+    void sync() override { ItemViewController::sync(); }
+    void showWordCount() override { parts_.documentWide.showWordCount(); }
     browser::MenuView* pathViewPopupMenuView(browser::PathViewController& controller) override;
     void pathViewPopupMenuViewChoice(browser::MenuView& menu);
     void print(const void* sender) override;
-    void exportAsPDF();
+    void exportAsPDF() override;
     void email(const void* sender) override;
     void share(const void* sender) override;
     void openIn(const void* sender) override;
@@ -294,55 +202,14 @@ public:
     DocumentOutput& output();
     // Where the document's menus, sheets and alerts go: the hub of its window, which a single
     // document's window shows over the document browser, its root.
-    platform::UIViewController* presentingController() const;
-
-    // --- Typing rules (task_view_controller_typing.cpp) ---------------------------
-    // Keystrokes at a line's edges become outline edits: a space at the start
-    // indents, backspace at the start outdents or joins the item to the one
-    // above, a colon at the end makes a project, a line break splits the item
-    // (on an empty line it cycles the item's type), pasted lines become items.
-    // False when the rule made the change itself.
-
-    bool fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
-                                            platform::Range range, std::u16string_view replacementText) override;
-
-    // --- Keyboard item commands (task_view_controller_item_keys.cpp) ---------------
-
-    // The selection moves one item on, wrapping around at the ends.
-    void selectNextSection() override;
-    void selectPreviousSection() override;
-    // One level for every selected item, children staying; these join the next committed undo step.
-    void moveItemRight() override;
-    void moveItemLeft() override;
-    void tagItemWithDone() override;
-    void tagItemWithToday() override;
-    // The last selected item, through the pasteboard: a cut and a paste.
-    void moveItemDown() override;
-    void moveItemUp() override;
-    // A new item by the last selected one (or the last row), edited at once.
-    void addItem(const void* sender) override;
-
-    // --- Text and links dropped from other programs (task_view_controller_drop.cpp)
-
-    bool canHandle(platform::DropInteraction& interaction, const platform::DropSession& session) override;
-    platform::DropProposal sessionDidUpdate(platform::DropInteraction& interaction,
-                                            const platform::DropSession& session) override;
-    void performDrop(platform::DropInteraction& interaction, const platform::DropSession& session) override;
-    // The dropped text, as it was read back from the pasteboard, becomes items after the anchor.
-    void insertDroppedText(const std::u16string& text);
-
-    // --- Reminders and alarms (task_view_controller_alarms.cpp) ------------------
-
-    // The date picker sheet for the first selected item's alarm.
-    void reminder(const void* sender) override;
-    // The selected items get an alarm at the date: the first a reminder or
-    // a notification, each the alarm tag in place of its old alarm. When the
-    // reminder or notification cannot be made nothing changes, and an alert says why.
-    void dateIsSelected(platform::Date date);
-    // The selected items' alarms go; a done item loses its reminder or notification.
-    void cancelNotification();
-    // The sheet shown last, kept until the next one.
-    const std::shared_ptr<ActionSheetDatePicker>& quillon() const { return quillon_; }
+    platform::UIViewController* presentingController() const override;
+    platform::Window* window() const override;
+    // Where the menus open (task_view_controller_search.cpp).
+    std::shared_ptr<platform::View> toolbarItem(std::size_t index) const override;
+    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
+                    std::function<void(browser::MenuView&)> action) override;
+    void showMenu(browser::MenuView& menu) override;
+    bool consumeShiftKeySelection() override { return parts_.shiftKey.consumeSelection(); }
 
 private:
     // The navigation stack holding the controller, and its pane.
@@ -351,7 +218,6 @@ private:
     // The view whose window the controller works in: its own once shown, the
     // pane's while it is being installed.
     const platform::View* windowView() const;
-    platform::Window* window() const;
     // The mode the disk sync follows: the controller's copy with scenes.
     std::string diskSyncMode() const;
     // The shared row editor is first responder with the keyboard up.
@@ -398,53 +264,8 @@ private:
     void installButtons();
 
     // The tool bar and its menus.
-    std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label,
-                                                   void (TaskViewController::*tap)(const void*),
+    std::shared_ptr<browser::Button> toolbarButton(const char* image, const char16_t* label, std::function<void()> tap,
                                                    platform::EdgeInsets insets) const;
-    // The installed tool-bar item at the index; none while the pane shows no tool bar.
-    std::shared_ptr<platform::View> toolbarItem(std::size_t index) const;
-    void anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                    void (TaskViewController::*action)(browser::MenuView&));
-    void showMenu(browser::MenuView& menu);
-    void buildAndShowActionsMenu();
-    // A tap on a tool-bar button that only ended a pick of rows opens nothing.
-    bool consumeShiftKeySelection();
-    void longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show);
-
-    // Item commands.
-    std::vector<model::Section*> selectedSections();
-    std::vector<model::Section*> topmostSelectedSections();
-    void selectSections(const std::vector<model::Section*>& sections);
-    // One tree batch and, named, one undo step; inside the outline view's update batch when animated.
-    void runItemCommand(const std::optional<std::u16string>& undoName, bool viewBatch,
-                        const std::function<void()>& edits);
-    void removeTopmostSelected();
-    void pasteItems(bool before);
-    void setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName);
-
-    // Alarms.
-    platform::UIViewController* datePickerPresenter() const;
-    void dismissDatePicker();
-    // The items (the first one first) get the date's alarm tag in one undo step, each old alarm
-    // cancelled; the first item's new notification replaced its old one already.
-    void tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
-                      bool firstHasNewNotification);
-    // Shown once the sheet has gone.
-    void presentAlarmAlert(std::u16string title, std::u16string message);
-
-    // Rows.
-    // One batch of edits, written to the file once at its end, not at the end of each batch inside it.
-    void editSavedOnce(const std::function<void()>& edits);
-    void toggleDone(model::Section& item);
-
-    // Typing rules.
-    bool joinOrOutdentAtStart(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
-                              model::Section& item);
-    bool typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item, platform::Range range);
-    bool splitAtLineBreak(outline_view::DocumentTaskView& outline, outline_view::IPhoneDocumentViewFieldEditor& editor,
-                          model::Section& item, platform::Range range, std::u16string_view replacement);
-    // Keyboard item commands.
-    void selectAndShow(model::Section* item);
 
     std::unique_ptr<model::Tree> tree_;
     SectionRows sections_;
@@ -452,29 +273,15 @@ private:
     std::string syncViewString_;
     DocumentFile file_{*this};
 
-    bool shiftKeyDown_ = false;
-    bool selectionChangedWhileShiftKeyDown_ = false;
     // Where a shift-click's range of rows starts: the item last clicked without shift.
     std::weak_ptr<model::Section> selectionAnchor_;
-    struct ShiftKeyListener {
-        std::weak_ptr<browser::Button> button;
-        std::vector<platform::TargetToken> tokens;
-    };
-    std::vector<ShiftKeyListener> shiftKeyListeners_;
     std::u16string sectionsAsStringOnDragging_;
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 
-    ItemAlarms alarms_;
-    std::shared_ptr<ActionSheetDatePicker> quillon_;
-    // From system 14: the sheet's host and the popover it is shown in.
-    std::shared_ptr<platform::UIViewController> pickerVC_;
-    std::shared_ptr<platform::NavigationController> pickerHost_;
-    std::shared_ptr<TagCompletionSource> tagCompletionSource_;
-    // The suggestion controller this document last attached to the shared editor.
-    std::weak_ptr<outline_view::RLTextSuggestionController> tagCompletionWatcher_;
     std::unique_ptr<DocumentOutput> output_;
-    std::unique_ptr<platform::DropInteraction> dropInteraction_;
     platform::ObserverToken treeChangedObserver_, keyboardDidShowObserver_, keyboardDidHideObserver_;
+    DocumentParts parts_{*this, *this};
+    DocumentOutlineDelegate outlineDelegate_{*this, parts_};
     platform::LifetimeToken alive_;
 };
 

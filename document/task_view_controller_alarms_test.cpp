@@ -136,8 +136,8 @@ protected:
         touches.tap(toolbarItemCentre(6));
         choose(u"DatePicker");
         finishAnimations();
-        EXPECT_TRUE(controller->quillon());
-        return *controller->quillon();
+        EXPECT_TRUE(controller->parts().alarms.quillon());
+        return *controller->parts().alarms.quillon();
     }
     void tapItem(const std::shared_ptr<platform::BarButtonItem>& item) {
         auto view = item->view();
@@ -307,7 +307,7 @@ TEST_F(OldAlarmSheetTest, AnAlarmIsAddedChangedAndRemovedInEachModeAndATapOutsid
         letStoreSettle();
         showSheet();
         tapOutsideTheSheet();
-        EXPECT_FALSE(controller->quillon()->popOverController());
+        EXPECT_FALSE(controller->parts().alarms.quillon()->popOverController());
         EXPECT_EQ(state(u"call Ann"), scheduledAt(first));
 
         sheet = &showSheet();
@@ -334,15 +334,15 @@ protected:
 TEST_F(AlarmDateTest, SeveralSelectedItemsAllGetTheTagAndEachLosesItsOldAlarm) {
     const Date one = Date{2 * kHour}, two = Date{3 * kHour}, chosen = Date{5 * kHour};
     inEachMode(u"- one\n- two\n- three\n", u"one", [&](bool reminders) {
-        controller->dateIsSelected(one);
+        controller->parts().alarms.dateIsSelected(one);
         letStoreSettle();
         selectItems({u"two"});
-        controller->dateIsSelected(two);
+        controller->parts().alarms.dateIsSelected(two);
         letStoreSettle();
         ASSERT_EQ(state(u"two"), scheduledAt(two));
 
         selectItems({u"one", u"two", u"three"});
-        controller->dateIsSelected(chosen);
+        controller->parts().alarms.dateIsSelected(chosen);
         letStoreSettle();
         const std::u16string tag = u"@alarm(" + alarmTagValue(chosen) + u")";
         EXPECT_EQ(readText("Tools.txt"), u"- one " + tag + u"\n- two " + tag + u"\n- three " + tag + u"\n");
@@ -353,7 +353,7 @@ TEST_F(AlarmDateTest, SeveralSelectedItemsAllGetTheTagAndEachLosesItsOldAlarm) {
         EXPECT_EQ(state(u"three"), others);
 
         selectItems({u"one", u"two", u"three"});
-        controller->cancelNotification();
+        controller->parts().alarms.cancelNotification();
         letStoreSettle();
         EXPECT_EQ(readText("Tools.txt"), u"- one\n- two\n- three\n");
         EXPECT_TRUE(storedReminders().empty());
@@ -382,7 +382,7 @@ TEST_F(AlarmDateTest, AnItemsReminderHasItsTextPriorityNotesDueDateAndAlarm) {
         (void)platform::FileManager::shared().remove(remindersFilePath());
         openText(c.text);
         selectItems({c.item});
-        controller->dateIsSelected(due);
+        controller->parts().alarms.dateIsSelected(due);
         settle();
         std::vector<platform::Reminder> stored = storedReminders();
         ASSERT_EQ(stored.size(), 1u);
@@ -402,7 +402,7 @@ TEST_F(AlarmDateTest, RemovingFromAnItemWithoutAlarmTouchesOnlyADoneItemsReminde
     openText(text);
     for (const char16_t* item : {u"plain", u"finished"}) {
         selectItems({item});
-        controller->dateIsSelected(Date{4 * kHour});
+        controller->parts().alarms.dateIsSelected(Date{4 * kHour});
         letStoreSettle();
     }
     // The reminders are there; the tags are taken away by hand.
@@ -416,11 +416,11 @@ TEST_F(AlarmDateTest, RemovingFromAnItemWithoutAlarmTouchesOnlyADoneItemsReminde
     ASSERT_EQ(storedReminders().size(), 2u);
 
     selectItems({u"plain"});
-    controller->cancelNotification();
+    controller->parts().alarms.cancelNotification();
     letStoreSettle();
     EXPECT_EQ(storedReminders().size(), 2u);
     selectItems({u"finished"});
-    controller->cancelNotification();
+    controller->parts().alarms.cancelNotification();
     letStoreSettle();
     ASSERT_EQ(storedReminders().size(), 1u);
     EXPECT_EQ(storedReminders()[0].title, u"plain");
@@ -459,7 +459,7 @@ TEST_F(AlarmDateTest, WhenNothingCanBeScheduledTheItemKeepsItsAlarmAndAnAlertSay
         }
         openText(text);
         selectItems({u"call"});
-        controller->dateIsSelected(Date{7 * kHour});
+        controller->parts().alarms.dateIsSelected(Date{7 * kHour});
         settle();
         EXPECT_EQ(readText("Tools.txt"), text);
         platform::AlertController* alert = shownAlert();
@@ -543,7 +543,7 @@ TEST_F(AlarmDateTest, AReminderCompletedInTheRemindersAppMarksItsItemDoneWhenThe
     platform::ReminderStore::setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
     openText(u"Project:\n\t- call Ann\n");
     selectItems({u"call Ann"});
-    controller->dateIsSelected(Date{2 * kHour});
+    controller->parts().alarms.dateIsSelected(Date{2 * kHour});
     letStoreSettle();
     ASSERT_EQ(storedReminders().size(), 1u);
 
@@ -590,7 +590,7 @@ TEST_F(AlarmDateTest, RemindersAreFetchedAsSoonAsTheFirstRequestForAccessIsGrant
     EXPECT_EQ(controller->alarms().reminders().size(), 1u);
     // So removing the alarm finds its reminder.
     selectItems({u"call"});
-    controller->cancelNotification();
+    controller->parts().alarms.cancelNotification();
     letStoreSettle();
     EXPECT_TRUE(storedReminders().empty());
     EXPECT_EQ(readText("Tools.txt"), u"- call\n");
@@ -619,7 +619,7 @@ TEST_F(AlarmDateTest, ANotificationFiresOnTimeAndItsTapOpensTheItemsDocument) {
     openText(u"Project:\n\t- call Ann\n");
     selectItems({u"call Ann"});
     const Date due = Date{platform::now().secondsSince1970 + 600};
-    controller->dateIsSelected(due);
+    controller->parts().alarms.dateIsSelected(due);
     settle();
     const std::u16string identifier =
         controller->alarms().notificationIdentifier(*line(u"call Ann @alarm(" + alarmTagValue(due) + u")"));

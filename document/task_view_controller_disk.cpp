@@ -118,7 +118,7 @@ void TaskViewController::installTree(std::unique_ptr<model::Tree> tree) {
                 treeChangedNotification(*changes);
         });
     sections_ = SectionRows::allSectionsOf(*tree_);
-    alarms_.documentLoaded(*tree_);
+    parts_.itemAlarms.documentLoaded(*tree_);
     if (!old) return;
     old->setDelegate(nullptr);
     // A save that the old tree asked for, from the end of its batch or its

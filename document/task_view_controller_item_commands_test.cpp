@@ -49,7 +49,7 @@ protected:
         select(selection);
     }
     void chooseAction(std::u16string_view row) {
-        controller->showActions(nullptr);
+        controller->parts().actionsMenu.showActions();
         choose(row);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(FocusEntryTest, ByWindowModeDeviceAndSettings) {
 
 TEST_F(ItemCommandsTest, TheActionsMenuEnablesItemCommandsBySelectionAndPasteByThePasteboard) {
     openText(kOutline);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     const Texts rows{u"Print",       u"Share",      u"Archive Done", u"---", u"Move to...", u"Tag with...",
                      u"Remove Tags", u"Item Type...", u"DatePicker", u"---", u"Saved Search", u"---",
                      u"Cut",         u"Copy",       u"Paste",        u"---", u"Delete"};
@@ -93,7 +93,7 @@ TEST_F(ItemCommandsTest, TheActionsMenuEnablesItemCommandsBySelectionAndPasteByT
 
     select({u"sweep"});
     platform::Pasteboard::general().setString(u"- new\n");
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     const std::vector<bool> selectedAndText{true, true, true, false, true, true, true, true, true,
                                             false, true, false, true, true, true, false, true};
     EXPECT_EQ(menuEnabled(), selectedAndText);
@@ -126,7 +126,7 @@ TEST_F(ItemCommandsTest, TagWithAddsWhereMissingThenRemovesFromAll) {
     openText(kOutline);
     const std::u16string before = text();
     select({u"sweep", u"dust @done", u"milk"});
-    controller->bringTagWithMenu(nullptr);
+    controller->outlineDelegate().bringTagWithMenu(nullptr);
     EXPECT_EQ(menuTexts().front(), u"Tag with...");
     choose(u"@done");
     // The menu stays open for more tags.
@@ -159,9 +159,9 @@ TEST_F(ItemCommandsTest, RemoveTagsAndChangeTypeAreOneStepEach) {
     expectOneUndoStep(u"Change to Project", before);
 
     // From the keyboard the change joins the next named step.
-    controller->changeToNote(nullptr);
+    controller->outlineDelegate().changeToNote(nullptr);
     EXPECT_EQ(text(), u"a\nb\n");
-    controller->removeTags(nullptr);
+    controller->outlineDelegate().removeTags(nullptr);
     EXPECT_EQ(undo().undoActionName(), u"Remove Tags");
     undo().undo();
     settle();
@@ -173,21 +173,21 @@ TEST_F(ItemCommandsTest, RemoveTagsAndChangeTypeAreOneStepEach) {
 TEST_F(ItemCommandsTest, CommandsWithNothingSelectedLeaveTheLastStepToUndo) {
     openText(kOutline);
     select({u"sweep"});
-    controller->delete_(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     const std::u16string after = text();
     select({});
     platform::Pasteboard::general().setString(u"copied");
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"delete", [&] { controller->delete_(nullptr); }},
-        {"cut", [&] { controller->cut(nullptr); }},
-        {"single-line cut", [&] { controller->cutMove(nullptr); }},
-        {"remove tags", [&] { controller->removeTags(nullptr); }},
-        {"change to task", [&] { controller->changeToTask(nullptr); }},
-        {"change to note", [&] { controller->changeToNote(nullptr); }},
-        {"change to project", [&] { controller->changeToProject(nullptr); }},
-        {"done", [&] { controller->tagItemWithDone(); }},
-        {"today", [&] { controller->tagItemWithToday(); }},
+        {"delete", [&] { controller->outlineDelegate().delete_(nullptr); }},
+        {"cut", [&] { controller->outlineDelegate().cut(nullptr); }},
+        {"single-line cut", [&] { controller->parts().commands.cutMove(); }},
+        {"remove tags", [&] { controller->outlineDelegate().removeTags(nullptr); }},
+        {"change to task", [&] { controller->outlineDelegate().changeToTask(nullptr); }},
+        {"change to note", [&] { controller->outlineDelegate().changeToNote(nullptr); }},
+        {"change to project", [&] { controller->outlineDelegate().changeToProject(nullptr); }},
+        {"done", [&] { controller->outlineDelegate().tagItemWithDone(); }},
+        {"today", [&] { controller->outlineDelegate().tagItemWithToday(); }},
     };
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
@@ -210,8 +210,8 @@ TEST_F(ItemCommandsTest, DeletingEveryItemAfterUndoneAndRedoneStepsIsUndoneInFul
     chooseAction(u"Item Type...");
     choose(u"Change to Project");
     expectOneUndoStep(u"Change to Project", u"- a\n- b\n");
-    controller->changeToNote(nullptr);
-    controller->delete_(nullptr);
+    controller->outlineDelegate().changeToNote(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     EXPECT_EQ(undo().undoActionName(), u"Delete");
     undo().undo();
@@ -228,7 +228,7 @@ TEST_F(ItemCommandsTest, DeletingEveryItemAfterUndoneAndRedoneStepsIsUndoneInFul
 TEST_F(ItemCommandsTest, AnUndoAfterTheFileChangedElsewhereIsMergedWithTheChange) {
     openText(u"- a\n- b\n");
     select({u"a"});
-    controller->delete_(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     writeText("Tools.txt", u"- b\n- from elsewhere\n");
     // The undo's save merges the file's change into a new tree while the
@@ -244,7 +244,7 @@ TEST_F(ItemCommandsTest, DeleteRemovesWholeSubtreesAndUndoBringsThemBack) {
     openText(kOutline);
     const std::u16string before = text();
     select({u"Work", u"report"});
-    controller->delete_(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     EXPECT_EQ(text(), u"Home:\n\t- sweep\n\t- dust @done\nShop:\n\t- milk\n");
     expectOneUndoStep(u"Delete", before);
@@ -257,7 +257,7 @@ TEST_F(ItemCommandsTest, CutAndPasteRoundTripThroughThePasteboardAsOutlineLines)
     controller->setSectionSearchString(u"report or milk");
     settle();
     select({u"report"});
-    controller->cut(nullptr);
+    controller->outlineDelegate().cut(nullptr);
     settle();
     EXPECT_EQ(platform::Pasteboard::general().string(), u"\t- report\n\t\tdetail\n");
     EXPECT_EQ(undo().undoActionName(), u"Cut");
@@ -267,7 +267,7 @@ TEST_F(ItemCommandsTest, CutAndPasteRoundTripThroughThePasteboardAsOutlineLines)
     settle();
     select({u"Home"});
     const std::u16string cut = text();
-    controller->paste(nullptr);
+    controller->outlineDelegate().paste(nullptr);
     settle();
     // Between the item and its first child, at the pasted levels.
     EXPECT_EQ(text(), u"Home:\n\t- report\n\t\tdetail\n\t- sweep\n\t- dust @done\nWork:\nShop:\n\t- milk\n");
@@ -287,7 +287,7 @@ TEST_F(ItemCommandsTest, CopyAndPasteBeforeKeepTheBlockInOrder) {
     EXPECT_EQ(text(), kOutline);
 
     select({u"report"});
-    controller->pasteBefore(nullptr);
+    controller->parts().commands.pasteBefore();
     settle();
     EXPECT_EQ(text(), u"Home:\n\t- sweep\n\t- dust @done\nWork:\n\t- sweep\n\t- milk\n\t- report\n\t\tdetail\n"
                       u"Shop:\n\t- milk\n");
@@ -298,10 +298,10 @@ TEST_F(ItemCommandsTest, CopyAndPasteBeforeKeepTheBlockInOrder) {
 TEST_F(ItemCommandsTest, PasteWithoutTextDoesNothingAndEmptyTextMakesOneItem) {
     openText(u"a\n");
     platform::Pasteboard::general().setStorage(std::make_unique<platform::InMemoryPasteboardStorage>());
-    controller->paste(nullptr);
+    controller->outlineDelegate().paste(nullptr);
     EXPECT_EQ(text(), u"a\n");
     platform::Pasteboard::general().setString(u"");
-    controller->paste(nullptr);
+    controller->outlineDelegate().paste(nullptr);
     settle();
     EXPECT_EQ(text(), u"a\n\n");
 }
@@ -309,7 +309,7 @@ TEST_F(ItemCommandsTest, PasteWithoutTextDoesNothingAndEmptyTextMakesOneItem) {
 TEST_F(ItemCommandsTest, SingleLineCutLeavesTheChildren) {
     openText(kOutline);
     select({u"report"});
-    controller->cutMove(nullptr);
+    controller->parts().commands.cutMove();
     settle();
     EXPECT_EQ(platform::Pasteboard::general().string(), u"\t- report\n");
     EXPECT_EQ(text(), u"Home:\n\t- sweep\n\t- dust @done\nWork:\n\t\tdetail\nShop:\n\t- milk\n");
@@ -319,26 +319,26 @@ TEST_F(ItemCommandsTest, SingleLineCutLeavesTheChildren) {
 TEST_F(ItemCommandsTest, SelectionGrowsByOneShownItem) {
     openText(kOutline);
     select({u"sweep"});
-    controller->selectingItemsDown();
+    controller->outlineDelegate().selectingItemsDown();
     EXPECT_EQ(selected(), (Texts{u"sweep", u"dust @done"}));
-    controller->selectingItemsUp();
+    controller->outlineDelegate().selectingItemsUp();
     EXPECT_EQ(selected(), (Texts{u"Home", u"sweep", u"dust @done"}));
 
     select({u"milk"});
-    controller->selectingItemsDown();
+    controller->outlineDelegate().selectingItemsDown();
     EXPECT_EQ(selected(), (Texts{u"milk"}));
 
     // An item the filter hides is not taken.
     controller->setSectionSearchString(u"report or milk");
     settle();
     select({u"report"});
-    controller->selectingItemsDown();
+    controller->outlineDelegate().selectingItemsDown();
     EXPECT_EQ(selected(), (Texts{u"report"}));
 }
 
 TEST_F(ItemCommandsTest, ContentWithoutTags) {
     openText(u"- call Ann @due(2024-05-17) about @work things\n");
-    EXPECT_EQ(TaskViewController::stringAfterRemovingTags(*controller->tree()->firstSection()), u"call Ann about things");
+    EXPECT_EQ(ItemCommands::stringAfterRemovingTags(*controller->tree()->firstSection()), u"call Ann about things");
 }
 
 class PadItemCommandsTest : public ItemCommandsTest {
@@ -348,13 +348,13 @@ protected:
 
 TEST_F(PadItemCommandsTest, FocusInTogglesFocusModeAndTheNextMenuOffersFocusOut) {
     openText(kOutline);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     EXPECT_EQ(menuTexts()[0], u"Focus In");
     EXPECT_EQ(menuTexts()[1], u"---");
     choose(u"Focus In");
     EXPECT_FALSE(menu().isShowing());
     EXPECT_EQ(toggles, 1);
-    controller->showActions(nullptr);
+    controller->parts().actionsMenu.showActions();
     EXPECT_EQ(menuTexts()[0], u"Focus Out");
 }
 

@@ -47,9 +47,9 @@ TEST_F(ItemKeysTest, SelectNextAndPreviousWrapAroundAndSkipItemsTheFilterHides) 
     for (const Case& c : cases) {
         select(c.from);
         if (c.next)
-            controller->selectNextSection();
+            controller->outlineDelegate().selectNextSection();
         else
-            controller->selectPreviousSection();
+            controller->outlineDelegate().selectPreviousSection();
         settle();
         EXPECT_EQ(selected(), Texts{std::u16string(c.to)}) << platform::utf8(c.to);
     }
@@ -58,21 +58,21 @@ TEST_F(ItemKeysTest, SelectNextAndPreviousWrapAroundAndSkipItemsTheFilterHides) 
     settle();
     ASSERT_EQ(rows(), (Texts{u"A", u"C"}));
     select({u"A"});
-    controller->selectNextSection();
+    controller->outlineDelegate().selectNextSection();
     EXPECT_EQ(selected(), Texts{u"C"});
-    controller->selectNextSection();
+    controller->outlineDelegate().selectNextSection();
     EXPECT_EQ(selected(), Texts{u"A"});
 }
 
 TEST_F(ItemKeysTest, IndentAndOutdentMoveEverySelectedItemAloneAndJoinTheNextUndoStep) {
     openText(u"A:\n\t- b\n\t\tnote\n- c\n");
     select({u"b", u"c"});
-    controller->moveItemRight();
+    controller->outlineDelegate().moveItemRight();
     settle();
     EXPECT_EQ(platform::utf8(text()), "A:\n\t\t- b\n\t\tnote\n\t- c\n");
     EXPECT_EQ(selected(), (Texts{u"b", u"c"}));
-    controller->moveItemLeft();
-    controller->moveItemLeft();
+    controller->outlineDelegate().moveItemLeft();
+    controller->outlineDelegate().moveItemLeft();
     settle();
     // The top level stops "c"; the children never move.
     EXPECT_EQ(platform::utf8(text()), "A:\n- b\n\t\tnote\n- c\n");
@@ -91,17 +91,17 @@ TEST_F(ItemKeysTest, TheRowsStayOneForEachLineThroughMovesThatRegroupTheLinesBel
     };
     struct Case {
         const char* name;
-        void (TaskViewController::*move)();
+        void (outline_view::TaskViewDelegate::*move)();
     } cases[] = {
-        {"indent", &TaskViewController::moveItemRight},
-        {"outdent", &TaskViewController::moveItemLeft},
-        {"move down", &TaskViewController::moveItemDown},
+        {"indent", &outline_view::TaskViewDelegate::moveItemRight},
+        {"outdent", &outline_view::TaskViewDelegate::moveItemLeft},
+        {"move down", &outline_view::TaskViewDelegate::moveItemDown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openText(text);
         select({u"Call Bob"});
-        (controller.get()->*c.move)();
+        (controller->outlineDelegate().*c.move)();
         settle();
         EXPECT_EQ(rows(), lines());
         while (undo().canUndo()) undo().undo();
@@ -124,7 +124,7 @@ TEST_F(ItemKeysTest, AMoveDownOfAnItemWithChildrenLeavesARowForEachShownLine) {
             settle();
         }
         select({u"Report @flagged"});
-        controller->moveItemDown();
+        controller->outlineDelegate().moveItemDown();
         settle();
         EXPECT_EQ(platform::utf8(DocumentTest::outline(*controller)),
                   "Fix:\n\t\tIdea note.\n\tReport: @flagged\n\t\t- design\n\t- other @flagged\nEnd:\n\t- last\n");
@@ -138,7 +138,7 @@ TEST_F(ItemKeysTest, DoneAndTodayToggleTheirTagsAsOneUndoStepEach) {
     openText(u"- a @alarm(2030-01-01 10:00)\n- b @done(2020-01-01)\n- c\n");
     platform::UserDefaults::standard().set(AddDateToDoneTagKey, true);
     select({u"a @alarm(2030-01-01 10:00)", u"b @done(2020-01-01)"});
-    controller->tagItemWithDone();
+    controller->outlineDelegate().tagItemWithDone();
     settle();
     const std::u16string today = model::Tag::tagDateFormatter().string(platform::now());
     // The alarm is cancelled before the item is done; a done item loses its tag whatever its value.
@@ -147,12 +147,12 @@ TEST_F(ItemKeysTest, DoneAndTodayToggleTheirTagsAsOneUndoStepEach) {
 
     platform::UserDefaults::standard().set(AddDateToDoneTagKey, false);
     select({u"c"});
-    controller->tagItemWithDone();
-    controller->tagItemWithToday();
+    controller->outlineDelegate().tagItemWithDone();
+    controller->outlineDelegate().tagItemWithToday();
     settle();
     EXPECT_EQ(platform::utf8(text()), platform::utf8(u"- a @done(" + today + u")\n- b\n- c @done @today\n"));
     EXPECT_EQ(undo().undoActionName(), u"@today");
-    controller->tagItemWithToday();
+    controller->outlineDelegate().tagItemWithToday();
     settle();
     EXPECT_EQ(platform::utf8(text()), platform::utf8(u"- a @done(" + today + u")\n- b\n- c @done\n"));
     undo().undo();
@@ -181,9 +181,9 @@ TEST_F(ItemKeysTest, MoveDownAndUpGoThroughThePasteboardAsACutAndAPaste) {
         openText(c.outline);
         select(c.selection);
         if (c.down)
-            controller->moveItemDown();
+            controller->outlineDelegate().moveItemDown();
         else
-            controller->moveItemUp();
+            controller->outlineDelegate().moveItemUp();
         finishAnimations();
         EXPECT_EQ(platform::utf8(text()), platform::utf8(c.moved));
         if (c.moved == c.outline) {
@@ -226,7 +226,7 @@ TEST_F(ItemKeysTest, AnAddedItemFollowsTheAnchorByItsTypeAndIsEditedAtOnce) {
             settle();
         }
         select(c.selection);
-        controller->addItem(nullptr);
+        controller->outlineDelegate().addItem(nullptr);
         settle();
         EXPECT_EQ(platform::utf8(text()), platform::utf8(c.added));
         EXPECT_EQ(undo().undoActionName(), u"Add");
@@ -239,10 +239,10 @@ TEST_F(ItemKeysTest, AnAddedItemFollowsTheAnchorByItsTypeAndIsEditedAtOnce) {
 TEST_F(ItemKeysTest, AnItemAddedToADocumentWithoutItemsIsAProjectAtTheEnd) {
     openText(u"a\n");
     select({u"a"});
-    controller->delete_(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     ASSERT_EQ(controller->tree()->firstSection(), nullptr);
-    controller->addItem(nullptr);
+    controller->outlineDelegate().addItem(nullptr);
     settle();
     EXPECT_EQ(platform::utf8(text()), ":\n");
     ASSERT_TRUE(editor() && editor()->isFirstResponder());
@@ -282,7 +282,7 @@ TEST_F(ItemKeysTest, DroppedLinesFollowTheSelectedItemWithItsTypeAndLevelAsOnePa
 TEST_F(ItemKeysTest, ADropIntoADocumentWithoutItemsKeepsTheLinesAsWritten) {
     openText(u"a\n");
     select({u"a"});
-    controller->delete_(nullptr);
+    controller->outlineDelegate().delete_(nullptr);
     settle();
     ASSERT_EQ(controller->tree()->firstSection(), nullptr);
     EXPECT_TRUE(drop({{std::string(platform::uti::kText), u"P:\n\t- one\n- two"}}));

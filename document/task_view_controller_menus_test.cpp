@@ -44,7 +44,7 @@ TEST_F(DocumentMenusTest, ProjectsMenuListsEveryProjectIndentedAndChoosingOneFil
     openText(kOutline);
     controller->setSectionSearchString(u"knead");
     settle();
-    controller->showProjects(nullptr);
+    controller->parts().filterMenus.showProjects();
     // The whole tree's projects, whatever the filter.
     EXPECT_EQ(menuTexts(), (Texts{u"Go to Project...", u"Home", u"Garden", u"Bread and Butter"}));
     EXPECT_EQ(menuLevels(), (std::vector<std::int64_t>{0, 1, 2, 1}));
@@ -53,18 +53,18 @@ TEST_F(DocumentMenusTest, ProjectsMenuListsEveryProjectIndentedAndChoosingOneFil
     EXPECT_EQ(controller->sectionSearchString(), u"project = \"Home\" and project = \"Garden\"");
     EXPECT_EQ(rows(), (Texts{u"Home", u"Garden", u"water the roses @priority(1)"}));
 
-    controller->showProjectsKS(nullptr);
+    controller->outlineDelegate().showProjectsKS(nullptr);
     choose(u"Bread and Butter");
     EXPECT_EQ(rows(), (Texts{u"Bread and Butter", u"knead @done"}));
 }
 
 TEST_F(DocumentMenusTest, ADocumentWithoutProjectsOrTagsStillListsTheDefaultTags) {
     openText(u"just a note\n");
-    controller->showProjects(nullptr);
+    controller->parts().filterMenus.showProjects();
     EXPECT_EQ(menuTexts(), (Texts{u"No Projects"}));
     menu().close();
     letMenuFade();
-    controller->showTags(nullptr);
+    controller->parts().filterMenus.showTags();
     EXPECT_EQ(menuTexts(),
               (Texts{u"Go to Tag...", u"@done", u"@high", u"@italic", u"@low", u"@underline", u"No Values"}));
 }
@@ -73,7 +73,7 @@ TEST_F(DocumentMenusTest, ADocumentWithoutProjectsOrTagsStillListsTheDefaultTags
 // the examples it gives, and no sentence about tags makes a tag of a comma.
 TEST_F(DocumentMenusTest, TheSampleDocumentListsTheTagsItGivesAsExamples) {
     openText(platform::u16(platform::fileContents(RELLUMO_SOURCE_DIR "/resources/Hello.txt")));
-    controller->showTags(nullptr);
+    controller->parts().filterMenus.showTags();
     EXPECT_EQ(menuTexts(), (Texts{u"Go to Tag...", u"@done", u"@due", u"@high", u"@home", u"@italic", u"@low",
                                   u"@priority", u"@today", u"@underline", u"---", u"Go to Values...",
                                   u"@due(2026-12-24)", u"@priority(2)"}));
@@ -81,7 +81,7 @@ TEST_F(DocumentMenusTest, TheSampleDocumentListsTheTagsItGivesAsExamples) {
 
 TEST_F(DocumentMenusTest, TagMenusListNamesThenValuesAndChoicesSetTheirQueries) {
     openText(kOutline);
-    controller->showTags(nullptr);
+    controller->parts().filterMenus.showTags();
     EXPECT_EQ(menuTexts(), (Texts{u"Go to Tag...", u"@done", u"@due", u"@high", u"@italic", u"@low", u"@priority",
                                   u"@underline", u"@who", u"---", u"Go to Values...", u"@due(2024-05-17)",
                                   u"@priority(1)", u"@who( bob)", u"@who(ann)"}));
@@ -89,15 +89,15 @@ TEST_F(DocumentMenusTest, TagMenusListNamesThenValuesAndChoicesSetTheirQueries) 
     EXPECT_EQ(controller->sectionSearchString(), u"@priority = 1");
     EXPECT_EQ(rows(), (Texts{u"Home", u"Garden", u"water the roses @priority(1)"}));
 
-    controller->showTagsKS(nullptr);
+    controller->outlineDelegate().showTagsKS(nullptr);
     choose(u"@due(2024-05-17)");
     EXPECT_EQ(controller->sectionSearchString(), u"@due contains 2024-05-17");
-    controller->showTagsKS(nullptr);
+    controller->outlineDelegate().showTagsKS(nullptr);
     choose(u"@done");
     EXPECT_EQ(rows(), (Texts{u"Bread and Butter", u"knead @done"}));
 
     // The tag-with menu lists whole values.
-    controller->buildTagsAndValuesMenuView();
+    controller->parts().filterMenus.buildTagsAndValuesMenuView();
     const Texts texts = menuTexts();
     const Texts values(texts.end() - 4, texts.end());
     EXPECT_EQ(values, (Texts{u"Tag with Values...", u"@due(2024-05-17)", u"@priority(1)", u"@who(ann, bob)"}));
@@ -105,17 +105,17 @@ TEST_F(DocumentMenusTest, TagMenusListNamesThenValuesAndChoicesSetTheirQueries) 
 
 TEST_F(DocumentMenusTest, LongPressSetsTheOppositeQueryAfterTheCurrentOne) {
     openText(kOutline);
-    controller->showTags(nullptr);
+    controller->parts().filterMenus.showTags();
     longPressRow(u"@done");
     EXPECT_FALSE(menu().isShowing());
     EXPECT_EQ(controller->sectionSearchString(), u"not @done");
 
-    controller->showTags(nullptr);
+    controller->parts().filterMenus.showTags();
     longPressRow(u"@priority(1)");
     EXPECT_EQ(controller->sectionSearchString(), u"(not @done) AND not (@priority = 1)");
 
     controller->setSectionSearchString(std::nullopt);
-    controller->showProjects(nullptr);
+    controller->parts().filterMenus.showProjects();
     longPressRow(u"Bread and Butter");
     EXPECT_EQ(controller->sectionSearchString(), u"not project = \"Bread and Butter\"");
     EXPECT_EQ(rows(), (Texts{u"Home", u"Garden", u"water the roses @priority(1)",
@@ -124,29 +124,29 @@ TEST_F(DocumentMenusTest, LongPressSetsTheOppositeQueryAfterTheCurrentOne) {
 
 TEST_F(DocumentMenusTest, SavedSearchesAreListedByNameAndChoosingOneAppliesItsQuery) {
     openText(kOutline);
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     EXPECT_EQ(menuTexts(), (Texts{u"Add using Search button"}));
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     letMenuFade();
     EXPECT_FALSE(menu().isShowing());
 
     saveSearch(u"sweep");
     saveSearch(u"@Priority");
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     EXPECT_EQ(menuTexts(), (Texts{u"Saved Search...", u"@Priority", u"sweep"}));
     choose(u"sweep");
     EXPECT_EQ(rows(), (Texts{u"Home", u"sweep @due(2024-05-17) @who(ann, bob)"}));
 
-    controller->userLongPressedKS(nullptr);
+    controller->outlineDelegate().userLongPressedKS(nullptr);
     longPressRow(u"sweep");
     EXPECT_EQ(controller->sectionSearchString(), u"sweep AND not project = sweep");
 }
 
 TEST_F(DocumentMenusTest, AKeyboardMenuCommandClosesWhateverMenuIsOpen) {
     openText(kOutline);
-    controller->showProjectsKS(nullptr);
+    controller->outlineDelegate().showProjectsKS(nullptr);
     letMenuFade();
-    controller->showTagsKS(nullptr);
+    controller->outlineDelegate().showTagsKS(nullptr);
     letMenuFade();
     EXPECT_FALSE(menu().isShowing());
 }
@@ -161,7 +161,7 @@ TEST_F(DocumentMenusTest, LinksComeFromItemsNotDoneWebAndMailFirstThenPhones) {
               (Texts{u"http://example.com", u"mailto:ann@example.org", u"https://example.com/a",
                      u"https://example.com/a", u"tel:555-123-4567"}));
 
-    controller->showLinksKS(nullptr);
+    controller->outlineDelegate().showLinksKS(nullptr);
     EXPECT_EQ(menuTexts().front(), u"Link...");
     choose(u"tel:555-123-4567");
     EXPECT_FALSE(menu().isShowing());
@@ -176,7 +176,7 @@ TEST_F(DocumentMenusTest, LinksComeFromItemsNotDoneWebAndMailFirstThenPhones) {
 
 TEST_F(DocumentMenusTest, ALongPressOnALinkOffersWhatCanBeDoneWithIt) {
     openText(u"- call 555-123-4567\n");
-    controller->showLinksKS(nullptr);
+    controller->outlineDelegate().showLinksKS(nullptr);
     longPressRow(u"tel:555-123-4567");
     auto* sheet = dynamic_cast<platform::AlertController*>(hub->presentedViewController());
     ASSERT_TRUE(sheet);

@@ -170,7 +170,7 @@ TEST_F(DocumentOutputTest, TheShareMenuRunsTheSameOperations) {
     for (const auto& item : menu.items()) rows.push_back(item->text);
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"Send a Copy", u"Email as Text", u"Share As PDF"}));
     menu.setTarget(controller);
-    menu.setAction([&](browser::MenuView& chosen) { controller->shareMenuChoice(chosen); });
+    menu.setAction([&](browser::MenuView& chosen) { controller->parts().actionsMenu.shareMenuChoice(chosen); });
     for (int row = 0; row < static_cast<int>(menu.items().size()); ++row)
         if (menu.items()[row]->text == u"Share As PDF") menu.didSelect(menu.menuItemsTableView(), {0, row});
     settle();
@@ -318,7 +318,7 @@ TEST_F(DocumentOutputTest, TheShareSheetTellsWhenNoProgramTookTheDocument) {
 TEST_F(DocumentOutputTest, ArchivingIsOneUndoStepAndTellsWhenThereIsNothingToArchive) {
     writeText("Plan.txt", u"Home:\n\t- Mow @done\n\t- Sweep\n");
     auto controller = open("Plan.txt");
-    controller->archive(nullptr);
+    controller->outlineDelegate().archive(nullptr);
     settle();
     EXPECT_EQ(readText("Plan.txt"), u"Home:\n\t- Sweep\nArchive:\n\t- Mow @done @project(Home)\n");
     EXPECT_EQ(controller->sections().size(), 4u);
@@ -330,7 +330,7 @@ TEST_F(DocumentOutputTest, ArchivingIsOneUndoStepAndTellsWhenThereIsNothingToArc
 
     writeText("Open.txt", u"Home:\n\t- Sweep\n");
     auto open2 = open("Open.txt");
-    open2->archive(nullptr);
+    open2->outlineDelegate().archive(nullptr);
     finishTransitions();
     ASSERT_TRUE(AlertDriver::alert());
     EXPECT_EQ(AlertDriver::alert()->alertTitle(), u"Nothing to Archive");

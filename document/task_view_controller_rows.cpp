@@ -45,7 +45,7 @@ std::shared_ptr<outline_view::RowCell> TaskViewController::cellForRow(outline_vi
     model::Section* section = sections_.sectionAt(row);
     cell->setSection(section ? section->shared_from_this() : nullptr);
     // Runs for every row laid out or measured: the alarm's upkeep waits for the next turn.
-    if (section) alarms_.keepInStep(*section);
+    if (section) parts_.itemAlarms.keepInStep(*section);
     return cell;
 }
 
@@ -86,10 +86,10 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
     RowIndexes selected = view.selectedRows();
     const std::uint64_t row = view.rowAtPoint(point);
     const std::uint32_t held = platform::currentModifierFlags();
-    if (shiftKeyDown_) {
+    if (parts_.shiftKey.isDown()) {
         if (row != kRowNotFound) {
             if (!selected.erase(row)) selected.insert(row);
-            selectionChangedWhileShiftKeyDown_ = true;
+            parts_.shiftKey.setSelectionChanged(true);
         }
     } else if (row != kRowNotFound && (held & platform::modifier::Shift)) {
         // A shift-click selects the rows from the anchor to this one.
@@ -114,7 +114,7 @@ void TaskViewController::touchAtPoint(outline_view::TaskView& view, platform::Po
 }
 
 void TaskViewController::doubleTapAtPoint(outline_view::TaskView&, platform::Point point) {
-    if (!shiftKeyDown_) taskView()->beginFieldEditorForRowAtPoint(point);
+    if (!parts_.shiftKey.isDown()) taskView()->beginFieldEditorForRowAtPoint(point);
 }
 
 void TaskViewController::editSavedOnce(const std::function<void()>& edits) {
@@ -127,30 +127,18 @@ void TaskViewController::editSavedOnce(const std::function<void()>& edits) {
     saveToDisk();
 }
 
-void TaskViewController::toggleDone(model::Section& item) {
-    if (std::optional<model::Tag> done = item.tagWithOnlyName(u"done")) {
-        item.removeTag(*done);
-        return;
-    }
-    if (item.tagWithOnlyName(u"alarm")) alarms_.cancelAlarm(item);
-    std::optional<std::u16string> day;
-    if (platform::UserDefaults::standard().boolean(AddDateToDoneTagKey))
-        day = model::Tag::tagDateFormatter().string(platform::now());
-    item.addTag(model::Tag::tagWithName(u"done", std::move(day)));
-}
-
 void TaskViewController::swipeRightFromPoint(outline_view::TaskView& view, platform::Point point) {
     model::Section* item = sections_.sectionAt(view.rowAtPoint(point));
     if (!item || !tree_) return;
     view.beginUpdates();
-    editSavedOnce([&] { toggleDone(*item); });
+    editSavedOnce([&] { parts_.commands.toggleDone(*item); });
     tree_->commitCurrentPatch(u"@done");
     view.endUpdatesAnimated(true);
 }
 
 void TaskViewController::swipeLeftFromPoint(outline_view::TaskView& view, platform::Point point) {
     if (platform::UserDefaults::standard().boolean(SwipeToReminderOption)) {
-        reminder(nullptr);
+        parts_.alarms.reminder();
         return;
     }
     showContextMenuForRow(view.rowAtPoint(point));
@@ -238,26 +226,8 @@ void TaskViewController::documentViewEndedDrag(outline_view::TaskView& view) {
 // --- The shift key ---------------------------------------------------------------------
 
 void TaskViewController::addShiftKeyListeners() {
-    removeShiftKeyListeners();
-    std::shared_ptr<browser::BrowserView> pane = browserView();
-    if (!pane) return;
-    for (const std::shared_ptr<platform::View>& item : pane->toolbar()->toolbarItems()) {
-        auto button = std::dynamic_pointer_cast<browser::Button>(item);
-        if (!button) continue;
-        auto down = [this](platform::Control&) { shiftKeyDown(); };
-        auto up = [this](platform::Control&) { shiftKeyUp(); };
-        shiftKeyListeners_.push_back({button,
-                                      {button->addTarget(platform::ControlEvent::TouchDown, down),
-                                       button->addTarget(platform::ControlEvent::TouchUpInside, up),
-                                       button->addTarget(platform::ControlEvent::TouchUpOutside, up)}});
-    }
-}
-
-void TaskViewController::removeShiftKeyListeners() {
-    for (const ShiftKeyListener& listener : shiftKeyListeners_)
-        if (auto button = listener.button.lock())
-            for (platform::TargetToken token : listener.tokens) button->removeTarget(token);
-    shiftKeyListeners_.clear();
+    parts_.shiftKey.stopListening();
+    if (std::shared_ptr<browser::BrowserView> pane = browserView()) parts_.shiftKey.listen(pane->toolbar()->toolbarItems());
 }
 
 }  // namespace document

@@ -167,18 +167,18 @@ TEST_F(DocumentRowsTest, AHeldToolBarButtonTogglesTouchedRows) {
     container->toolbar()->setToolbarItems({button, browser::Toolbar::flexibleSpace(), toolButton()});
     controller->addShiftKeyListeners();
     button->sendActions(platform::ControlEvent::TouchDown);
-    EXPECT_TRUE(controller->isShiftKeyDown());
+    EXPECT_TRUE(controller->parts().shiftKey.isDown());
     controller->touchAtPoint(*outline, pointInRow(0));
     controller->touchAtPoint(*outline, pointInRow(2));
     controller->touchAtPoint(*outline, pointInRow(0));
     EXPECT_EQ(outline->selectedRows(), (RowIndexes{2}));
-    EXPECT_TRUE(controller->selectionChangedWhileShiftKeyDown());
+    EXPECT_TRUE(controller->parts().shiftKey.selectionChanged());
     button->sendActions(platform::ControlEvent::TouchUpInside);
-    EXPECT_FALSE(controller->isShiftKeyDown());
+    EXPECT_FALSE(controller->parts().shiftKey.isDown());
 
-    controller->removeShiftKeyListeners();
+    controller->parts().shiftKey.stopListening();
     button->sendActions(platform::ControlEvent::TouchDown);
-    EXPECT_FALSE(controller->isShiftKeyDown());
+    EXPECT_FALSE(controller->parts().shiftKey.isDown());
 }
 
 TEST_F(DocumentRowsTest, ADoubleTapStartsEditingTheRowUnderIt) {

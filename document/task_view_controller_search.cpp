@@ -24,34 +24,33 @@ namespace document {
 // --- Tool bar ----------------------------------------------------------------------
 
 std::shared_ptr<browser::Button> TaskViewController::toolbarButton(const char* image, const char16_t* label,
-                                                                   void (TaskViewController::*tap)(const void*),
+                                                                   std::function<void()> tap,
                                                                    platform::EdgeInsets insets) const {
-    // The buttons act on the controller; only making them is const.
-    auto* self = const_cast<TaskViewController*>(this);
     return browser::Button::buttonWithImage(
         platform::Image::named(image), platform::localized(label), std::nullopt,
-        [self, tap, alive = alive_.watch()](platform::Control&) {
-            if (!alive.expired()) (self->*tap)(nullptr);
+        [tap = std::move(tap), alive = alive_.watch()](platform::Control&) {
+            if (!alive.expired()) tap();
         },
         insets);
 }
 
 std::vector<std::shared_ptr<platform::View>> TaskViewController::toolbarItems() const {
+    // The buttons act on the controller; only making them is const.
     auto* self = const_cast<TaskViewController*>(this);
     auto longPress = [self, alive = alive_.watch()](browser::Button& button,
-                                                     void (TaskViewController::*handler)(platform::GestureRecognizer&)) {
+                                                     void (FilterMenus::*handler)(platform::GestureRecognizer&)) {
         auto recognizer = std::make_shared<platform::LongPressGestureRecognizer>();
         recognizer->action = [self, handler, alive](platform::GestureRecognizer& pressed) {
-            if (!alive.expired()) (self->*handler)(pressed);
+            if (!alive.expired()) (self->parts_.filterMenus.*handler)(pressed);
         };
         button.addGestureRecognizer(std::move(recognizer));
     };
-    auto projects = toolbarButton("go.png", u"Projects", &TaskViewController::showProjects, {0, 5, 0, 15});
-    auto tags = toolbarButton("at.png", u"At", &TaskViewController::showTags, {0, 15, 0, 15});
+    auto projects = toolbarButton("go.png", u"Projects", [self] { self->parts_.filterMenus.showProjects(); }, {0, 5, 0, 15});
+    auto tags = toolbarButton("at.png", u"At", [self] { self->parts_.filterMenus.showTags(); }, {0, 15, 0, 15});
     if (platform::UserDefaults::standard().boolean(shell::LinksDetectorKey))
-        longPress(*tags, &TaskViewController::userLongPressedA);
-    auto actions = toolbarButton("actions.png", u"Actions", &TaskViewController::showActions, {0, 15, 0, 5});
-    longPress(*actions, &TaskViewController::userLongPressed);
+        longPress(*tags, &FilterMenus::linksOnLongPress);
+    auto actions = toolbarButton("actions.png", u"Actions", [self] { self->parts_.actionsMenu.showActions(); }, {0, 15, 0, 5});
+    longPress(*actions, &FilterMenus::recentsOnLongPress);
     return {projects, browser::Toolbar::flexibleSpace(), tags, browser::Toolbar::flexibleSpace(),
             searchViewController()->beginSearchButton(), browser::Toolbar::flexibleSpace(), actions};
 }
@@ -64,52 +63,15 @@ std::shared_ptr<platform::View> TaskViewController::toolbarItem(std::size_t inde
 }
 
 void TaskViewController::anchorMenu(browser::MenuView& menu, std::size_t toolbarIndex, int relativePosition,
-                                    void (TaskViewController::*action)(browser::MenuView&)) {
+                                    std::function<void(browser::MenuView&)> action) {
     menu.setTarget(weak_from_this());
-    menu.setAction([this, action](browser::MenuView& chosen) { (this->*action)(chosen); });
+    menu.setAction(std::move(action));
     menu.setAnchorView(toolbarItem(toolbarIndex));
     menu.setAnchorRelativePosition(relativePosition);
 }
 
 void TaskViewController::showMenu(browser::MenuView& menu) {
     if (platform::UIViewController* root = presentingController()) menu.show(*root);
-}
-
-bool TaskViewController::consumeShiftKeySelection() {
-    if (!selectionChangedWhileShiftKeyDown_) return false;
-    selectionChangedWhileShiftKeyDown_ = false;
-    return true;
-}
-
-void TaskViewController::longPressShowing(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
-    if (recognizer.state() == platform::GestureState::Began) {
-        show();
-    } else if (recognizer.state() == platform::GestureState::Ended ||
-               recognizer.state() == platform::GestureState::Cancelled) {
-        // The button's own touch-up does not come after a recognised long press.
-        shiftKeyUp();
-    }
-}
-
-void TaskViewController::userLongPressed(platform::GestureRecognizer& recognizer) {
-    longPressShowing(recognizer, [this] { showMenu(buildRecentsMenuView()); });
-}
-
-void TaskViewController::userLongPressedA(platform::GestureRecognizer& recognizer) {
-    longPressShowing(recognizer, [this] {
-        browser::MenuView& menu = buildLinksMenuView();
-        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
-        showMenu(menu);
-    });
-}
-
-void TaskViewController::userLongPressedKS(const void*) {
-    browser::MenuView& shared = *browser::MenuView::sharedInstance();
-    if (shared.isShowing()) {
-        shared.close();
-        return;
-    }
-    showMenu(buildRecentsMenuView());
 }
 
 // --- Search --------------------------------------------------------------------------

@@ -213,7 +213,7 @@ TEST_F(DocumentSearchTest, LongPressOnActionsOpensOnlyTheSavedSearches) {
     letMenuFade();
     ASSERT_TRUE(menu().isShowing());
     EXPECT_EQ(menuTexts(), (Texts{u"Add using Search button"}));
-    EXPECT_FALSE(controller->isShiftKeyDown());
+    EXPECT_FALSE(controller->parts().shiftKey.isDown());
 }
 
 TEST_F(DocumentSearchTest, WithoutLinkDetectionALongPressOnTheTagButtonIsATap) {

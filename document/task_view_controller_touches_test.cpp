@@ -95,7 +95,7 @@ TEST_F(DocumentTouchesTest, AShiftClickSelectsARangeAndAControlClickTogglesARowF
     // The range starts at the row last clicked without shift.
     click(2, platform::modifier::Shift);
     EXPECT_EQ(outline->selectedRows(), (RowIndexes{0, 1, 2}));
-    controller->tagItemWithDone();
+    controller->outlineDelegate().tagItemWithDone();
     finishAnimations();
     EXPECT_EQ(readText("Touches.txt"), u"- one @done\n- two @done\n- three @done\n- four\n");
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "browser/menu_view.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/open_document.hpp"
 #include "platform/foundation/localized.hpp"
 
 namespace document {
@@ -28,15 +28,15 @@ void fillTitleMenu(browser::MenuView& menu, bool localDocWindow) {
     }
 }
 
-void runMenuKeyword(TaskViewController& controller, std::string_view keyword) {
-    if (keyword == menu_keyword::Rename) controller.rename();
-    else if (keyword == menu_keyword::Export) controller.export_(nullptr);
-    else if (keyword == menu_keyword::OpenIn) controller.openIn(nullptr);
-    else if (keyword == menu_keyword::WordCount) controller.showWordCount();
-    else if (keyword == menu_keyword::Sync) controller.sync();
-    else if (keyword == menu_keyword::Share) controller.share(nullptr);
-    else if (keyword == menu_keyword::Email) controller.email(nullptr);
-    else if (keyword == menu_keyword::ExportAsPDF) controller.exportAsPDF();
+void runMenuKeyword(OpenDocument& document, std::string_view keyword) {
+    if (keyword == menu_keyword::Rename) document.rename();
+    else if (keyword == menu_keyword::Export) document.export_(nullptr);
+    else if (keyword == menu_keyword::OpenIn) document.openIn(nullptr);
+    else if (keyword == menu_keyword::WordCount) document.showWordCount();
+    else if (keyword == menu_keyword::Sync) document.sync();
+    else if (keyword == menu_keyword::Share) document.share(nullptr);
+    else if (keyword == menu_keyword::Email) document.email(nullptr);
+    else if (keyword == menu_keyword::ExportAsPDF) document.exportAsPDF();
 }
 
 }  // namespace document

@@ -2,7 +2,7 @@
 // The document's title menu (opened from the title field, and from the
 // search bar's menu) and the keywords of its items, which the share menu of
 // the actions menu uses too; running a keyword runs its operation on the
-// document controller.
+// open document.
 
 #include <string_view>
 
@@ -12,7 +12,7 @@ class MenuView;
 
 namespace document {
 
-class TaskViewController;
+class OpenDocument;
 
 namespace menu_keyword {
 inline constexpr std::string_view Rename = "rename";
@@ -31,6 +31,6 @@ inline constexpr std::string_view ExportAsPDF = "exportAsPDF";
 void fillTitleMenu(browser::MenuView& menu, bool localDocWindow);
 
 // Runs the keyword's operation; any other keyword runs nothing.
-void runMenuKeyword(TaskViewController& controller, std::string_view keyword);
+void runMenuKeyword(OpenDocument& document, std::string_view keyword);
 
 }  // namespace document

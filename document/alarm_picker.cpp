@@ -1,5 +1,4 @@
-// The document controller's alarms: the date picker sheet for an item, the
-// alarm tag, reminder or notification a chosen date gives, and their removal.
+#include "document/alarm_picker.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -10,8 +9,11 @@
 #include "document/alarm_tag.hpp"
 #include "document/document_defaults.hpp"
 #include "document/progress_alert.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/item_alarms.hpp"
+#include "document/item_commands.hpp"
+#include "document/open_document.hpp"
 #include "model/tag.hpp"
+#include "model/tree.hpp"
 #include "outline_view/default_tags.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/run_loop.hpp"
@@ -43,10 +45,14 @@ SheetButtons sheetButtons(bool hasAlarm, bool reminders) {
 
 }  // namespace
 
-void TaskViewController::reminder(const void*) {
-    const std::vector<model::Section*> selected = selectedSections();
+AlarmPicker::AlarmPicker(OpenDocument& document, ItemCommands& commands) : document_(document), commands_(commands) {}
+
+AlarmPicker::~AlarmPicker() = default;
+
+void AlarmPicker::reminder() {
+    const std::vector<model::Section*> selected = commands_.selectedSections();
     if (selected.empty()) return;
-    std::shared_ptr<browser::PathViewWrapper> wrapper = pathViewController()->pathViewWrapper();
+    std::shared_ptr<browser::PathViewWrapper> wrapper = document_.pathViewController()->pathViewWrapper();
     if (!wrapper) return;
     std::shared_ptr<platform::View> title = wrapper->pathView().shared_from_this();
 
@@ -100,42 +106,42 @@ void TaskViewController::reminder(const void*) {
     presenter->present(pickerHost_, true);
 }
 
-platform::UIViewController* TaskViewController::datePickerPresenter() const {
-    platform::Window* shown = window();
+platform::UIViewController* AlarmPicker::datePickerPresenter() const {
+    platform::Window* shown = document_.window();
     platform::UIViewController* root = shown ? shown->rootViewController().get() : nullptr;
-    if (!root || windowMode() == shell::WindowModeLocalDoc) return root;
+    if (!root || document_.windowMode() == shell::WindowModeLocalDoc) return root;
     // A single document's screen is itself presented over the system document browser.
     return root->presentedViewController() ? root->presentedViewController() : root;
 }
 
-void TaskViewController::dismissDatePicker() {
+void AlarmPicker::dismissDatePicker() {
     if (!pickerHost_) return;
     if (platform::UIViewController* presenter = pickerHost_->presentingViewController()) presenter->dismiss(true);
 }
 
-void TaskViewController::dateIsSelected(platform::Date date) {
-    const std::vector<model::Section*> selected = selectedSections();
-    if (selected.empty() || !tree_) return;
+void AlarmPicker::dateIsSelected(platform::Date date) {
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    if (selected.empty() || !document_.tree()) return;
     std::vector<std::weak_ptr<model::Section>> items;
     for (model::Section* item : selected) items.push_back(item->shared_from_this());
 
     if (remindersMode()) {
         // Without the reminder the item keeps the alarm it had.
-        if (!alarms_.isAccessToEventStoreGranted()) {
+        if (!document_.alarms().isAccessToEventStoreGranted()) {
             presentAlarmAlert(platform::localized(u"No Access to Reminders"),
                               platform::localized(u"The alarm was not set: this app may not use your reminders. "
                                                   u"Allow it access to reminders, or turn off reminders in the "
                                                   u"advanced settings to get alarms as notifications."));
             return;
         }
-        if (platform::Result<void> saved = alarms_.addReminder(*selected.front(), date); !saved) {
+        if (platform::Result<void> saved = document_.alarms().addReminder(*selected.front(), date); !saved) {
             presentAlarmAlert(platform::localized(u"The Reminder Was Not Made"), saved.error().localizedDescription);
             return;
         }
         tagWithAlarm(items, date, false);
         return;
     }
-    alarms_.addNotification(
+    document_.alarms().addNotification(
         *selected.front(), date, [this, alive = alive_.watch(), items, date](std::optional<platform::Error> error) {
             if (alive.expired()) return;
             if (error) {
@@ -146,39 +152,39 @@ void TaskViewController::dateIsSelected(platform::Date date) {
         });
 }
 
-void TaskViewController::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+void AlarmPicker::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
                                       bool firstHasNewNotification) {
     const std::u16string tagText = std::u16string(AlarmTagName) + u"(" + alarmTagValue(date) + u")";
-    runItemCommand(platform::localized(u"Alarm"), false, [&] {
+    commands_.runItemCommand(platform::localized(u"Alarm"), false, [&] {
         bool first = true;
         for (const std::weak_ptr<model::Section>& weak : items) {
             const bool isFirst = std::exchange(first, false);
             model::SectionPtr item = weak.lock();
             // Gone from the outline while the notification was being scheduled.
-            if (!item || item->tree() != tree_.get()) continue;
+            if (!item || item->tree() != document_.tree()) continue;
             if (std::optional<model::Tag> old = item->tagWithOnlyName(AlarmTagName)) {
                 if (isFirst && firstHasNewNotification)
                     item->removeTag(*old);
                 else
-                    alarms_.cancelAlarm(*item);
+                    document_.alarms().cancelAlarm(*item);
             }
             item->tagWithName(tagText, true);
         }
     });
 }
 
-void TaskViewController::cancelNotification() {
-    const std::vector<model::Section*> selected = selectedSections();
+void AlarmPicker::cancelNotification() {
+    const std::vector<model::Section*> selected = commands_.selectedSections();
     const bool anyAlarm = std::any_of(selected.begin(), selected.end(), [](const model::Section* item) {
         return item->tagWithOnlyName(AlarmTagName) || item->tagWithOnlyName(u"done");
     });
     if (!anyAlarm) return;
-    runItemCommand(platform::localized(u"Remove Alarm"), false, [&] {
-        for (model::Section* item : selected) alarms_.cancelAlarm(*item);
+    commands_.runItemCommand(platform::localized(u"Remove Alarm"), false, [&] {
+        for (model::Section* item : selected) document_.alarms().cancelAlarm(*item);
     });
 }
 
-void TaskViewController::presentAlarmAlert(std::u16string title, std::u16string message) {
+void AlarmPicker::presentAlarmAlert(std::u16string title, std::u16string message) {
     // The next turn, once the sheet has begun to close: the alert waits for it to go.
     platform::RunLoop::main().post([this, alive = alive_.watch(), title = std::move(title),
                                     message = std::move(message)]() mutable {

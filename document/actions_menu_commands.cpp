@@ -1,17 +1,19 @@
-// The actions menu of the document's tool bar: built from the window, the
-// selection and the pasteboard; a choice runs its command or puts a submenu
-// in the same popup.
+#include "document/actions_menu_commands.hpp"
 
 #include <any>
 
 #include "browser/menu_view.hpp"
 #include "browser/menu_view_item.hpp"
 #include "document/actions_menu.hpp"
+#include "document/alarm_picker.hpp"
 #include "document/document_defaults.hpp"
+#include "document/document_wide_commands.hpp"
+#include "document/filter_menus.hpp"
+#include "document/item_commands.hpp"
 #include "document/menu_placement.hpp"
+#include "document/open_document.hpp"
 #include "document/outline_pasteboard.hpp"
 #include "document/projects_menu.hpp"
-#include "document/task_view_controller.hpp"
 #include "document/title_menu.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/user_defaults.hpp"
@@ -29,114 +31,119 @@ browser::MenuView& sharedMenu() { return *browser::MenuView::sharedInstance(); }
 
 }  // namespace
 
-void TaskViewController::showActions(const void*) {
-    if (!consumeShiftKeySelection()) buildAndShowActionsMenu();
+void ActionsMenuCommands::showActions() {
+    if (!placement_.consumeShiftKeySelection()) buildAndShowActionsMenu();
 }
 
-void TaskViewController::buildAndShowActionsMenu() {
+void ActionsMenuCommands::buildAndShowActionsMenu() {
     browser::MenuView& menu = sharedMenu();
-    const platform::Window* shown = window();
+    const platform::Window* shown = document_.window();
     const platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    const std::string mode = windowMode();
+    const std::string mode = document_.windowMode();
     ActionsMenuState state;
     state.focusEntry = focusEntry({mode, platform::Application::shared().device().idiom == platform::Idiom::Pad, shown && shown->isFullScreen(),
                                    defaults.boolean(shell::DocumentFocusModeDefaultsKey),
                                    defaults.boolean(shell::FullFocusHideTitlebarMode)});
     state.canPrint = platform::PrintInteractionController::isPrintingAvailable();
-    state.hasSelection = !selectedSections().empty();
+    state.hasSelection = !commands_.items.selectedSections().empty();
     state.pasteboardHasText = pasteboardHasOutlineLines();
     menu.removeAllItems();
     fillActionsMenu(menu, state);
     // Alarms then live in the reminders store: the app's own pending ones go.
     if (defaults.boolean(AppleRemindersOption)) platform::UserNotificationCenter::current().removeAllPending();
-    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::showActionsMenuChoice);
-    showMenu(menu);
+    placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                          [this](browser::MenuView& chosen) { showActionsMenuChoice(chosen); });
+    placement_.showMenu(menu);
 }
 
-void TaskViewController::showActionsKS(const void*) {
+void ActionsMenuCommands::showActionsKS() {
     if (sharedMenu().isShowing())
         sharedMenu().close();
     else
         buildAndShowActionsMenu();
 }
 
-void TaskViewController::bringTagWithMenu(const void*) {
+void ActionsMenuCommands::bringTagWithMenu() {
     if (sharedMenu().isShowing()) {
         sharedMenu().close();
         return;
     }
-    browser::MenuView& menu = buildTagsAndValuesMenuView();
+    browser::MenuView& menu = commands_.filterMenus.buildTagsAndValuesMenuView();
     if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
-    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
-    showMenu(menu);
+    placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                          [this](browser::MenuView& chosen) { commands_.items.tagWithMenuChoice(chosen); });
+    placement_.showMenu(menu);
 }
 
-void TaskViewController::showActionsMenuChoice(browser::MenuView& menu) {
+void ActionsMenuCommands::showActionsMenuChoice(browser::MenuView& menu) {
     if (menu.selectedItems().empty()) return;
     const std::u16string chosen = menu.selectedItems().back()->text;
     auto is = [&chosen](const char16_t* text) { return chosen == platform::localized(text); };
     // The submenus replace the rows of the open popup, which stays on screen.
     auto replaceWith = [this, &menu](const std::function<void()>& fill,
-                                     void (TaskViewController::*action)(browser::MenuView&)) {
+                                     std::function<void(browser::MenuView&)> action) {
         menu.removeAllItems();
         fill();
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, action);
-        showMenu(menu);
+        placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, std::move(action));
+        placement_.showMenu(menu);
     };
 
     if (is(u"Focus In") || is(u"Focus Out") || is(u"Full Focus")) {
         menu.close();
-        if (platform::UIViewController* root = presentingController())
+        if (platform::UIViewController* root = document_.presentingController())
             if (auto rootView = std::dynamic_pointer_cast<shell::ApplicationView>(root->view()))
                 rootView->toggleDocumentFocusMode();
     } else if (is(u"Print")) {
-        print(nullptr);
+        document_.print(nullptr);
         menu.close();
     } else if (is(u"Archive Done")) {
-        archive(nullptr);
+        commands_.documentWide.archive();
         menu.close();
     } else if (is(u"Remove Tags")) {
-        removeTags(nullptr);
+        commands_.items.removeTags();
         menu.close();
     } else if (is(u"DatePicker")) {
-        reminder(nullptr);
+        commands_.alarms.reminder();
         menu.close();
     } else if (is(u"Cut") || is(u"Copy") || is(u"Paste") || is(u"Delete")) {
         menu.close();
         if (is(u"Cut"))
-            cut(nullptr);
+            commands_.items.cut();
         else if (is(u"Copy"))
-            copy(nullptr);
+            commands_.items.copy();
         else if (is(u"Paste"))
-            paste(nullptr);
+            commands_.items.paste();
         else
-            delete_(nullptr);
+            commands_.items.deleteSelected();
     } else if (is(u"Move to...")) {
-        buildProjectsMenuView(false);
+        commands_.filterMenus.buildProjectsMenuView(false);
         menu.items().front()->text = platform::localized(u"Move to...");
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::moveToMenuChoice);
-        showMenu(menu);
+        placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                              [this](browser::MenuView& chosen) { commands_.items.moveToMenuChoice(chosen); });
+        placement_.showMenu(menu);
     } else if (is(u"Tag with...")) {
-        buildTagsAndValuesMenuView();
+        commands_.filterMenus.buildTagsAndValuesMenuView();
         if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Tag with...");
-        anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::tagWithMenuChoice);
-        showMenu(menu);
+        placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                              [this](browser::MenuView& chosen) { commands_.items.tagWithMenuChoice(chosen); });
+        placement_.showMenu(menu);
     } else if (is(u"Item Type...")) {
-        replaceWith([&menu] { fillItemTypeMenu(menu); }, &TaskViewController::changeTypeMenuChoice);
+        replaceWith([&menu] { fillItemTypeMenu(menu); },
+                    [this](browser::MenuView& chosen) { commands_.items.changeTypeMenuChoice(chosen); });
     } else if (is(u"Share")) {
-        replaceWith([&menu] { fillShareMenu(menu); }, &TaskViewController::shareMenuChoice);
+        replaceWith([&menu] { fillShareMenu(menu); }, [this](browser::MenuView& chosen) { shareMenuChoice(chosen); });
     } else if (is(u"Saved Search")) {
-        buildRecentsMenuView();
-        showMenu(menu);
+        commands_.filterMenus.buildRecentsMenuView();
+        placement_.showMenu(menu);
     }
 }
 
-void TaskViewController::shareMenuChoice(browser::MenuView& menu) {
+void ActionsMenuCommands::shareMenuChoice(browser::MenuView& menu) {
     if (menu.selectedItems().empty()) return;
     const auto* key = std::any_cast<std::string>(&menu.selectedItems().back()->userData);
     menu.close();
     // The title menu's keywords: Send a Copy, Email as Text, Share As PDF.
-    if (key) runMenuKeyword(*this, *key);
+    if (key) runMenuKeyword(document_, *key);
 }
 
 }  // namespace document

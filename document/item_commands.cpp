@@ -1,56 +1,60 @@
-// The commands on the selected items: move to a project, tag with, remove
-// tags, change type, delete, cut, copy and paste (whole subtrees, or one
-// line for the move commands), and growing the selection by one item. Each
-// change is one change batch, written to the file once, and one undo step.
-// With nothing selected a command changes nothing and leaves no undo step,
-// so that the next undo still reverts the user's last change.
+#include "document/item_commands.hpp"
 
+#include <algorithm>
 #include <any>
 
 #include "browser/menu_view.hpp"
 #include "browser/menu_view_item.hpp"
+#include "document/document_defaults.hpp"
+#include "document/item_alarms.hpp"
+#include "document/open_document.hpp"
 #include "document/outline_pasteboard.hpp"
+#include "document/section_rows.hpp"
 #include "document/projects_menu.hpp"
-#include "document/task_view_controller.hpp"
 #include "model/tag.hpp"
+#include "model/tree.hpp"
+#include "outline_view/document_task_view.hpp"
 #include "platform/foundation/localized.hpp"
+#include "platform/foundation/run_loop.hpp"
+#include "platform/foundation/user_defaults.hpp"
 
 namespace document {
 
 // --- The selection -------------------------------------------------------------------
 
-std::vector<model::Section*> TaskViewController::selectedSections() {
-    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+std::vector<model::Section*> ItemCommands::selectedSections() const {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.loadedTaskView();
     return outline ? outline->selectedSections() : std::vector<model::Section*>{};
 }
 
-std::vector<model::Section*> TaskViewController::topmostSelectedSections() {
+std::vector<model::Section*> ItemCommands::topmostSelectedSections() const {
     return model::Section::commonAncestorsForSections(selectedSections());
 }
 
-void TaskViewController::selectSections(const std::vector<model::Section*>& items) {
-    auto outline = std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+void ItemCommands::selectSections(const std::vector<model::Section*>& items) {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.loadedTaskView();
     if (!outline) return;
     // Items the filter hides get no row.
     outline_view::RowIndexes rows;
     for (const model::Section* item : items)
-        if (std::uint64_t row = sections_.rowOf(item); row != outline_view::kRowNotFound) rows.insert(row);
+        if (std::uint64_t row = document_.sections().rowOf(item); row != outline_view::kRowNotFound) rows.insert(row);
     outline->setSelectedRows(std::move(rows));
 }
 
-void TaskViewController::runItemCommand(const std::optional<std::u16string>& undoName, bool viewBatch,
+void ItemCommands::runItemCommand(const std::optional<std::u16string>& undoName, bool viewBatch,
                                         const std::function<void()>& edits) {
-    if (!tree_) return;
-    auto outline = viewBatch ? std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded()) : nullptr;
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
+    std::shared_ptr<outline_view::DocumentTaskView> outline = viewBatch ? document_.loadedTaskView() : nullptr;
     if (outline) outline->beginUpdates();
-    editSavedOnce(edits);
-    if (undoName) tree_->commitCurrentPatch(*undoName);
+    document_.editSavedOnce(edits);
+    if (undoName) tree->commitCurrentPatch(*undoName);
     if (outline) outline->endUpdatesAnimated(true);
 }
 
 // --- Move to, tag with, remove tags, change type -----------------------------------
 
-void TaskViewController::moveToMenuChoice(browser::MenuView& menu) {
+void ItemCommands::moveToMenuChoice(browser::MenuView& menu) {
     const std::vector<model::Section*> items = topmostSelectedSections();
     std::shared_ptr<model::Section> target;
     if (!menu.selectedItems().empty())
@@ -58,7 +62,7 @@ void TaskViewController::moveToMenuChoice(browser::MenuView& menu) {
             target = data->lock();
     menu.close();
     // A project that left the tree while the menu was open takes nothing.
-    if (!target || target->tree() != tree_.get() || items.empty()) return;
+    if (!target || target->tree() != document_.tree() || items.empty()) return;
 
     std::vector<model::Section*> moved;
     runItemCommand(platform::localized(u"Move to..."), true, [&] {
@@ -71,7 +75,7 @@ void TaskViewController::moveToMenuChoice(browser::MenuView& menu) {
     selectSections(moved);
 }
 
-void TaskViewController::tagWithMenuChoice(browser::MenuView& menu) {
+void ItemCommands::tagWithMenuChoice(browser::MenuView& menu) {
     if (menu.selectedItems().empty()) return;
     const std::u16string row = menu.selectedItems().back()->text;
     const std::u16string name = row.empty() ? row : row.substr(1);
@@ -92,7 +96,7 @@ void TaskViewController::tagWithMenuChoice(browser::MenuView& menu) {
     selectSections(items);
 }
 
-void TaskViewController::removeTags(const void*) {
+void ItemCommands::removeTags() {
     const std::vector<model::Section*> items = selectedSections();
     if (items.empty()) return;
     runItemCommand(platform::localized(u"Remove Tags"), false, [&] {
@@ -102,7 +106,7 @@ void TaskViewController::removeTags(const void*) {
     selectSections(items);
 }
 
-void TaskViewController::setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName) {
+void ItemCommands::setTypeOfSelected(model::SectionType type, const std::optional<std::u16string>& undoName) {
     const std::vector<model::Section*> items = selectedSections();
     if (items.empty()) return;
     runItemCommand(undoName, false, [&] {
@@ -111,7 +115,7 @@ void TaskViewController::setTypeOfSelected(model::SectionType type, const std::o
     selectSections(items);
 }
 
-void TaskViewController::changeTypeMenuChoice(browser::MenuView& menu) {
+void ItemCommands::changeTypeMenuChoice(browser::MenuView& menu) {
     const std::u16string row = menu.selectedItems().empty() ? std::u16string() : menu.selectedItems().back()->text;
     menu.close();
     if (row.empty()) return;
@@ -123,44 +127,42 @@ void TaskViewController::changeTypeMenuChoice(browser::MenuView& menu) {
     setTypeOfSelected(type, row);
 }
 
-void TaskViewController::changeToTask(const void*) { setTypeOfSelected(model::SectionTypeTask, std::nullopt); }
-void TaskViewController::changeToNote(const void*) { setTypeOfSelected(model::SectionTypeNote, std::nullopt); }
-void TaskViewController::changeToProject(const void*) { setTypeOfSelected(model::SectionTypeProject, std::nullopt); }
 
 // --- Delete, cut, copy, paste --------------------------------------------------------
 
-void TaskViewController::removeTopmostSelected() {
+void ItemCommands::removeTopmostSelected() {
     for (model::Section* item : topmostSelectedSections()) item->removeFromParent();
 }
 
-void TaskViewController::delete_(const void*) {
+void ItemCommands::deleteSelected() {
     if (selectedSections().empty()) return;
     runItemCommand(platform::localized(u"Delete"), true, [this] { removeTopmostSelected(); });
 }
 
-void TaskViewController::copy(const void*) { putOutlineLinesOnPasteboard(outlineLinesOfSubtrees(topmostSelectedSections())); }
+void ItemCommands::copy() { putOutlineLinesOnPasteboard(outlineLinesOfSubtrees(topmostSelectedSections())); }
 
-void TaskViewController::cut(const void* sender) {
+void ItemCommands::cut() {
     // Nor does the pasteboard lose what the user copied.
     if (selectedSections().empty()) return;
-    runItemCommand(platform::localized(u"Cut"), true, [this, sender] {
-        copy(sender);
+    runItemCommand(platform::localized(u"Cut"), true, [this] {
+        copy();
         removeTopmostSelected();
     });
 }
 
-void TaskViewController::pasteItems(bool before) {
+void ItemCommands::pasteItems(bool before) {
     std::optional<std::vector<model::SectionPtr>> items = outlineItemsOnPasteboard();
-    if (!items || !tree_) return;
+    model::Tree* tree = document_.tree();
+    if (!items || !tree) return;
     const std::vector<model::Section*> selected = selectedSections();
-    model::Section* anchor = before ? (selected.empty() ? tree_->firstSection() : selected.front())
-                                    : (selected.empty() ? tree_->lastSection() : selected.back());
+    model::Section* anchor = before ? (selected.empty() ? tree->firstSection() : selected.front())
+                                    : (selected.empty() ? tree->lastSection() : selected.back());
     runItemCommand(platform::localized(u"Paste"), true, [&] {
         if (before) {
-            for (const model::SectionPtr& item : *items) tree_->insertSubtreeSectionBefore(item, anchor);
+            for (const model::SectionPtr& item : *items) tree->insertSubtreeSectionBefore(item, anchor);
         } else {
             // Each directly after the anchor, last first: the block keeps its order.
-            for (auto item = items->rbegin(); item != items->rend(); ++item) tree_->insertSubtreeSectionAfter(*item, anchor);
+            for (auto item = items->rbegin(); item != items->rend(); ++item) tree->insertSubtreeSectionAfter(*item, anchor);
         }
     });
     std::vector<model::Section*> pasted;
@@ -168,49 +170,63 @@ void TaskViewController::pasteItems(bool before) {
     selectSections(pasted);
 }
 
-void TaskViewController::paste(const void*) { pasteItems(false); }
-void TaskViewController::pasteBefore(const void*) { pasteItems(true); }
+void ItemCommands::paste() { pasteItems(false); }
+void ItemCommands::pasteBefore() { pasteItems(true); }
 
-void TaskViewController::copyMove(const void*) {
+void ItemCommands::copyMove() {
     const std::vector<model::Section*> items = selectedSections();
     if (!items.empty()) putOutlineLinesOnPasteboard(model::Section::sectionToString(*items.back(), true));
 }
 
-void TaskViewController::cutMove(const void* sender) {
+void ItemCommands::cutMove() {
     const std::vector<model::Section*> items = selectedSections();
     if (items.empty()) return;
     runItemCommand(platform::localized(u"Cut"), true, [&] {
-        copyMove(sender);
+        copyMove();
         items.back()->removeFromParentWithoutChild();
     });
 }
 
 // --- Growing the selection -----------------------------------------------------------
 
-void TaskViewController::selectingItemsDown() {
-    if (!tree_) return;
+void ItemCommands::selectingItemsDown() {
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
     std::vector<model::Section*> items = selectedSections();
-    model::Section* anchor = items.empty() ? tree_->firstSection() : items.back();
+    model::Section* anchor = items.empty() ? tree->firstSection() : items.back();
     model::Section* next = anchor ? anchor->treeOrderNext() : nullptr;
     // An item the filter hides is not selected; the selection then stays as it is.
-    if (!next || !sections_.contains(next)) return;
+    if (!next || !document_.sections().contains(next)) return;
     items.push_back(next);
     selectSections(items);
 }
 
-void TaskViewController::selectingItemsUp() {
-    if (!tree_) return;
+void ItemCommands::selectingItemsUp() {
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
     std::vector<model::Section*> items = selectedSections();
-    model::Section* anchor = items.empty() ? tree_->lastSection() : items.front();
+    model::Section* anchor = items.empty() ? tree->lastSection() : items.front();
     model::Section* previous = anchor ? anchor->treeOrderPrevious() : nullptr;
-    if (!previous || !sections_.contains(previous)) return;
+    if (!previous || !document_.sections().contains(previous)) return;
     items.push_back(previous);
     selectSections(items);
 }
 
+void ItemCommands::toggleDone(model::Section& item) {
+    if (std::optional<model::Tag> done = item.tagWithOnlyName(u"done")) {
+        item.removeTag(*done);
+        return;
+    }
+    if (item.tagWithOnlyName(u"alarm")) document_.alarms().cancelAlarm(item);
+    std::optional<std::u16string> day;
+    if (platform::UserDefaults::standard().boolean(AddDateToDoneTagKey))
+        day = model::Tag::tagDateFormatter().string(platform::now());
+    item.addTag(model::Tag::tagWithName(u"done", std::move(day)));
+}
+
 // --- Text --------------------------------------------------------------------------
 
-std::u16string TaskViewController::stringAfterRemovingTags(const model::Section& section) {
+std::u16string ItemCommands::stringAfterRemovingTags(const model::Section& section) {
     std::u16string content = section.content();
     for (const model::Tag& tag : section.tags())
         if (std::optional<std::u16string> without = tag.contentByRemovingTag(content)) content = std::move(*without);

@@ -1,19 +1,20 @@
-// The document's filter menus: projects, tags, links and saved searches.
-// Choosing a row sets the search query or opens the link; a long press sets
-// the opposite query, or offers what can be done with a link.
+#include "document/filter_menus.hpp"
 
 #include <any>
 
 #include "browser/menu_view.hpp"
 #include "browser/menu_view_item.hpp"
+#include "browser/path_view_controller.hpp"
 #include "browser/path_view_wrapper.hpp"
 #include "document/links_menu.hpp"
 #include "document/menu_placement.hpp"
 #include "document/menu_queries.hpp"
+#include "document/open_document.hpp"
 #include "document/projects_menu.hpp"
 #include "document/saved_search_menu.hpp"
+#include "document/shift_key_buttons.hpp"
 #include "document/tags_menu.hpp"
-#include "document/task_view_controller.hpp"
+#include "platform/foundation/localized.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/text.hpp"
 #include "platform/foundation/url.hpp"
@@ -22,6 +23,7 @@
 #include "platform/services/ui/share/activity_view_controller.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/popover_presentation.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "support/logger.hpp"
@@ -80,123 +82,159 @@ const std::shared_ptr<browser::MenuViewItem>* chosenItem(browser::MenuView& menu
 
 // --- Building ------------------------------------------------------------------------
 
-browser::MenuView& TaskViewController::buildProjectsMenuView(bool queryRows) {
+browser::MenuView& FilterMenus::buildProjectsMenuView(bool queryRows) {
     browser::MenuView& menu = sharedMenu();
     menu.removeAllItems();
-    fillProjectsMenu(menu, tree_.get(), queryRows);
-    anchorMenu(menu, kProjectsToolbarItem, kMenuAboveLeftAligned, &TaskViewController::showProjectsMenuChoice);
+    fillProjectsMenu(menu, document_.tree(), queryRows);
+    placement_.anchorMenu(menu, kProjectsToolbarItem, kMenuAboveLeftAligned,
+                          [this](browser::MenuView& chosen) { showProjectsMenuChoice(chosen); });
     menu.setLongPressAction([this](browser::MenuView& pressed) { showMenuChoiceNot(pressed); });
     return menu;
 }
 
-browser::MenuView& TaskViewController::buildRecentsMenuView() {
+browser::MenuView& FilterMenus::buildRecentsMenuView() {
     browser::MenuView& menu = sharedMenu();
     menu.removeAllItems();
     fillSavedSearchMenu(menu, storedSavedSearches());
-    anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned, &TaskViewController::showRecentsMenuChoice);
+    placement_.anchorMenu(menu, kActionsToolbarItem, kMenuAboveRightAligned,
+                          [this](browser::MenuView& chosen) { showRecentsMenuChoice(chosen); });
     menu.setLongPressAction([this](browser::MenuView& pressed) { showMenuChoiceNot(pressed); });
     return menu;
 }
 
-browser::MenuView& TaskViewController::buildTagsMenuView() {
+browser::MenuView& FilterMenus::buildTagsMenuView() {
     browser::MenuView& menu = sharedMenu();
     menu.removeAllItems();
-    fillTagsMenu(menu, tree_.get(), TagsMenuKind::Tags);
-    anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred, &TaskViewController::showTagsMenuChoice);
+    fillTagsMenu(menu, document_.tree(), TagsMenuKind::Tags);
+    placement_.anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred,
+                          [this](browser::MenuView& chosen) { showTagsMenuChoice(chosen); });
     menu.setLongPressAction([this](browser::MenuView& pressed) { showMenuChoiceNot(pressed); });
     return menu;
 }
 
-browser::MenuView& TaskViewController::buildTagsAndValuesMenuView() {
+browser::MenuView& FilterMenus::buildTagsAndValuesMenuView() {
     browser::MenuView& menu = sharedMenu();
     menu.removeAllItems();
-    fillTagsMenu(menu, tree_.get(), TagsMenuKind::TagsAndValues);
-    anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred, &TaskViewController::showTagsMenuChoice);
+    fillTagsMenu(menu, document_.tree(), TagsMenuKind::TagsAndValues);
+    placement_.anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred,
+                          [this](browser::MenuView& chosen) { showTagsMenuChoice(chosen); });
     menu.setLongPressAction([this](browser::MenuView& pressed) { showMenuChoiceNot(pressed); });
     return menu;
 }
 
-browser::MenuView& TaskViewController::buildLinksMenuView() {
+browser::MenuView& FilterMenus::buildLinksMenuView() {
     browser::MenuView& menu = sharedMenu();
     menu.removeAllItems();
-    fillLinksMenu(menu, tree_.get());
-    anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred, &TaskViewController::showLinksMenuChoice);
+    fillLinksMenu(menu, document_.tree());
+    placement_.anchorMenu(menu, kTagToolbarItem, kMenuAboveCentred,
+                          [this](browser::MenuView& chosen) { showLinksMenuChoice(chosen); });
     menu.setLongPressAction([this](browser::MenuView& pressed) { configureAndPresentActionSheetForView(pressed); });
     return menu;
 }
 
 // --- Showing -------------------------------------------------------------------------
 
-void TaskViewController::showProjects(const void*) {
-    if (consumeShiftKeySelection()) return;
-    showMenu(buildProjectsMenuView(true));
+void FilterMenus::showProjects() {
+    if (placement_.consumeShiftKeySelection()) return;
+    placement_.showMenu(buildProjectsMenuView(true));
 }
 
-void TaskViewController::showTags(const void*) {
-    if (consumeShiftKeySelection()) return;
-    showMenu(buildTagsMenuView());
+void FilterMenus::showTags() {
+    if (placement_.consumeShiftKeySelection()) return;
+    placement_.showMenu(buildTagsMenuView());
 }
 
-void TaskViewController::showProjectsKS(const void*) {
+void FilterMenus::showProjectsKS() {
     if (sharedMenu().isShowing()) {
         sharedMenu().close();
         return;
     }
-    showMenu(buildProjectsMenuView(true));
+    placement_.showMenu(buildProjectsMenuView(true));
 }
 
-void TaskViewController::showTagsKS(const void*) {
+void FilterMenus::showTagsKS() {
     if (sharedMenu().isShowing()) {
         sharedMenu().close();
         return;
     }
-    showMenu(buildTagsMenuView());
+    placement_.showMenu(buildTagsMenuView());
 }
 
-void TaskViewController::showLinksKS(const void*) {
+void FilterMenus::showLinksKS() {
     if (sharedMenu().isShowing()) {
         sharedMenu().close();
         return;
     }
-    showMenu(buildLinksMenuView());
+    placement_.showMenu(buildLinksMenuView());
 }
 
-void TaskViewController::renameKS(const void*) { rename(); }
+void FilterMenus::showRecentsKS() {
+    if (sharedMenu().isShowing()) {
+        sharedMenu().close();
+        return;
+    }
+    placement_.showMenu(buildRecentsMenuView());
+}
+
+// --- Long presses on the tool bar ------------------------------------------------------
+
+void FilterMenus::showOnLongPress(platform::GestureRecognizer& recognizer, const std::function<void()>& show) {
+    if (recognizer.state() == platform::GestureState::Began) {
+        show();
+    } else if (recognizer.state() == platform::GestureState::Ended ||
+               recognizer.state() == platform::GestureState::Cancelled) {
+        // The button's own touch-up does not come after a recognised long press.
+        shiftKey_.up();
+    }
+}
+
+void FilterMenus::recentsOnLongPress(platform::GestureRecognizer& recognizer) {
+    showOnLongPress(recognizer, [this] { placement_.showMenu(buildRecentsMenuView()); });
+}
+
+void FilterMenus::linksOnLongPress(platform::GestureRecognizer& recognizer) {
+    showOnLongPress(recognizer, [this] {
+        browser::MenuView& menu = buildLinksMenuView();
+        if (menu.items().size() >= 2) menu.items().front()->text = platform::localized(u"Links...");
+        placement_.showMenu(menu);
+    });
+}
 
 // --- Choices -------------------------------------------------------------------------
 
-void TaskViewController::showProjectsMenuChoice(browser::MenuView& menu) {
+void FilterMenus::showProjectsMenuChoice(browser::MenuView& menu) {
     const auto* chosen = chosenItem(menu);
     menu.close();
     if (!chosen) return;
-    if (const auto* query = std::any_cast<std::u16string>(&(*chosen)->userData)) setSectionSearchString(*query);
+    if (const auto* query = std::any_cast<std::u16string>(&(*chosen)->userData))
+        document_.setSectionSearchString(*query);
 }
 
-void TaskViewController::showRecentsMenuChoice(browser::MenuView& menu) {
+void FilterMenus::showRecentsMenuChoice(browser::MenuView& menu) {
     const auto* chosen = chosenItem(menu);
     menu.close();
     if (!chosen) return;
     // A name no longer stored (the list changed meanwhile) removes the filter.
-    setSectionSearchString(savedSearchQuery(storedSavedSearches(), (*chosen)->text));
+    document_.setSectionSearchString(savedSearchQuery(storedSavedSearches(), (*chosen)->text));
 }
 
-void TaskViewController::showTagsMenuChoice(browser::MenuView& menu) {
+void FilterMenus::showTagsMenuChoice(browser::MenuView& menu) {
     const auto* chosen = chosenItem(menu);
     menu.close();
-    if (chosen) setSectionSearchString(tagRowQuery((*chosen)->text));
+    if (chosen) document_.setSectionSearchString(tagRowQuery((*chosen)->text));
 }
 
-void TaskViewController::showMenuChoiceNot(browser::MenuView& menu) {
+void FilterMenus::showMenuChoiceNot(browser::MenuView& menu) {
     std::shared_ptr<browser::MenuViewItem> pressed = menu.longPressItem();
     menu.close();
     if (!pressed) return;
     // A project row says so by its data, whatever its name begins with.
     const bool project = std::any_cast<std::u16string>(&pressed->userData) ||
                          std::any_cast<ProjectRowData>(&pressed->userData);
-    setSectionSearchString(negatedRowQuery(pressed->text, project, sectionSearchString_));
+    document_.setSectionSearchString(negatedRowQuery(pressed->text, project, document_.sectionSearchString()));
 }
 
-void TaskViewController::showLinksMenuChoice(browser::MenuView& menu) {
+void FilterMenus::showLinksMenuChoice(browser::MenuView& menu) {
     const auto* chosen = chosenItem(menu);
     if (!chosen || linkKind((*chosen)->text) == LinkKind::Other) return;
     const std::u16string link = (*chosen)->text;
@@ -204,13 +242,13 @@ void TaskViewController::showLinksMenuChoice(browser::MenuView& menu) {
     menu.close();
 }
 
-void TaskViewController::configureAndPresentActionSheetForView(browser::MenuView& menu) {
+void FilterMenus::configureAndPresentActionSheetForView(browser::MenuView& menu) {
     std::shared_ptr<browser::MenuViewItem> pressed = menu.longPressItem();
     if (!pressed) return;
     const std::u16string link = pressed->text;
     const LinkKind kind = linkKind(link);
     if (kind == LinkKind::Other) return;
-    platform::UIViewController* root = presentingController();
+    platform::UIViewController* root = document_.presentingController();
     if (!root) return;
 
     const std::size_t colon = link.find(u':');
@@ -223,11 +261,11 @@ void TaskViewController::configureAndPresentActionSheetForView(browser::MenuView
     auto share = [this, alive = alive_.watch()](std::u16string text) {
         return [this, alive, text = std::move(text)] {
             if (alive.expired()) return;
-            platform::UIViewController* presenter = presentingController();
+            platform::UIViewController* presenter = document_.presentingController();
             if (!presenter) return;
             auto activity = std::make_shared<platform::ActivityViewController>(
                 std::vector<platform::ActivityItem>{text});
-            if (auto title = pathViewController()->pathViewWrapper()) {
+            if (auto title = document_.pathViewController()->pathViewWrapper()) {
                 activity->popover().sourceView = &title->pathView();
                 activity->popover().sourceRect = title->pathView().bounds();
             }
@@ -262,7 +300,7 @@ void TaskViewController::configureAndPresentActionSheetForView(browser::MenuView
     }
     sheet->addAction(u"Cancel", platform::ActionStyle::Cancel);
     if (platform::Application::shared().device().idiom == platform::Idiom::Pad)
-        if (std::shared_ptr<platform::View> tagButton = toolbarItem(kTagToolbarItem)) {
+        if (std::shared_ptr<platform::View> tagButton = placement_.toolbarItem(kTagToolbarItem)) {
             sheet->popover().sourceView = tagButton.get();
             sheet->popover().sourceRect = tagButton->bounds();
         }

@@ -1,12 +1,13 @@
-// The document controller's document-wide operations: the statistics
-// alert, archiving the done items and re-using an archived list.
+#include "document/document_wide_commands.hpp"
 
 #include "document/archive_re_use.hpp"
 #include "document/document_statistics.hpp"
 #include "document/done_items_archiver.hpp"
+#include "document/open_document.hpp"
 #include "document/progress_alert.hpp"
-#include "document/task_view_controller.hpp"
+#include "model/tree.hpp"
 #include "outline_view/default_tags.hpp"
+#include "outline_view/document_task_view.hpp"
 #include "platform/foundation/cloud_key_value_store.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/user_defaults.hpp"
@@ -29,51 +30,51 @@ void presentOKAlert(platform::UIViewController* presenter, std::optional<std::u1
 
 }  // namespace
 
-void TaskViewController::showWordCount() {
-    if (!tree_) return;
+void DocumentWideCommands::showWordCount() {
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
     platform::CloudMirroredDefaults store(platform::UserDefaults::standard(), platform::CloudKeyValueStore::defaultStore());
     const DocumentStatistics statistics =
-        DocumentStatistics::of(*tree_, shell::savedSearches(store).size(), outline_view::defaultTags());
-    platform::UIViewController* presenter = presentingController();
+        DocumentStatistics::of(*tree, shell::savedSearches(store).size(), outline_view::defaultTags());
+    platform::UIViewController* presenter = document_.presentingController();
     // A single document's hub runs inside a navigation controller of its own.
-    if (presenter && windowMode() == shell::WindowModeNewCloud &&
+    if (presenter && document_.windowMode() == shell::WindowModeNewCloud &&
         platform::Application::shared().device().systemAtLeast(13))
         if (platform::NavigationController* navigation = presenter->navigationController()) presenter = navigation;
     presentOKAlert(presenter, u"", statistics.message());
 }
 
-void TaskViewController::archive(const void*) {
-    if (!tree_) return;
-    const std::vector<model::Section*> items = doneItemsToArchive(*tree_);
+void DocumentWideCommands::archive() {
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
+    const std::vector<model::Section*> items = doneItemsToArchive(*tree);
     if (items.empty()) {
-        presentOKAlert(presentingController(), platform::localized(u"Nothing to Archive"),
+        presentOKAlert(document_.presentingController(), platform::localized(u"Nothing to Archive"),
                        platform::localized(u"There is nothing tagged with @done that needs to be archived."));
         return;
     }
-    std::shared_ptr<outline_view::DocumentTaskView> outline =
-        std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.loadedTaskView();
     if (outline) outline->beginUpdates();
-    editSavedOnce([&] { archiveItems(*tree_, items); });
-    tree_->commitCurrentPatch(platform::localized(u"Archive Done"));
+    document_.editSavedOnce([&] { archiveItems(*tree, items); });
+    tree->commitCurrentPatch(platform::localized(u"Archive Done"));
     if (outline) outline->endUpdates();
     // The rows are filtered again, so that the archived items show where the search puts them.
-    std::optional<std::u16string> search = std::move(sectionSearchString_);
-    sectionSearchString_ = u"";
-    setSectionSearchString(std::move(search));
+    // An empty query is left as it is.
+    if (document_.sectionSearchString() != std::u16string()) document_.updateSearch();
 }
 
-void TaskViewController::reUseFile() {
-    if (!tree_) return;
-    std::shared_ptr<outline_view::DocumentTaskView> outline =
-        std::dynamic_pointer_cast<outline_view::DocumentTaskView>(viewIfLoaded());
+void DocumentWideCommands::reUseFile() {
+    model::Tree* tree = document_.tree();
+    if (!tree) return;
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.loadedTaskView();
     reUseArchive(
-        *tree_,
+        *tree,
         [&](const std::function<void()>& changes) {
             if (outline) outline->beginUpdates();
-            editSavedOnce(changes);
+            document_.editSavedOnce(changes);
             if (outline) outline->endUpdatesAnimated(true);
         },
-        [&] { tree_->commitCurrentPatch(platform::localized(u"Delete")); });
+        [&] { tree->commitCurrentPatch(platform::localized(u"Delete")); });
 }
 
 }  // namespace document

@@ -1,10 +1,10 @@
-// Text and links dropped from other programs become items: the text goes
-// through the general pasteboard, is parsed into top-level items, and these
-// follow the last selected item (or the last item) with its type and level,
-// as one undo step "Paste".
+#include "document/text_drop.hpp"
 
-#include "document/task_view_controller.hpp"
+#include "document/item_commands.hpp"
+#include "document/open_document.hpp"
 #include "model/change_batch.hpp"
+#include "model/tree.hpp"
+#include "outline_view/document_task_view.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/pasteboard.hpp"
 #include "platform/foundation/uti.hpp"
@@ -12,16 +12,20 @@
 
 namespace document {
 
-bool TaskViewController::canHandle(platform::DropInteraction&, const platform::DropSession& session) {
+void TextDrop::attach(platform::View& view) {
+    if (!interaction_) interaction_ = std::make_unique<platform::DropInteraction>(view, *this);
+}
+
+bool TextDrop::canHandle(platform::DropInteraction&, const platform::DropSession& session) {
     return session.hasItemsConforming({std::string(platform::uti::kText), std::string(platform::uti::kUtf8PlainText),
                                        std::string(platform::uti::kUrl)});
 }
 
-platform::DropProposal TaskViewController::sessionDidUpdate(platform::DropInteraction&, const platform::DropSession&) {
+platform::DropProposal TextDrop::sessionDidUpdate(platform::DropInteraction&, const platform::DropSession&) {
     return {platform::DropOperation::Copy};
 }
 
-void TaskViewController::performDrop(platform::DropInteraction&, const platform::DropSession& session) {
+void TextDrop::performDrop(platform::DropInteraction&, const platform::DropSession& session) {
     session.loadStrings([this, alive = alive_.watch()](std::vector<std::u16string> strings) {
         // A drop whose items yield no text changes nothing.
         if (alive.expired() || strings.empty() || strings.front().empty()) return;
@@ -32,35 +36,36 @@ void TaskViewController::performDrop(platform::DropInteraction&, const platform:
     });
 }
 
-void TaskViewController::insertDroppedText(const std::u16string& text) {
-    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
-    if (!tree_ || !outline) return;
+void TextDrop::insertDroppedText(const std::u16string& text) {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.taskView();
+    model::Tree* tree = document_.tree();
+    if (!tree || !outline) return;
     std::vector<model::SectionPtr> items = model::Section::sectionsFromString(text);
     if (items.empty()) return;
-    const std::vector<model::Section*> selected = selectedSections();
-    model::Section* anchor = selected.empty() ? tree_->lastSection() : selected.back();
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    model::Section* anchor = selected.empty() ? tree->lastSection() : selected.back();
 
     outline->beginUpdates();
     {
-        model::ChangeBatch batch(tree_.get());
+        model::ChangeBatch batch(tree);
         if (!anchor) {
             // An empty document has nothing to follow: the items keep the type and level they were written with.
-            for (const model::SectionPtr& item : items) tree_->insertSubtreeSectionBefore(item, nullptr);
+            for (const model::SectionPtr& item : items) tree->insertSubtreeSectionBefore(item, nullptr);
         }
         // Each directly after the anchor, last first: they keep their own order.
         for (auto item = items.rbegin(); anchor && item != items.rend(); ++item) {
-            tree_->insertSubtreeSectionAfter(*item, anchor);
+            tree->insertSubtreeSectionAfter(*item, anchor);
             const bool underProject = anchor->type() == model::SectionTypeProject;
             (*item)->setType(underProject || anchor->type() == model::SectionTypeTask ? model::SectionTypeTask
                                                                                      : model::SectionTypeNote);
             (*item)->setLevel(anchor->level() + (underProject ? 1 : 0), false);
         }
     }
-    tree_->commitCurrentPatch(platform::localized(u"Paste"));
+    tree->commitCurrentPatch(platform::localized(u"Paste"));
     outline->endUpdatesAnimated(true);
     std::vector<model::Section*> dropped;
     for (const model::SectionPtr& item : items) dropped.push_back(item.get());
-    selectSections(dropped);
+    commands_.selectSections(dropped);
 }
 
 }  // namespace document

@@ -1,22 +1,25 @@
-// The item commands of the hardware keyboard: moving the selection, indent
-// and outdent, toggling "@done" and "@today", moving an item down or up
-// through the pasteboard, and adding an item (also the "Add Task" buttons).
+#include "document/item_keys.hpp"
 
-#include "document/task_view_controller.hpp"
+#include "document/item_commands.hpp"
+#include "document/open_document.hpp"
+#include "document/section_rows.hpp"
 #include "model/change_batch.hpp"
 #include "model/nodewick_section.hpp"
 #include "model/tag.hpp"
+#include "model/tree.hpp"
+#include "outline_view/document_task_view.hpp"
+#include "outline_view/iphone_document_view_field_editor.hpp"
 #include "platform/foundation/localized.hpp"
 
 namespace document {
 
 using outline_view::kRowNotFound;
 
-void TaskViewController::selectAndShow(model::Section* item) {
-    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
+void ItemKeys::selectAndShow(model::Section* item) {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.taskView();
     if (!outline || !item) return;
-    selectSections({item});
-    if (const std::uint64_t row = sections_.rowOf(item); row != kRowNotFound)
+    commands_.selectSections({item});
+    if (const std::uint64_t row = document_.sections().rowOf(item); row != kRowNotFound)
         outline->scrollRectToVisible(outline->rectForRow(row), false);
 }
 
@@ -41,56 +44,56 @@ model::Section* nextShown(const model::Tree& tree, const SectionRows& rows, mode
 
 }  // namespace
 
-void TaskViewController::selectNextSection() {
-    if (!tree_) return;
-    const std::vector<model::Section*> selected = selectedSections();
-    model::Section* target = nextShown(*tree_, sections_, selected.empty() ? nullptr : selected.back(), true);
-    runItemCommand(std::nullopt, true, [] {});
+void ItemKeys::selectNextSection() {
+    if (!document_.tree()) return;
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    model::Section* target = nextShown(*document_.tree(), document_.sections(), selected.empty() ? nullptr : selected.back(), true);
+    commands_.runItemCommand(std::nullopt, true, [] {});
     selectAndShow(target);
 }
 
-void TaskViewController::selectPreviousSection() {
-    if (!tree_) return;
-    const std::vector<model::Section*> selected = selectedSections();
-    model::Section* target = nextShown(*tree_, sections_, selected.empty() ? nullptr : selected.back(), false);
-    runItemCommand(std::nullopt, true, [] {});
+void ItemKeys::selectPreviousSection() {
+    if (!document_.tree()) return;
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    model::Section* target = nextShown(*document_.tree(), document_.sections(), selected.empty() ? nullptr : selected.back(), false);
+    commands_.runItemCommand(std::nullopt, true, [] {});
     selectAndShow(target);
 }
 
 // --- Indent and outdent ------------------------------------------------------------
 
-void TaskViewController::moveItemRight() {
-    const std::vector<model::Section*> items = selectedSections();
-    runItemCommand(std::nullopt, true, [&] {
+void ItemKeys::moveItemRight() {
+    const std::vector<model::Section*> items = commands_.selectedSections();
+    commands_.runItemCommand(std::nullopt, true, [&] {
         for (model::Section* item : items) item->setLevel(item->level() + 1, false);
     });
-    selectSections(items);
+    commands_.selectSections(items);
 }
 
-void TaskViewController::moveItemLeft() {
-    const std::vector<model::Section*> items = selectedSections();
-    runItemCommand(std::nullopt, true, [&] {
+void ItemKeys::moveItemLeft() {
+    const std::vector<model::Section*> items = commands_.selectedSections();
+    commands_.runItemCommand(std::nullopt, true, [&] {
         for (model::Section* item : items)
             if (item->level() > 0) item->setLevel(item->level() - 1, false);
     });
-    selectSections(items);
+    commands_.selectSections(items);
 }
 
 // --- Done and today --------------------------------------------------------------------
 
-void TaskViewController::tagItemWithDone() {
-    const std::vector<model::Section*> items = selectedSections();
+void ItemKeys::tagItemWithDone() {
+    const std::vector<model::Section*> items = commands_.selectedSections();
     // Nothing selected: no empty undo step.
     if (items.empty()) return;
-    runItemCommand(u"@done", true, [&] {
-        for (model::Section* item : items) toggleDone(*item);
+    commands_.runItemCommand(u"@done", true, [&] {
+        for (model::Section* item : items) commands_.toggleDone(*item);
     });
 }
 
-void TaskViewController::tagItemWithToday() {
-    const std::vector<model::Section*> items = selectedSections();
+void ItemKeys::tagItemWithToday() {
+    const std::vector<model::Section*> items = commands_.selectedSections();
     if (items.empty()) return;
-    runItemCommand(u"@today", true, [&] {
+    commands_.runItemCommand(u"@today", true, [&] {
         for (model::Section* item : items) {
             if (std::optional<model::Tag> today = item->tagWithOnlyName(u"today"))
                 item->removeTag(*today);
@@ -102,68 +105,70 @@ void TaskViewController::tagItemWithToday() {
 
 // --- Move down and up ------------------------------------------------------------------
 
-void TaskViewController::moveItemDown() {
-    const std::vector<model::Section*> selected = selectedSections();
-    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
-    if (selected.empty() || !outline || !tree_) return;
+void ItemKeys::moveItemDown() {
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.taskView();
+    if (selected.empty() || !outline || !document_.tree()) return;
     model::Section* item = selected.back();
     const bool hasChildren = item->firstChild() != nullptr;
     model::Section* target = hasChildren ? item->firstChild() : item->treeOrderNext();
     if (!target) return;
     // The item itself, not everything selected, goes.
-    selectSections({item});
+    commands_.selectSections({item});
     outline->beginUpdates();
     if (hasChildren)
-        cutMove(nullptr);
+        commands_.cutMove();
     else
-        cut(nullptr);
-    selectSections({target});
-    paste(nullptr);
-    if (const std::uint64_t row = sections_.rowOf(target); row != kRowNotFound)
+        commands_.cut();
+    commands_.selectSections({target});
+    commands_.paste();
+    if (const std::uint64_t row = document_.sections().rowOf(target); row != kRowNotFound)
         outline->scrollRectToVisible(outline->rectForRow(row), false);
     outline->endUpdatesAnimated(true);
     // The rows moved under the selection while the update was open: the moved line, right after the target, is selected.
-    selectSections({target->treeOrderNext()});
+    commands_.selectSections({target->treeOrderNext()});
 }
 
-void TaskViewController::moveItemUp() {
-    const std::vector<model::Section*> selected = selectedSections();
-    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
-    if (selected.empty() || !outline || !tree_) return;
+void ItemKeys::moveItemUp() {
+    const std::vector<model::Section*> selected = commands_.selectedSections();
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.taskView();
+    if (selected.empty() || !outline || !document_.tree()) return;
     model::Section* item = selected.back();
     model::Section* target = item->treeOrderPrevious();
     if (!target) return;
-    selectSections({item});
+    commands_.selectSections({item});
     outline->beginUpdates();
-    cutMove(nullptr);
-    selectSections({target});
-    pasteBefore(nullptr);
-    if (const std::uint64_t row = sections_.rowOf(target); row != kRowNotFound)
+    commands_.cutMove();
+    commands_.selectSections({target});
+    commands_.pasteBefore();
+    if (const std::uint64_t row = document_.sections().rowOf(target); row != kRowNotFound)
         outline->scrollRectToVisible(outline->rectForRow(row), false);
     outline->endUpdatesAnimated(true);
-    selectSections({target->treeOrderPrevious()});
+    commands_.selectSections({target->treeOrderPrevious()});
 }
 
 // --- Adding an item -----------------------------------------------------------------------
 
-void TaskViewController::addItem(const void*) {
-    std::shared_ptr<outline_view::DocumentTaskView> outline = taskView();
-    if (!tree_ || !outline) return;
-    const std::vector<model::Section*> selected = selectedSections();
+void ItemKeys::addItem() {
+    std::shared_ptr<outline_view::DocumentTaskView> outline = document_.taskView();
+    model::Tree* tree = document_.tree();
+    if (!tree || !outline) return;
+    const std::vector<model::Section*> selected = commands_.selectedSections();
     model::Section* anchor = nullptr;
     if (!selected.empty()) {
         anchor = selected.back();
         outline->setSelectedRows({});
-    } else if (!sections_.empty()) {
-        anchor = sections_.sectionAt(sections_.size() - 1);
+    } else if (!document_.sections().empty()) {
+        anchor = document_.sections().sectionAt(document_.sections().size() - 1);
     }
 
     auto item = std::make_shared<model::NodewickSection>();
+    const std::optional<std::u16string>& search = document_.sectionSearchString();
     // Added while filtering by one tag, the item carries the tag.
-    if (sectionSearchString_ && sectionSearchString_->starts_with(u"@") &&
-        sectionSearchString_->find(u' ') == std::u16string::npos)
-        item->setSelfString(u" " + *sectionSearchString_);
-    tree_->setSkipSave(true);
+    if (search && search->starts_with(u"@") &&
+        search->find(u' ') == std::u16string::npos)
+        item->setSelfString(u" " + *search);
+    tree->setSkipSave(true);
     if (anchor && anchor->type() != model::SectionTypeProject && anchor->parent()) {
         item->setType(anchor->type() == model::SectionTypeTask ? model::SectionTypeTask : model::SectionTypeNote);
         anchor->parent()->insertChildrenObjectAfter(item, anchor);
@@ -172,10 +177,10 @@ void TaskViewController::addItem(const void*) {
         anchor->insertChildrenObjectAfter(item, nullptr);
     } else {
         item->setType(model::SectionTypeProject);
-        tree_->rootSection()->insertChildrenObjectAfter(item, tree_->rootSection()->lastChild());
+        tree->rootSection()->insertChildrenObjectAfter(item, tree->rootSection()->lastChild());
     }
-    tree_->commitCurrentPatch(platform::localized(u"Add"));
-    outline->beginFieldEditorForRow(sections_.rowOf(item.get()));
+    tree->commitCurrentPatch(platform::localized(u"Add"));
+    outline->beginFieldEditorForRow(document_.sections().rowOf(item.get()));
     if (!item->content().empty())
         if (auto* editor = outline_view::IPhoneDocumentViewFieldEditor::existingInstance()) editor->setSelectedRange({0, 0});
 }

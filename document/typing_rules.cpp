@@ -1,19 +1,16 @@
-// The typing rules of the row editor: a few keystrokes at a line's edges
-// become outline edits. A space at the start indents, backspace at the start
-// outdents or joins the item to the shown item above, a colon at the end
-// comes with a blank after the caret (a project's own colon is not doubled),
-// a line break splits the item into a new one (on an empty line it cycles
-// the item's type), and pasted lines become items at the levels their tabs
-// give. The row editor's commits record these edits as "Typing" steps; a
-// join is one step of its own. Also the names tag completion offers.
+#include "document/typing_rules.hpp"
 
 #include <algorithm>
 
 #include "browser/menu_view.hpp"
-#include "document/task_view_controller.hpp"
+#include "document/open_document.hpp"
+#include "document/section_rows.hpp"
 #include "model/change_batch.hpp"
 #include "model/nodewick_section.hpp"
 #include "model/tag.hpp"
+#include "model/tree.hpp"
+#include "outline_view/document_task_view.hpp"
+#include "outline_view/iphone_document_view_field_editor.hpp"
 #include "outline_view/text_view_additions.hpp"
 #include "platform/foundation/localized.hpp"
 #include "platform/foundation/text.hpp"
@@ -63,20 +60,20 @@ std::int64_t length(std::u16string_view text) { return static_cast<std::int64_t>
 
 }  // namespace
 
-bool TaskViewController::fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
-                                                            platform::Range range, std::u16string_view replacementText) {
+bool TypingRules::fieldEditorShouldChangeTextInRange(outline_view::TaskView& view, platform::TextView& fieldEditor,
+                                                     platform::Range range, std::u16string_view replacementText) {
     browser::MenuView::sharedInstance()->close();
     auto* outline = dynamic_cast<outline_view::DocumentTaskView*>(&view);
     auto* editor = dynamic_cast<outline_view::IPhoneDocumentViewFieldEditor*>(&fieldEditor);
-    model::Section* item = sections_.sectionAt(view.editedRow());
-    if (!outline || !editor || !item || !tree_) return true;
+    model::Section* item = document_.sections().sectionAt(view.editedRow());
+    if (!outline || !editor || !item || !document_.tree()) return true;
 
     const std::u16string replacement = withLineFeeds(replacementText);
     const bool hasLineFeed = replacement.find(u'\n') != std::u16string::npos;
     if (!hasLineFeed && range.length == 0 && range.location == 0) {
         if (replacement == u" ") {
             editor->setUncommitedChanges(true);
-            model::ChangeBatch batch(tree_.get());
+            model::ChangeBatch batch(document_.tree());
             item->setLevel(item->level() + 1, false);
             return false;
         }
@@ -88,16 +85,16 @@ bool TaskViewController::fieldEditorShouldChangeTextInRange(outline_view::TaskVi
     return splitAtLineBreak(*outline, *editor, *item, range, replacement);
 }
 
-bool TaskViewController::joinOrOutdentAtStart(outline_view::DocumentTaskView& outline,
-                                              outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item) {
+bool TypingRules::joinOrOutdentAtStart(outline_view::DocumentTaskView& outline,
+                                       outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item) {
     editor.setUncommitedChanges(true);
     if (item.level() > 0) {
-        model::ChangeBatch batch(tree_.get());
+        model::ChangeBatch batch(document_.tree());
         item.setLevel(item.level() - 1, false);
         return false;
     }
     model::Section* above = item.treeOrderPrevious();
-    while (above && !sections_.contains(above)) above = above->treeOrderPrevious();
+    while (above && !document_.sections().contains(above)) above = above->treeOrderPrevious();
     if (!above) return true;
 
     // The row's typing so far is a step of its own; the join is one more,
@@ -107,23 +104,23 @@ bool TaskViewController::joinOrOutdentAtStart(outline_view::DocumentTaskView& ou
     editor.setEndsInColonBlank(false);
     outline.commitFieldEditor();
     const std::int64_t join = length(above->content());
-    const std::uint64_t aboveRow = sections_.rowOf(above);
+    const std::uint64_t aboveRow = document_.sections().rowOf(above);
     outline.beginUpdates();
     {
-        model::ChangeBatch batch(tree_.get());
+        model::ChangeBatch batch(document_.tree());
         above->setContent(above->content() + item.content());
-        tree_->removeSubtreeSectionsObject(&item, false);
+        document_.tree()->removeSubtreeSectionsObject(&item, false);
         outline.beginFieldEditorForRow(aboveRow);
     }
     outline.endUpdatesAnimated(false);
-    tree_->commitCurrentPatch(platform::localized(u"Typing"));
+    document_.tree()->commitCurrentPatch(platform::localized(u"Typing"));
     editor.setEndsInColonBlank(colonBlank);
     editor.setSelectedRange({join, 0});
     return false;
 }
 
-bool TaskViewController::typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
-                                        platform::Range range) {
+bool TypingRules::typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
+                                 platform::Range range) {
     // A project already writes the colon its line ends with (its text in the
     // editor leaves it out): a second one would be written "Food::".
     const bool projectsOwn = item.type() == model::SectionTypeProject &&
@@ -144,9 +141,9 @@ bool TaskViewController::typeColonAtEnd(outline_view::IPhoneDocumentViewFieldEdi
     return false;
 }
 
-bool TaskViewController::splitAtLineBreak(outline_view::DocumentTaskView& outline,
-                                          outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
-                                          platform::Range range, std::u16string_view replacement) {
+bool TypingRules::splitAtLineBreak(outline_view::DocumentTaskView& outline,
+                                   outline_view::IPhoneDocumentViewFieldEditor& editor, model::Section& item,
+                                   platform::Range range, std::u16string_view replacement) {
     outline_view::myAcceptAutocorrection(editor);
     const std::u16string text = editor.text();
     if (range.location > length(text)) range = {length(text), 0};
@@ -172,7 +169,7 @@ bool TaskViewController::splitAtLineBreak(outline_view::DocumentTaskView& outlin
     const std::uint64_t row = outline.editedRow();
     std::vector<model::Section*> inserted;
     {
-        model::ChangeBatch batch(tree_.get());
+        model::ChangeBatch batch(document_.tree());
         outline.commitFieldEditor();
         model::Section* previous = &item;
         for (const std::u16string& line : lines) {
@@ -185,14 +182,14 @@ bool TaskViewController::splitAtLineBreak(outline_view::DocumentTaskView& outlin
                 if (underProject) ++deeper;
             }
             section->setLevel(section->level() + deeper);
-            tree_->insertSubtreeSectionAfter(section, previous);
+            document_.tree()->insertSubtreeSectionAfter(section, previous);
             previous = section.get();
             inserted.push_back(previous);
         }
     }
     outline.layoutSubviews();
     model::Section* last = inserted.back();
-    std::uint64_t lastRow = sections_.rowOf(last);
+    std::uint64_t lastRow = document_.sections().rowOf(last);
     if (lastRow == kRowNotFound) lastRow = row + inserted.size();
     outline.beginFieldEditorForRow(lastRow);
     // Before the carried-over rest; the line's tabs and type marker are not part of the item's text.
