@@ -375,9 +375,10 @@ int main(int argc, char** argv) {
             // Met here (0.66 to 1.24 in single tries), too near its limit on a busy machine to fail yet.
             {"a start opening the document, 100k lines / 1k lines", opened100k / opened1k, 1.3, false},
             {"a start opening the document, 20 MB / 1k lines", openedLongest / opened1k, 2, false},
-            {"a start restoring the 100k-line document / a start opening it", restored100k / opened100k, 1.1, false},
+            // Met with room to spare (0.21 and 0.00 in a clean test run): past them it fails.
+            {"a start restoring the 100k-line document / a start opening it", restored100k / opened100k, 1.1, true},
             // Acting on the open document costs less than opening the smallest one.
-            {"--open-url of the open 100k-line document / a start opening 1k lines", openedAgain100k / opened1k, 1, false},
+            {"--open-url of the open 100k-line document / a start opening 1k lines", openedAgain100k / opened1k, 1, true},
             {"an end of editing 2 to 32 of a freshly opened 100k-line document (ms)", endOfEditing100k, 8, false},
             {"main thread while nothing happens, no document (ms/s)", idleWithout, 1, true},
             {"main thread while nothing happens, 1k lines open (ms/s)", small.idleWith, 1, true},
