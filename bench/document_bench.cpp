@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_outline.hpp"
 #include "bench/ui_benchmark_main.hpp"
 
 #include "browser/button.hpp"
@@ -88,24 +89,9 @@ private:
 
 VirtualRunLoop& loop() { return static_cast<VirtualRunLoop&>(RunLoop::main()); }
 
-// Projects of tasks with tags and notes, every line different.
-std::string documentOf(std::int64_t lines) {
-    std::string text;
-    for (std::int64_t line = 0; line < lines; ++line) {
-        const std::string n = std::to_string(line);
-        switch (line % 10) {
-        case 0: text += "Project " + n + ":\n"; break;
-        case 4: text += "\tA note about item " + n + " that runs on for a while\n"; break;
-        case 7: text += "\t- task " + n + " @done(2024-05-01)\n"; break;
-        default: text += "\t- task " + n + " @priority(" + std::to_string(line % 9 + 1) + ")\n"; break;
-        }
-    }
-    return text;
-}
-
 std::string writeDocument(std::int64_t lines) {
     const std::string file = path::append(FileManager::shared().documents(), "Bench " + std::to_string(lines) + ".txt");
-    const std::string text = documentOf(lines);
+    const std::string text = sampleOutline(lines);
     (void)FileManager::shared().writeAtomically(file, BytesView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return file;
 }

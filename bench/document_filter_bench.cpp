@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_context.hpp"
+#include "bench/sample_outline.hpp"
 #include "document/section_filter.hpp"
 #include "document/section_rows.hpp"
 #include "model/tree.hpp"
@@ -21,25 +22,10 @@
 
 namespace {
 
-// Projects of tasks with tags and notes, every line different.
-std::u16string documentOf(int lines) {
-    std::u16string text;
-    for (int line = 0; line < lines; ++line) {
-        const std::u16string n = platform::u16(std::to_string(line));
-        switch (line % 10) {
-            case 0: text += u"Project " + n + u":\n"; break;
-            case 4: text += u"\tA note about item " + n + u" that runs on for a while\n"; break;
-            case 7: text += u"\t- task " + n + u" @done(2024-05-01)\n"; break;
-            default: text += u"\t- task " + n + u" @priority(" + platform::u16(std::to_string(line % 9 + 1)) + u")\n";
-        }
-    }
-    return text;
-}
-
 model::Tree& tree(int lines) {
     static std::map<int, std::unique_ptr<model::Tree>> trees;
     auto& made = trees[lines];
-    if (!made) made = std::make_unique<model::Tree>(documentOf(lines));
+    if (!made) made = std::make_unique<model::Tree>(platform::u16(sampleOutline(lines)));
     return *made;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_context.hpp"
+#include "bench/sample_outline.hpp"
 #include "document/document_file.hpp"
 #include "model/section.hpp"
 #include "model/tree.hpp"
@@ -47,20 +48,6 @@ double median(std::vector<double> values) {
     return *middle;
 }
 
-std::string builtInDocument(std::int64_t lines) {
-    std::string text;
-    for (std::int64_t line = 0; line < lines; ++line) {
-        const std::string n = std::to_string(line);
-        switch (line % 10) {
-        case 0: text += "Project " + n + ":\n"; break;
-        case 4: text += "\tA note about item " + n + " that runs on for a while\n"; break;
-        case 7: text += "\t- task " + n + " @done(2024-05-01)\n"; break;
-        default: text += "\t- task " + n + " @priority(" + std::to_string(line % 9 + 1) + ")\n"; break;
-        }
-    }
-    return text;
-}
-
 std::string documentFile(const std::string& container, std::int64_t lines) {
     if (const char* folder = std::getenv("RELLUMO_BENCH_OUTLINES")) {
         const auto path = std::filesystem::path(folder) / ("outline-" + std::to_string(lines) + ".txt");
@@ -68,7 +55,7 @@ std::string documentFile(const std::string& container, std::int64_t lines) {
         std::fprintf(stderr, "%s: missing, the built-in generator's document instead\n", path.c_str());
     }
     const std::string path = container + "/outline-" + std::to_string(lines) + ".txt";
-    const std::string text = builtInDocument(lines);
+    const std::string text = sampleOutline(lines);
     (void)FileManager::shared().writeAtomically(path, BytesView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return path;
 }
