@@ -62,11 +62,14 @@ public:
     void textChanged(std::size_t offset, std::size_t length);
 
 private:
-    // A block's short runs fill about a tenth of the 2^14 rows kept for them,
-    // so that runs it lacks seldom share a row with runs it has; its runs of
-    // eight, nearly all different, have rows of their own, fewer, as a text
-    // of eight or more is looked up by many of them at once.
-    static constexpr unsigned kShortRowBits = 14, kLongRowBits = 13;
+    // A block's short runs fill a tenth to a quarter of the 2^13 rows kept
+    // for them, so that runs it lacks seldom share a row with runs it has; its
+    // runs of eight, nearly all different, have rows of their own, fewer, as a
+    // text of eight or more is looked up by many of them at once. Twice the
+    // rows cost a long document's index its size again and made no end of
+    // editing faster; half of them made those of numbered, alike lines
+    // hundreds of times slower.
+    static constexpr unsigned kShortRowBits = 13, kLongRowBits = 12;
     static constexpr std::size_t kShortRows = std::size_t{1} << kShortRowBits;
     static constexpr std::size_t kRows = kShortRows + (std::size_t{1} << kLongRowBits);
     // Text searched directly at a time: it stays in the processor's cache.
