@@ -8,6 +8,9 @@
 # busy machine's speed moves both; the figures are the medians of the rounds.
 # The target: each query at most 4 times grep's time; it reports "target not
 # met" where a query misses it, and fails only where a query does not run.
+# Beside them it prints their floor: a walk that reaches every line's section
+# and reads the first character of its text, which any query over the lines
+# does before it tests anything.
 #
 #   bench/compare_query.sh [LINES] [ROUNDS] [BUILD_DIR]
 #
@@ -64,15 +67,21 @@ def grep_seconds(pattern):
 
 
 ours, greps = {name: [] for name in queries}, {name: [] for name in queries}
+# The floor: reaching every line and reading the first character of its text, against this round's greps.
+walks, walkRatios = [], []
 for _ in range(rounds):
     for name, (_, pattern) in queries.items():
         greps[name].append(grep_seconds(pattern))
-    result = subprocess.run([bench, f"--outline={document}", "--benchmark_filter=^BM_QueryOverFile/",
+    result = subprocess.run([bench, f"--outline={document}", "--benchmark_filter=^BM_(QueryOverFile/|WalkOverFile$)",
                              "--benchmark_min_time=0.1", "--benchmark_format=json"],
                             capture_output=True, text=True, check=True)
     for run in json.loads(result.stdout)["benchmarks"]:
-        name = run["name"].split("/", 1)[1]
-        ours[name].append(run["cpu_time"] * scale[run["time_unit"]])
+        seconds = run["cpu_time"] * scale[run["time_unit"]]
+        if run["name"] == "BM_WalkOverFile":
+            walks.append(seconds)
+            walkRatios.append(seconds / statistics.median(greps[query][-1] for query in queries))
+        else:
+            ours[run["name"].split("/", 1)[1]].append(seconds)
 
 print(f"queries over a generated outline of {sys.argv[4]} lines, processor time, medians of {rounds} rounds:")
 print(f"  {'query':32} {'in process':>12} {'grep -c':>10} {'ratio':>7}")
@@ -83,5 +92,9 @@ for name, (query, pattern) in queries.items():
     ratio = statistics.median(o / g for o, g in zip(ours[name], greps[name]) if g > 0) if theirs > 0 else 0
     verdict = "ok" if ratio <= 4 else "target not met"
     print(f"  {query:32} {mine * 1e3:9.2f} ms {theirs * 1e3:7.2f} ms {ratio:6.1f}x   {verdict} (grep -c {pattern})")
+if len(walks) != rounds:
+    sys.exit("compare_query: query_bench did not time the walk over the lines")
+print(f"  {'floor: reaching every line':32} {statistics.median(walks) * 1e3:9.2f} ms {'':>10} {statistics.median(walkRatios):6.1f}x"
+      "   (against the greps' median)")
 print("target: each query at most 4 times the processor time of grep -c on the same file")
 PY

@@ -4,7 +4,10 @@
 //   query_bench [--outline=FILE] [benchmark flags]
 //
 // With --outline, also the queries bench/compare_query.sh sets beside
-// `grep -c` over that file (UTF-8), each over every line of its tree.
+// `grep -c` over that file (UTF-8), each over every line of its tree, as a
+// document's search runs them (the tree keeps the tags it parsed for them),
+// and their floor: reaching every line and reading the first character of
+// its text, which any query over the lines does.
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_context.hpp"
 #include "model/query_parser.hpp"
 #include "model/root_section.hpp"
 #include "model/section_subject.hpp"
+#include "model/tree.hpp"
 #include "platform/foundation/text.hpp"
 
 namespace {
@@ -60,6 +65,19 @@ void evaluateQueryOver(benchmark::State& state, const model::RootSection& root, 
     }
 }
 
+// The floor of a query: every line's section reached and the first
+// character of its text read.
+void walkOver(benchmark::State& state, const model::RootSection& root) {
+    for (auto _ : state) {
+        std::int64_t read = 0;
+        for (const model::Section* s = root.firstChild(); s; s = s->treeOrderNext()) {
+            const auto bytes = s->narrowContent();
+            read += bytes && !bytes->empty() ? (*bytes)[0] : 1;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+}
+
 void evaluateQuery(benchmark::State& state, std::u16string_view query) {
     evaluateQueryOver(state, document(static_cast<int>(state.range(0))), query);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -84,9 +102,10 @@ const std::pair<const char*, std::u16string_view> kFileQueries[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BenchContext bench;
     // Takes --outline=FILE out of the arguments before the library sees them.
     std::vector<char*> arguments;
-    std::shared_ptr<model::RootSection> outlineFile;
+    std::unique_ptr<model::Tree> outlineFile;
     for (int i = 0; i < argc; ++i) {
         constexpr const char* flag = "--outline=";
         if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
@@ -100,15 +119,17 @@ int main(int argc, char** argv) {
             std::cerr << "cannot read " << (argv[i] + std::strlen(flag)) << "\n";
             return 2;
         }
-        outlineFile = model::Section::rootSectionFromString(platform::u16(bytes.str()));
+        outlineFile = std::make_unique<model::Tree>(platform::u16(bytes.str()));
     }
-    if (outlineFile)
+    if (outlineFile) {
+        const model::RootSection& root = *outlineFile->rootSection();
         for (const auto& [name, query] : kFileQueries)
             benchmark::RegisterBenchmark((std::string("BM_QueryOverFile/") + name).c_str(),
-                                         [&outlineFile, query](benchmark::State& state) {
-                                             evaluateQueryOver(state, *outlineFile, query);
-                                         })
+                                         [&root, query](benchmark::State& state) { evaluateQueryOver(state, root, query); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WalkOverFile", [&root](benchmark::State& state) { walkOver(state, root); })
+            ->Unit(benchmark::kMillisecond);
+    }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;

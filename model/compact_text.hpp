@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,13 @@ public:
     void appendTo(std::u16string& text) const { appendTo(text, 0, size_); }
     // The `count` characters from `from` on (from + count ≤ size).
     void appendTo(std::u16string& text, std::size_t from, std::size_t count) const;
+
+    // The characters as bytes while it is narrow (a byte a character, below
+    // U+0100); nullopt when it is wide.
+    std::optional<std::string_view> narrowBytes() const {
+        if (wide_) return std::nullopt;
+        return std::string_view(static_cast<const char*>(data_), size_);
+    }
 
     // The same characters appended in UTF-8, as platform::utf8 writes them.
     void appendUTF8To(std::string& out, std::size_t from, std::size_t count) const;

@@ -171,6 +171,32 @@ TEST_F(QuerySelection, LinesOfNoTreeSelectAsTheTreesDo) {
     }
 }
 
+TEST_F(QuerySelection, TheBytesOfALineAreItsTextInUTF8) {
+    // Set rather than read, a project places its colon anew; a wide line has no narrow content.
+    line(12)->setContent(u"Old archive @done");
+    line(4)->setContent(u"Gy\u0151r notes");
+    for (int index = 0; index < 16; ++index) {
+        const SectionSubject subject(*line(index));
+        std::string scratch;
+        std::u16string text;
+        const auto written = subject.bytes(SectionSubject::kSelfString, scratch);
+        ASSERT_TRUE(written) << index;
+        EXPECT_EQ(*written, platform::utf8(*subject.text(SectionSubject::kSelfString, text))) << index;
+        const std::u16string content = line(index)->content();
+        const auto kept = subject.bytes(SectionSubject::kContent, scratch);
+        if (index == 4) {
+            EXPECT_FALSE(kept);
+            continue;
+        }
+        ASSERT_TRUE(kept) << index;
+        std::u16string widened;
+        for (char byte : *kept) widened += static_cast<char16_t>(static_cast<unsigned char>(byte));   // a byte a character
+        EXPECT_EQ(widened, content) << index;
+    }
+    EXPECT_EQ(select(u"archive"), (std::vector<int>{12}));
+    EXPECT_EQ(select(u"gyor"), (std::vector<int>{4}));
+}
+
 TEST_F(QuerySelection, GoToProjectSelectsExactlyThatProject) {
     auto& projectX = static_cast<NodewickSection&>(*line(6));
     EXPECT_EQ(select(projectX.goToProjectSearchText()), (std::vector<int>{6, 7, 8}));

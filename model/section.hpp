@@ -78,6 +78,8 @@ public:
     std::size_t contentLength() const { return content_.size(); }
     // Appends the content, for a reader that reuses its buffer.
     void appendContentTo(std::u16string& text) const { content_.appendTo(text); }
+    // The content's own bytes while it is kept at a byte a character (below U+0100).
+    std::optional<std::string_view> narrowContent() const { return content_.narrowBytes(); }
     SectionType type() const { return static_cast<SectionType>(type_); }
     Section* parent() const { return parent_; }
     Section* previousSibling() const { return parent_ && parent_->firstChild_.get() == this ? nullptr : previousSibling_; }

@@ -42,6 +42,16 @@ std::optional<std::u16string_view> SectionSubject::text(std::string_view key, st
     return std::nullopt;
 }
 
+std::optional<std::string_view> SectionSubject::bytes(std::string_view key, std::string& scratch) const {
+    if (key == kContent) return section_->narrowContent();
+    if (key == kSelfString) {
+        scratch.clear();
+        section_->writeSelfInUTF8(scratch);
+        return scratch;
+    }
+    return std::nullopt;
+}
+
 bool SectionSubject::anyMember(std::string_view collection, platform::pred::MemberTest test) const {
     if (collection == kTags) {
         for (const Tag& tag : section_->tagsInPlace(parsedTags_))

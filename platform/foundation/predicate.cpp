@@ -194,6 +194,18 @@ bool asciiBytes(std::u16string_view text, bool lower, std::string& out) {
     return true;
 }
 
+// Writes the bytes lower-cased; false where one is not ASCII. A loop the
+// compiler turns into vector instructions.
+bool lowerAscii(const unsigned char* __restrict bytes, std::size_t count, unsigned char* __restrict out) {
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char c = bytes[i];
+        seen |= c;
+        out[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26 ? c + 32 : c);
+    }
+    return (seen & 0x80) == 0;
+}
+
 // A key path split into an optional variable, the key and the value operators after it.
 struct KeyPath {
     std::string text;
@@ -282,6 +294,23 @@ public:
         return holdsForText(lhs);
     }
 
+    // Whether the relation can be decided on the bytes of ASCII text: a text
+    // operator with an ASCII argument.
+    bool takesAsciiBytes() const { return asciiArg_ && op_ != Op::Matches; }
+
+    // As holds(text) where the text is ASCII; nullopt where it is not.
+    std::optional<bool> holdsForBytes(std::string_view text) const {
+        const auto* units = reinterpret_cast<const unsigned char*>(text.data());
+        if (!options_.caseInsensitive) {
+            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            return holdsFolded(text, std::string_view(*asciiArg_));
+        }
+        thread_local std::string lower;
+        if (lower.size() < text.size()) lower.resize(text.size());
+        if (!lowerAscii(units, text.size(), reinterpret_cast<unsigned char*>(lower.data()))) return std::nullopt;
+        return holdsFolded(std::string_view(lower.data(), text.size()), std::string_view(*asciiArg_));
+    }
+
     std::string describe(std::string_view lhs) const {
         return std::string(lhs) + " " + std::string(opText(op_)) + optionsText(options_) + " " + describeValue(arg_);
     }
@@ -367,6 +396,11 @@ private:
 // subject can give it without a copy.
 bool holdsFor(const KeyPath& keyPath, const Relation& relation, const Subject& self, const Binding* innermost) {
     const Subject& subject = keyPath.subjectIn(self, innermost);
+    if (relation.takesAsciiBytes()) {
+        thread_local std::string bytes;
+        if (const auto text = subject.bytes(keyPath.key, bytes))
+            if (const auto held = relation.holdsForBytes(*text)) return *held;
+    }
     thread_local std::u16string scratch;
     if (const auto text = subject.text(keyPath.key, scratch)) return relation.holds(*text);
     return relation.holds(keyPath.valueOf(subject));

@@ -60,6 +60,13 @@ struct Subject {
     virtual std::optional<std::u16string_view> text(std::string_view /*key*/, std::u16string& /*scratch*/) const {
         return std::nullopt;
     }
+    // The same text as bytes: its characters where it is ASCII, and where it
+    // is not, some byte at or above 0x80 (the predicate then asks text()). A
+    // view of the subject's own bytes or of scratch; nullopt sends the
+    // predicate to text(). Spares a search the widening of every ASCII line.
+    virtual std::optional<std::string_view> bytes(std::string_view /*key*/, std::string& /*scratch*/) const {
+        return std::nullopt;
+    }
     // Whether test holds for a member of the collection, trying them in order
     // and stopping at the first that passes. A member need only outlive its test.
     virtual bool anyMember(std::string_view /*collection*/, MemberTest /*test*/) const { return false; }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
+
+#include "platform/foundation/text.hpp"
 
 namespace platform::pred {
 namespace {
@@ -33,6 +36,22 @@ struct TextSubject : FakeSubject {
         if (it == values.end() || !it->second.asString()) return std::nullopt;
         // Through scratch, as a subject that writes its text does.
         scratch = *it->second.asString();
+        return scratch;
+    }
+};
+
+// A subject that also answers its text as bytes: a byte a character while
+// every one is below U+0100, as a line's content is kept, or in UTF-8, as a
+// line is written.
+struct BytesSubject : TextSubject {
+    bool utf8 = false;
+    std::optional<std::string_view> bytes(std::string_view key, std::string& scratch) const override {
+        const auto it = values.find(key);
+        if (it == values.end() || !it->second.asString()) return std::nullopt;
+        const std::u16string& text = *it->second.asString();
+        if (utf8) return scratch = platform::utf8(text);
+        if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; })) return std::nullopt;
+        scratch.assign(text.begin(), text.end());
         return scratch;
     }
 };
@@ -132,6 +151,9 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         {"text that is not ASCII against ASCII", Op::Contains, kCD, u"Cr\u00E8me br\u00FBl\u00E9e", u"BRULEE", true},
         {"exact on text that is not ASCII", Op::Contains, kExact, u"Zo\u00EB", u"\u00EB", true},
         {"matches takes the text as it is", Op::Matches, kExact, u"Caf\u00E9", u"Caf.", true},
+        {"exact ASCII argument in text that is not ASCII", Op::Contains, kExact, u"Zo\u00EB Smith", u"Smith", true},
+        {"[c] ASCII argument in text that is not ASCII", Op::Contains, Options{true, false}, u"Zo\u00EB SMITH", u"smith", true},
+        {"text past U+00FF against ASCII", Op::Contains, kCD, u"Gy\u0151r", u"GYOR", true},
     };
     for (const Case& c : cases) {
         FakeSubject s;
@@ -141,6 +163,14 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         TextSubject t;
         t.values["k"] = c.lhs;
         EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), t), c.expected) << c.name << " (in place)";
+        // And one that answers its bytes, in either form.
+        for (bool utf8 : {false, true}) {
+            BytesSubject b;
+            b.utf8 = utf8;
+            b.values["k"] = c.lhs;
+            EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), b), c.expected)
+                << c.name << (utf8 ? " (as UTF-8 bytes)" : " (as bytes)");
+        }
         EXPECT_EQ(evaluate(any("members", "k", c.op, c.options, c.arg), [&] {
                       TextSubject holder;
                       holder.collections["members"] = {&t};
