@@ -263,15 +263,6 @@ std::vector<Tag> Section::tags() const {
     return Tag::parseTagsInString(content_.str());
 }
 
-const std::vector<Tag>& Section::tagsInPlace(std::optional<std::vector<Tag>>& parsed) const {
-    // Every tag starts at an "@": most lines have none, and the tree need not keep an empty list for each.
-    static const std::vector<Tag> kNone;
-    if (!content_.contains(u'@')) return kNone;
-    if (Tree* tree = this->tree()) return tree->lineTags_.of(*this);
-    if (!parsed) parsed = Tag::parseTagsInString(content_.str());
-    return *parsed;
-}
-
 template <typename Matches>
 std::optional<Tag> Section::firstTagWhere(Matches matches) const {
     // Read without filling the cache: a look through every line (alarms,

@@ -139,10 +139,9 @@ public:
 
     // The content's tags in content order (a copy).
     std::vector<Tag> tags() const;
-    // The same without a copy: those the tree keeps, or for a line of no tree
-    // those parsed into `parsed` unless it holds them already. Valid until the
-    // line changes or leaves the tree.
-    const std::vector<Tag>& tagsInPlace(std::optional<std::vector<Tag>>& parsed) const;
+    // Whether the content holds an "@", which every tag starts with: most
+    // lines hold none.
+    bool mayHoldTags() const { return content_.contains(u'@'); }
     // The first tag named exactly `name` (case counts), whatever its value;
     // nullopt when none or when the name is empty.
     std::optional<Tag> tagWithOnlyName(std::u16string_view name) const;

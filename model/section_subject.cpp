@@ -54,8 +54,28 @@ std::optional<std::string_view> SectionSubject::bytes(std::string_view key, std:
 
 bool SectionSubject::anyMember(std::string_view collection, platform::pred::MemberTest test) const {
     if (collection == kTags) {
-        for (const Tag& tag : section_->tagsInPlace(parsedTags_))
-            if (test(TagSubject(tag))) return true;
+        // Read from the line each time rather than kept: a search over every
+        // line must not leave every line's tags behind, and the line is in the
+        // cache already where a kept list would not be.
+        if (!section_->mayHoldTags()) return false;
+        // The content goes into this thread's buffer, unless a test of a tag
+        // reads another line's tags meanwhile.
+        thread_local std::u16string shared;
+        thread_local bool sharedInUse = false;
+        std::u16string own;
+        const bool borrowed = !sharedInUse;
+        std::u16string& content = borrowed ? shared : own;
+        content.clear();
+        section_->appendContentTo(content);
+        sharedInUse = true;
+        const struct Release {
+            bool borrowed;
+            ~Release() {
+                if (borrowed) sharedInUse = false;
+            }
+        } release{borrowed};
+        for (auto tag = Tag::nextInString(content, 0); tag; tag = Tag::nextInString(content, tag->end))
+            if (test(TagSubject(*tag))) return true;
     } else if (collection == kAncestors) {
         for (const Section* ancestor = section_->parent(); ancestor; ancestor = ancestor->parent())
             if (test(SectionSubject(*ancestor))) return true;

@@ -43,8 +43,6 @@ public:
 
 private:
     const Section* section_;
-    // A line of no tree has its tags parsed here, once for all of a predicate's tests of them.
-    mutable std::optional<std::vector<Tag>> parsedTags_;
 };
 
 }  // namespace model

@@ -75,27 +75,31 @@ Tag Tag::tagWithName(std::u16string name, std::optional<std::u16string> value) {
     return Tag(std::move(name), std::move(value));
 }
 
-std::vector<Tag> Tag::parseTagsInString(std::u16string_view string) {
+std::optional<Tag::InText> Tag::nextInString(std::u16string_view string, std::size_t from) {
     // TagRegex: a tag starts at an "@" that begins the text or follows white
     // space; its name runs to "(" or white space; a value needs at least one
     // character before the first ")".
-    std::vector<Tag> tags;
     const std::size_t size = string.size();
-    for (std::size_t at = string.find(u'@'); at != std::u16string_view::npos; at = string.find(u'@', at + 1)) {
+    for (std::size_t at = string.find(u'@', from); at != std::u16string_view::npos; at = string.find(u'@', at + 1)) {
         if (at > 0 && !isPatternSpace(string[at - 1])) continue;
         const std::size_t name = nameEnd(string, at + 1, size);
-        std::size_t end = name;
-        std::u16string value;
+        InText tag{string.substr(at + 1, name - at - 1), {}, name};
         if (name + 1 < size && string[name] == u'(' && string[name + 1] != u')') {
             const std::size_t close = string.find(u')', name + 2);
             if (close != std::u16string_view::npos) {
-                value = string.substr(name + 1, close - name - 1);
-                end = close + 1;
+                tag.value = string.substr(name + 1, close - name - 1);
+                tag.end = close + 1;
             }
         }
-        tags.push_back(Tag(Parsed{}, std::u16string(string.substr(at + 1, name - at - 1)), std::move(value)));
-        at = end - 1;   // matches do not overlap
+        return tag;
     }
+    return std::nullopt;
+}
+
+std::vector<Tag> Tag::parseTagsInString(std::u16string_view string) {
+    std::vector<Tag> tags;
+    for (auto tag = nextInString(string, 0); tag; tag = nextInString(string, tag->end))
+        tags.push_back(Tag(Parsed{}, std::u16string(tag->name), std::u16string(tag->value)));
     return tags;
 }
 
@@ -177,10 +181,7 @@ const platform::DateFormatter& Tag::tagDateFormatter() {
     return formatter;
 }
 
-double Tag::numberValue() const {
-    if (!value_) return 0;
-    return platform::parseDecimalDot(*value_).value_or(0);
-}
+double Tag::numberValueOf(std::u16string_view value) { return platform::parseDecimalDot(value).value_or(0); }
 
 std::u16string Tag::description() const {
     std::u16string written = u"@" + name_;

@@ -37,6 +37,14 @@ public:
 
     // One tag per match of TagRegex, left to right; an unmatched value is "".
     static std::vector<Tag> parseTagsInString(std::u16string_view string);
+    // A match of TagRegex as views of the text: what parseTagsInString makes
+    // a tag of, without making it.
+    struct InText {
+        std::u16string_view name, value;
+        std::size_t end;   // where the search for the next one goes on
+    };
+    // The first match at or after `from`; nullopt when there is none.
+    static std::optional<InText> nextInString(std::u16string_view string, std::size_t from);
     // The range of the trailing tag run, {kNotFound, 0} when there is none.
     // Within a range, the range's ends act as the text's start and end.
     static platform::Range parseTrailingTagsRangeInString(std::u16string_view string);
@@ -55,7 +63,8 @@ public:
 
     // The value as a decimal number with "." as separator; 0 when it is
     // null or not a number.
-    double numberValue() const;
+    double numberValue() const { return value_ ? numberValueOf(*value_) : 0; }
+    static double numberValueOf(std::u16string_view value);
     // "@name(value)", or "@name" when the value is empty or null.
     std::u16string description() const;
 

@@ -16,14 +16,19 @@ public:
     static constexpr std::string_view kValue = "value";
     static constexpr std::string_view kNumberValue = "numberValue";
 
-    explicit TagSubject(const Tag& tag) : tag_(&tag) {}
+    explicit TagSubject(const Tag& tag) : name_(tag.name()) {
+        if (tag.value()) value_ = *tag.value();
+    }
+    // A tag as it stands in a text, as parsing it would make it.
+    explicit TagSubject(const Tag::InText& tag) : name_(tag.name), value_(tag.value) {}
 
     platform::Value value(std::string_view key) const override;
     // The name and a value that is there, as views of the tag.
     std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override;
 
 private:
-    const Tag* tag_;
+    std::u16string_view name_;
+    std::optional<std::u16string_view> value_;
 };
 
 }  // namespace model
