@@ -14,12 +14,16 @@
 # kernel's account of the process), which other work on a busy machine does
 # not stretch, and in wall time. Every figure is the median of the runs (a
 # ratio: the median of the runs' ratios). The target is a round trip of at
-# most 20 times the processor time of wc -l. It is met where the kernel
-# clears fresh pages fast (13 times on one machine) and not where clearing
+# most 12 times the processor time of wc -l. It is nearer where the kernel
+# clears fresh pages fast (13 times on one machine) than where clearing
 # them is slow (a virtual machine whose host takes back the memory a
 # process frees, about 30 times): past it the script says "target not met",
 # and it fails past 45 times, more than any machine it was measured on took,
-# which is a regression rather than the machine. The round trip should also
+# which is a regression rather than the machine. Beside it the script times
+# the round trip's floor (model_round_trip --floor): the same read, decoding
+# and write with a string of its own for every line, which any model that
+# keeps each line apart does; where the floor itself takes over 12 times,
+# the machine cannot meet the target and the script says so. The round trip should also
 # take less processor time than the Python read-and-split's work after its
 # start-up; where it does not, the script says "target not met" too (on the
 # machine of 30 times, it took twice that work). It also says whether the
@@ -73,6 +77,7 @@ import time
 program, file, written, interpreter, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 commands = {
     "model": [program, file, written],
+    "floor": [program, "--floor", file, written],
     "wc": ["wc", "-l", file],
     "python": [interpreter, "-c", r'import sys; open(sys.argv[1], encoding="utf-8").read().split("\n")', file],
     "start": [interpreter, "-c", "import sys"],
@@ -126,7 +131,9 @@ print(f"document: 100000 lines, {size} bytes (bench/generate_outline.py --seed 1
 print("in processor time (user + system) and in wall time:")
 print(f"read + parse + write back, whole process: {ms(median('model', 'cpu'))} processor, {ms(median('model', 'wall'))} wall")
 print(f"  wc -l of the same file:                 {ms(median('wc', 'cpu'))} processor, {ms(median('wc', 'wall'))} wall: "
-      f"ratio {ratio('model', 'wc', 'cpu'):.1f} processor (target <= 20), {ratio('model', 'wc', 'wall'):.1f} wall")
+      f"ratio {ratio('model', 'wc', 'cpu'):.1f} processor (target <= 12), {ratio('model', 'wc', 'wall'):.1f} wall")
+print(f"  its floor, the same read and write with a string for each line: {ms(median('floor', 'cpu'))} processor, "
+      f"{ratio('floor', 'wc', 'cpu'):.1f} x wc -l; the round trip {ratio('model', 'floor', 'cpu'):.2f} x the floor")
 print(f"  {interpreter} read-and-split of it:   {ms(median('python', 'cpu'))} processor, {ms(median('python', 'wall'))} wall: "
       f"ratio {ratio('model', 'python', 'cpu'):.2f} processor, {ratio('model', 'python', 'wall'):.2f} wall")
 work = median("python", "cpu") - median("start", "cpu")
@@ -144,8 +151,9 @@ print(f"  the kernel's transparent huge pages: {mode}{granted}")
 if ratio("model", "wc", "cpu") > 45:
     print("compare_model: the round trip takes over 45 times the processor time of wc -l", file=sys.stderr)
     sys.exit(1)
-if ratio("model", "wc", "cpu") > 20:
-    print("compare_model: target not met: the round trip takes over 20 times the processor time of wc -l")
+if ratio("model", "wc", "cpu") > 12:
+    print("compare_model: target not met: the round trip takes over 12 times the processor time of wc -l"
+          + (f" (its floor takes {ratio('floor', 'wc', 'cpu'):.1f} times on this machine)" if ratio("floor", "wc", "cpu") > 12 else ""))
 if work > 0 and median("model", "cpu") >= work:
     print("compare_model: target not met: the round trip takes longer than the Python read-and-split's work")
 EOF
