@@ -6,6 +6,7 @@
 #include "model/tracked_location.hpp"
 #include "model/tree.hpp"
 #include "platform/foundation/text.hpp"
+#include "platform/foundation/unit_blocks.hpp"
 
 namespace model {
 
@@ -28,8 +29,16 @@ void NodewickSection::readLine(std::u16string_view line) {
     const std::size_t length = line.size();
     std::size_t tabs = 0;
     while (tabs < length && line[tabs] == u'\t') ++tabs;
-    const Range run = Tag::parseTrailingTagsRangeInString(
-        line, Range{static_cast<std::int64_t>(tabs), static_cast<std::int64_t>(length - tabs)});
+    // The run of trailing tags decides the type only where the line holds a
+    // colon or is a task whose text may be all tags; elsewhere it is part of
+    // the content whatever it is, and most lines are not read for it.
+    const bool task = length - tabs >= 2 && line[tabs] == u'-' && line[tabs + 1] == u' ';
+    const bool plainTaskText = task && length - tabs > 2 && line[tabs + 2] > u' ' && line[tabs + 2] < 0x7F && line[tabs + 2] != u'@';
+    const bool runMatters =
+        task ? !plainTaskText : platform::unit_blocks::findAnyOf(line.data(), tabs, length, u':', u':', u':') != length;
+    const Range run = runMatters ? Tag::parseTrailingTagsRangeInString(
+                                       line, Range{static_cast<std::int64_t>(tabs), static_cast<std::int64_t>(length - tabs)})
+                                 : Range{kNotFound, 0};
     const bool hasRun = run.location != kNotFound;
     const std::u16string_view runText = hasRun ? line.substr(run.location) : std::u16string_view();
     clearTagsCache();
@@ -39,7 +48,7 @@ void NodewickSection::readLine(std::u16string_view line) {
     SectionType type;
     std::u16string_view content;
     std::u16string joined;   // a project's text and tags, without the colon between
-    if (afterTabs >= 2 && line[tabs] == u'-' && line[tabs + 1] == u' ') {
+    if (task) {
         type = SectionTypeTask;
         if (rest > 2)
             content = line.substr(tabs + 2);
