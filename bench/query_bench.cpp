@@ -45,7 +45,7 @@ std::u16string outline(int lines) {
 }
 
 const model::RootSection& document(int lines) {
-    static std::map<int, std::shared_ptr<model::RootSection>> documents;
+    static std::map<int, model::SectionRef<model::RootSection>> documents;
     auto& root = documents[lines];
     if (!root) root = model::Section::rootSectionFromString(outline(lines));
     return *root;
@@ -86,7 +86,7 @@ const std::pair<const char*, std::u16string_view> kFileQueries[] = {
 int main(int argc, char** argv) {
     // Takes --outline=FILE out of the arguments before the library sees them.
     std::vector<char*> arguments;
-    std::shared_ptr<model::RootSection> outlineFile;
+    model::SectionRef<model::RootSection> outlineFile;
     for (int i = 0; i < argc; ++i) {
         constexpr const char* flag = "--outline=";
         if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
