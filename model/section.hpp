@@ -41,7 +41,8 @@ public:
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
-    // Another owner, or a weak pointer, of this section.
+    // Another owner, or a weak pointer, of this section; only for a section
+    // that makeSection made.
     SectionPtr shared_from_this() { return SectionPtr::sharing(this); }
     WeakSectionPtr weak_from_this() { return WeakSectionPtr::to(this); }
     WeakSectionRef<const Section> weak_from_this() const { return WeakSectionRef<const Section>::to(this); }
