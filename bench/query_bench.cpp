@@ -50,7 +50,7 @@ std::u16string outline(int lines) {
 }
 
 const model::RootSection& document(int lines) {
-    static std::map<int, std::shared_ptr<model::RootSection>> documents;
+    static std::map<int, model::SectionRef<model::RootSection>> documents;
     auto& root = documents[lines];
     if (!root) root = model::Section::rootSectionFromString(outline(lines));
     return *root;

@@ -122,7 +122,7 @@ void AlarmPicker::dismissDatePicker() {
 void AlarmPicker::dateIsSelected(platform::Date date) {
     const std::vector<model::Section*> selected = commands_.selectedSections();
     if (selected.empty() || !document_.tree()) return;
-    std::vector<std::weak_ptr<model::Section>> items;
+    std::vector<model::WeakSectionPtr> items;
     for (model::Section* item : selected) items.push_back(item->shared_from_this());
 
     if (remindersMode()) {
@@ -152,12 +152,12 @@ void AlarmPicker::dateIsSelected(platform::Date date) {
         });
 }
 
-void AlarmPicker::tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+void AlarmPicker::tagWithAlarm(const std::vector<model::WeakSectionPtr>& items, platform::Date date,
                                       bool firstHasNewNotification) {
     const std::u16string tagText = std::u16string(AlarmTagName) + u"(" + alarmTagValue(date) + u")";
     commands_.runItemCommand(platform::localized(u"Alarm"), false, [&] {
         bool first = true;
-        for (const std::weak_ptr<model::Section>& weak : items) {
+        for (const model::WeakSectionPtr& weak : items) {
             const bool isFirst = std::exchange(first, false);
             model::SectionPtr item = weak.lock();
             // Gone from the outline while the notification was being scheduled.

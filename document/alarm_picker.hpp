@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/section_ref.hpp"
 #include "platform/foundation/date.hpp"
 #include "platform/foundation/lifetime_token.hpp"
 
@@ -46,7 +47,7 @@ private:
     void dismissDatePicker();
     // The items (the first one first) get the date's alarm tag in one undo step, each old alarm
     // cancelled; the first item's new notification replaced its old one already.
-    void tagWithAlarm(const std::vector<std::weak_ptr<model::Section>>& items, platform::Date date,
+    void tagWithAlarm(const std::vector<model::WeakSectionPtr>& items, platform::Date date,
                       bool firstHasNewNotification);
     // Shown once the sheet has gone.
     void presentAlarmAlert(std::u16string title, std::u16string message);

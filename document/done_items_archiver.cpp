@@ -40,7 +40,7 @@ void archiveItems(model::Tree& tree, const std::vector<model::Section*>& items) 
     model::ChangeBatch batch(&tree);
     model::Section* archive = findArchiveProject(tree);
     if (!archive) {
-        auto made = std::make_shared<model::NodewickSection>(platform::localized(u"Archive"));
+        auto made = model::makeSection<model::NodewickSection>(platform::localized(u"Archive"));
         made->setType(model::SectionTypeProject);
         archive = made.get();
         tree.addSubtreeSectionsObject(std::move(made));

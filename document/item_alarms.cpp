@@ -146,11 +146,11 @@ void ItemAlarms::keepInStep(const model::Section& item) {
         platform::RunLoop::main().post([this, alive = alive_.watch()] {
             if (!alive.expired()) runQueuedUpkeep();
         });
-    queued_.push_back(std::const_pointer_cast<model::Section>(item.shared_from_this()));
+    queued_.push_back(const_cast<model::Section&>(item).weak_from_this());
 }
 
 void ItemAlarms::runQueuedUpkeep() {
-    std::vector<std::weak_ptr<model::Section>> queued = std::exchange(queued_, {});
+    std::vector<model::WeakSectionPtr> queued = std::exchange(queued_, {});
     queuedIDs_.clear();
     const bool reminders = remindersMode();
     for (const auto& weak : queued) {

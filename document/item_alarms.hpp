@@ -113,7 +113,7 @@ private:
     bool accessGranted_ = false;
     std::vector<platform::Reminder> reminders_;
     // The items whose rows were configured since the last upkeep, by id, in order.
-    std::vector<std::weak_ptr<model::Section>> queued_;
+    std::vector<model::WeakSectionPtr> queued_;
     std::unordered_map<std::string, bool> queuedIDs_;
     // The identifier of each item's pending notification, by the item's id.
     std::unordered_map<std::string, std::u16string> notifications_;

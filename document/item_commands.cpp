@@ -56,7 +56,7 @@ void ItemCommands::runItemCommand(const std::optional<std::u16string>& undoName,
 
 void ItemCommands::moveToMenuChoice(browser::MenuView& menu) {
     const std::vector<model::Section*> items = topmostSelectedSections();
-    std::shared_ptr<model::Section> target;
+    model::SectionPtr target;
     if (!menu.selectedItems().empty())
         if (const auto* data = std::any_cast<ProjectRowData>(&menu.selectedItems().back()->userData))
             target = data->lock();

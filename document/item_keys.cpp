@@ -162,7 +162,7 @@ void ItemKeys::addItem() {
         anchor = document_.sections().sectionAt(document_.sections().size() - 1);
     }
 
-    auto item = std::make_shared<model::NodewickSection>();
+    auto item = model::makeSection<model::NodewickSection>();
     const std::optional<std::u16string>& search = document_.sectionSearchString();
     // Added while filtering by one tag, the item carries the tag.
     if (search && search->starts_with(u"@") &&

@@ -12,7 +12,7 @@
 namespace document {
 
 // The user data of a project row without a query.
-using ProjectRowData = std::weak_ptr<model::Section>;
+using ProjectRowData = model::WeakSectionPtr;
 
 // Adds the rows to the menu; no tree counts as no projects.
 void fillProjectsMenu(browser::MenuView& menu, const model::Tree* tree, bool queryRows);

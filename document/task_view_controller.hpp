@@ -274,7 +274,7 @@ private:
     DocumentFile file_{*this};
 
     // Where a shift-click's range of rows starts: the item last clicked without shift.
-    std::weak_ptr<model::Section> selectionAnchor_;
+    model::WeakSectionPtr selectionAnchor_;
     std::u16string sectionsAsStringOnDragging_;
     std::uint64_t rotateRow_ = outline_view::kRowNotFound;
 

@@ -157,7 +157,7 @@ void TaskViewController::loadDocumentIntoView() {
 
     if (!tree_->firstSection()) {
         tree_->setSkipSave(true);
-        tree_->addSubtreeSectionsObject(std::make_shared<model::NodewickSection>(u":"));
+        tree_->addSubtreeSectionsObject(model::makeSection<model::NodewickSection>(u":"));
     }
     model::Section* first = tree_->firstSection();
     if (first != tree_->lastSection() || !first->isBlank()) return;

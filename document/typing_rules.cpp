@@ -173,7 +173,7 @@ bool TypingRules::splitAtLineBreak(outline_view::DocumentTaskView& outline,
         outline.commitFieldEditor();
         model::Section* previous = &item;
         for (const std::u16string& line : lines) {
-            auto section = std::make_shared<model::NodewickSection>(line);
+            auto section = model::makeSection<model::NodewickSection>(line);
             std::int64_t deeper = level;
             if (lines.size() == 1) {
                 // A project's new line is its first task.

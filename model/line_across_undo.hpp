@@ -6,8 +6,9 @@
 // replay and after it.
 
 #include <cstddef>
-#include <memory>
 #include <string>
+
+#include "model/section_ref.hpp"
 
 namespace model {
 
@@ -31,7 +32,7 @@ public:
 
 private:
     const Tree* tree_;
-    std::weak_ptr<Section> line_;
+    WeakSectionPtr line_;
     std::size_t lineStart_ = 0;
     std::u16string textBefore_;
     std::u16string contentBefore_;

@@ -10,9 +10,9 @@
 
 namespace model {
 
-// With make_shared's counts (16 bytes) a line fills one of the allocator's 128-byte slots; a
-// document has one per line.
-static_assert(sizeof(NodewickSection) <= 112, "a line no longer fits a 128-byte slot");
+// With the counts in front of it a line fills one of the allocator's 96-byte slots; a document
+// has one per line.
+static_assert(sizeof(SectionCounts) + sizeof(NodewickSection) <= 96, "a line no longer fits a 96-byte slot");
 
 using platform::kNotFound;
 using platform::Range;

@@ -159,7 +159,7 @@ TEST_F(QuerySelection, QueriesSelectTheirLines) {
 
 TEST_F(QuerySelection, LinesOfNoTreeSelectAsTheTreesDo) {
     // Their tags are parsed for each question rather than kept by a tree.
-    const std::shared_ptr<RootSection> root = Section::rootSectionFromString(kOutline);
+    const SectionRef<RootSection> root = Section::rootSectionFromString(kOutline);
     for (std::u16string_view query : {u"@done", u"not @done", u"@", u"@priority > 1", u"@due < 2026-12-01", u"@DONE and @due",
                                       u"project Work", u"not project Archive", u"milk", u"zoe", u"content endswith \"@done\""}) {
         const auto matches = SectionSubject::matching(QueryParser::sharedInstance().parse(query));

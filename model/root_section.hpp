@@ -5,7 +5,6 @@
 // edit runs in one change batch of the root's tree; a root without a tree
 // (made by rootSectionFromString) edits without batches and registration.
 
-#include <memory>
 #include <string_view>
 
 #include "model/section.hpp"

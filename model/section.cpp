@@ -78,7 +78,7 @@ Section::~Section() {
 
 // --- Whole texts ------------------------------------------------------------
 
-SectionPtr Section::sectionWithString(std::u16string_view line) { return std::make_shared<NodewickSection>(line); }
+SectionPtr Section::sectionWithString(std::u16string_view line) { return makeSection<NodewickSection>(line); }
 
 std::u16string Section::validateSectionString(std::u16string_view string) { return std::u16string(validLine(string)); }
 
@@ -96,12 +96,12 @@ std::u16string_view Section::withoutLineBreak(std::u16string_view line) {
     return line;
 }
 
-std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text) {
+SectionRef<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text) {
     return rootSectionFromString(text, nullptr);
 }
 
-std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text,
-                                                             std::size_t* lineCount) {
+SectionRef<RootSection> Section::rootSectionFromString(std::optional<std::u16string_view> text,
+                                                        std::size_t* lineCount) {
     // The lines are made first, so they get consecutive ids and the root the
     // next; till then each line holds the next one, which costs no list.
     SectionPtr first;
@@ -111,8 +111,8 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
         std::size_t start = 0;
         do {
             const std::size_t length = lineLength(*text, start);
-            auto line = std::make_shared<NodewickSection>(NodewickSection::ReadLine{},
-                                                          withoutLineBreak(text->substr(start, length)));
+            auto line = makeSection<NodewickSection>(NodewickSection::ReadLine{},
+                                                     withoutLineBreak(text->substr(start, length)));
             Section* made = line.get();
             (last ? last->nextSibling_ : first) = std::move(line);
             last = made;
@@ -120,7 +120,7 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
             start += length;
         } while (start < text->size());
     }
-    auto root = std::make_shared<RootSection>();
+    auto root = makeSection<RootSection>();
     // Appending after the previous line is the level rule's cheap case: it
     // walks up only past lines that can take no further children.
     Section* previous = nullptr;
@@ -137,7 +137,7 @@ std::shared_ptr<RootSection> Section::rootSectionFromString(std::optional<std::u
 }
 
 std::vector<SectionPtr> Section::sectionsFromString(std::optional<std::u16string_view> text) {
-    std::shared_ptr<RootSection> root = rootSectionFromString(text);
+    SectionRef<RootSection> root = rootSectionFromString(text);
     std::vector<SectionPtr> sections;
     sections.reserve(root->countOfChildren());
     while (Section* first = root->firstChild()) sections.push_back(RootSection::parentRemoveChild(root.get(), first));

@@ -4,13 +4,12 @@
 // of the tree follows from the levels (see RootSection); a section owns its
 // children, and parent, sibling, last-child and tree links do not own.
 //
-// Sections are always held by std::shared_ptr (make them with
-// sectionWithString or std::make_shared<NodewickSection>): a section taken
-// out of a tree is handed to the caller, and a tree keeps its deleted
-// sections alive until its "TreeChanged" has been delivered.
+// Sections are always held by SectionPtr (make them with sectionWithString
+// or makeSection<NodewickSection>): a section taken out of a tree is handed
+// to the caller, and a tree keeps its deleted sections alive until its
+// "TreeChanged" has been delivered.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 
 #include "model/compact_text.hpp"
 #include "model/section_enumerator.hpp"
+#include "model/section_ref.hpp"
 #include "model/tag.hpp"
 #include "platform/foundation/text.hpp"
 
@@ -27,8 +27,6 @@ class RootSection;
 class Tree;
 class LineIndex;
 struct LineIndexBlock;
-class Section;
-using SectionPtr = std::shared_ptr<Section>;
 
 // The type of a line; a root section has 0.
 enum SectionType : std::uint64_t {
@@ -37,11 +35,17 @@ enum SectionType : std::uint64_t {
     SectionTypeNote = 3,
 };
 
-class Section : public std::enable_shared_from_this<Section> {
+class Section {
 public:
     virtual ~Section();
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
+
+    // Another owner, or a weak pointer, of this section; only for a section
+    // that makeSection made.
+    SectionPtr shared_from_this() { return SectionPtr::sharing(this); }
+    WeakSectionPtr weak_from_this() { return WeakSectionPtr::to(this); }
+    WeakSectionRef<const Section> weak_from_this() const { return WeakSectionRef<const Section>::to(this); }
 
     // --- Whole texts -------------------------------------------------------
 
@@ -52,7 +56,7 @@ public:
     static std::u16string validateSectionString(std::u16string_view string);
     // A detached root holding the text's lines; an empty text gives one
     // empty line, no text (nullopt) none. Never raises.
-    static std::shared_ptr<RootSection> rootSectionFromString(std::optional<std::u16string_view> text);
+    static SectionRef<RootSection> rootSectionFromString(std::optional<std::u16string_view> text);
     // The top-level sections of the text, each detached with its subtree.
     static std::vector<SectionPtr> sectionsFromString(std::optional<std::u16string_view> text);
     // The written lines of exactly these sections (not their children).
@@ -226,8 +230,8 @@ private:
     friend class LineIndex;
 
     // rootSectionFromString, also counting the lines.
-    static std::shared_ptr<RootSection> rootSectionFromString(std::optional<std::u16string_view> text,
-                                                              std::size_t* lineCount);
+    static SectionRef<RootSection> rootSectionFromString(std::optional<std::u16string_view> text,
+                                                         std::size_t* lineCount);
     std::optional<Tag> findTagWithName(std::u16string_view name) const;
     // The first of the content's tags that matches.
     template <typename Matches>
@@ -243,8 +247,9 @@ private:
 
 
     // Laid out so that a line costs as few bytes as it can: a document has
-    // one section per line, and with its shared_ptr's count it fills one of
-    // the allocator's 128-byte slots (NodewickSection's field included).
+    // one section per line, and with the counts makeSection puts in front of
+    // it a line fits one of the allocator's 96-byte slots (NodewickSection's
+    // field included, with 8 bytes to spare).
     // The last child is the first child's back link, the children are
     // counted when asked, the tree is the line's block's, and the tree keeps
     // the tags it parsed.

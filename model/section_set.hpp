@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "model/flat_table.hpp"
+#include "model/section_ref.hpp"
 
 namespace model {
 
@@ -19,7 +19,7 @@ public:
     bool contains(const Section* section) const { return members_.find(key(section)) != nullptr; }
     std::size_t size() const { return members_.size(); }
     bool empty() const { return members_.empty(); }
-    void insert(std::shared_ptr<Section> section) {
+    void insert(SectionPtr section) {
         if (!members_.find(key(section.get()))) members_.insert(std::move(section));
     }
     void erase(const Section* section) { members_.erase(key(section)); }
@@ -30,7 +30,7 @@ public:
     std::vector<Section*> allObjects() const {
         std::vector<Section*> all;
         all.reserve(members_.size());
-        members_.forEach([&](const std::shared_ptr<Section>& section) { all.push_back(section.get()); });
+        members_.forEach([&](const SectionPtr& section) { all.push_back(section.get()); });
         return all;
     }
 
@@ -38,10 +38,10 @@ private:
     static std::uint64_t key(const Section* section) { return reinterpret_cast<std::uintptr_t>(section); }
     // A member is its own key: its address.
     struct AddressOf {
-        std::uint64_t operator()(const std::shared_ptr<Section>& section) const { return key(section.get()); }
+        std::uint64_t operator()(const SectionPtr& section) const { return key(section.get()); }
     };
 
-    FlatTable<std::shared_ptr<Section>, AddressOf> members_;
+    FlatTable<SectionPtr, AddressOf> members_;
 };
 
 }  // namespace model

@@ -15,7 +15,7 @@ std::shared_ptr<TrackedLocation> TrackedLocation::trackedLocationWithSection(con
 Section* TrackedLocation::section() const {
     if (!tree_) return nullptr;
     if (!linked_) return tree_->valueInSectionsWithID(sectionID_);
-    const std::shared_ptr<const Section> linked = section_.lock();
+    const SectionRef<const Section> linked = section_.lock();
     return linked && linked->tree() == tree_ ? const_cast<Section*>(linked.get()) : nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "model/section_ref.hpp"
+
 namespace model {
 
 class Section;
@@ -42,7 +44,7 @@ private:
     // The section of sectionID_, where the location was given it: while it
     // lives, it is the section registered under the id exactly when it is in
     // the location's tree.
-    std::weak_ptr<const Section> section_;
+    WeakSectionRef<const Section> section_;
     bool linked_ = false;
     std::uint64_t sectionOffset_;
 };

@@ -61,7 +61,7 @@ public:
     // tree to take in on the main thread: a long file is parsed while the
     // window goes on answering.
     struct ParsedText {
-        std::shared_ptr<RootSection> root;
+        SectionRef<RootSection> root;
         std::size_t lineCount = 0;
         // A long text's lines indexed with the parse, so that the main
         // thread neither indexes them nor searches them directly later.
@@ -233,7 +233,7 @@ private:
     void undoPatch(const TextContentPatch& step);
 
     std::unique_ptr<TreeUndoManager> undoManager_;
-    std::shared_ptr<RootSection> rootSection_;
+    SectionRef<RootSection> rootSection_;
     std::uint64_t changingSections_ = 0;
     SectionSet insertedSections_, updatedSections_, deletedSections_;
     // A tree being made has no observers yet: the lines it is made with are

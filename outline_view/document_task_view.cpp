@@ -112,7 +112,7 @@ void DocumentTaskView::rememberEditedLine(const void* undoManager) {
     caretBeforeUndo_ = static_cast<std::size_t>(std::max<std::int64_t>(editor->selectedRange().location, 0));
 }
 
-std::shared_ptr<model::Section> DocumentTaskView::lineInPlaceOfEditedItem() {
+model::SectionPtr DocumentTaskView::lineInPlaceOfEditedItem() {
     // Only while the remembered step is being replayed: any other change
     // that takes the item away ends its editing.
     if (!editedLineAcrossUndo_ || editedLineAcrossUndo_->tree() != editedItemTree_) return nullptr;

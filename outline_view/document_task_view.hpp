@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/line_across_undo.hpp"
+#include "model/section_ref.hpp"
 #include "outline_view/iphone_document_view_field_editor.hpp"
 #include "outline_view/task_view.hpp"
 #include "platform/foundation/observer_token.hpp"
@@ -92,7 +93,7 @@ private:
     void rememberEditedLine(const void* undoManager);
     // During that undo or redo, once the item's section is gone: the line
     // now at its place, made the edited item and put into the editor.
-    std::shared_ptr<model::Section> lineInPlaceOfEditedItem();
+    model::SectionPtr lineInPlaceOfEditedItem();
     // The row of the edited item: the edit marker's when it still shows the
     // item, else wherever the item now is.
     std::uint64_t rowOfEditedItem(const model::Section& item);
@@ -105,7 +106,7 @@ private:
     // Who is edited, beside the row number, so that a batch or a replaced
     // tree never turns the editor onto another item. Unset while the edited
     // row has no item.
-    std::optional<std::weak_ptr<model::Section>> editedItem_;
+    std::optional<model::WeakSectionPtr> editedItem_;
     const model::Tree* editedItemTree_ = nullptr;
     std::optional<model::LineAcrossUndo> editedLineAcrossUndo_;
     std::size_t caretBeforeUndo_ = 0;
