@@ -52,6 +52,13 @@ std::optional<std::string_view> SectionSubject::bytes(std::string_view key, std:
     return std::nullopt;
 }
 
+std::optional<std::int64_t> SectionSubject::integer(std::string_view key) const {
+    if (key == kType) return static_cast<std::int64_t>(section_->type());
+    if (key == kLevel) return section_->level();
+    if (key == kIndex) return static_cast<std::int64_t>(section_->index());
+    return std::nullopt;
+}
+
 bool SectionSubject::anyMember(std::string_view collection, platform::pred::MemberTest test) const {
     if (collection == kTags) {
         // Read from the line each time rather than kept: a search over every

@@ -37,6 +37,8 @@ public:
     std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override;
     // The content as it is kept, the line written in UTF-8 into scratch.
     std::optional<std::string_view> bytes(std::string_view key, std::string& scratch) const override;
+    // The type, the level and the index.
+    std::optional<std::int64_t> integer(std::string_view key) const override;
     // Tags and ancestors are visited in place, each seen through a subject
     // made for its test: a search over every line allocates nothing for them.
     bool anyMember(std::string_view collection, platform::pred::MemberTest test) const override;

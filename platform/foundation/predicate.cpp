@@ -294,6 +294,26 @@ public:
         return holdsForText(lhs);
     }
 
+    // Whether the relation can be decided on a whole number: an ordering
+    // against a whole number.
+    bool takesInteger() const {
+        return argInteger_ && (op_ == Op::Eq || op_ == Op::Ne || op_ == Op::Lt || op_ == Op::Le || op_ == Op::Gt || op_ == Op::Ge);
+    }
+
+    // As holds(Value(lhs)).
+    bool holdsForInteger(std::int64_t lhs) const {
+        const std::int64_t arg = *argInteger_;
+        switch (op_) {
+            case Op::Eq: return lhs == arg;
+            case Op::Ne: return lhs != arg;
+            case Op::Lt: return lhs < arg;
+            case Op::Le: return lhs <= arg;
+            case Op::Gt: return lhs > arg;
+            case Op::Ge: return lhs >= arg;
+            default: return false;   // not taken: see takesInteger
+        }
+    }
+
     // Whether the relation can be decided on the bytes of ASCII text: a text
     // operator with an ASCII argument.
     bool takesAsciiBytes() const { return asciiArg_ && op_ != Op::Matches; }
@@ -396,6 +416,8 @@ private:
 // subject can give it without a copy.
 bool holdsFor(const KeyPath& keyPath, const Relation& relation, const Subject& self, const Binding* innermost) {
     const Subject& subject = keyPath.subjectIn(self, innermost);
+    if (relation.takesInteger() && !keyPath.stringValue)
+        if (const auto number = subject.integer(keyPath.key)) return relation.holdsForInteger(*number);
     if (relation.takesAsciiBytes()) {
         thread_local std::string bytes;
         if (const auto text = subject.bytes(keyPath.key, bytes))

@@ -67,6 +67,9 @@ struct Subject {
     virtual std::optional<std::string_view> bytes(std::string_view /*key*/, std::string& /*scratch*/) const {
         return std::nullopt;
     }
+    // The value of a key that holds a whole number, without making a Value;
+    // nullopt sends the predicate to value().
+    virtual std::optional<std::int64_t> integer(std::string_view /*key*/) const { return std::nullopt; }
     // Whether test holds for a member of the collection, trying them in order
     // and stopping at the first that passes. A member need only outlive its test.
     virtual bool anyMember(std::string_view /*collection*/, MemberTest /*test*/) const { return false; }

@@ -56,6 +56,15 @@ struct BytesSubject : TextSubject {
     }
 };
 
+// A subject that answers its whole numbers without a Value.
+struct IntegerSubject : FakeSubject {
+    std::optional<std::int64_t> integer(std::string_view key) const override {
+        const auto it = values.find(key);
+        if (it == values.end() || !it->second.isNumber()) return std::nullopt;
+        return it->second.asInteger();
+    }
+};
+
 // Counts the evaluations of a key, to see short-circuits.
 struct CountingSubject : FakeSubject {
     mutable int reads = 0;
@@ -154,6 +163,10 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         {"exact ASCII argument in text that is not ASCII", Op::Contains, kExact, u"Zo\u00EB Smith", u"Smith", true},
         {"[c] ASCII argument in text that is not ASCII", Op::Contains, Options{true, false}, u"Zo\u00EB SMITH", u"smith", true},
         {"text past U+00FF against ASCII", Op::Contains, kCD, u"Gy\u0151r", u"GYOR", true},
+        {"whole numbers not equal", Op::Ne, kExact, 3, 4, true},
+        {"whole numbers less or equal", Op::Le, kExact, -7, -7, true},
+        {"whole number under a real", Op::Lt, kExact, 1, 1.5, true},
+        {"whole number greater or equal", Op::Ge, kExact, 10, 2, true},
     };
     for (const Case& c : cases) {
         FakeSubject s;
@@ -163,6 +176,9 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         TextSubject t;
         t.values["k"] = c.lhs;
         EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), t), c.expected) << c.name << " (in place)";
+        IntegerSubject n;
+        n.values["k"] = c.lhs;
+        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), n), c.expected) << c.name << " (as a whole number)";
         // And one that answers its bytes, in either form.
         for (bool utf8 : {false, true}) {
             BytesSubject b;
