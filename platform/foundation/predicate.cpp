@@ -194,18 +194,6 @@ bool asciiBytes(std::u16string_view text, bool lower, std::string& out) {
     return true;
 }
 
-// Writes the bytes lower-cased; false where one is not ASCII. A loop the
-// compiler turns into vector instructions.
-bool lowerAscii(const unsigned char* __restrict bytes, std::size_t count, unsigned char* __restrict out) {
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char c = bytes[i];
-        seen |= c;
-        out[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26 ? c + 32 : c);
-    }
-    return (seen & 0x80) == 0;
-}
-
 // A key path split into an optional variable, the key and the value operators after it.
 struct KeyPath {
     std::string text;
@@ -327,7 +315,7 @@ public:
         }
         thread_local std::string lower;
         if (lower.size() < text.size()) lower.resize(text.size());
-        if (!lowerAscii(units, text.size(), reinterpret_cast<unsigned char*>(lower.data()))) return std::nullopt;
+        if (!unit_blocks::lowerAscii(units, text.size(), reinterpret_cast<unsigned char*>(lower.data()))) return std::nullopt;
         return holdsFolded(std::string_view(lower.data(), text.size()), std::string_view(*asciiArg_));
     }
 

@@ -108,4 +108,28 @@ inline std::size_t narrowAscii(const char16_t* units, std::size_t count, char* o
     return i;
 }
 
+// Writes the `count` bytes with A to Z lower-cased; false when one of them
+// is not ASCII (what was written is then of no use).
+inline bool lowerAscii(const unsigned char* bytes, std::size_t count, unsigned char* out) {
+    using Wide = std::uint8_t __attribute__((vector_size(16)));
+    const Wide a = Wide{} + 'A', letters = Wide{} + 26, toLower = Wide{} + 0x20;
+    Wide seen{};
+    std::size_t i = 0;
+    for (; i + sizeof(Wide) <= count; i += sizeof(Wide)) {
+        Wide block;
+        std::memcpy(&block, bytes + i, sizeof block);
+        seen |= block;
+        block += reinterpret_cast<Wide>(block - a < letters) & toLower;
+        std::memcpy(out + i, &block, sizeof block);
+    }
+    unsigned char all = 0;
+    for (std::size_t lane = 0; lane < sizeof(Wide); ++lane) all |= seen[lane];
+    for (; i < count; ++i) {
+        const unsigned char c = bytes[i];
+        all |= c;
+        out[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26 ? c + 0x20 : c);
+    }
+    return (all & 0x80) == 0;
+}
+
 }  // namespace platform::unit_blocks

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform::unit_blocks {
@@ -44,6 +45,18 @@ TEST(UnitBlocks, EachLoopAnswersAsTheUnitByUnitLoopWhereverTheOddUnitStands) {
                 while (asciiLength < length && text[asciiLength] < 0x80) ++asciiLength;
                 EXPECT_EQ(narrowAscii(text.data(), length, ascii.data()), asciiLength);
                 for (std::size_t i = 0; i < asciiLength; ++i) ASSERT_EQ(ascii[i], static_cast<char>(text[i])) << i;
+
+                // Letters and their neighbours in the code chart, with the odd unit's low byte among them.
+                std::string mixed(length, '\0');
+                for (std::size_t i = 0; i < length; ++i) mixed[i] = "A@Z[a`z{"[i % 8];
+                if (odd < length) mixed[odd] = static_cast<char>(unit & 0xFF);
+                std::string lowered(length, '\0');
+                const bool allAscii = std::all_of(mixed.begin(), mixed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                EXPECT_EQ(lowerAscii(reinterpret_cast<const unsigned char*>(mixed.data()), length,
+                                     reinterpret_cast<unsigned char*>(lowered.data())),
+                          allAscii);
+                for (std::size_t i = 0; allAscii && i < length; ++i)
+                    ASSERT_EQ(lowered[i], mixed[i] >= 'A' && mixed[i] <= 'Z' ? mixed[i] + 32 : mixed[i]) << i;
             }
 }
 
