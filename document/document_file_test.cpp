@@ -43,7 +43,12 @@ public:
     bool fileShown() const override { return shown; }
     void installFileText(const std::u16string& text, std::optional<model::Tree::ParsedText>,
                          FileTextInstall how) override {
-        if (tree) tree->setDelegate(nullptr);
+        if (tree) {
+            tree->setDelegate(nullptr);
+            // Kept alive, as the screen keeps it to the end of the turn: the
+            // text may come in from a save at the end of the tree's own batch.
+            replaced.push_back(std::move(tree));
+        }
         tree = std::make_unique<model::Tree>(std::vector<model::TextContentPatchPtr>{}, text);
         tree->setDelegate(this);
         reports.push_back(how == FileTextInstall::Merge ? "merged" : "installed");
@@ -81,6 +86,7 @@ public:
 
     std::string path;
     std::unique_ptr<model::Tree> tree;
+    std::vector<std::unique_ptr<model::Tree>> replaced;
     bool typing = false;
     bool shown = true;
     DocumentFile file{*this, kPause};
