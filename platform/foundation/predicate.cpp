@@ -289,18 +289,7 @@ public:
     }
 
     // As holds(Value(lhs)).
-    bool holdsForInteger(std::int64_t lhs) const {
-        const std::int64_t arg = *argInteger_;
-        switch (op_) {
-            case Op::Eq: return lhs == arg;
-            case Op::Ne: return lhs != arg;
-            case Op::Lt: return lhs < arg;
-            case Op::Le: return lhs <= arg;
-            case Op::Gt: return lhs > arg;
-            case Op::Ge: return lhs >= arg;
-            default: return false;   // not taken: see takesInteger
-        }
-    }
+    bool holdsForInteger(std::int64_t lhs) const { return ordered(lhs, *argInteger_); }
 
     // Whether the relation can be decided on the bytes of ASCII text: a text
     // operator with an ASCII argument.
@@ -350,19 +339,27 @@ private:
     template <typename View>
     bool holdsFolded(View text, View arg) const {
         switch (op_) {
-            case Op::Eq: return text == arg;
-            case Op::Ne: return text != arg;
-            case Op::Lt: return text < arg;
-            case Op::Le: return text <= arg;
-            case Op::Gt: return text > arg;
-            case Op::Ge: return text >= arg;
             case Op::BeginsWith: return !arg.empty() && text.starts_with(arg);
             case Op::EndsWith: return !arg.empty() && text.ends_with(arg);
             case Op::Contains: return !arg.empty() && text.find(arg) != View::npos;
             case Op::Like: return globMatches(text, arg);
-            case Op::Matches: break;
+            case Op::Matches: return false;
+            default: return ordered(text, arg);
         }
-        return false;
+    }
+
+    // The six orderings; false for any other operator.
+    template <typename T>
+    bool ordered(const T& lhs, const T& rhs) const {
+        switch (op_) {
+            case Op::Eq: return lhs == rhs;
+            case Op::Ne: return lhs != rhs;
+            case Op::Lt: return lhs < rhs;
+            case Op::Le: return lhs <= rhs;
+            case Op::Gt: return lhs > rhs;
+            case Op::Ge: return lhs >= rhs;
+            default: return false;
+        }
     }
 
     bool equal(const Value& lhs) const {
