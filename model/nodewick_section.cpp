@@ -33,7 +33,9 @@ void NodewickSection::readLine(std::u16string_view line) {
     // colon or is a task whose text may be all tags; elsewhere it is part of
     // the content whatever it is, and most lines are not read for it.
     const bool task = length - tabs >= 2 && line[tabs] == u'-' && line[tabs + 1] == u' ';
-    const bool plainTaskText = task && length - tabs > 2 && line[tabs + 2] > u' ' && line[tabs + 2] < 0x7F && line[tabs + 2] != u'@';
+    // A task whose text starts with a printable ASCII character other than "@" has text before any run.
+    const char16_t afterDash = length - tabs > 2 ? line[tabs + 2] : u'\0';
+    const bool plainTaskText = task && afterDash > u' ' && afterDash < 0x7F && afterDash != u'@';
     const bool runMatters =
         task ? !plainTaskText : platform::unit_blocks::findAnyOf(line.data(), tabs, length, u':', u':', u':') != length;
     const Range run = runMatters ? Tag::parseTrailingTagsRangeInString(

@@ -169,23 +169,22 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
         {"whole number greater or equal", Op::Ge, kExact, 10, 2, true},
     };
     for (const Case& c : cases) {
+        // The same answer from every kind of subject: one that answers values only, one that
+        // answers its text in place, whole numbers, or bytes in either form.
+        const auto holdsFor = [&](FakeSubject& subject) {
+            subject.values["k"] = c.lhs;
+            return evaluate(compare("k", c.op, c.options, c.arg), subject);
+        };
         FakeSubject s;
-        s.values["k"] = c.lhs;
-        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), s), c.expected) << c.name;
-        // A subject that answers its text in place gets the same answers.
+        EXPECT_EQ(holdsFor(s), c.expected) << c.name;
         TextSubject t;
-        t.values["k"] = c.lhs;
-        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), t), c.expected) << c.name << " (in place)";
+        EXPECT_EQ(holdsFor(t), c.expected) << c.name << " (in place)";
         IntegerSubject n;
-        n.values["k"] = c.lhs;
-        EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), n), c.expected) << c.name << " (as a whole number)";
-        // And one that answers its bytes, in either form.
+        EXPECT_EQ(holdsFor(n), c.expected) << c.name << " (as a whole number)";
         for (bool utf8 : {false, true}) {
             BytesSubject b;
             b.utf8 = utf8;
-            b.values["k"] = c.lhs;
-            EXPECT_EQ(evaluate(compare("k", c.op, c.options, c.arg), b), c.expected)
-                << c.name << (utf8 ? " (as UTF-8 bytes)" : " (as bytes)");
+            EXPECT_EQ(holdsFor(b), c.expected) << c.name << (utf8 ? " (as UTF-8 bytes)" : " (as bytes)");
         }
         EXPECT_EQ(evaluate(any("members", "k", c.op, c.options, c.arg), [&] {
                       TextSubject holder;
