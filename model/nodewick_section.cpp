@@ -125,6 +125,16 @@ void NodewickSection::writeSelfInUTF8(std::string& out) const {
     out += '\n';
 }
 
+std::optional<std::string_view> NodewickSection::charactersAroundContent() const {
+    switch (type()) {
+    case SectionTypeTask: return "\t- \n";
+    case SectionTypeProject:
+        if (colonAt_ == contentLength()) return "\t:\n";
+        return std::nullopt;
+    default: return "\t\n";
+    }
+}
+
 std::size_t NodewickSection::writtenLength() const {
     const std::size_t length = static_cast<std::size_t>(level()) + contentLength() + 1;
     switch (type()) {

@@ -25,6 +25,7 @@ public:
     // Straight from the content, with no UTF-16 copy of the line in between.
     void writeSelfInUTF8(std::string& out) const override;
     std::size_t writtenLength() const override;
+    std::optional<std::string_view> charactersAroundContent() const override;
     // A task line whose text between "- " and its trailing tags is one blank
     // keeps that blank in its content.
     void keepWrittenLine(std::u16string_view line) override;

@@ -95,6 +95,10 @@ TEST_F(QuerySelection, QueriesSelectTheirLines) {
         {u"- ", tasks},
         {u"12", {3, 7, 15}},
         {u"inbox notes", {15}},
+        {u"\"- buy\"", {1}},
+        {u"\"milk @today\"", {1}},
+        {u"\"x:\"", {6}},
+        {u"\"k: @\"", {5}},
         {u"\"send \"\"draft\"\"\"", {8}},
         {u"'draft'", {}},
         {u"\"// not\"", {14}},
@@ -173,6 +177,7 @@ TEST_F(QuerySelection, LinesOfNoTreeSelectAsTheTreesDo) {
 
 TEST_F(QuerySelection, TheBytesOfALineAreItsTextInUTF8) {
     // Set rather than read, a project places its colon anew; a wide line has no narrow content.
+    // A project whose colon stands inside its content (5, and 12 once set) has no stretch.
     line(12)->setContent(u"Old archive @done");
     line(4)->setContent(u"Gy\u0151r notes");
     for (int index = 0; index < 16; ++index) {
@@ -192,9 +197,38 @@ TEST_F(QuerySelection, TheBytesOfALineAreItsTextInUTF8) {
         std::u16string widened;
         for (char byte : *kept) widened += static_cast<char16_t>(static_cast<unsigned char>(byte));   // a byte a character
         EXPECT_EQ(widened, content) << index;
+        // Where the line stands around its content, the content is a stretch of it.
+        const auto stretch = subject.stretch(SectionSubject::kSelfString);
+        EXPECT_EQ(stretch.has_value(), index != 5 && index != 12) << index;
+        if (!stretch) continue;
+        EXPECT_EQ(stretch->bytes, *kept) << index;
+        const std::size_t at = text.find(content);
+        ASSERT_NE(at, std::u16string::npos) << index;
+        std::u16string around = text;
+        around.erase(at, content.size());
+        for (char16_t c : around) EXPECT_NE(stretch->around.find(static_cast<char>(c)), std::string_view::npos) << index;
     }
     EXPECT_EQ(select(u"archive"), (std::vector<int>{12}));
     EXPECT_EQ(select(u"gyor"), (std::vector<int>{4}));
+}
+
+TEST_F(QuerySelection, TagsSelectAlikeInEveryFormOfLine) {
+    // A line of ASCII and one of Latin-1 are kept a byte a character, one past U+00FF in UTF-16.
+    line(4)->setContent(u"Note @ZONE(Nord) @caf\u00E9(cr\u00E8me) @n(2)");
+    line(14)->setContent(u"Gy\u0151r @zone(S\u00FCd) @cafe(creme) @n(12)");
+    line(15)->setContent(u"Plain @zone(west) @n(7)");
+    const Selection cases[] = {
+        {u"@zone", {4, 14, 15}},
+        {u"@cafe", {4, 14}},
+        {u"@caf\u00C9 contains CREME", {4, 14}},
+        {u"@zone = S\u00FCd", {14}},
+        {u"@zone = sud", {}},
+        {u"@zone contains sud", {14}},
+        {u"@zone contains nor", {4}},
+        {u"@n > 5", {14, 15}},
+        {u"@n = 2", {4}},
+    };
+    for (const Selection& c : cases) EXPECT_EQ(select(c.query), c.lines) << platform::utf8(c.query);
 }
 
 TEST_F(QuerySelection, GoToProjectSelectsExactlyThatProject) {

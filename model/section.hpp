@@ -134,6 +134,9 @@ public:
     virtual void writeSelfInUTF8(std::string& out) const = 0;
     // The length of the written line.
     virtual std::size_t writtenLength() const;
+    // The characters the written line adds to the content, where it adds
+    // them only before and after it; nullopt where it writes it otherwise.
+    virtual std::optional<std::string_view> charactersAroundContent() const { return std::nullopt; }
     // Where parsing the line (with its line feed) writes it back otherwise,
     // makes the section write exactly this line; used where a text must
     // come back as it was.

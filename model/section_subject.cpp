@@ -52,6 +52,15 @@ std::optional<std::string_view> SectionSubject::bytes(std::string_view key, std:
     return std::nullopt;
 }
 
+std::optional<platform::pred::Subject::Stretch> SectionSubject::stretch(std::string_view key) const {
+    if (key != kSelfString) return std::nullopt;
+    const auto content = section_->narrowContent();
+    if (!content) return std::nullopt;
+    const auto around = section_->charactersAroundContent();
+    if (!around) return std::nullopt;
+    return Stretch{*content, *around};
+}
+
 std::optional<std::int64_t> SectionSubject::integer(std::string_view key) const {
     if (key == kType) return static_cast<std::int64_t>(section_->type());
     if (key == kLevel) return section_->level();
@@ -65,7 +74,12 @@ bool SectionSubject::anyMember(std::string_view collection, platform::pred::Memb
         // line must not leave every line's tags behind, and the line is in the
         // cache already where a kept list would not be.
         if (!section_->mayHoldTags()) return false;
-        // The content goes into this thread's buffer, unless a test of a tag
+        if (const auto bytes = section_->narrowContent()) {
+            for (auto tag = Tag::nextInBytes(*bytes, 0); tag; tag = Tag::nextInBytes(*bytes, tag->end))
+                if (test(TagSubject(*tag))) return true;
+            return false;
+        }
+        // Wide content goes into this thread's buffer, unless a test of a tag
         // reads another line's tags meanwhile.
         thread_local std::u16string shared;
         thread_local bool sharedInUse = false;

@@ -37,6 +37,9 @@ public:
     std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override;
     // The content as it is kept, the line written in UTF-8 into scratch.
     std::optional<std::string_view> bytes(std::string_view key, std::string& scratch) const override;
+    // The content within the line, where the line adds characters only
+    // around it and the content is kept a byte a character.
+    std::optional<Stretch> stretch(std::string_view key) const override;
     // The type, the level and the index.
     std::optional<std::int64_t> integer(std::string_view key) const override;
     // Tags and ancestors are visited in place, each seen through a subject

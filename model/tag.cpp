@@ -36,10 +36,37 @@ bool isPatternSpace(char16_t c) {
 
 bool isLineTerminator(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
+// A character of a text kept in UTF-16 or a byte a character.
+char16_t unitOf(char16_t c) { return c; }
+char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
+
 // Where a name that starts at `from` ends: at "(", white space or `end`.
-std::size_t nameEnd(std::u16string_view text, std::size_t from, std::size_t end) {
-    while (from < end && text[from] != u'(' && !isPatternSpace(text[from])) ++from;
+template <typename View>
+std::size_t nameEnd(View text, std::size_t from, std::size_t end) {
+    while (from < end && text[from] != '(' && !isPatternSpace(unitOf(text[from]))) ++from;
     return from;
+}
+
+// TagRegex: a tag starts at an "@" that begins the text or follows white
+// space; its name runs to "(" or white space; a value needs at least one
+// character before the first ")".
+template <typename Found, typename View>
+std::optional<Found> nextTag(View string, std::size_t from) {
+    const std::size_t size = string.size();
+    for (std::size_t at = string.find('@', from); at != View::npos; at = string.find('@', at + 1)) {
+        if (at > 0 && !isPatternSpace(unitOf(string[at - 1]))) continue;
+        const std::size_t name = nameEnd(string, at + 1, size);
+        Found tag{string.substr(at + 1, name - at - 1), {}, name};
+        if (name + 1 < size && string[name] == '(' && string[name + 1] != ')') {
+            const std::size_t close = string.find(')', name + 2);
+            if (close != View::npos) {
+                tag.value = string.substr(name + 1, close - name - 1);
+                tag.end = close + 1;
+            }
+        }
+        return tag;
+    }
+    return std::nullopt;
 }
 
 const platform::Regex& validNameRegex() {
@@ -76,24 +103,11 @@ Tag Tag::tagWithName(std::u16string name, std::optional<std::u16string> value) {
 }
 
 std::optional<Tag::InText> Tag::nextInString(std::u16string_view string, std::size_t from) {
-    // TagRegex: a tag starts at an "@" that begins the text or follows white
-    // space; its name runs to "(" or white space; a value needs at least one
-    // character before the first ")".
-    const std::size_t size = string.size();
-    for (std::size_t at = string.find(u'@', from); at != std::u16string_view::npos; at = string.find(u'@', at + 1)) {
-        if (at > 0 && !isPatternSpace(string[at - 1])) continue;
-        const std::size_t name = nameEnd(string, at + 1, size);
-        InText tag{string.substr(at + 1, name - at - 1), {}, name};
-        if (name + 1 < size && string[name] == u'(' && string[name + 1] != u')') {
-            const std::size_t close = string.find(u')', name + 2);
-            if (close != std::u16string_view::npos) {
-                tag.value = string.substr(name + 1, close - name - 1);
-                tag.end = close + 1;
-            }
-        }
-        return tag;
-    }
-    return std::nullopt;
+    return nextTag<InText>(string, from);
+}
+
+std::optional<Tag::InBytes> Tag::nextInBytes(std::string_view bytes, std::size_t from) {
+    return nextTag<InBytes>(bytes, from);
 }
 
 std::vector<Tag> Tag::parseTagsInString(std::u16string_view string) {

@@ -45,6 +45,12 @@ public:
     };
     // The first match at or after `from`; nullopt when there is none.
     static std::optional<InText> nextInString(std::u16string_view string, std::size_t from);
+    // The same in a text kept a byte a character (every one below U+0100).
+    struct InBytes {
+        std::string_view name, value;
+        std::size_t end;
+    };
+    static std::optional<InBytes> nextInBytes(std::string_view bytes, std::size_t from);
     // The range of the trailing tag run, {kNotFound, 0} when there is none.
     // Within a range, the range's ends act as the text's start and end.
     static platform::Range parseTrailingTagsRangeInString(std::u16string_view string);

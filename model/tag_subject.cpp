@@ -2,16 +2,40 @@
 
 namespace model {
 
-platform::Value TagSubject::value(std::string_view key) const {
-    if (key == kName) return platform::Value(std::u16string(name_));
-    if (key == kValue) return value_ ? platform::Value(std::u16string(*value_)) : platform::Value();
-    if (key == kNumberValue) return platform::Value(value_ ? Tag::numberValueOf(*value_) : 0.0);
-    return {};
+namespace {
+
+// A byte a character: each byte is the character of that number.
+std::u16string_view widened(std::string_view bytes, std::u16string& into) {
+    into.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) into[i] = static_cast<unsigned char>(bytes[i]);
+    return into;
 }
 
-std::optional<std::u16string_view> TagSubject::text(std::string_view key, std::u16string& /*scratch*/) const {
-    if (key == kName) return name_;
-    if (key == kValue) return value_;
+}  // namespace
+
+platform::Value TagSubject::value(std::string_view key) const {
+    std::u16string scratch;
+    if (key == kNumberValue) {
+        const auto value = text(kValue, scratch);
+        return platform::Value(value ? Tag::numberValueOf(*value) : 0.0);
+    }
+    const auto part = text(key, scratch);
+    return part ? platform::Value(std::u16string(*part)) : platform::Value();
+}
+
+std::optional<std::u16string_view> TagSubject::text(std::string_view key, std::u16string& scratch) const {
+    if (key == kName) return narrow_ ? widened(narrowName_, scratch) : name_;
+    if (key == kValue) {
+        if (!narrow_) return value_;
+        if (narrowValue_) return widened(*narrowValue_, scratch);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> TagSubject::bytes(std::string_view key, std::string& /*scratch*/) const {
+    if (!narrow_) return std::nullopt;
+    if (key == kName) return narrowName_;
+    if (key == kValue) return narrowValue_;
     return std::nullopt;
 }
 

@@ -22,6 +22,24 @@ std::string parsed(std::u16string_view text) {
     return out;
 }
 
+// The same read from the text kept a byte a character, where it can be.
+std::optional<std::string> parsedAsBytes(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        if (c > 0xFF) return std::nullopt;
+        bytes += static_cast<char>(c);
+    }
+    std::string out;
+    const auto widened = [](std::string_view part) {
+        std::u16string wide;
+        for (char c : part) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        return platform::utf8(wide);
+    };
+    for (auto tag = Tag::nextInBytes(bytes, 0); tag; tag = Tag::nextInBytes(bytes, tag->end))
+        out += "[" + widened(tag->name) + "|" + widened(tag->value) + "]";
+    return out;
+}
+
 TEST(TagParsing, FindsTagsAsThePatternBoundsThem) {
     struct Case { std::u16string text; std::string tags; };
     const Case cases[] = {
@@ -36,8 +54,14 @@ TEST(TagParsing, FindsTagsAsThePatternBoundsThem) {
         {u"x @ alone", "[|]"},
         {u"tab\t@t and\u3000@wide", "[t|][wide|]"},
         {u"no at sign", ""},
+        {u"caf\u00E9 @caf\u00E9(cr\u00E8me)\u00A0@nbsp\u0085@nel", "[caf\u00E9|cr\u00E8me][nbsp|][nel|]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.tags) << platform::utf8(c.text);
+    for (const Case& c : cases) {
+        EXPECT_EQ(parsed(c.text), c.tags) << platform::utf8(c.text);
+        if (const auto bytes = parsedAsBytes(c.text)) {
+            EXPECT_EQ(*bytes, c.tags) << platform::utf8(c.text) << " (as bytes)";
+        }
+    }
 }
 
 TEST(TagParsing, TrailingRunIsTheLongestRunOfTagsReachingTheEnd) {
@@ -78,6 +102,10 @@ TEST(TagParsing, AgreesWithThePatterns) {
         if (parsed(text) != expected) {
             ++failures;
             ADD_FAILURE() << "tags of \"" << platform::utf8(text) << "\": " << parsed(text) << " not " << expected;
+        }
+        if (const auto bytes = parsedAsBytes(text); bytes && *bytes != expected) {
+            ++failures;
+            ADD_FAILURE() << "tags of \"" << platform::utf8(text) << "\" as bytes: " << *bytes << " not " << expected;
         }
         const auto size = static_cast<std::int64_t>(text.size());
         for (const Range range : {Range{0, size}, Range{1, size - 1}, Range{0, size - 1}, Range{2, 3}}) {

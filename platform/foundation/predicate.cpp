@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -254,8 +255,10 @@ public:
                "MATCHES takes no options");
         if (const auto* text = arg_.asString()) {
             foldedArg_ = fold(*text, options_);
-            if (std::all_of(foldedArg_.begin(), foldedArg_.end(), [](char16_t c) { return c < 0x80; }))
+            if (std::all_of(foldedArg_.begin(), foldedArg_.end(), [](char16_t c) { return c < 0x80; })) {
                 asciiArg_ = std::string(foldedArg_.begin(), foldedArg_.end());
+                for (char c : *asciiArg_) argumentHolds_.set(static_cast<unsigned char>(c));
+            }
             if (op_ == Op::Matches) {
                 auto regex = Regex::make(*text);
                 if (regex.ok()) regex_ = std::move(*regex);
@@ -295,9 +298,25 @@ public:
     // operator with an ASCII argument.
     bool takesAsciiBytes() const { return asciiArg_ && op_ != Op::Matches; }
 
+    // Whether a search may read only the stretch of a text around which
+    // stand just these characters: a search for an argument that holds none
+    // of them, in their folded form.
+    bool searchesOnlyWithin(std::string_view around) const {
+        if (op_ != Op::Contains || !takesAsciiBytes()) return false;
+        for (char c : around) {
+            const auto unit = static_cast<unsigned char>(options_.caseInsensitive && c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (unit < 0x80 && argumentHolds_.test(unit)) return false;
+        }
+        return true;
+    }
+
     // As holds(text) where the text is ASCII; nullopt where it is not.
     std::optional<bool> holdsForBytes(std::string_view text) const {
         const auto* units = reinterpret_cast<const unsigned char*>(text.data());
+        if (op_ == Op::Contains) {
+            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            return unit_blocks::containsFolded(units, text.size(), *asciiArg_, options_.caseInsensitive);
+        }
         if (!options_.caseInsensitive) {
             if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
             return holdsFolded(text, std::string_view(*asciiArg_));
@@ -394,6 +413,8 @@ private:
     std::u16string foldedArg_;
     // The folded argument in bytes when it is ASCII, for ASCII text.
     std::optional<std::string> asciiArg_;
+    // The characters of asciiArg_, for a search to ask in one step.
+    std::bitset<0x80> argumentHolds_;
     std::optional<Regex> regex_;
 };
 
@@ -404,6 +425,8 @@ bool holdsFor(const KeyPath& keyPath, const Relation& relation, const Subject& s
     if (relation.takesInteger() && !keyPath.stringValue)
         if (const auto number = subject.integer(keyPath.key)) return relation.holdsForInteger(*number);
     if (relation.takesAsciiBytes()) {
+        if (const auto stretch = subject.stretch(keyPath.key); stretch && relation.searchesOnlyWithin(stretch->around))
+            if (const auto held = relation.holdsForBytes(stretch->bytes)) return *held;
         thread_local std::string bytes;
         if (const auto text = subject.bytes(keyPath.key, bytes))
             if (const auto held = relation.holdsForBytes(*text)) return *held;

@@ -67,6 +67,15 @@ struct Subject {
     virtual std::optional<std::string_view> bytes(std::string_view /*key*/, std::string& /*scratch*/) const {
         return std::nullopt;
     }
+    // A stretch of the key's text, as bytes() gives them, where the rest of
+    // the text is made only of the characters in `around`. A text that holds
+    // none of those is in the whole text just where it is in the stretch, so
+    // a search for it need not write the rest. nullopt sends it to bytes().
+    struct Stretch {
+        std::string_view bytes;
+        std::string_view around;
+    };
+    virtual std::optional<Stretch> stretch(std::string_view /*key*/) const { return std::nullopt; }
     // The value of a key that holds a whole number, without making a Value;
     // nullopt sends the predicate to value().
     virtual std::optional<std::int64_t> integer(std::string_view /*key*/) const { return std::nullopt; }

@@ -196,6 +196,61 @@ TEST(Predicate, ComparisonsOfStringsAndNumbers) {
     }
 }
 
+// A written line whose content is a stretch of it, with the tabs, dash and
+// blank of a task before it and its line end after it.
+struct LineSubject : BytesSubject {
+    std::string content;
+    mutable int writes = 0;
+    explicit LineSubject(std::string_view text) : content(text) {
+        utf8 = true;
+        values["line"] = Value(u16("\t\t- " + content + "\n"));
+    }
+    std::optional<std::string_view> bytes(std::string_view key, std::string& scratch) const override {
+        ++writes;
+        return BytesSubject::bytes(key, scratch);
+    }
+    std::optional<std::u16string_view> text(std::string_view key, std::u16string& scratch) const override {
+        ++writes;
+        return BytesSubject::text(key, scratch);
+    }
+    std::optional<Stretch> stretch(std::string_view key) const override {
+        if (key != "line") return std::nullopt;
+        return Stretch{content, "\t- \n"};
+    }
+};
+
+TEST(Predicate, ASearchReadsAStretchOnlyWhereTheArgumentMustLieInIt) {
+    const struct {
+        Op op;
+        Options options;
+        std::u16string arg;
+        bool expected;
+        bool written;   // whether the whole line had to be written
+    } cases[] = {
+        {Op::Contains, kCD, u"milk", true, false},
+        {Op::Contains, kExact, u"MILK", true, false},
+        {Op::Contains, kExact, u"milk", false, false},
+        {Op::Contains, kCD, u"bread", false, false},
+        {Op::Contains, kCD, u"y m", true, true},            // a blank: it may stand around the stretch
+        {Op::Contains, kCD, u"- buy", true, true},          // across the stretch's start
+        {Op::Contains, kCD, u"today\n", true, true},       // across its end
+        {Op::Contains, kCD, u"\t\t", true, true},          // outside it
+        {Op::Contains, kCD, u"\u00F8", false, true},        // not ASCII, folded or not
+        {Op::BeginsWith, kCD, u"buy", false, true},         // not a search
+        {Op::Like, kCD, u"*milk*", true, true},
+    };
+    for (const auto& c : cases) {
+        LineSubject subject("Buy MILK @today");
+        EXPECT_EQ(evaluate(compare("line", c.op, c.options, c.arg), subject), c.expected) << utf8(c.arg);
+        EXPECT_EQ(subject.writes > 0, c.written) << utf8(c.arg);
+    }
+    // Text in the stretch that is not ASCII sends the search to the whole line.
+    LineSubject accented("Caf\xC3\xA9 au lait");
+    accented.content = "Caf\xE9 au lait";   // the stretch as bytes() gives them: a byte a character
+    EXPECT_TRUE(evaluate(compare("line", Op::Contains, kCD, u"cafe"), accented));
+    EXPECT_GT(accented.writes, 0);
+}
+
 TEST(Predicate, OperandsThatDoNotFitRaise) {
     const Case cases[] = {
         {"substring test on a number", Op::Contains, kCD, 12, u"1", false},

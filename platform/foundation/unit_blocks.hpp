@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace platform::unit_blocks {
 
@@ -130,6 +131,58 @@ inline bool lowerAscii(const unsigned char* bytes, std::size_t count, unsigned c
         out[i] = static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26 ? c + 0x20 : c);
     }
     return (all & 0x80) == 0;
+}
+
+// Whether the `count` bytes of ASCII text hold `needle` (a non-empty
+// ASCII text, already lower-cased where `lower`), reading A to Z as a to z
+// where `lower`. Sixteen places at a time are tried by their first and last
+// bytes, and only those that pass are compared whole.
+inline bool containsFolded(const unsigned char* text, std::size_t count, std::string_view needle, bool lower) {
+    using Wide = std::uint8_t __attribute__((vector_size(16)));
+    constexpr std::size_t kBlock = sizeof(Wide);
+    const std::size_t length = needle.size();
+    if (length == 0 || length > count) return false;
+    const auto folded = [lower](unsigned char c) {
+        return static_cast<unsigned char>(lower && static_cast<unsigned char>(c - 'A') < 26 ? c + 0x20 : c);
+    };
+    const std::uint8_t lowerBit = lower ? 0x20 : 0;
+    const Wide a = Wide{} + 'A', letters = Wide{} + 26, toLower = Wide{} + lowerBit;
+    const auto foldedBlock = [&](const unsigned char* at) {
+        Wide block;
+        std::memcpy(&block, at, sizeof block);
+        return block + (reinterpret_cast<Wide>(block - a < letters) & toLower);
+    };
+    const auto first = static_cast<unsigned char>(needle.front()), last = static_cast<unsigned char>(needle.back());
+    const Wide firsts = Wide{} + first, lasts = Wide{} + last;
+    const auto matchesAt = [&](const unsigned char* at) {
+        for (std::size_t k = 1; k + 1 < length; ++k)
+            if (folded(at[k]) != static_cast<unsigned char>(needle[k])) return false;
+        return true;
+    };
+    // The block of places from `at` on, whose length - 1 + kBlock bytes can be read.
+    const auto inBlock = [&](const unsigned char* at) {
+        const Wide hits = reinterpret_cast<Wide>((foldedBlock(at) == firsts) & (foldedBlock(at + length - 1) == lasts));
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof halves);
+        for (std::size_t half = 0; half < 2; ++half)
+            for (std::uint64_t lanes = halves[half]; lanes;) {
+                const int bit = std::countr_zero(lanes);   // a lane's lowest bit: its byte's eight are all set
+                if (matchesAt(at + half * 8 + static_cast<std::size_t>(bit) / 8)) return true;
+                lanes &= ~(std::uint64_t{0xFF} << bit);
+            }
+        return false;
+    };
+    const std::size_t places = count - length + 1;
+    if (places < kBlock) {
+        for (std::size_t i = 0; i < places; ++i)
+            if (folded(text[i]) == first && folded(text[i + length - 1]) == last && matchesAt(text + i)) return true;
+        return false;
+    }
+    std::size_t i = 0;
+    for (; i + kBlock <= places; i += kBlock)
+        if (inBlock(text + i)) return true;
+    // The last places in a block that ends with them, over some tried already.
+    return i < places && inBlock(text + places - kBlock);
 }
 
 }  // namespace platform::unit_blocks

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 namespace platform::unit_blocks {
@@ -58,6 +59,31 @@ TEST(UnitBlocks, EachLoopAnswersAsTheUnitByUnitLoopWhereverTheOddUnitStands) {
                 for (std::size_t i = 0; allAscii && i < length; ++i)
                     ASSERT_EQ(lowered[i], mixed[i] >= 'A' && mixed[i] <= 'Z' ? mixed[i] + 32 : mixed[i]) << i;
             }
+}
+
+// Over random texts of few letters, so that first and last bytes often
+// match where the whole does not; half of them with the needle planted, in
+// any case. Lengths run across the blocks, the copied end and past it.
+TEST(UnitBlocks, AFoldedSearchFindsWhatAPlainSearchOfTheLoweredTextFinds) {
+    std::mt19937 random(7);
+    const auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 40000; ++round) {
+        std::string text(random() % 100, '\0'), needle(1 + random() % 72, '\0');
+        for (char& c : text) c = pick("aAbB@[");
+        for (char& c : needle) c = pick("ab@[");
+        if (round % 2 == 0 && needle.size() <= text.size()) {
+            const std::size_t at = random() % (text.size() - needle.size() + 1);
+            for (std::size_t k = 0; k < needle.size(); ++k)
+                text[at + k] = random() % 2 && needle[k] >= 'a' ? static_cast<char>(needle[k] - 32) : needle[k];
+        }
+        std::string lowered = text;
+        for (char& c : lowered) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        ASSERT_EQ(containsFolded(bytes, text.size(), needle, true), lowered.find(needle) != std::string::npos)
+            << "\"" << text << "\" holds \"" << needle << "\" ignoring case";
+        ASSERT_EQ(containsFolded(bytes, text.size(), needle, false), text.find(needle) != std::string::npos)
+            << "\"" << text << "\" holds \"" << needle << "\"";
+    }
 }
 
 }  // namespace
