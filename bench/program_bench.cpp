@@ -319,6 +319,11 @@ int main(int argc, char** argv) {
         const double opened100k = medianOf(openings[1], &Opening::fresh);
         const double openedLongest = medianOf(openings[2], &Opening::fresh);
         const double restored100k = medianOf(openings[1], &Opening::restored);
+        // Each restored start against the fresh open of its own try: both are less the same start
+        // with no document, whose noise a ratio of two medians would not cancel.
+        std::vector<double> restoredRatios;
+        for (const Opening& each : openings[1]) restoredRatios.push_back(each.restored / each.fresh);
+        const double restoredRatio = median(restoredRatios);
         const double openedAgain100k = medianOf(openings[1], &Opening::secondOpen);
         const double endOfEditing100k = openings[1].front().endOfEditing;
 
@@ -376,7 +381,7 @@ int main(int argc, char** argv) {
             {"a start opening the document, 100k lines / 1k lines", opened100k / opened1k, 1.3, false},
             {"a start opening the document, 20 MB / 1k lines", openedLongest / opened1k, 2, false},
             // Met with room to spare (0.21 and 0.00 in a clean test run): past them it fails.
-            {"a start restoring the 100k-line document / a start opening it", restored100k / opened100k, 1.1, true},
+            {"a start restoring the 100k-line document / a start opening it, median of the tries", restoredRatio, 1.1, true},
             // Acting on the open document costs less than opening the smallest one.
             {"--open-url of the open 100k-line document / a start opening 1k lines", openedAgain100k / opened1k, 1, true},
             {"an end of editing 2 to 32 of a freshly opened 100k-line document (ms)", endOfEditing100k, 8, false},
