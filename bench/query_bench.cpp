@@ -4,10 +4,10 @@
 //   query_bench [--outline=FILE] [benchmark flags]
 //
 // With --outline, also the queries bench/compare_query.sh sets beside
-// `grep -c` over that file (UTF-8), each over every line of its tree, as a
-// document's search runs them (the tree keeps the tags it parsed for them),
-// and their floor: reaching every line and reading the first character of
-// its text, which any query over the lines does.
+// `grep -c` over that file (UTF-8), each through its tree's search, as a
+// document's filter runs them, and their floor: the same search reaching
+// every line and reading the first character of its text, which any query
+// over the lines does.
 
 #include <benchmark/benchmark.h>
 
@@ -65,17 +65,23 @@ void evaluateQueryOver(benchmark::State& state, const model::RootSection& root, 
     }
 }
 
-// The floor of a query: every line's section reached and the first
+// The document's search: the matches with their ancestors, as its filter asks.
+void searchTree(benchmark::State& state, const model::Tree& tree, std::u16string_view query) {
+    const auto matches = model::SectionSubject::matching(model::QueryParser::sharedInstance().parse(query));
+    for (auto _ : state) benchmark::DoNotOptimize(tree.subtreeSectionsMatchingPredicate(matches, true, false));
+}
+
+// The floor of a search: every line's section reached and the first
 // character of its text read.
-void walkOver(benchmark::State& state, const model::RootSection& root) {
-    for (auto _ : state) {
-        std::int64_t read = 0;
-        for (const model::Section* s = root.firstChild(); s; s = s->treeOrderNext()) {
-            const auto bytes = s->narrowContent();
-            read += bytes && !bytes->empty() ? (*bytes)[0] : 1;
-        }
-        benchmark::DoNotOptimize(read);
-    }
+void walkOver(benchmark::State& state, const model::Tree& tree) {
+    std::int64_t read = 0;
+    const model::SectionPredicate firstCharacter = [&read](const model::Section& s) {
+        const auto bytes = s.narrowContent();
+        read += bytes && !bytes->empty() ? (*bytes)[0] : 1;
+        return false;
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(tree.subtreeSectionsMatchingPredicate(firstCharacter, true, false));
+    benchmark::DoNotOptimize(read);
 }
 
 void evaluateQuery(benchmark::State& state, std::u16string_view query) {
@@ -122,12 +128,12 @@ int main(int argc, char** argv) {
         outlineFile = std::make_unique<model::Tree>(platform::u16(bytes.str()));
     }
     if (outlineFile) {
-        const model::RootSection& root = *outlineFile->rootSection();
+        const model::Tree& tree = *outlineFile;
         for (const auto& [name, query] : kFileQueries)
             benchmark::RegisterBenchmark((std::string("BM_QueryOverFile/") + name).c_str(),
-                                         [&root, query](benchmark::State& state) { evaluateQueryOver(state, root, query); })
+                                         [&tree, query](benchmark::State& state) { searchTree(state, tree, query); })
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_WalkOverFile", [&root](benchmark::State& state) { walkOver(state, root); })
+        benchmark::RegisterBenchmark("BM_WalkOverFile", [&tree](benchmark::State& state) { walkOver(state, tree); })
             ->Unit(benchmark::kMillisecond);
     }
     int count = static_cast<int>(arguments.size());

@@ -7,6 +7,7 @@
 #include "model/change_batch.hpp"
 #include "model/commit_patches.hpp"
 #include "model/icon_badge.hpp"
+#include "model/line_index.hpp"
 #include "platform/foundation/notification_center.hpp"
 #include "platform/foundation/platform_context.hpp"
 #include "platform/foundation/system_log.hpp"
@@ -411,28 +412,33 @@ std::vector<SectionPtr> Tree::subtreeSectionsMatchingPredicate(const SectionPred
     // listed.
     const Section* lastListed = nullptr;
     std::vector<Section*> unlisted;
+    // The lines are reached through the line index: its entries lie side by
+    // side, where a walk along the tree's links waits on each line for the
+    // next. A match's descendants are the lines that follow it.
+    std::size_t descendantsToSkip = 0;
     try {
-        Section* section = firstSection();
-        while (section) {
-            if (predicate && !predicate(*section)) {
-                section = section->treeOrderNext();
-                continue;
+        for (const auto& block : lineIndex_.blocks())
+            for (const LineIndex::Block::Entry& entry : block->entries) {
+                Section* section = entry.line;
+                if (descendantsToSkip > 0) {
+                    --descendantsToSkip;
+                    continue;
+                }
+                if (predicate && !predicate(*section)) continue;
+                if (includeAncestors) {
+                    const Section* shared = lastListed ? commonAncestor(section->parent(), lastListed) : nullptr;
+                    unlisted.clear();
+                    for (Section* a = section->parent(); a && !a->isRoot() && a != shared; a = a->parent()) unlisted.push_back(a);
+                    for (auto a = unlisted.rbegin(); a != unlisted.rend(); ++a) result.push_back((*a)->shared_from_this());
+                }
+                result.push_back(section->shared_from_this());
+                lastListed = section;
+                if (includeDescendants) {
+                    const std::size_t before = result.size();
+                    for (Section* descendant : section->descendants()) result.push_back(descendant->shared_from_this());
+                    descendantsToSkip = result.size() - before;
+                }
             }
-            if (includeAncestors) {
-                const Section* shared = lastListed ? commonAncestor(section->parent(), lastListed) : nullptr;
-                unlisted.clear();
-                for (Section* a = section->parent(); a && !a->isRoot() && a != shared; a = a->parent()) unlisted.push_back(a);
-                for (auto a = unlisted.rbegin(); a != unlisted.rend(); ++a) result.push_back((*a)->shared_from_this());
-            }
-            result.push_back(section->shared_from_this());
-            lastListed = section;
-            if (includeDescendants) {
-                for (Section* descendant : section->descendants()) result.push_back(descendant->shared_from_this());
-                section = section->treeOrderNextSkippingInterior();
-            } else {
-                section = section->treeOrderNext();
-            }
-        }
     } catch (const std::exception& exception) {
         platform::systemLog(platform::u16(exception.what()));
         return {};

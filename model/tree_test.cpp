@@ -248,6 +248,21 @@ TEST_F(TreeTest, SearchesWithAncestorsAndDescendants) {
         EXPECT_EQ(names(nested.subtreeSectionsMatchingPredicate(hasX, true, true)), listing.withBoth) << platform::utf8(listing.outline);
     }
 
+    // After lines came, left and moved, the search lists them where they are now.
+    Tree edited(u"P:\n\t- a x\n\t- b x\n\t\tc\nQ:\n\t- d x\n");
+    const auto line = [&](std::u16string_view content) {
+        for (Section* s = edited.firstSection(); s; s = s->treeOrderNext())
+            if (s->content() == content) return s;
+        return static_cast<Section*>(nullptr);
+    };
+    line(u"b x")->insertChildrenObjectBefore(Section::sectionWithString(u"- n x"), line(u"c"));
+    SectionPtr moved = line(u"a x")->removeFromParent();
+    line(u"Q")->addChildrenObject(std::move(moved));
+    line(u"d x")->removeFromParent();
+    EXPECT_EQ(names(edited.subtreeSectionsMatchingPredicate(hasX, true, false)), u"P;b x;n x;Q;a x;");
+    EXPECT_EQ(names(edited.subtreeSectionsMatchingPredicate(hasX, false, true)), u"b x;n x;c;a x;");
+    EXPECT_EQ(names(edited.subtreeSectionsMatchingPredicate(nullptr)), u"P;b x;n x;c;Q;a x;");
+
     std::vector<std::u16string> logged;
     platform::setSystemLogHook([&](std::u16string_view line) { logged.emplace_back(line); });
     const SectionPredicate failing = [](const Section& s) -> bool {
