@@ -73,12 +73,14 @@ bool SectionSubject::anyMember(std::string_view collection, platform::pred::Memb
         // Read from the line each time rather than kept: a search over every
         // line must not leave every line's tags behind, and the line is in the
         // cache already where a kept list would not be.
-        if (!section_->mayHoldTags()) return false;
+        // In the bytes kept, looking for the first tag is the whole look at a
+        // line with none.
         if (const auto bytes = section_->narrowContent()) {
             for (auto tag = Tag::nextInBytes(*bytes, 0); tag; tag = Tag::nextInBytes(*bytes, tag->end))
                 if (test(TagSubject(*tag))) return true;
             return false;
         }
+        if (!section_->mayHoldTags()) return false;
         // Wide content goes into this thread's buffer, unless a test of a tag
         // reads another line's tags meanwhile.
         thread_local std::u16string shared;

@@ -317,6 +317,11 @@ public:
             if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
             return unit_blocks::containsFolded(units, text.size(), *asciiArg_, options_.caseInsensitive);
         }
+        // Folding keeps the length of ASCII text: one of another length is unequal.
+        if ((op_ == Op::Eq || op_ == Op::Ne) && text.size() != asciiArg_->size()) {
+            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            return op_ == Op::Ne;
+        }
         if (!options_.caseInsensitive) {
             if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
             return holdsFolded(text, std::string_view(*asciiArg_));
