@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a query over every line of a generated outline of 100,000 lines, in
-# process (bench/query_bench --outline, the tree already parsed), against a
+# process (bench/query_bench --outline, the tree already parsed, through its
+# search as a document's filter runs it), against a
 # whole-process `grep -c` of the nearest pattern on the same file: a tag
 # ("@due" against grep -c @due), a project and not a tag ("project Inbox and
 # not @done" against grep -c Inbox), a word ("review" against grep -c review).
@@ -8,9 +9,9 @@
 # busy machine's speed moves both; the figures are the medians of the rounds.
 # The target: each query at most 4 times grep's time; it reports "target not
 # met" where a query misses it, and fails only where a query does not run.
-# Beside them it prints their floor: a walk that reaches every line's section
-# and reads the first character of its text, which any query over the lines
-# does before it tests anything.
+# Beside them it prints their floor: the same search reaching every line's
+# section and reading the first character of its text, which any query over
+# the lines does before it tests anything.
 #
 #   bench/compare_query.sh [LINES] [ROUNDS] [BUILD_DIR]
 #

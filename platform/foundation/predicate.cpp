@@ -314,16 +314,16 @@ public:
     std::optional<bool> holdsForBytes(std::string_view text) const {
         const auto* units = reinterpret_cast<const unsigned char*>(text.data());
         if (op_ == Op::Contains) {
-            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            if (!unit_blocks::isAscii(units, text.size())) return std::nullopt;
             return unit_blocks::containsFolded(units, text.size(), *asciiArg_, options_.caseInsensitive);
         }
         // Folding keeps the length of ASCII text: one of another length is unequal.
         if ((op_ == Op::Eq || op_ == Op::Ne) && text.size() != asciiArg_->size()) {
-            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            if (!unit_blocks::isAscii(units, text.size())) return std::nullopt;
             return op_ == Op::Ne;
         }
         if (!options_.caseInsensitive) {
-            if (unit_blocks::asciiPrefix(units, text.size()) != text.size()) return std::nullopt;
+            if (!unit_blocks::isAscii(units, text.size())) return std::nullopt;
             return holdsFolded(text, std::string_view(*asciiArg_));
         }
         thread_local std::string lower;

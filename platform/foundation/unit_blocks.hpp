@@ -95,6 +95,24 @@ inline std::size_t asciiPrefix(const unsigned char* bytes, std::size_t count) {
     return i;
 }
 
+// Whether all of the `count` bytes are ASCII: eight at a time, the last
+// eight overlapping those before them, with no early stop, since most texts
+// asked about are short and ASCII.
+inline bool isAscii(const unsigned char* bytes, std::size_t count) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t seen = 0, block;
+    if (count < sizeof block) {
+        for (std::size_t i = 0; i < count; ++i) seen |= bytes[i];
+        return (seen & 0x80) == 0;
+    }
+    for (std::size_t i = 0; i + sizeof block <= count; i += sizeof block) {
+        std::memcpy(&block, bytes + i, sizeof block);
+        seen |= block;
+    }
+    std::memcpy(&block, bytes + count - sizeof block, sizeof block);
+    return ((seen | block) & kHighBits) == 0;
+}
+
 // Writes the units before the first that is not ASCII as bytes; how many.
 inline std::size_t narrowAscii(const char16_t* units, std::size_t count, char* out) {
     const Units high = Units{} + 0xFF80;
@@ -145,15 +163,19 @@ inline bool containsFolded(const unsigned char* text, std::size_t count, std::st
     const auto folded = [lower](unsigned char c) {
         return static_cast<unsigned char>(lower && static_cast<unsigned char>(c - 'A') < 26 ? c + 0x20 : c);
     };
-    const std::uint8_t lowerBit = lower ? 0x20 : 0;
-    const Wide a = Wide{} + 'A', letters = Wide{} + 26, toLower = Wide{} + lowerBit;
-    const auto foldedBlock = [&](const unsigned char* at) {
+    const auto first = static_cast<unsigned char>(needle.front()), last = static_cast<unsigned char>(needle.back());
+    // A byte folds to a lower-case letter just when, with 0x20 set, it is
+    // that letter; any other byte must be itself.
+    const auto caseBit = [lower](unsigned char c) -> std::uint8_t {
+        return lower && static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0;
+    };
+    const Wide firsts = Wide{} + first, lasts = Wide{} + last;
+    const Wide firstCase = Wide{} + caseBit(first), lastCase = Wide{} + caseBit(last);
+    const auto load = [](const unsigned char* at) {
         Wide block;
         std::memcpy(&block, at, sizeof block);
-        return block + (reinterpret_cast<Wide>(block - a < letters) & toLower);
+        return block;
     };
-    const auto first = static_cast<unsigned char>(needle.front()), last = static_cast<unsigned char>(needle.back());
-    const Wide firsts = Wide{} + first, lasts = Wide{} + last;
     const auto matchesAt = [&](const unsigned char* at) {
         for (std::size_t k = 1; k + 1 < length; ++k)
             if (folded(at[k]) != static_cast<unsigned char>(needle[k])) return false;
@@ -161,7 +183,8 @@ inline bool containsFolded(const unsigned char* text, std::size_t count, std::st
     };
     // The block of places from `at` on, whose length - 1 + kBlock bytes can be read.
     const auto inBlock = [&](const unsigned char* at) {
-        const Wide hits = reinterpret_cast<Wide>((foldedBlock(at) == firsts) & (foldedBlock(at + length - 1) == lasts));
+        const Wide hits =
+            reinterpret_cast<Wide>(((load(at) | firstCase) == firsts) & ((load(at + length - 1) | lastCase) == lasts));
         std::uint64_t halves[2];
         std::memcpy(halves, &hits, sizeof halves);
         for (std::size_t half = 0; half < 2; ++half)

@@ -36,6 +36,7 @@ TEST(UnitBlocks, EachLoopAnswersAsTheUnitByUnitLoopWhereverTheOddUnitStands) {
                 std::size_t asciiBytes = 0;
                 while (asciiBytes < length && narrowed[asciiBytes] < 0x80) ++asciiBytes;
                 EXPECT_EQ(asciiPrefix(narrowed, length), asciiBytes);
+                EXPECT_EQ(isAscii(narrowed, length), asciiBytes == length);
 
                 std::u16string widened(length, u'\0');
                 widen(narrowed, length, widened.data());
