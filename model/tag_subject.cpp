@@ -1,5 +1,7 @@
 #include "model/tag_subject.hpp"
 
+#include "platform/foundation/unit_blocks.hpp"
+
 namespace model {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // A byte a character: each byte is the character of that number.
 std::u16string_view widened(std::string_view bytes, std::u16string& into) {
     into.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) into[i] = static_cast<unsigned char>(bytes[i]);
+    platform::unit_blocks::widen(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), into.data());
     return into;
 }
 
