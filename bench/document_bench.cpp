@@ -291,16 +291,18 @@ int main(int argc, char** argv) {
     std::optional<double> ratio;
     int result = runUiBenchmarks(argc, argv, [&] {
         if (!keystrokeRatio(true)) return;
-        // The ratio is that of the median rounds at each size: a busy machine
-        // slows some rounds, and the median is one that it did not. The
-        // document opened last (100k lines) is typed into first, so each
-        // size is opened once.
-        std::vector<double> large, small;
-        for (int round = 0; round < kRounds; ++round) large.push_back(measureKeystroke(100000, 200));
-        for (int round = 0; round < kRounds; ++round) small.push_back(measureKeystroke(1000, 200));
+        // The sizes take turns, and the ratio is the median of each round's:
+        // a busy spell of the machine slows both sizes of a round, and the
+        // median is a round it did not touch.
+        std::vector<double> large, small, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            large.push_back(measureKeystroke(100000, 200));
+            small.push_back(measureKeystroke(1000, 200));
+            ratios.push_back(large.back() / small.back());
+        }
         std::printf("median keystroke of %d rounds of 200 keys: %.0f us at 100k lines, %.0f us at 1k lines\n", kRounds,
                     median(large) * 1e6, median(small) * 1e6);
-        ratio = median(large) / median(small);
+        ratio = median(ratios);
         // The first keys of a freshly opened document, which the medians above leave out.
         for (std::int64_t lines : {std::int64_t{1000}, std::int64_t{100000}}) {
             const FirstKeys keys = measureFirstKeys(lines);
